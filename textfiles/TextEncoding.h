@@ -1,0 +1,35 @@
+#pragma once
+// Reading text files: encoding detection by byte-order mark and UTF-8 shape,
+// strict decoding, splitting into a line list.
+
+#include <QString>
+#include <QStringList>
+
+enum class TTextEncoding {
+  Ansi,     // the system code page (Windows-1252 where there is none)
+  Utf8,
+  Utf16LE,
+  Utf16BE,
+};
+
+struct TDetectedEncoding {
+  TTextEncoding Encoding = TTextEncoding::Ansi;
+  bool HasBOM = false;
+  QString EncName;  // "UTF-8 with BOM", "UTF-16 LE with BOM", "UTF-16 BE with BOM", "ANSI/ASCII", "UTF-8", "ANSI"
+};
+
+// Files of this size or more are refused before they are read.
+inline constexpr qint64 MaxTextFileSize = qint64(1) << 31;
+
+// The shape test of UTF-8: true only when at least one well-shaped multi-byte
+// sequence occurs and nothing is malformed. Pure ASCII gives false.
+bool IsValidUtf8(const char* Bytes, qsizetype Count);
+
+// Reads the file and decides its encoding. Throws ECommandError when the file
+// cannot be opened or read, or is 2 GiB or larger.
+TDetectedEncoding DetectEncoding(const QString& FileName);
+
+// Detects, decodes and replaces Lines by the file's lines. On any error
+// (ECommandError) Lines is left unchanged.
+void LoadTextFile(const QString& FileName, QStringList& Lines, TTextEncoding& Encoding, bool& HasBOM,
+                  QString& EncName);

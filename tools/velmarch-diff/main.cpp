@@ -1,0 +1,2 @@
+// Placeholder: the developer diff tool lands with the engine.
+int main() { return 0; }

@@ -1,0 +1,61 @@
+#pragma once
+// What the workspace needs of the screen. The main window implements it over
+// real widgets; tests use a recording fake.
+
+#include <QString>
+
+enum class TMessageKind {
+  Warning,       // one OK button
+  Error,         // one OK button
+  Information,   // one OK button
+  Confirmation,  // Yes and Cancel
+};
+
+enum class TCursorKind {
+  Default,      // the arrow
+  Busy,         // hourglass
+  AppStarting,  // arrow with hourglass: a background re-comparison is pending
+};
+
+// The commands a comparison enables (toolbar button and menu entries alike).
+enum class TWorkspaceCommand {
+  PrevDiff,
+  NextDiff,
+  FirstDiff,
+  LastDiff,
+  LeftToRight,
+  RightToLeft,
+  AllLeftDiffsToRight,
+  AllRightDiffsToLeft,
+  Undo,
+  SaveLeft,
+  SaveRight,
+  EditSelected,  // menu only
+};
+
+class IWorkspaceView {
+ public:
+  virtual ~IWorkspaceView() = default;
+
+  // Shows a modal box; returns true for OK or Yes, false for Cancel.
+  virtual bool ShowMessage(TMessageKind Kind, const QString& Text) = 0;
+  virtual void Beep() = 0;
+  virtual void SetCursor(TCursorKind Cursor) = 0;
+  virtual void SetCommandEnabled(TWorkspaceCommand Command, bool Enabled) = 0;
+
+  virtual bool IsGettingStartedVisible() const = 0;
+  // Hides the getting-started panel; the grid takes the space it covered.
+  virtual void HideGettingStarted() = 0;
+
+  virtual void SetStatusText(const QString& Text) = 0;
+
+  // The workspace's rows changed: the grid re-reads its row count and cells
+  // and sizes every row (FillGrid's last step).
+  virtual void GridRowsChanged() = 0;
+
+  virtual int GridSelectedRow() const = 0;
+  virtual int GridSelectedCol() const = 0;
+  virtual int GridTopRow() const = 0;
+  virtual void SetGridSelection(int Row, int Col) = 0;
+  virtual void SetGridTopRow(int Row) = 0;
+};
