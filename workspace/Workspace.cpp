@@ -1,16 +1,118 @@
-// Placeholder: the workspace lands with its tests.
+// Loading two text files into the workspace and computing their comparison.
 #include "Workspace.h"
 
+#include "CommandError.h"
+#include "DiffEngine.h"
+#include "FormatText.h"
+#include "Translate.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace {
+
+// The commands a text comparison enables, toolbar buttons and menu entries alike.
+constexpr TWorkspaceCommand ContentCommands[] = {
+    TWorkspaceCommand::PrevDiff,    TWorkspaceCommand::NextDiff,
+    TWorkspaceCommand::LeftToRight, TWorkspaceCommand::RightToLeft,
+    TWorkspaceCommand::SaveLeft,    TWorkspaceCommand::SaveRight,
+    TWorkspaceCommand::Undo,        TWorkspaceCommand::AllLeftDiffsToRight,
+    TWorkspaceCommand::AllRightDiffsToLeft, TWorkspaceCommand::FirstDiff,
+    TWorkspaceCommand::LastDiff,    TWorkspaceCommand::EditSelected,
+};
+
+// Only a regular file (or a link to one) counts; folders, devices and pipes do not.
+bool IsExistingFile(const QString& Path) {
+  const QFileInfo Info(Path);
+  return Info.exists() && Info.isFile();
+}
+
+}  // namespace
+
 TWorkspace::TWorkspace(IWorkspaceView& View) : FView(View) {}
-void TWorkspace::CompareTextFiles(const QString&, const QString&) {}
-void TWorkspace::RecomputeDiff() {}
-bool TWorkspace::HasDifferences() const { return false; }
-void TWorkspace::CheckContentsLoaded() const {}
-void TWorkspace::PushUndoState() {}
-void TWorkspace::ClearUndoStack() {}
-TDiffOptions TWorkspace::DiffOptions() const { return {}; }
-void TWorkspace::FillGrid() {}
-int TWorkspace::GridRowCount() const { return 2; }
-QString TWorkspace::GridCellText(int, int) const { return {}; }
-const TDiffItem* TWorkspace::ItemForRow(int) const { return nullptr; }
-void TWorkspace::UpdateStatistics(const QString&, bool) {}
+
+QString TWorkspace::LineCountPrefix() const {
+  return FormatText(Translate(QStringLiteral("%d lines (left file) vs %d lines (right file).")),
+                    {FLeftLines.size(), FRightLines.size()});
+}
+
+void TWorkspace::CompareTextFiles(const QString& LeftPath, const QString& RightPath) {
+  if (LeftPath.isEmpty() || RightPath.isEmpty()) {
+    FView.ShowMessage(TMessageKind::Warning, Translate(QStringLiteral("Please select both left and right files.")));
+    return;
+  }
+  if (!IsExistingFile(LeftPath)) {
+    FView.ShowMessage(TMessageKind::Error, Translate(QStringLiteral("Left file does not exist.")));
+    return;
+  }
+  if (!IsExistingFile(RightPath)) {
+    FView.ShowMessage(TMessageKind::Error, Translate(QStringLiteral("Right file does not exist.")));
+    return;
+  }
+
+  if (FView.IsGettingStartedVisible()) FView.HideGettingStarted();
+  FFolderMode = false;
+  for (const TWorkspaceCommand Command : ContentCommands) FView.SetCommandEnabled(Command, true);
+  ClearUndoStack();
+  ++FDiffRecomputeJobId;
+
+  // The old result goes together with the old texts, and the grid is told at
+  // once: should a read below fail, the workspace holds whatever was loaded
+  // (possibly the left side only) and no rows, so no row can point past the
+  // line lists. The old texts are not kept for that case because
+  // FUnsavedChanges is cleared below, and keeping edited texts without the
+  // flag would let the next comparison drop them without asking.
+  FLeftLines.clear();
+  FRightLines.clear();
+  FDiffItems.clear();
+  FillGrid();
+  FUnsavedChanges = false;
+
+  try {
+    FLeftEncName.clear();
+    LoadTextFile(LeftPath, FLeftLines, FLeftEncoding, FLeftHasBOM, FLeftEncName);
+    FRightEncName.clear();
+    LoadTextFile(RightPath, FRightLines, FRightEncoding, FRightHasBOM, FRightEncName);
+  } catch (...) {
+    // The status line still holds the previous comparison's figures; they
+    // describe nothing on screen any more.
+    FView.SetStatusText(QString());
+    throw;
+  }
+
+  RecomputeDiff();
+  if (!HasDifferences())
+    FView.ShowMessage(TMessageKind::Information, Translate(QStringLiteral("The files are identical.")));
+  UpdateStatistics(LineCountPrefix(), true);
+}
+
+void TWorkspace::RecomputeDiff() {
+  FFolderMode = false;
+  FDiffItems = ComputeDiff(FLeftLines, FRightLines, DiffOptions());
+  FillGrid();
+  FView.SetCursor(TCursorKind::Default);
+}
+
+bool TWorkspace::HasDifferences() const {
+  return std::any_of(FDiffItems.begin(), FDiffItems.end(),
+                     [](const TDiffItem& Item) { return Item.Kind != dkEqual; });
+}
+
+void TWorkspace::CheckContentsLoaded() const {
+  if (FFolderMode)
+    throw ECommandError(Translate(QStringLiteral("Folder comparison mode: no file contents loaded.")));
+  // "No files are loaded." would follow for missing line lists; the lists are
+  // members here and always exist.
+}
+
+TDiffOptions TWorkspace::DiffOptions() const {
+  TDiffOptions Options;
+  Options.IgnoreCase = fIgnoreCase;
+  Options.IgnoreAllWhiteSpace = fIgnoreWhitespace;
+  Options.IgnoreWsAmount = fIgnoreWSAmount;
+  Options.IgnoreLeadingWhiteSpace = fIgnoreLeadingWS;
+  Options.IgnoreTrailingWhiteSpace = fIgnoreTrailingWS;
+  Options.IgnoreBlankLines = fIgnoreBlankLiness;
+  return Options;
+}

@@ -49,6 +49,10 @@ class TWorkspace {
   const TDiffItem* ItemForRow(int Row) const;
   // Writes the status line and, when ShowSummary and there are items, the summary box.
   void UpdateStatistics(const QString& Prefix, bool ShowSummary);
+  // "%d lines (left file) vs %d lines (right file)." translated and filled
+  // with the current line counts: the prefix UpdateStatistics is given after
+  // a text comparison or a recomputation.
+  QString LineCountPrefix() const;
 
   // Contents of the comparison.
   QStringList FLeftLines;
