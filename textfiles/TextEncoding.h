@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 
 enum class TTextEncoding {
   Ansi,     // the system code page (Windows-1252 where there is none)
@@ -29,7 +30,16 @@ bool IsValidUtf8(const char* Bytes, qsizetype Count);
 // cannot be opened or read, or is 2 GiB or larger.
 TDetectedEncoding DetectEncoding(const QString& FileName);
 
-// Detects, decodes and replaces Lines by the file's lines. On any error
-// (ECommandError) Lines is left unchanged.
+// Detects, decodes and replaces Lines by the file's lines. The file is read
+// once; the encoding is decided from the same bytes that are decoded. On any
+// error (ECommandError) Lines and the three encoding outputs are left unchanged.
 void LoadTextFile(const QString& FileName, QStringList& Lines, TTextEncoding& Encoding, bool& HasBOM,
                   QString& EncName);
+
+// Decides the encoding from a file's bytes by the same rules as DetectEncoding.
+TDetectedEncoding DetectEncodingOfBytes(const char* Bytes, qsizetype Count);
+
+// Splits text into lines: CR LF, a lone CR and a lone LF each end a line (LF CR
+// is two line ends); terminators are not kept; text after the last terminator
+// is a line only when it is not empty. Every other character stays in its line.
+QStringList SplitIntoLines(QStringView Text);
