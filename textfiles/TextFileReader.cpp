@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QStringDecoder>
 #include <QtEndian>
 
 #include <string_view>
@@ -77,7 +78,9 @@ QString DecodeUtf8(const QString& FileName, const char* Bytes, qsizetype Count, 
     throw ECommandError(Translate("Cannot decode file \"%1\": no mapping for the Unicode character exists in the "
                                   "target multi-byte code page (invalid UTF-8 at byte offset %2).")
                             .arg(DisplayName(FileName), QString::number(FileOffset + bad)));
-  return QString::fromUtf8(Bytes, Count);
+  // A second mark after the skipped one is text; QString::fromUtf8 would drop it.
+  QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+  return decoder.decode(QByteArrayView(Bytes, Count));
 }
 
 QString DecodeAnsi(const char* Bytes, qsizetype Count) {

@@ -1,0 +1,261 @@
+// Reading text files: detection, decoding, line splitting and failures, on
+// real files in a temporary folder.
+#include "CommandError.h"
+#include "TextEncoding.h"
+
+#include <gtest/gtest.h>
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <string_view>
+#include <sys/resource.h>
+
+using namespace std::literals;
+
+namespace {
+
+QByteArray B(std::string_view Bytes) { return QByteArray(Bytes.data(), qsizetype(Bytes.size())); }
+QString U(std::u16string_view Text) { return QString(reinterpret_cast<const QChar*>(Text.data()), qsizetype(Text.size())); }
+
+struct TLoaded {
+  QStringList Lines;
+  TTextEncoding Encoding;
+  bool HasBOM;
+  QString EncName;
+};
+
+class TextFileReaderTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(FDir.isValid()); }
+
+  QString Write(const QString& Name, const QByteArray& Bytes) {
+    const QString path = FDir.filePath(Name);
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
+    EXPECT_EQ(file.write(Bytes), Bytes.size());
+    return path;
+  }
+
+  // Loads into outputs that hold a previous side's values, as the workspace's do.
+  static TLoaded Load(const QString& Path) {
+    TLoaded r = Previous();
+    LoadTextFile(Path, r.Lines, r.Encoding, r.HasBOM, r.EncName);
+    return r;
+  }
+
+  static TLoaded Previous() { return {{"old line 1", "old line 2"}, TTextEncoding::Utf16BE, true, "previous"}; }
+
+  static void ExpectUnchanged(const TLoaded& r) {
+    const TLoaded p = Previous();
+    EXPECT_EQ(r.Lines, p.Lines);
+    EXPECT_EQ(r.Encoding, p.Encoding);
+    EXPECT_EQ(r.HasBOM, p.HasBOM);
+    EXPECT_EQ(r.EncName, p.EncName);
+  }
+
+  QTemporaryDir FDir;
+};
+
+struct TDetectCase {
+  const char* Name;
+  QByteArray Bytes;
+  TTextEncoding Encoding;
+  bool HasBOM;
+  const char* EncName;
+  QStringList Lines;
+};
+
+TEST_F(TextFileReaderTest, DetectsEncodingAndDecodesLines) {
+  const TDetectCase cases[] = {
+      {"empty file", "", TTextEncoding::Ansi, false, "ANSI", {}},
+      {"UTF-8 mark alone", B("\xEF\xBB\xBF"), TTextEncoding::Utf8, true, "UTF-8 with BOM", {}},
+      {"UTF-16 LE mark alone", B("\xFF\xFE"), TTextEncoding::Utf16LE, true, "UTF-16 LE with BOM", {}},
+      {"UTF-16 BE mark alone", B("\xFE\xFF"), TTextEncoding::Utf16BE, true, "UTF-16 BE with BOM", {}},
+      {"EF BB is no mark", B("\xEF\xBB"), TTextEncoding::Ansi, false, "ANSI", {U(u"\u00EF\u00BB")}},
+      {"ASCII", "one\r\ntwo\r\n", TTextEncoding::Ansi, false, "ANSI/ASCII", {"one", "two"}},
+      {"ASCII with NUL", B("a\0b\n"sv), TTextEncoding::Ansi, false, "ANSI/ASCII", {U(u"a\0b"sv)}},
+      {"UTF-16 LE without mark", B("h\0i\0\n\0"sv), TTextEncoding::Ansi, false, "ANSI/ASCII",
+       {U(u"h\0i\0"sv), U(u"\0"sv)}},
+      {"UTF-32 LE taken as UTF-16 LE", B("\xFF\xFE\0\0a\0\0\0"sv), TTextEncoding::Utf16LE, true, "UTF-16 LE with BOM",
+       {U(u"\0a\0"sv)}},
+      {"UTF-8 without mark", B("caf\xC3\xA9\n"), TTextEncoding::Utf8, false, "UTF-8", {U(u"caf\u00E9")}},
+      {"UTF-8 with mark", B("\xEF\xBB\xBF" "a\r\n\xE2\x82\xAC"), TTextEncoding::Utf8, true, "UTF-8 with BOM",
+       {"a", U(u"\u20AC")}},
+      {"only the first mark is skipped", B("\xEF\xBB\xBF\xEF\xBB\xBF" "a"), TTextEncoding::Utf8, true, "UTF-8 with BOM",
+       {U(u"\uFEFFa")}},
+      {"Windows-1252 e acute", B("caf\xE9"), TTextEncoding::Ansi, false, "ANSI", {U(u"caf\u00E9")}},
+      {"Windows-1252 specials", B("\x80 \x81\x9F\n"), TTextEncoding::Ansi, false, "ANSI", {U(u"\u20AC \u0081\u0178")}},
+      {"cut multi-byte sequence", B("caf\xC3"), TTextEncoding::Ansi, false, "ANSI", {U(u"caf\u00C3")}},
+      {"UTF-16 LE", B("\xFF\xFE" "a\0\r\0\n\0\xE9\0"sv), TTextEncoding::Utf16LE, true, "UTF-16 LE with BOM",
+       {"a", U(u"\u00E9")}},
+      {"UTF-16 BE, odd final byte ignored", B("\xFE\xFF\0a\0\r\0\n\0b\0"sv), TTextEncoding::Utf16BE, true,
+       "UTF-16 BE with BOM", {"a", "b"}},
+      {"UTF-16 is not validated", B("\xFF\xFE\x3D\xD8\x00\xDE\x00\xD8"sv), TTextEncoding::Utf16LE, true,
+       "UTF-16 LE with BOM", {U(u"\U0001F600\xD800")}},
+  };
+  for (const TDetectCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const QString path = Write("case.txt", c.Bytes);
+    const TDetectedEncoding detected = DetectEncoding(path);
+    EXPECT_EQ(detected.Encoding, c.Encoding);
+    EXPECT_EQ(detected.HasBOM, c.HasBOM);
+    EXPECT_EQ(detected.EncName, QString(c.EncName));
+
+    const TLoaded r = Load(path);
+    EXPECT_EQ(r.Lines, c.Lines);
+    EXPECT_EQ(r.Encoding, c.Encoding);
+    EXPECT_EQ(r.HasBOM, c.HasBOM);
+    EXPECT_EQ(r.EncName, QString(c.EncName));
+  }
+}
+
+struct TLineCase {
+  const char* Name;
+  QByteArray Bytes;
+  QStringList Lines;
+};
+
+TEST_F(TextFileReaderTest, SplitsLinesAtEveryKindOfLineEnd) {
+  const TLineCase cases[] = {
+      {"CR LF, LF and CR", "a\r\nb\nc\r", {"a", "b", "c"}},
+      {"LF LF", "a\n\n", {"a", ""}},
+      {"CR LF alone", "\r\n", {""}},
+      {"LF CR is two line ends", "\n\r", {"", ""}},
+      {"LF CR between text", "a\n\rb", {"a", "", "b"}},
+      {"CR CR LF", "a\r\r\nb", {"a", "", "b"}},
+      {"CR alone", "\r", {""}},
+      {"no terminator", "a", {"a"}},
+      {"three LFs", "\n\n\n", {"", "", ""}},
+      {"controls stay in the line", "a\x0c\tb\x01\x1b\n", {"a\x0c\tb\x01\x1b"}},
+      {"trailing blanks kept", "  x  \r\n\t\r\n", {"  x  ", "\t"}},
+  };
+  for (const TLineCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    EXPECT_EQ(Load(Write("lines.txt", c.Bytes)).Lines, c.Lines);
+    EXPECT_EQ(SplitIntoLines(QString::fromLatin1(c.Bytes)), c.Lines);
+  }
+}
+
+TEST_F(TextFileReaderTest, LineEndStyleAndFinalTerminatorDoNotChangeTheLines) {
+  const QStringList expected = {"first", "", "third"};
+  for (const char* bytes : {"first\r\n\r\nthird\r\n", "first\n\nthird\n", "first\n\nthird", "first\r\n\r\nthird",
+                            "first\r\rthird\r"}) {
+    SCOPED_TRACE(bytes);
+    EXPECT_EQ(Load(Write("ends.txt", bytes)).Lines, expected);
+  }
+}
+
+TEST_F(TextFileReaderTest, Utf8WithAndWithoutMarkGiveTheSameLines) {
+  const QByteArray text = "caf\xC3\xA9\r\n\xE2\x82\xAC 5\r\n";
+  const TLoaded withMark = Load(Write("bom.txt", "\xEF\xBB\xBF" + text));
+  const TLoaded withoutMark = Load(Write("nobom.txt", text));
+  EXPECT_EQ(withMark.Lines, withoutMark.Lines);
+  EXPECT_EQ(withMark.Lines, QStringList({U(u"caf\u00E9"), U(u"\u20AC 5")}));
+  EXPECT_EQ(withMark.EncName, "UTF-8 with BOM");
+  EXPECT_EQ(withoutMark.EncName, "UTF-8");
+}
+
+TEST_F(TextFileReaderTest, IllFormedUtf8FailsNamingTheFileAndChangesNothing) {
+  struct Case {
+    const char* Name;
+    QByteArray Bytes;
+    const char* Offset;
+  };
+  const Case cases[] = {
+      {"mark and stray E9", B("\xEF\xBB\xBF" "abc\xE9" "def\r\n"), "6"},
+      {"mark and lone continuation", B("\xEF\xBB\xBF\x80"), "3"},
+      {"mark and cut sequence at end", B("\xEF\xBB\xBF" "ok\xC3"), "5"},
+      {"overlong C0 AF", B("x\xC0\xAF"), "1"},
+      {"encoded surrogate", B("\xED\xA0\x80"), "0"},
+      {"above U+10FFFF", B("\xF4\x90\x80\x80"), "0"},
+      {"F5 lead", B("ok \xF5\x80\x80\x80"), "3"},
+      {"overlong three-byte", B("\xE0\x80\xAF"), "0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const QString path = Write("bad utf8.txt", c.Bytes);
+    EXPECT_EQ(DetectEncoding(path).Encoding, TTextEncoding::Utf8);
+    TLoaded r = Previous();
+    try {
+      LoadTextFile(path, r.Lines, r.Encoding, r.HasBOM, r.EncName);
+      ADD_FAILURE() << "no error";
+    } catch (const ECommandError& e) {
+      EXPECT_TRUE(e.Message().contains(QDir::toNativeSeparators(path))) << e.what();
+      EXPECT_TRUE(e.Message().contains("No mapping for the Unicode character", Qt::CaseInsensitive)) << e.what();
+      EXPECT_TRUE(e.Message().contains(QString("offset ") + c.Offset)) << e.what();
+    }
+    ExpectUnchanged(r);
+  }
+}
+
+TEST_F(TextFileReaderTest, FileThatCannotBeOpenedFailsNamingTheFile) {
+  const QString missing = FDir.filePath("no such file.txt");
+  const QString folder = FDir.filePath("a folder");
+  ASSERT_TRUE(QDir().mkpath(folder));
+  for (const QString& path : {missing, folder}) {
+    SCOPED_TRACE(path.toStdString());
+    EXPECT_THROW(DetectEncoding(path), ECommandError);
+    TLoaded r = Previous();
+    try {
+      LoadTextFile(path, r.Lines, r.Encoding, r.HasBOM, r.EncName);
+      ADD_FAILURE() << "no error";
+    } catch (const ECommandError& e) {
+      EXPECT_TRUE(e.Message().contains(QDir::toNativeSeparators(path))) << e.what();
+      EXPECT_TRUE(e.Message().startsWith("Cannot open file")) << e.what();
+      // The system's reason follows the file name.
+      EXPECT_GT(e.Message().size(), QString("Cannot open file \"%1\". ").arg(QDir::toNativeSeparators(path)).size())
+          << e.what();
+    }
+    ExpectUnchanged(r);
+  }
+}
+
+long PeakResidentKiB() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss;
+}
+
+TEST_F(TextFileReaderTest, FilesOf2GiBOrMoreAreRefusedBeforeTheyAreRead) {
+  for (const qint64 size : {MaxTextFileSize, MaxTextFileSize + 1}) {
+    SCOPED_TRACE(size);
+    // A sparse file: no disk space used, but reading it would take 2 GiB of memory.
+    const QString path = FDir.filePath("huge.txt");
+    {
+      QFile file(path);
+      ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      ASSERT_TRUE(file.resize(size));
+    }
+    const long peakBefore = PeakResidentKiB();
+    EXPECT_THROW(DetectEncoding(path), ECommandError);
+    TLoaded r = Previous();
+    try {
+      LoadTextFile(path, r.Lines, r.Encoding, r.HasBOM, r.EncName);
+      ADD_FAILURE() << "no error";
+    } catch (const ECommandError& e) {
+      EXPECT_TRUE(e.Message().contains(QDir::toNativeSeparators(path))) << e.what();
+      EXPECT_TRUE(e.Message().contains("2 GiB")) << e.what();
+    }
+    ExpectUnchanged(r);
+    EXPECT_LT(PeakResidentKiB() - peakBefore, 256 * 1024) << "the file was read";
+  }
+}
+
+TEST_F(TextFileReaderTest, LargeFileLoadsCompletely) {
+  // Long enough to cross the read and ASCII fast paths many times.
+  QByteArray bytes;
+  QStringList expected;
+  for (int i = 0; i < 20000; ++i) {
+    const QString line = QString("line %1 caf").arg(i) + QChar(0xE9);
+    expected.append(line);
+    bytes += line.toUtf8() + (i % 2 ? "\r\n" : "\n");
+  }
+  const TLoaded r = Load(Write("large.txt", bytes));
+  EXPECT_EQ(r.EncName, "UTF-8");
+  EXPECT_EQ(r.Lines, expected);
+}
+
+}  // namespace
