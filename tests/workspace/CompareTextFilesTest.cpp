@@ -1,0 +1,188 @@
+// CompareTextFiles over real files: the order of what the user sees, the
+// validation messages, read failures, and the comparison itself.
+#include "CommandError.h"
+#include "WorkspaceTestSupport.h"
+
+#include <QDir>
+
+#include <vector>
+
+namespace {
+
+const QString Identical = QStringLiteral("Message Information: The files are identical.");
+
+class CompareTextFilesTest : public WorkspaceFixture {
+ protected:
+  // The calls that tell the user something: boxes and the status line.
+  QStringList UserFacingCalls() const {
+    QStringList Result;
+    for (const QString& Call : View.Calls)
+      if (Call.startsWith(QStringLiteral("Message ")) || Call.startsWith(QStringLiteral("Status: "))) Result << Call;
+    return Result;
+  }
+};
+
+TEST_F(CompareTextFilesTest, IdenticalFilesShowIdenticalBoxThenStatusThenSummary) {
+  const QString Left = WriteFile("left.txt", "one\ntwo\nthree\n");
+  const QString Right = WriteFile("right.txt", "one\ntwo\nthree\n");
+  W.CompareTextFiles(Left, Right);
+
+  QStringList Expected = {QStringLiteral("HideGettingStarted")};
+  for (const char* Name : {"PrevDiff", "NextDiff", "LeftToRight", "RightToLeft", "SaveLeft", "SaveRight", "Undo",
+                           "AllLeftDiffsToRight", "AllRightDiffsToLeft", "FirstDiff", "LastDiff", "EditSelected"})
+    Expected << QStringLiteral("Enable %1 1").arg(QLatin1String(Name));
+  Expected << QStringLiteral("GridRowsChanged")  // the old rows go with the old texts
+           << QStringLiteral("GridRowsChanged")  // the new result
+           << QStringLiteral("Cursor Default") << Identical
+           << QStringLiteral("Status: 3 lines (left file) vs 3 lines (right file). Equal lines: 3 of 3 (100.0%). "
+                             "Different lines: 0.")
+           << QStringLiteral("Message Information: Compared:\n3 lines (left file) vs 3 lines (right file).\n"
+                             "Equal lines: 3 of 3 (100.0%).\nDifferent lines: 0.");
+  EXPECT_EQ(View.Calls, Expected);
+  EXPECT_EQ(GridTexts(), (QStringList{"||", "1|one|one", "2|two|two", "3|three|three"}));
+}
+
+TEST_F(CompareTextFilesTest, TwoEmptyFiles) {
+  W.CompareTextFiles(WriteFile("left.txt", ""), WriteFile("right.txt", ""));
+  EXPECT_EQ(UserFacingCalls(),
+            (QStringList{Identical,
+                         QStringLiteral("Status: 0 lines (left file) vs 0 lines (right file). No comparable lines.")}));
+  EXPECT_TRUE(W.FDiffItems.empty());
+  EXPECT_EQ(GridTexts(), (QStringList{"||", "||"}));
+}
+
+TEST_F(CompareTextFilesTest, TwoAgainstThreeLines) {
+  W.CompareTextFiles(WriteFile("left.txt", "a\nb\n"), WriteFile("right.txt", "a\nb\nc\n"));
+  EXPECT_EQ(UserFacingCalls(),
+            (QStringList{QStringLiteral("Status: 2 lines (left file) vs 3 lines (right file). Equal lines: 2 of 3 "
+                                        "(66.7%). Different lines: 1."),
+                         QStringLiteral("Message Information: Compared:\n2 lines (left file) vs 3 lines (right "
+                                        "file).\nEqual lines: 2 of 3 (66.7%).\nDifferent lines: 1.")}));
+  EXPECT_EQ(GridTexts(), (QStringList{"||", "1|a|a", "2|b|b", "3||c"}));
+}
+
+TEST_F(CompareTextFilesTest, RowNumbersRunAheadOfFileLineNumbers) {
+  W.CompareTextFiles(WriteFile("left.txt", "x\ny\n"), WriteFile("right.txt", "n1\nn2\nn3\nx\ny\n"));
+  EXPECT_EQ(GridTexts(), (QStringList{"||", "1||n1", "2||n2", "3||n3", "4|x|x", "5|y|y"}));
+}
+
+TEST_F(CompareTextFilesTest, BlankLinesIgnoredCountAsEqual) {
+  W.fIgnoreBlankLiness = true;
+  W.CompareTextFiles(WriteFile("left.txt", "a\n\nb\n"), WriteFile("right.txt", "a\nb\n"));
+  const QStringList Calls = UserFacingCalls();
+  ASSERT_GE(Calls.size(), 2);
+  EXPECT_EQ(Calls[0], Identical);
+  EXPECT_EQ(Calls[1], QStringLiteral("Status: 3 lines (left file) vs 2 lines (right file). Equal lines: 3 of 3 "
+                                     "(100.0%). Different lines: 0."));
+}
+
+TEST_F(CompareTextFilesTest, CrLfAgainstLfIsIdentical) {
+  W.CompareTextFiles(WriteFile("left.txt", "a\r\nb\r\n"), WriteFile("right.txt", "a\nb"));
+  EXPECT_EQ(W.FLeftLines, (QStringList{"a", "b"}));
+  EXPECT_EQ(W.FRightLines, (QStringList{"a", "b"}));
+  ASSERT_FALSE(UserFacingCalls().isEmpty());
+  EXPECT_EQ(UserFacingCalls().front(), Identical);
+}
+
+TEST_F(CompareTextFilesTest, ASecondComparisonReplacesTheFirst) {
+  QByteArray Ten;
+  for (int I = 0; I < 10; ++I) Ten += "line " + QByteArray::number(I) + "\n";
+  W.CompareTextFiles(WriteFile("ten-left.txt", Ten), WriteFile("ten-right.txt", Ten));
+  EXPECT_EQ(W.GridRowCount(), 11);
+  W.FUnsavedChanges = true;
+  W.PushUndoState();
+  const int JobId = W.FDiffRecomputeJobId;
+
+  W.CompareTextFiles(WriteFile("three-left.txt", "p\nq\nr\n"), WriteFile("three-right.txt", "p\nQ\nr\n"));
+  EXPECT_EQ(GridTexts(), (QStringList{"||", "1|p|p", "2|q|Q", "3|r|r"}));
+  EXPECT_EQ(W.GridCellText(1, 10), QString());
+  EXPECT_TRUE(W.FUndoStack.empty());
+  EXPECT_FALSE(W.FUnsavedChanges);
+  EXPECT_EQ(W.FDiffRecomputeJobId, JobId + 1);
+}
+
+TEST_F(CompareTextFilesTest, TextComparisonLeavesFolderModeAndEnablesAllCommands) {
+  W.FFolderMode = true;
+  View.GettingStartedVisible = false;
+  W.CompareTextFiles(WriteFile("left.txt", "a\n"), WriteFile("right.txt", "b\n"));
+  EXPECT_FALSE(W.FFolderMode);
+  EXPECT_TRUE(View.CallsStartingWith(QStringLiteral("HideGettingStarted")).isEmpty());
+  QStringList Expected;
+  for (int C = int(TWorkspaceCommand::PrevDiff); C <= int(TWorkspaceCommand::EditSelected); ++C)
+    Expected << QStringLiteral("Enable %1 1").arg(CommandName(TWorkspaceCommand(C)));
+  QStringList Enabled = View.CallsStartingWith(QStringLiteral("Enable "));
+  Enabled.sort();
+  Expected.sort();
+  EXPECT_EQ(Enabled, Expected);
+  EXPECT_EQ(Enabled.size(), 12);
+}
+
+TEST_F(CompareTextFilesTest, ValidationMessagesChangeNothing) {
+  const QString Left = WriteFile("left.txt", "a\nb\n");
+  const QString Right = WriteFile("right.txt", "a\nc\n");
+  const QString Missing = QDir(DirPath()).filePath(QStringLiteral("missing.txt"));
+  const QString Folder = DirPath();
+  const QString Warning = QStringLiteral("Message Warning: Please select both left and right files.");
+  const QString LeftMissing = QStringLiteral("Message Error: Left file does not exist.");
+  const QString RightMissing = QStringLiteral("Message Error: Right file does not exist.");
+  struct TValidationCase {
+    QString LeftPath, RightPath, Message;
+  };
+  const std::vector<TValidationCase> Cases = {
+      {"", "", Warning},          {"", Right, Warning},           {Left, "", Warning},
+      {Missing, "", Warning},     // an empty path wins; the other is not looked at
+      {Missing, Right, LeftMissing}, {Folder, Right, LeftMissing}, {Missing, Missing, LeftMissing},
+      {Left, Missing, RightMissing}, {Left, Folder, RightMissing},
+  };
+
+  W.CompareTextFiles(Left, Right);
+  W.FUnsavedChanges = true;
+  W.PushUndoState();
+  const QStringList LeftLines = W.FLeftLines, RightLines = W.FRightLines;
+  const TDiffItems Items = W.FDiffItems;
+  const QStringList Grid = GridTexts();
+  const int JobId = W.FDiffRecomputeJobId;
+
+  for (const TValidationCase& Case : Cases) {
+    SCOPED_TRACE(Case.Message.toStdString() + " for '" + Case.LeftPath.toStdString() + "', '" +
+                 Case.RightPath.toStdString() + "'");
+    View.Calls.clear();
+    W.CompareTextFiles(Case.LeftPath, Case.RightPath);
+    EXPECT_EQ(View.Calls, QStringList{Case.Message});
+    EXPECT_EQ(W.FLeftLines, LeftLines);
+    EXPECT_EQ(W.FRightLines, RightLines);
+    EXPECT_EQ(W.FDiffItems, Items);
+    EXPECT_EQ(GridTexts(), Grid);
+    EXPECT_EQ(W.FDiffRecomputeJobId, JobId);
+    EXPECT_EQ(W.FUndoStack.size(), 1u);
+    EXPECT_TRUE(W.FUnsavedChanges);
+  }
+}
+
+TEST_F(CompareTextFilesTest, DecodingFailureRaisesAndShowsNothingAsSuccess) {
+  // A UTF-8 byte-order mark followed by a stray E9 cannot be decoded, even by root.
+  const QByteArray Broken = QByteArray("\xEF\xBB\xBF" "caf") + char(0xE9) + QByteArray("\n");
+  const QString Good = WriteFile("good.txt", "x\ny\nz\n");
+  const QString Bad = WriteFile("bad.txt", Broken);
+  struct TFailureCase {
+    const char* Name;
+    QString LeftPath, RightPath;
+  };
+  const std::vector<TFailureCase> Cases = {{"left unreadable", Bad, Good}, {"right unreadable", Good, Bad}};
+  for (const TFailureCase& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    W.CompareTextFiles(Good, Good);  // a previous comparison on screen
+    ASSERT_EQ(W.GridRowCount(), 4);
+    View.Calls.clear();
+
+    EXPECT_THROW(W.CompareTextFiles(Case.LeftPath, Case.RightPath), ECommandError);
+
+    // No box at all, and the old figures are wiped from the status line.
+    EXPECT_EQ(UserFacingCalls(), QStringList{QStringLiteral("Status: ")});
+    EXPECT_TRUE(W.FDiffItems.empty());
+    EXPECT_EQ(GridTexts(), (QStringList{"||", "||"}));
+    EXPECT_FALSE(W.FFolderMode);
+  }
+}
+
+}  // namespace
