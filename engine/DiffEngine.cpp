@@ -1,6 +1,17 @@
-// Placeholder: the engine lands with its tests.
 #include "DiffEngine.h"
 
-QString NormalizeLine(const QString& Line, const TDiffOptions&) { return Line; }
-TChangeRange FindChangeRange(const QString&, const QString&) { return {}; }
-TDiffItems ComputeDiff(const QStringList&, const QStringList&, const TDiffOptions&) { return {}; }
+#include "DiffEngineInternal.h"
+#include "ItemAssembly.h"
+#include "LineAlignment.h"
+#include "LineInterner.h"
+
+TDiffItems ComputeDiffWithBudget(const QStringList& Left, const QStringList& Right, const TDiffOptions& Options,
+                                 std::int64_t WalkBudget) {
+  const TInternedLines Lines = InternLines(Left, Right, Options);
+  const std::vector<TMatch> Matches = AlignLines(Lines.Left, Lines.Right, Lines.SymbolCount, WalkBudget);
+  return AssembleItems(Matches, Left, Right, Options);
+}
+
+TDiffItems ComputeDiff(const QStringList& Left, const QStringList& Right, const TDiffOptions& Options) {
+  return ComputeDiffWithBudget(Left, Right, Options, DefaultWalkBudget(Left.size(), Right.size()));
+}

@@ -1,0 +1,69 @@
+#include "BitParallelLcs.h"
+
+#include <algorithm>
+
+TOccurrenceIndex::TOccurrenceIndex(const std::vector<std::int32_t>& B, std::int32_t SymbolCount)
+    : FStart(std::size_t(SymbolCount) + 1, 0), FPositions(B.size()) {
+  for (std::int32_t S : B) ++FStart[std::size_t(S) + 1];
+  for (std::size_t S = 1; S < FStart.size(); ++S) FStart[S] += FStart[S - 1];
+  std::vector<std::int32_t> Fill(FStart.begin(), FStart.end() - 1);
+  for (std::size_t J = 0; J < B.size(); ++J) FPositions[std::size_t(Fill[std::size_t(B[J])]++)] = std::int32_t(J);
+}
+
+namespace {
+
+// Bit p of V is 1 when row[p + 1] = row[p]; the row value at k is the number
+// of zero bits among the first k. Rows run over the left lines in the order
+// given by Step; Reverse maps right position p to bit BHi - 1 - p.
+template <bool Reverse>
+void LcsRowBits(const std::vector<std::int32_t>& A, std::int32_t First, std::int32_t Last, std::int32_t Step,
+                const TOccurrenceIndex& Occurrences, std::int32_t BLo, std::int32_t BHi,
+                std::vector<std::int32_t>& Row) {
+  const std::size_t Width = std::size_t(BHi - BLo);
+  const std::size_t Words = (Width + 63) / 64;
+  std::vector<std::uint64_t> V(Words, ~std::uint64_t(0));
+  std::vector<std::uint64_t> Mask(Words, 0);
+  for (std::int32_t Line = First; Line != Last; Line += Step) {
+    const std::int32_t Symbol = A[std::size_t(Line)];
+    const std::int32_t* Lo = std::lower_bound(Occurrences.Begin(Symbol), Occurrences.End(Symbol), BLo);
+    const std::int32_t* Hi = std::lower_bound(Lo, Occurrences.End(Symbol), BHi);
+    if (Lo == Hi) continue;  // no equal right line: the row is unchanged
+    for (const std::int32_t* P = Lo; P != Hi; ++P) {
+      const std::size_t Bit = Reverse ? std::size_t(BHi - 1 - *P) : std::size_t(*P - BLo);
+      Mask[Bit / 64] |= std::uint64_t(1) << (Bit % 64);
+    }
+    std::uint64_t Carry = 0;
+    for (std::size_t W = 0; W < Words; ++W) {
+      const std::uint64_t Old = V[W];
+      const std::uint64_t U = Old & Mask[W];
+      const std::uint64_t Sum1 = Old + U;
+      const std::uint64_t Sum = Sum1 + Carry;
+      Carry = (Sum1 < Old) | (Sum < Sum1);
+      V[W] = Sum | (Old & ~Mask[W]);
+    }
+    for (const std::int32_t* P = Lo; P != Hi; ++P) {
+      const std::size_t Bit = Reverse ? std::size_t(BHi - 1 - *P) : std::size_t(*P - BLo);
+      Mask[Bit / 64] = 0;
+    }
+  }
+  Row.assign(Width + 1, 0);
+  std::int32_t Count = 0;
+  for (std::size_t P = 0; P < Width; ++P) {
+    Count += std::int32_t(((V[P / 64] >> (P % 64)) & 1) == 0);
+    Row[P + 1] = Count;
+  }
+}
+
+}  // namespace
+
+void ForwardLcsRowBits(const std::vector<std::int32_t>& A, std::int32_t ALo, std::int32_t AHi,
+                       const TOccurrenceIndex& Occurrences, std::int32_t BLo, std::int32_t BHi,
+                       std::vector<std::int32_t>& Row) {
+  LcsRowBits<false>(A, ALo, AHi, 1, Occurrences, BLo, BHi, Row);
+}
+
+void BackwardLcsRowBits(const std::vector<std::int32_t>& A, std::int32_t ALo, std::int32_t AHi,
+                        const TOccurrenceIndex& Occurrences, std::int32_t BLo, std::int32_t BHi,
+                        std::vector<std::int32_t>& Row) {
+  LcsRowBits<true>(A, AHi - 1, ALo - 1, -1, Occurrences, BLo, BHi, Row);
+}

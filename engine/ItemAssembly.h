@@ -1,0 +1,13 @@
+#pragma once
+// From the matched pairs to the result rows: unmatched runs between matches
+// paired by position into changed rows, then the blank-line rule.
+
+#include "DiffTypes.h"
+#include "LineAlignment.h"
+
+#include <QStringList>
+
+#include <vector>
+
+TDiffItems AssembleItems(const std::vector<TMatch>& Matches, const QStringList& Left, const QStringList& Right,
+                         const TDiffOptions& Options);

@@ -1,0 +1,24 @@
+#pragma once
+// The alignment of two symbol arrays: the matched line pairs of Hirschberg's
+// recursion, found faster. Those matches are the lowest optimal path through
+// the LCS table: from the first lines on, a left line is passed over whenever
+// the rest can still reach the longest common length; otherwise the two
+// lines are matched when equal; otherwise the right line is passed over.
+
+#include <cstdint>
+#include <vector>
+
+struct TMatch {
+  std::int32_t L;  // left index
+  std::int32_t R;  // right index
+  friend bool operator==(const TMatch&, const TMatch&) = default;
+};
+
+// Stored entries the lowest-path walk may use for the two lengths: linear in
+// the line counts.
+std::int64_t DefaultWalkBudget(std::int64_t LeftCount, std::int64_t RightCount);
+
+// The matches in ascending order of L (and of R). Budget caps the entries of
+// one walk; a problem that needs more is split by one Hirschberg step first.
+std::vector<TMatch> AlignLines(const std::vector<std::int32_t>& A, const std::vector<std::int32_t>& B,
+                               std::int32_t SymbolCount, std::int64_t Budget);

@@ -1,0 +1,202 @@
+// The engine against the plain algorithm on many seeded random inputs, with
+// the walk budget shrunk so the Hirschberg split and the walk both run.
+
+#include "DiffEngine.h"
+#include "DiffEngineInternal.h"
+#include "DiffItemPrinting.h"
+#include "LineInterner.h"
+#include "PlainDiff.h"
+
+#include <QHash>
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace {
+
+// Lines drawn from a few distinct texts; the white-space and case variants
+// make options merge some of them, the blank ones exercise the blank rule.
+const QStringList Pools[] = {
+    {"a", "b"},
+    {"a", "b", "c"},
+    {"x", "y", "x", "z"},
+    {"a", "A", " a", "a ", "b"},
+    {"", " ", "\t", "\f", "a"},
+    {"a b", "a  b", "a\tb", "ab", "A B", ""},
+};
+
+QStringList RandomLines(std::mt19937& Rng, const QStringList& Pool, int MaxLen) {
+  QStringList Lines;
+  const int Len = std::uniform_int_distribution<int>(0, MaxLen)(Rng);
+  std::uniform_int_distribution<int> Pick(0, int(Pool.size()) - 1);
+  for (int I = 0; I < Len; ++I) Lines << Pool[Pick(Rng)];
+  return Lines;
+}
+
+// A copy of Base with a few random insertions, deletions and replacements:
+// long common stretches, as in real edits.
+QStringList Edited(std::mt19937& Rng, QStringList Lines, const QStringList& Pool, int Edits) {
+  std::uniform_int_distribution<int> Pick(0, int(Pool.size()) - 1);
+  for (int E = 0; E < Edits; ++E) {
+    const int Where = std::uniform_int_distribution<int>(0, int(Lines.size()))(Rng);
+    switch (std::uniform_int_distribution<int>(0, 2)(Rng)) {
+      case 0: Lines.insert(Where, Pool[Pick(Rng)]); break;
+      case 1: if (Where < Lines.size()) Lines.removeAt(Where); break;
+      default: if (Where < Lines.size()) Lines[Where] = Pool[Pick(Rng)]; break;
+    }
+  }
+  return Lines;
+}
+
+void ExpectInvariants(const TDiffItems& Items, qsizetype N, qsizetype M) {
+  int NextLeft = 0, NextRight = 0;
+  for (const TDiffItem& I : Items) {
+    if (I.LeftIndex >= 0) {
+      ASSERT_EQ(I.LeftIndex, NextLeft++);
+    }
+    if (I.RightIndex >= 0) {
+      ASSERT_EQ(I.RightIndex, NextRight++);
+    }
+    ASSERT_TRUE(I.LeftIndex >= 0 || I.RightIndex >= 0);
+    if (I.Kind == dkDifferent) {
+      ASSERT_TRUE(I.LeftIndex >= 0 && I.RightIndex >= 0);
+    } else {
+      ASSERT_EQ(I.LeftChangeStart, -1);
+      ASSERT_EQ(I.LeftChangeLen, 0);
+      ASSERT_EQ(I.RightChangeStart, -1);
+      ASSERT_EQ(I.RightChangeLen, 0);
+    }
+    if (I.Kind == dkLeftOnly) {
+      ASSERT_EQ(I.RightIndex, -1);
+    }
+    if (I.Kind == dkRightOnly) {
+      ASSERT_EQ(I.LeftIndex, -1);
+    }
+  }
+  ASSERT_EQ(NextLeft, N);
+  ASSERT_EQ(NextRight, M);
+}
+
+// Budgets from "never walk" over "walk only small parts" to the default.
+const std::int64_t Budgets[] = {0, 1, 3, 10, 50, std::int64_t(1) << 40};
+
+TEST(EngineOracle, AllOptionCombinationsOnSmallInputs) {
+  std::mt19937 Rng(1234);
+  for (int Case = 0; Case < 300; ++Case) {
+    const QStringList& Pool = Pools[Case % std::size(Pools)];
+    const QStringList Left = RandomLines(Rng, Pool, 14);
+    const QStringList Right = Case % 2 ? RandomLines(Rng, Pool, 14) : Edited(Rng, Left, Pool, 3);
+    for (unsigned Bits = 0; Bits < 64; ++Bits) {
+      const TDiffOptions Options = OptionsFromBits(Bits);
+      const TDiffItems Expected = PlainDiff::ComputeDiff(Left, Right, Options);
+      ASSERT_EQ(ComputeDiff(Left, Right, Options), Expected)
+          << "case " << Case << " options " << Bits << "\nleft: " << Left.join('|').toStdString()
+          << "\nright: " << Right.join('|').toStdString();
+      ASSERT_EQ(ComputeDiffWithBudget(Left, Right, Options, 2), Expected) << "case " << Case << " options " << Bits;
+    }
+  }
+}
+
+TEST(EngineOracle, TinyAlphabetsEveryBudget) {
+  std::mt19937 Rng(42);
+  for (int Case = 0; Case < 3000; ++Case) {
+    const QStringList& Pool = Pools[Case % 3];
+    const QStringList Left = RandomLines(Rng, Pool, 40);
+    const QStringList Right = Case % 3 ? RandomLines(Rng, Pool, 40) : Edited(Rng, Left, Pool, 1 + Case % 6);
+    const TDiffOptions Options = OptionsFromBits(unsigned(Case) % 64);
+    const TDiffItems Expected = PlainDiff::ComputeDiff(Left, Right, Options);
+    for (std::int64_t Budget : Budgets) {
+      const TDiffItems Items = ComputeDiffWithBudget(Left, Right, Options, Budget);
+      ASSERT_EQ(Items, Expected) << "case " << Case << " budget " << Budget << "\nleft: "
+                                 << Left.join('|').toStdString() << "\nright: " << Right.join('|').toStdString();
+    }
+    ExpectInvariants(Expected, Left.size(), Right.size());
+  }
+}
+
+TEST(EngineOracle, LargerEditedInputs) {
+  std::mt19937 Rng(7);
+  QStringList Pool;
+  for (int I = 0; I < 12; ++I) Pool << QString("line %1").arg(I);
+  Pool << "" << "}" << "}" << "  }";
+  for (int Case = 0; Case < 24; ++Case) {
+    QStringList Base;
+    const int Len = 150 + 20 * Case;
+    std::uniform_int_distribution<int> Pick(0, int(Pool.size()) - 1);
+    for (int I = 0; I < Len; ++I) Base << Pool[Pick(Rng)];
+    const QStringList Right = Edited(Rng, Base, Pool, Case < 12 ? 5 + Case : 2 * Len);
+    const TDiffOptions Options = OptionsFromBits(unsigned(Case * 11) % 64);
+    const TDiffItems Expected = PlainDiff::ComputeDiff(Base, Right, Options);
+    ExpectInvariants(Expected, Base.size(), Right.size());
+    for (std::int64_t Budget : {std::int64_t(0), std::int64_t(40), std::int64_t(400), std::int64_t(1) << 40})
+      ASSERT_EQ(ComputeDiffWithBudget(Base, Right, Options, Budget), Expected) << "case " << Case << " budget " << Budget;
+  }
+}
+
+QString RandomText(std::mt19937& Rng, int MaxLen) {
+  static const QString Chars = QString::fromUtf8("aAbB \t\f\x01ΣσİÄ\xF0\x90\x90\x80");
+  QString S;
+  const int Len = std::uniform_int_distribution<int>(0, MaxLen)(Rng);
+  std::uniform_int_distribution<int> Pick(0, int(Chars.size()) - 1);
+  for (int I = 0; I < Len; ++I) S += Chars[Pick(Rng)];
+  return S;
+}
+
+TEST(EngineOracle, NormalizeLineAndChangeRange) {
+  std::mt19937 Rng(99);
+  for (int Case = 0; Case < 3000; ++Case) {
+    const QString A = RandomText(Rng, 8);
+    const QString B = Case % 2 ? RandomText(Rng, 8) : A.left(Case % 5) + RandomText(Rng, 2) + A.mid(Case % 5);
+    for (unsigned Bits = 0; Bits < 64; ++Bits)
+      ASSERT_EQ(NormalizeLine(A, OptionsFromBits(Bits)), PlainDiff::NormalizeLine(A, OptionsFromBits(Bits)));
+    const PlainDiff::TChange P = PlainDiff::FindChangeRange(A, B);
+    ASSERT_EQ(FindChangeRange(A, B), (TChangeRange{P.LS, P.LL, P.RS, P.RL}));
+  }
+}
+
+// Large lists are interned on two threads: equal numbers exactly for equal keys.
+TEST(EngineOracle, InterningMatchesKeys) {
+  std::mt19937 Rng(5);
+  QStringList Left, Right;
+  for (int I = 0; I < 15000; ++I) {
+    Left << RandomText(Rng, 4);
+    Right << RandomText(Rng, 4);
+  }
+  for (unsigned Bits : {0u, 1u, 6u, 24u, 32u, 63u}) {
+    const TDiffOptions Options = OptionsFromBits(Bits);
+    const TInternedLines Interned = InternLines(Left, Right, Options);
+    QHash<QString, std::int32_t> Seen;
+    QHash<std::int32_t, QString> Keys;
+    auto Check = [&](const QString& Line, std::int32_t Id) {
+      const QString Key = PlainDiff::NormalizeLine(Line, Options);
+      ASSERT_GE(Id, 0);
+      ASSERT_LT(Id, Interned.SymbolCount);
+      ASSERT_EQ(Seen.value(Key, Id), Id) << Line.toStdString();
+      ASSERT_EQ(Keys.value(Id, Key), Key) << Line.toStdString();
+      Seen.insert(Key, Id);
+      Keys.insert(Id, Key);
+    };
+    for (int I = 0; I < Left.size(); ++I) Check(Left[I], Interned.Left[std::size_t(I)]);
+    for (int I = 0; I < Right.size(); ++I) Check(Right[I], Interned.Right[std::size_t(I)]);
+    ASSERT_EQ(Keys.size(), Interned.SymbolCount);
+  }
+}
+
+// A few thousand lines with no walk at all: the bit-parallel rows over many
+// words, against the plain algorithm.
+TEST(EngineOracle, SplitOnlyOnThousandsOfLines) {
+  std::mt19937 Rng(11);
+  QStringList Pool;
+  for (int I = 0; I < 30; ++I) Pool << QString::number(I);
+  QStringList Base;
+  std::uniform_int_distribution<int> Pick(0, int(Pool.size()) - 1);
+  for (int I = 0; I < 1500; ++I) Base << Pool[Pick(Rng)];
+  const QStringList Right = Edited(Rng, Base, Pool, 200);
+  const TDiffItems Expected = PlainDiff::ComputeDiff(Base, Right, {});
+  EXPECT_EQ(ComputeDiffWithBudget(Base, Right, {}, 0), Expected);
+  EXPECT_EQ(ComputeDiffWithBudget(Base, Right, {}, 5000), Expected);
+  EXPECT_EQ(ComputeDiff(Base, Right, {}), Expected);
+}
+
+}  // namespace
