@@ -14,12 +14,18 @@ namespace {
 
 // The commands a text comparison enables, toolbar buttons and menu entries alike.
 constexpr TWorkspaceCommand ContentCommands[] = {
-    TWorkspaceCommand::PrevDiff,    TWorkspaceCommand::NextDiff,
-    TWorkspaceCommand::LeftToRight, TWorkspaceCommand::RightToLeft,
-    TWorkspaceCommand::SaveLeft,    TWorkspaceCommand::SaveRight,
-    TWorkspaceCommand::Undo,        TWorkspaceCommand::AllLeftDiffsToRight,
-    TWorkspaceCommand::AllRightDiffsToLeft, TWorkspaceCommand::FirstDiff,
-    TWorkspaceCommand::LastDiff,    TWorkspaceCommand::EditSelected,
+    TWorkspaceCommand::PrevDiff,
+    TWorkspaceCommand::NextDiff,
+    TWorkspaceCommand::LeftToRight,
+    TWorkspaceCommand::RightToLeft,
+    TWorkspaceCommand::SaveLeft,
+    TWorkspaceCommand::SaveRight,
+    TWorkspaceCommand::Undo,
+    TWorkspaceCommand::AllLeftDiffsToRight,
+    TWorkspaceCommand::AllRightDiffsToLeft,
+    TWorkspaceCommand::FirstDiff,
+    TWorkspaceCommand::LastDiff,
+    TWorkspaceCommand::EditSelected,
 };
 
 // Only a regular file (or a link to one) counts; folders, devices and pipes do not.

@@ -129,10 +129,15 @@ TEST_F(CompareTextFilesTest, ValidationMessagesChangeNothing) {
     QString LeftPath, RightPath, Message;
   };
   const std::vector<TValidationCase> Cases = {
-      {"", "", Warning},          {"", Right, Warning},           {Left, "", Warning},
-      {Missing, "", Warning},     // an empty path wins; the other is not looked at
-      {Missing, Right, LeftMissing}, {Folder, Right, LeftMissing}, {Missing, Missing, LeftMissing},
-      {Left, Missing, RightMissing}, {Left, Folder, RightMissing},
+      {"", "", Warning},
+      {"", Right, Warning},
+      {Left, "", Warning},
+      {Missing, "", Warning},  // an empty path wins; the other is not looked at
+      {Missing, Right, LeftMissing},
+      {Folder, Right, LeftMissing},  // a folder is not a file
+      {Missing, Missing, LeftMissing},
+      {Left, Missing, RightMissing},
+      {Left, Folder, RightMissing},
   };
 
   W.CompareTextFiles(Left, Right);
@@ -167,8 +172,12 @@ TEST_F(CompareTextFilesTest, DecodingFailureRaisesAndShowsNothingAsSuccess) {
   struct TFailureCase {
     const char* Name;
     QString LeftPath, RightPath;
+    QStringList LeftAfter;  // what was read before the failure stays; the right side is never half-read
   };
-  const std::vector<TFailureCase> Cases = {{"left unreadable", Bad, Good}, {"right unreadable", Good, Bad}};
+  const std::vector<TFailureCase> Cases = {
+      {"left unreadable", Bad, Good, {}},
+      {"right unreadable", Good, Bad, {"x", "y", "z"}},
+  };
   for (const TFailureCase& Case : Cases) {
     SCOPED_TRACE(Case.Name);
     W.CompareTextFiles(Good, Good);  // a previous comparison on screen
@@ -182,6 +191,8 @@ TEST_F(CompareTextFilesTest, DecodingFailureRaisesAndShowsNothingAsSuccess) {
     EXPECT_TRUE(W.FDiffItems.empty());
     EXPECT_EQ(GridTexts(), (QStringList{"||", "||"}));
     EXPECT_FALSE(W.FFolderMode);
+    EXPECT_EQ(W.FLeftLines, Case.LeftAfter);
+    EXPECT_TRUE(W.FRightLines.isEmpty());
   }
 }
 
