@@ -21,6 +21,14 @@ constexpr std::array<char16_t, 32> kHighControls = {
 
 constexpr char kDefaultChar = '?';
 
+constexpr std::array<char16_t, 256> MakeDecodeTable() {
+  std::array<char16_t, 256> table{};
+  for (int b = 0; b < 256; ++b) table[b] = (b & 0xE0) == 0x80 ? kHighControls[b - 0x80] : char16_t(b);
+  return table;
+}
+
+constexpr std::array<char16_t, 256> kDecodeTable = MakeDecodeTable();
+
 bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
 bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
 
@@ -36,7 +44,7 @@ char EncodeSpecial(char16_t c) {
 std::u16string AnsiDecode(std::string_view Bytes) {
   std::u16string out(Bytes.size(), u'\0');
   char16_t* dst = out.data();
-  for (unsigned char c : Bytes) *dst++ = (c & 0xE0) == 0x80 ? kHighControls[c - 0x80] : char16_t(c);
+  for (unsigned char c : Bytes) *dst++ = kDecodeTable[c];
   return out;
 }
 

@@ -72,12 +72,14 @@ QString DecodeUtf16(const char* Bytes, qsizetype Count, bool BigEndian) {
   return text;
 }
 
-QString DecodeUtf8(const QString& FileName, const char* Bytes, qsizetype Count, qsizetype FileOffset) {
-  const qsizetype bad = FindInvalidUtf8(Bytes, Count);
-  if (bad >= 0)
-    throw ECommandError(Translate("Cannot decode file \"%1\": no mapping for the Unicode character exists in the "
-                                  "target multi-byte code page (invalid UTF-8 at byte offset %2).")
-                            .arg(DisplayName(FileName), QString::number(FileOffset + bad)));
+[[noreturn]] void ThrowDecodeError(const QString& FileName, qsizetype Offset) {
+  throw ECommandError(Translate("Cannot decode file \"%1\": no mapping for the Unicode character exists in the "
+                                "target multi-byte code page (invalid UTF-8 at byte offset %2).")
+                          .arg(DisplayName(FileName), QString::number(Offset)));
+}
+
+// Bytes already checked to be well-formed UTF-8.
+QString DecodeUtf8(const char* Bytes, qsizetype Count) {
   // A second mark after the skipped one is text; QString::fromUtf8 would drop it.
   QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
   return decoder.decode(QByteArrayView(Bytes, Count));
@@ -87,21 +89,49 @@ QString DecodeAnsi(const char* Bytes, qsizetype Count) {
   return QString::fromStdU16String(platform::AnsiDecode(std::string_view(Bytes, size_t(Count))));
 }
 
+struct TDetection {
+  TDetectedEncoding Detected;
+  bool AllAscii = false;
+  qsizetype TextStart = 0;         // first byte after the byte-order mark
+  qsizetype InvalidUtf8At = -1;    // for UTF-8: offset of the first ill-formed byte
+};
+
+// The detection rules in order. The strict UTF-8 check runs first because
+// well-formed UTF-8 that is not all ASCII always passes the shape test; the
+// shape test then runs only to tell ill-formed "UTF-8" from ANSI.
+TDetection Detect(const char* Bytes, qsizetype Count) {
+  const auto* p = reinterpret_cast<const unsigned char*>(Bytes);
+  TDetection d;
+  if (Count >= 3 && p[0] == 0xEF && p[1] == 0xBB && p[2] == 0xBF) {
+    d.Detected = {TTextEncoding::Utf8, true, QStringLiteral("UTF-8 with BOM")};
+    d.TextStart = 3;
+    const qsizetype bad = FindInvalidUtf8(Bytes + 3, Count - 3);
+    if (bad >= 0) d.InvalidUtf8At = 3 + bad;
+  } else if (Count >= 2 && p[0] == 0xFF && p[1] == 0xFE) {
+    d.Detected = {TTextEncoding::Utf16LE, true, QStringLiteral("UTF-16 LE with BOM")};
+    d.TextStart = 2;
+  } else if (Count >= 2 && p[0] == 0xFE && p[1] == 0xFF) {
+    d.Detected = {TTextEncoding::Utf16BE, true, QStringLiteral("UTF-16 BE with BOM")};
+    d.TextStart = 2;
+  } else if (Count == 0) {
+    d.Detected = {TTextEncoding::Ansi, false, QStringLiteral("ANSI")};
+  } else if (IsAscii(Bytes, Count)) {
+    d.Detected = {TTextEncoding::Ansi, false, QStringLiteral("ANSI/ASCII")};
+    d.AllAscii = true;
+  } else if (const qsizetype bad = FindInvalidUtf8(Bytes, Count); bad < 0) {
+    d.Detected = {TTextEncoding::Utf8, false, QStringLiteral("UTF-8")};
+  } else if (IsValidUtf8(Bytes, Count)) {
+    d.Detected = {TTextEncoding::Utf8, false, QStringLiteral("UTF-8")};
+    d.InvalidUtf8At = bad;
+  } else {
+    d.Detected = {TTextEncoding::Ansi, false, QStringLiteral("ANSI")};
+  }
+  return d;
+}
+
 }  // namespace
 
-TDetectedEncoding DetectEncodingOfBytes(const char* Bytes, qsizetype Count) {
-  const auto* p = reinterpret_cast<const unsigned char*>(Bytes);
-  if (Count >= 3 && p[0] == 0xEF && p[1] == 0xBB && p[2] == 0xBF) return {TTextEncoding::Utf8, true, "UTF-8 with BOM"};
-  if (Count >= 2 && p[0] == 0xFF && p[1] == 0xFE) return {TTextEncoding::Utf16LE, true, "UTF-16 LE with BOM"};
-  if (Count >= 2 && p[0] == 0xFE && p[1] == 0xFF) return {TTextEncoding::Utf16BE, true, "UTF-16 BE with BOM"};
-  if (Count >= 1) {
-    qsizetype i = 0;
-    while (i < Count && p[i] < 0x80) ++i;
-    if (i == Count) return {TTextEncoding::Ansi, false, "ANSI/ASCII"};
-  }
-  if (IsValidUtf8(Bytes, Count)) return {TTextEncoding::Utf8, false, "UTF-8"};
-  return {TTextEncoding::Ansi, false, "ANSI"};
-}
+TDetectedEncoding DetectEncodingOfBytes(const char* Bytes, qsizetype Count) { return Detect(Bytes, Count).Detected; }
 
 TDetectedEncoding DetectEncoding(const QString& FileName) {
   const QByteArray data = ReadWholeFile(FileName);
@@ -111,18 +141,18 @@ TDetectedEncoding DetectEncoding(const QString& FileName) {
 void LoadTextFile(const QString& FileName, QStringList& Lines, TTextEncoding& Encoding, bool& HasBOM,
                   QString& EncName) {
   const QByteArray data = ReadWholeFile(FileName);
-  const TDetectedEncoding detected = DetectEncodingOfBytes(data.constData(), data.size());
+  const TDetection d = Detect(data.constData(), data.size());
+  // UTF-8 decoding is strict; there is no fallback to ANSI.
+  if (d.InvalidUtf8At >= 0) ThrowDecodeError(FileName, d.InvalidUtf8At);
 
   // The byte-order mark is not part of the text.
-  qsizetype skip = 0;
-  if (detected.HasBOM) skip = detected.Encoding == TTextEncoding::Utf8 ? 3 : 2;
-  const char* bytes = data.constData() + skip;
-  const qsizetype count = data.size() - skip;
+  const char* bytes = data.constData() + d.TextStart;
+  const qsizetype count = data.size() - d.TextStart;
 
   QString text;
-  switch (detected.Encoding) {
+  switch (d.Detected.Encoding) {
     case TTextEncoding::Utf8:
-      text = DecodeUtf8(FileName, bytes, count, skip);
+      text = DecodeUtf8(bytes, count);
       break;
     case TTextEncoding::Utf16LE:
       text = DecodeUtf16(bytes, count, false);
@@ -131,14 +161,16 @@ void LoadTextFile(const QString& FileName, QStringList& Lines, TTextEncoding& En
       text = DecodeUtf16(bytes, count, true);
       break;
     case TTextEncoding::Ansi:
-      text = DecodeAnsi(bytes, count);
+      // Every ANSI code page maps 0x00-0x7F as Latin-1 does, and Qt's Latin-1
+      // conversion is the fastest for pure ASCII.
+      text = d.AllAscii ? QString::fromLatin1(bytes, count) : DecodeAnsi(bytes, count);
       break;
   }
 
   QStringList lines = SplitIntoLines(text);
   // Nothing can fail from here on: the outputs change together.
   Lines.swap(lines);
-  Encoding = detected.Encoding;
-  HasBOM = detected.HasBOM;
-  EncName = detected.EncName;
+  Encoding = d.Detected.Encoding;
+  HasBOM = d.Detected.HasBOM;
+  EncName = d.Detected.EncName;
 }

@@ -12,6 +12,13 @@ constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
 
 bool IsContinuation(unsigned char b) { return (b & 0xC0) == 0x80; }
 
+// True when the eight bytes at p are all below 0x80.
+bool IsAsciiWord(const unsigned char* p) {
+  std::uint64_t word;
+  std::memcpy(&word, p, sizeof word);
+  return (word & kHighBits) == 0;
+}
+
 }  // namespace
 
 bool IsValidUtf8(const char* Bytes, qsizetype Count) {
@@ -19,6 +26,10 @@ bool IsValidUtf8(const char* Bytes, qsizetype Count) {
   bool result = false;
   qsizetype i = 0;
   while (i < Count) {
+    if (i + 8 <= Count && IsAsciiWord(p + i)) {
+      i += 8;
+      continue;
+    }
     const unsigned char b = p[i];
     if (b < 0x80) {
       ++i;
@@ -42,18 +53,24 @@ bool IsValidUtf8(const char* Bytes, qsizetype Count) {
   return result;
 }
 
+bool IsAscii(const char* Bytes, qsizetype Count) {
+  const auto* p = reinterpret_cast<const unsigned char*>(Bytes);
+  qsizetype i = 0;
+  for (; i + 8 <= Count; i += 8)
+    if (!IsAsciiWord(p + i)) return false;
+  for (; i < Count; ++i)
+    if (p[i] >= 0x80) return false;
+  return true;
+}
+
 qsizetype FindInvalidUtf8(const char* Bytes, qsizetype Count) {
   const auto* p = reinterpret_cast<const unsigned char*>(Bytes);
   qsizetype i = 0;
   while (i < Count) {
     // ASCII runs go eight bytes at a time.
-    if (i + 8 <= Count) {
-      std::uint64_t word;
-      std::memcpy(&word, p + i, sizeof word);
-      if ((word & kHighBits) == 0) {
-        i += 8;
-        continue;
-      }
+    if (i + 8 <= Count && IsAsciiWord(p + i)) {
+      i += 8;
+      continue;
     }
     const unsigned char b = p[i];
     if (b < 0x80) {

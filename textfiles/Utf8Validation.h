@@ -3,6 +3,9 @@
 
 #include <QtGlobal>
 
+// True when every byte is below 0x80 (also for no bytes).
+bool IsAscii(const char* Bytes, qsizetype Count);
+
 // Offset of the first byte that does not start a well-formed UTF-8 sequence
 // (stray or missing continuation bytes, overlong forms, encoded surrogates,
 // values above U+10FFFF, a sequence cut off by the end), or -1 when all
