@@ -5,8 +5,13 @@
 
 #include <QAbstractScrollArea>
 
+#include <cstdint>
+#include <vector>
+
 class TWorkspace;
 class TDiffGridModel;
+class QFontMetrics;
+class QPainter;
 
 class TDiffGrid : public QAbstractScrollArea {
   Q_OBJECT
@@ -37,9 +42,83 @@ class TDiffGrid : public QAbstractScrollArea {
   void UpdateRowHeight(int ARow);
   void UpdateAllRowHeights();
 
+  // The horizontal lines between data rows ("Show Grid Lines"); the
+  // vertical column lines and the line under the header row always stay.
+  bool ShowHorzLines() const { return FShowHorzLines; }
+  void SetShowHorzLines(bool Show);
+
+  // The cell rectangle in viewport coordinates (as wide as the column, as
+  // high as the row; the grid line lies just right of and below it). Empty
+  // for a data row scrolled out of view or a cell outside the grid.
+  QRect CellRect(int Col, int Row) const;
+  // The cell under a viewport point; -1 for a coordinate outside the cells.
+  void MouseToCell(const QPoint& Pos, int& Col, int& Row) const;
+  // Number of data rows wholly visible from TopRow (at least 1).
+  int VisibleRowCount() const;
+
+  // Interaction state of the grid.
+  bool FInColResize = false;  // a left press landed on a header column border
+  int FLastMouseCol = -1;     // cell under the last left press, -1 when none
+  int FLastMouseRow = -1;
+  int FLastFramedRow = -1;  // the row that last became the selected row
+
+  // Paints one cell; Rect is the cell rectangle in viewport coordinates.
+  void grdDiffDrawCell(QPainter& Canvas, int ACol, int ARow, const QRect& Rect);
+  // The selection frame's share of one cell.
+  void DrawRowFrame(QPainter& Canvas, int ACol, int ARow, const QRect& Rect);
+  // Repaints one whole row (nothing for a row outside the grid).
+  void InvalidateRowFrame(int ARow);
+  // Selection change: moves the frame from FLastFramedRow to ARow.
+  void grdDiffSelectCell(int ACol, int ARow);
+  void grdDiffMouseDown(Qt::MouseButton Button, int X, int Y);
+  void grdDiffMouseUp(Qt::MouseButton Button);
+
+  static constexpr int GridLineWidth = 1;
+  // A header press within this many pixels of a column's right edge grabs the border.
+  static constexpr int ColumnBorderGrip = 4;
+
  signals:
   void SelectionChanged(int Row, int Col);
   void CellDoubleClicked(int Row, int Col);
   // A header column border was dragged (emitted on the mouse release).
   void ColumnBorderDragged();
+
+ protected:
+  void paintEvent(QPaintEvent* Event) override;
+  void resizeEvent(QResizeEvent* Event) override;
+  void scrollContentsBy(int Dx, int Dy) override;
+  void keyPressEvent(QKeyEvent* Event) override;
+  void wheelEvent(QWheelEvent* Event) override;
+  void mousePressEvent(QMouseEvent* Event) override;
+  void mouseMoveEvent(QMouseEvent* Event) override;
+  void mouseReleaseEvent(QMouseEvent* Event) override;
+  void mouseDoubleClickEvent(QMouseEvent* Event) override;
+
+ private:
+  int RowPitch(int Row) const;   // height plus the line below it
+  int ColLeft(int Col) const;    // x of the column's first pixel
+  void RebuildRowTops() const;  // prefix sums of the row pitches
+  std::int64_t RowTop(int Row) const;
+  int DataAreaTop() const;  // y where TopRow begins
+  int MaxTopRow() const;
+  void UpdateScrollBar();
+  void ScrollRowIntoView(int Row);
+  void MoveSelection(int Row);
+  bool OnColumnBorder(int X, int Y, int& Col) const;
+  int MeasureRowHeight(const QFontMetrics& Metrics, int Row) const;
+
+  TWorkspace& FWorkspace;
+  TDiffGridModel* FModel = nullptr;
+  std::vector<int> FColWidths;
+  std::vector<int> FRowHeights;
+  mutable std::vector<std::int64_t> FRowTops;  // FRowTops[r] = sum of pitches of rows before r
+  mutable bool FRowTopsValid = false;
+  int FDefaultRowHeight = 0;
+  int FRow = 1;
+  int FCol = 1;
+  int FTopRow = 1;
+  bool FShowHorzLines = true;
+  bool FSettingScrollBar = false;
+  int FDragCol = -1;  // the column whose border is being dragged
+  int FWheelRemainder = 0;
 };

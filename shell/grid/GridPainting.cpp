@@ -1,0 +1,195 @@
+#include "GridPainting.h"
+
+#include <QPainter>
+
+#include <algorithm>
+#include <climits>
+
+QColor ToQColor(TColor Color, const QPalette& Palette) {
+  switch (Color) {
+    case clWindow:
+      return Palette.color(QPalette::Base);
+    case clBtnFace:
+      return Palette.color(QPalette::Button);
+    case clWindowText:
+      return Palette.color(QPalette::Text);
+    default:
+      break;
+  }
+  if (IsSystemColor(Color)) return Palette.color(QPalette::Text);
+  return QColor(ColorRed(Color), ColorGreen(Color), ColorBlue(Color));
+}
+
+namespace {
+
+// A view of Text[Pos, Pos + Len) as a QString without copying; valid while
+// Text lives and is not changed.
+QString Slice(const QString& Text, int Pos, int Len) { return QString::fromRawData(Text.constData() + Pos, Len); }
+
+int AdvanceOf(const QFontMetrics& Metrics, const QString& Text, int Pos, int Len) {
+  return Len <= 0 ? 0 : Metrics.horizontalAdvance(Slice(Text, Pos, Len));
+}
+
+// The largest K <= Remaining with the width of Text[Pos, Pos + K) <= MaxWidth.
+int FittingChars(const QFontMetrics& Metrics, const QString& Text, int Pos, int Remaining, int MaxWidth) {
+  if (MaxWidth < 0) return 0;
+  // Start from a guess at the average character width, then bracket the
+  // answer by doubling and narrow it by bisection: few measurements of short
+  // slices even on very long lines.
+  const int Avg = std::max(1, Metrics.averageCharWidth());
+  int Lo = 0;           // known to fit
+  int Hi = Remaining + 1;  // known not to fit (or past the end)
+  int Probe = std::clamp(MaxWidth / Avg, 1, Remaining);
+  while (true) {
+    if (AdvanceOf(Metrics, Text, Pos, Probe) <= MaxWidth) {
+      Lo = Probe;
+      if (Probe >= Remaining) return Remaining;
+      Probe = std::min(Remaining, Probe * 2);
+    } else {
+      Hi = Probe;
+      break;
+    }
+  }
+  while (Hi - Lo > 1) {
+    const int Mid = Lo + (Hi - Lo) / 2;
+    if (AdvanceOf(Metrics, Text, Pos, Mid) <= MaxWidth)
+      Lo = Mid;
+    else
+      Hi = Mid;
+  }
+  return Lo;
+}
+
+}  // namespace
+
+bool FitTextToWidth(const QFontMetrics& Metrics, const QString& Text, int Pos, int MaxWidth, int& Count) {
+  Count = 0;
+  const int Remaining = int(Text.size()) - Pos;
+  if (Pos < 0 || Remaining <= 0) return false;
+  int Fit = FittingChars(Metrics, Text, Pos, Remaining, MaxWidth);
+  // A surrogate pair stays whole on one line.
+  if (Fit > 0 && Fit < Remaining && Text[Pos + Fit - 1].isHighSurrogate() && Text[Pos + Fit].isLowSurrogate())
+    --Fit;
+  if (Fit <= 0) {
+    Count = 1;
+  } else if (Fit >= Remaining) {
+    Count = Remaining;
+  } else if (!IsBlank(Text[Pos + Fit - 1]) && !IsBlank(Text[Pos + Fit])) {
+    Count = Fit;
+    for (int K = Fit - 1; K >= 0; --K) {
+      if (IsBlank(Text[Pos + K])) {
+        Count = K + 1;
+        break;
+      }
+    }
+  } else {
+    Count = Fit;
+  }
+  Count = std::max(Count, 1);
+  return true;
+}
+
+void DrawTextRun(TTextPen& Pen, const QString& Run, const QColor& TextColour, const QColor& BackColour) {
+  const int W = Pen.Metrics.horizontalAdvance(Run);
+  Pen.Canvas.fillRect(QRect(Pen.X, Pen.Y, W, Pen.LineHeight), BackColour);
+  Pen.Canvas.setPen(TextColour);
+  Pen.Canvas.drawText(QPoint(Pen.X, Pen.Y + Pen.Metrics.ascent()), Run);
+  Pen.X += W;
+}
+
+void DrawHighlightedText(QPainter& Canvas, const QRect& Rect, const QString& Text, const THighlightRanges& Ranges,
+                         const QColor& NormalText, const QColor& NormalBack, const QColor& HighlightText,
+                         const QColor& HighlightBack) {
+  Canvas.fillRect(Rect, NormalBack);
+  const QRect Inner = Rect.adjusted(2, 2, -2, -2);
+  if (Text.isEmpty() || Inner.width() <= 2 || Inner.height() <= 2) return;
+
+  const QFontMetrics Metrics(Canvas.font());
+  int LineHeight = Metrics.height();
+  if (LineHeight <= 0) LineHeight = 14;
+  const int MaxWidth = Inner.width();
+  const int InnerBottom = Inner.top() + Inner.height();  // exclusive
+  TTextPen Pen{Canvas, Metrics, Inner.left(), Inner.top(), LineHeight};
+  const int Length = int(Text.size());
+  int Pos = 0;
+  while (Pos < Length && Pen.Y < InnerBottom) {
+    int Count = 0;
+    if (!FitTextToWidth(Metrics, Text, Pos, MaxWidth, Count) || Count <= 0) break;
+    Pen.X = Inner.left();
+    const int SegStart = Pos;
+    const int SegEnd = Pos + Count;
+    int Cur = SegStart;
+    for (const THighlightRange& R : Ranges) {
+      const int A = std::max<int>(R.Start, SegStart);
+      const int B = int(std::min<std::int64_t>(std::int64_t(R.Start) + R.Len, SegEnd));
+      if (A < B) {
+        if (Cur < A) DrawTextRun(Pen, Slice(Text, Cur, A - Cur), NormalText, NormalBack);
+        DrawTextRun(Pen, Slice(Text, A, B - A), HighlightText, HighlightBack);
+        Cur = B;
+      }
+      if (Cur >= SegEnd) break;
+    }
+    if (Cur < SegEnd) DrawTextRun(Pen, Slice(Text, Cur, SegEnd - Cur), NormalText, NormalBack);
+    Pen.Y += LineHeight;
+    Pos += Count;
+  }
+}
+
+void DrawPlainCell(QPainter& Canvas, const QRect& Rect, const QString& Text, const QColor& TextColour, bool Badge,
+                   const QColor& BadgeBack, const QColor& BadgeText) {
+  Canvas.setPen(TextColour);
+  Canvas.drawText(Rect.adjusted(2, 2, -2, -2), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, Text);
+  if (!Badge) return;
+  const QFontMetrics Metrics(Canvas.font());
+  const QString Label = QStringLiteral("new");  // a fixed mark, not translated
+  const int W = Metrics.horizontalAdvance(Label) + 8;
+  const int Right = Rect.left() + Rect.width() - 4;  // exclusive
+  const QRect BadgeRect(Right - W, Rect.top() + 2, W, Metrics.height() + 4);
+  Canvas.fillRect(BadgeRect, BadgeBack);
+  Canvas.setPen(BadgeText);
+  Canvas.drawText(BadgeRect, Qt::AlignCenter | Qt::TextSingleLine, Label);
+}
+
+namespace {
+
+// Only printable ASCII: every glyph comes from the font itself (no fallback
+// font, no tab stops, no line breaks), so width and height bounds hold.
+bool IsPlainAscii(const QString& Text) {
+  for (QChar C : Text) {
+    const char16_t U = C.unicode();
+    if (U < 0x20 || U > 0x7E) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int WrappedTextHeight(const QFontMetrics& Metrics, const QString& Text, int Width) {
+  if (Text.isEmpty()) return 0;
+  if (Width > 0 && IsPlainAscii(Text)) {
+    // One line when the text is sure to fit: first a bound from the widest
+    // glyph, then the real advance. Only wider text needs the wrapped layout.
+    if (std::int64_t(Text.size()) * Metrics.maxWidth() <= Width) return Metrics.height();
+    if (Metrics.horizontalAdvance(Text) <= Width) return Metrics.height();
+  }
+  return Metrics.boundingRect(QRect(0, 0, std::max(Width, 0), INT_MAX / 4), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
+                              Text)
+      .height();
+}
+
+bool HasNewBadge(const QString& Text) {
+  const qsizetype N = Text.size();
+  if (N < 4) return false;
+  auto Lower = [](QChar C) {
+    const char16_t U = C.unicode();
+    return (U >= u'A' && U <= u'Z') ? char16_t(U + (u'a' - u'A')) : U;
+  };
+  return Text[N - 4] == u' ' && Lower(Text[N - 3]) == u'n' && Lower(Text[N - 2]) == u'e' && Lower(Text[N - 1]) == u'w';
+}
+
+int HeaderRowHeight(int BaseRowHeight) {
+  const int Twice = BaseRowHeight * 3;  // 2 × (Base × 1.5)
+  int H = Twice / 2;
+  if (Twice % 2 != 0 && H % 2 != 0) ++H;  // a half: go to the even neighbour
+  return H;
+}

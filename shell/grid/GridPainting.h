@@ -1,0 +1,62 @@
+#pragma once
+// Drawing helpers of the result grid's cells: colour mapping, the wrapped
+// drawing of changed cells with their highlighted runs, and the measurement
+// of word-wrapped text that sizes the rows.
+
+#include "Colors.h"
+#include "InlineHighlights.h"
+
+#include <QColor>
+#include <QFontMetrics>
+#include <QPalette>
+#include <QRect>
+#include <QString>
+
+class QPainter;
+
+// Plain colours are 0x00BBGGRR; the system colours come from the palette
+// (window = Base, button face = Button, window text = Text).
+QColor ToQColor(TColor Color, const QPalette& Palette);
+
+// Blanks at which a changed cell's line may break.
+inline bool IsBlank(QChar C) { return C == u'\t' || C == u' '; }
+
+// Count := the number of characters from Pos that go on one visual line no
+// wider than MaxWidth, breaking after a blank where a word would be cut.
+// False when nothing is left from Pos.
+bool FitTextToWidth(const QFontMetrics& Metrics, const QString& Text, int Pos, int MaxWidth, int& Count);
+
+// The pen position while a changed cell is drawn run by run.
+struct TTextPen {
+  QPainter& Canvas;
+  const QFontMetrics& Metrics;
+  int X = 0;
+  int Y = 0;
+  int LineHeight = 0;
+};
+
+// Paints Run at the pen position on its background and advances the pen.
+void DrawTextRun(TTextPen& Pen, const QString& Run, const QColor& TextColour, const QColor& BackColour);
+
+// Paints a changed cell: background, then the text wrapped by FitTextToWidth
+// with the Ranges drawn on HighlightBack. Uses the painter's font.
+void DrawHighlightedText(QPainter& Canvas, const QRect& Rect, const QString& Text, const THighlightRanges& Ranges,
+                         const QColor& NormalText, const QColor& NormalBack, const QColor& HighlightText,
+                         const QColor& HighlightBack);
+
+// Paints a plain cell's text word-wrapped (words never cut) inside Rect
+// shrunk by 2, from the top-left, on the background already filled; with
+// Badge, the "new" badge at the cell's top-right.
+void DrawPlainCell(QPainter& Canvas, const QRect& Rect, const QString& Text, const QColor& TextColour, bool Badge,
+                   const QColor& BadgeBack, const QColor& BadgeText);
+
+// Height of Text word-wrapped (the platform's rule, words never cut) in a box
+// Width pixels wide; the same rule the plain cells are drawn with.
+int WrappedTextHeight(const QFontMetrics& Metrics, const QString& Text, int Width);
+
+// Folder mode: a name ending in " new" (ASCII letters in any case) gets the badge.
+bool HasNewBadge(const QString& Text);
+inline constexpr int NewBadgeSuffixLength = 4;  // " new"
+
+// Base × 1.5, halves rounded to the even neighbour (19 -> 28, 21 -> 32).
+int HeaderRowHeight(int BaseRowHeight);

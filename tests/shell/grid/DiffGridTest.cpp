@@ -1,0 +1,390 @@
+// The result grid as a real widget on the offscreen platform: painting,
+// row sizing, selection frame, scrolling and mouse handling.
+#include "DiffGrid.h"
+#include "DiffGridModel.h"
+#include "GridPainting.h"
+#include "GridTestSupport.h"
+
+#include <QApplication>
+#include <QFontMetrics>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QColor Window(const TGridFixture& F) { return ToQColor(clWindow, F.Grid->palette()); }
+QColor WindowText(const TGridFixture& F) { return ToQColor(clWindowText, F.Grid->palette()); }
+QColor Plain(TColor C) { return ToQColor(C, QPalette()); }
+
+// A point inside a cell, right of any short text and off the frame.
+QPoint Quiet(const QRect& Cell) { return QPoint(Cell.right() - 10, Cell.center().y()); }
+
+TEST(DiffGridModel, ServesTheWorkspaceRowsAndCountsAtReset) {
+  TGridFixture F;
+  F.SetRows({{"one", "one", dkEqual}, {"left", "", dkLeftOnly}, {"", "right", dkRightOnly}});
+  const TDiffGridModel& Model = *F.Grid->Model();
+  EXPECT_EQ(Model.rowCount(), 4);
+  EXPECT_EQ(Model.columnCount(), 3);
+  struct TCase {
+    int Row, Col;
+    const char* Text;
+  };
+  const TCase Cases[] = {{0, 1, ""}, {1, 0, "1"}, {1, 1, "one"}, {2, 1, "left"}, {2, 2, ""}, {3, 0, "3"}, {3, 2, "right"}};
+  for (const TCase& C : Cases)
+    EXPECT_EQ(Model.data(Model.index(C.Row, C.Col)).toString(), QString::fromUtf8(C.Text)) << C.Row << "," << C.Col;
+  // The count follows the workspace only at the next reset.
+  F.Workspace.FDiffItems.pop_back();
+  EXPECT_EQ(Model.rowCount(), 4);
+  F.Workspace.FillGrid();
+  EXPECT_EQ(Model.rowCount(), 3);
+  EXPECT_EQ(F.Grid->RowCount(), 3);
+}
+
+TEST(DiffGrid, DesignedShapeFontAndBaseRowHeight) {
+  TGridFixture F;
+  EXPECT_EQ(F.Grid->ColCount(), 3);
+  EXPECT_EQ(F.Grid->ColWidth(0), 100);
+  EXPECT_EQ(F.Grid->ColWidth(1), 432);
+  EXPECT_EQ(F.Grid->ColWidth(2), 573);
+  EXPECT_EQ(F.Grid->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+  const int Base = QFontMetrics(QFont(QStringLiteral("Courier New"), 11)).height() + 4;
+  EXPECT_EQ(F.Grid->FBaseRowHeight, Base);
+  EXPECT_EQ(F.Grid->DefaultRowHeight(), Base);
+  EXPECT_EQ(F.Grid->RowHeight(0), HeaderRowHeight(Base));
+  EXPECT_EQ(F.Grid->FLastFramedRow, -1);
+  EXPECT_EQ(F.Grid->FLastMouseCol, -1);
+  EXPECT_EQ(F.Grid->FLastMouseRow, -1);
+}
+
+TEST(DiffGrid, EmptyResultShowsOneBlankWindowColouredRowAtBaseHeight) {
+  TGridFixture F;
+  F.SetRows({});
+  ASSERT_EQ(F.Grid->RowCount(), 2);
+  EXPECT_EQ(F.Grid->RowHeight(1), F.Grid->FBaseRowHeight);
+  F.Grid->SetSelection(1, 1);
+  const QImage Image = F.Render();
+  for (int C = 0; C < 3; ++C) EXPECT_EQ(Pixel(Image, Quiet(F.Grid->CellRect(C, 1))), Window(F)) << C;
+  // The header band in the button colour.
+  EXPECT_EQ(Pixel(Image, Quiet(F.Grid->CellRect(1, 0))), ToQColor(clBtnFace, F.Grid->palette()));
+}
+
+TEST(DiffGrid, RowBackgroundsFollowTheKind) {
+  TGridFixture F;
+  F.SetRows({{"same", "same", dkEqual},
+             {"added", "", dkLeftOnly},
+             {"", "removed", dkRightOnly},
+             {"alpha beta", "alpha gamma", dkDifferent},
+             {"tail", "tail", dkEqual}});
+  F.Grid->SetSelection(5, 1);  // keep the frame away from the rows looked at
+  const QImage Image = F.Render();
+  const std::pair<int, QColor> Cases[] = {{1, Window(F)},
+                                          {2, Plain(F.Workspace.fColorAddedLines)},
+                                          {3, Plain(F.Workspace.fColorRemovedLines)},
+                                          {4, Plain(F.Workspace.fColorChangedLines)}};
+  for (const auto& [Row, Colour] : Cases)
+    for (int C = 0; C < 3; ++C)  // the number cell takes the row's colour too
+      EXPECT_EQ(Pixel(Image, Quiet(F.Grid->CellRect(C, Row))), Colour) << "row " << Row << " col " << C;
+}
+
+// The x range [From, To) of pure highlight colour on the first text line of a cell.
+std::pair<int, int> HighlightSpan(const QImage& Image, const QRect& Cell, const QColor& Highlight) {
+  const int Y = Cell.top() + 2;  // top row of the first visual line
+  int From = -1, To = -1;
+  for (int X = Cell.left(); X <= Cell.right(); ++X) {
+    if (Pixel(Image, X, Y) != Highlight) continue;
+    if (From < 0) From = X;
+    To = X + 1;
+  }
+  return {From, To};
+}
+
+TEST(DiffGrid, ChangedRowHighlightsOnlyTheDifferingWords) {
+  struct TCase {
+    const char* Left;
+    const char* Right;
+    bool IgnoreCase;
+    const char* LeftBefore;  // text before the left highlight; nullptr: none
+    const char* LeftWord;
+    const char* RightBefore;
+    const char* RightWord;
+  };
+  const TCase Cases[] = {
+      {"alpha beta", "alpha gamma", false, "alpha ", "beta", "alpha ", "gamma"},
+      {"foo(bar)", "foo(baz)", false, "foo(", "bar", "foo(", "baz"},
+      {"Foo x", "foo x", false, "", "Foo", "", "foo"},
+      {"Foo x", "foo x", true, nullptr, nullptr, nullptr, nullptr},
+  };
+  for (const TCase& C : Cases) {
+    TGridFixture F;
+    F.Workspace.fIgnoreCase = C.IgnoreCase;
+    F.SetRows({{C.Left, C.Right, dkDifferent}, {"x", "x", dkEqual}});
+    F.Grid->SetSelection(2, 1);
+    const QImage Image = F.Render();
+    const QColor Highlight = Plain(F.Workspace.fColorDifferentTextInLine);
+    const QFontMetrics Metrics(F.Grid->font());
+    const std::pair<const char*, const char*> Sides[] = {{C.LeftBefore, C.LeftWord}, {C.RightBefore, C.RightWord}};
+    for (int Side = 0; Side < 2; ++Side) {
+      const QRect Cell = F.Grid->CellRect(1 + Side, 1);
+      const auto [From, To] = HighlightSpan(Image, Cell, Highlight);
+      const auto [Before, Word] = Sides[Side];
+      if (!Before) {
+        EXPECT_EQ(From, -1) << C.Left << " side " << Side;
+        continue;
+      }
+      const int Start = Cell.left() + 2 + Metrics.horizontalAdvance(QString::fromUtf8(Before));
+      EXPECT_EQ(From, Start) << C.Left << " side " << Side;
+      EXPECT_EQ(To, Start + Metrics.horizontalAdvance(QString::fromUtf8(Word))) << C.Left << " side " << Side;
+    }
+  }
+}
+
+TEST(DiffGrid, StaleLineIndexesPaintWithoutHighlight) {
+  TGridFixture F;
+  F.SetRows({{"alpha beta", "alpha gamma", dkDifferent}});
+  F.Workspace.FRightLines.clear();  // a re-comparison is pending
+  const QImage Image = F.Render();
+  const auto [From, To] = HighlightSpan(Image, F.Grid->CellRect(1, 1), Plain(F.Workspace.fColorDifferentTextInLine));
+  EXPECT_EQ(From, -1);
+}
+
+TEST(DiffGrid, SelectionFrameMovesFromRowFiveToRowNine) {
+  TGridFixture F;
+  std::vector<TRowSpec> Rows;
+  for (int K = 0; K < 12; ++K) Rows.push_back({"line", "line", dkEqual});
+  F.SetRows(Rows);
+  QSignalSpy Spy(F.Grid.get(), &TDiffGrid::SelectionChanged);
+
+  auto FrameAt = [&](const QImage& Image, int Row) {
+    const QRect C0 = F.Grid->CellRect(0, Row);
+    const QRect C1 = F.Grid->CellRect(1, Row);
+    const QRect C2 = F.Grid->CellRect(2, Row);
+    const QColor Ink = WindowText(F);
+    return std::array<bool, 5>{Pixel(Image, C1.center().x(), C1.top() + 1) == Ink,     // top edge
+                               Pixel(Image, C1.center().x(), C1.bottom() - 1) == Ink,  // bottom edge
+                               Pixel(Image, C0.left() + 1, C0.center().y()) == Ink,    // left edge, column 0
+                               Pixel(Image, C2.right() - 1, C2.center().y()) == Ink,   // right edge, last column
+                               Pixel(Image, C1.left() + 1, C1.center().y()) == Ink};   // no edge inside the row
+  };
+
+  F.Grid->SetSelection(5, 1);
+  EXPECT_EQ(F.Grid->FLastFramedRow, 5);
+  QImage Image = F.Render();
+  EXPECT_EQ(FrameAt(Image, 5), (std::array<bool, 5>{true, true, true, true, false}));
+
+  F.Grid->SetSelection(9, 1);
+  EXPECT_EQ(F.Grid->FLastFramedRow, 9);
+  Image = F.Render();
+  EXPECT_EQ(FrameAt(Image, 5), (std::array<bool, 5>{false, false, false, false, false}));
+  EXPECT_EQ(FrameAt(Image, 9), (std::array<bool, 5>{true, true, true, true, false}));
+  ASSERT_EQ(Spy.count(), 2);
+  EXPECT_EQ(Spy.at(1).at(0).toInt(), 9);
+  EXPECT_EQ(Spy.at(1).at(1).toInt(), 1);
+}
+
+TEST(DiffGrid, HeaderRowHasNoFrame) {
+  TGridFixture F;
+  F.SetRows({{"a", "a", dkEqual}});
+  F.Grid->SetSelection(0, 1);  // clamps to the first data row
+  EXPECT_EQ(F.Grid->Row(), 1);
+  const QImage Image = F.Render();
+  const QRect H = F.Grid->CellRect(1, 0);
+  EXPECT_EQ(Pixel(Image, H.center().x(), H.top() + 1), ToQColor(clBtnFace, F.Grid->palette()));
+}
+
+TEST(DiffGrid, RowHeightsFollowTheWrappedText) {
+  TGridFixture F;
+  const QString Long = QStringLiteral("value = compute(first, second) + adjust(third); ").repeated(5);
+  F.SetRows({{"", "", dkDifferent}, {"short", "short", dkEqual}, {Long, "x", dkDifferent}, {"", Long, dkRightOnly}});
+  const int Base = F.Grid->FBaseRowHeight;
+  const QFontMetrics Metrics(F.Grid->font());
+  EXPECT_EQ(F.Grid->RowHeight(0), HeaderRowHeight(Base));
+  EXPECT_EQ(F.Grid->RowHeight(1), Base);
+  EXPECT_EQ(F.Grid->RowHeight(2), Base);
+  EXPECT_EQ(F.Grid->RowHeight(3), WrappedTextHeight(Metrics, Long, 432 - 4) + 4);
+  EXPECT_GT(F.Grid->RowHeight(3), 2 * Base);
+  EXPECT_EQ(F.Grid->RowHeight(4), WrappedTextHeight(Metrics, Long, 573 - 4) + 4);
+
+  // Wider columns need fewer lines once the rows are measured again.
+  F.Grid->SetColWidth(1, 3000);
+  EXPECT_GT(F.Grid->RowHeight(3), 2 * Base);  // not measured until asked
+  F.Grid->UpdateAllRowHeights();
+  EXPECT_EQ(F.Grid->RowHeight(3), Base);
+
+  // A larger font makes text rows taller, never the empty one.
+  F.Grid->setFont(QFont(QStringLiteral("Courier New"), 24));
+  F.Grid->UpdateAllRowHeights();
+  EXPECT_EQ(F.Grid->RowHeight(1), Base);
+  EXPECT_GT(F.Grid->RowHeight(2), Base);
+  EXPECT_EQ(F.Grid->RowHeight(0), HeaderRowHeight(Base));
+
+  F.Grid->SetRowHeight(2, 77);
+  F.Grid->UpdateRowHeight(2);
+  EXPECT_EQ(F.Grid->RowHeight(2), QFontMetrics(F.Grid->font()).height() + 4);
+}
+
+TEST(DiffGrid, GeometryMapsRowsAndPointsBothWays) {
+  TGridFixture F(1200, 300);
+  std::vector<TRowSpec> Rows;
+  const QString Long = QStringLiteral("word ").repeated(200);
+  for (int K = 0; K < 60; ++K) Rows.push_back({K % 7 == 3 ? Long : QStringLiteral("line"), "line", dkEqual});
+  F.SetRows(Rows);
+  for (const int Top : {1, 4, 17}) {
+    F.Grid->SetTopRow(Top);
+    ASSERT_EQ(F.Grid->TopRow(), Top);
+    EXPECT_EQ(F.Grid->CellRect(1, Top).top(), F.Grid->RowHeight(0) + TDiffGrid::GridLineWidth);
+    EXPECT_TRUE(F.Grid->CellRect(1, Top - 1).isNull() || Top == 1);
+    for (int R = Top; R < 61 && !F.Grid->CellRect(1, R).isNull(); ++R) {
+      const QRect Cell = F.Grid->CellRect(1, R);
+      for (const QPoint P : {Cell.topLeft(), Cell.bottomRight(), Cell.bottomRight() + QPoint(1, 1)}) {
+        int Col = -2, Row = -2;
+        F.Grid->MouseToCell(P, Col, Row);
+        EXPECT_EQ(Col, 1);
+        EXPECT_EQ(Row, R) << "top " << Top << " point " << P.x() << "," << P.y();
+      }
+    }
+  }
+  int Col = -2, Row = -2;
+  F.Grid->MouseToCell(QPoint(100 + 1 + 432 + 1 + 573 + 5, 5), Col, Row);
+  EXPECT_EQ(Col, -1);
+  EXPECT_EQ(Row, 0);
+}
+
+TEST(DiffGrid, KeysAndWheelMoveTheSelectionAndKeepItInView) {
+  TGridFixture F(1200, 300);
+  std::vector<TRowSpec> Rows;
+  for (int K = 0; K < 100; ++K) Rows.push_back({"line", "line", dkEqual});
+  F.SetRows(Rows);
+  F.Grid->show();
+  const int Page = F.Grid->VisibleRowCount();
+  ASSERT_GT(Page, 3);
+  auto InView = [&](int Row) {
+    const QRect Cell = F.Grid->CellRect(0, Row);
+    return !Cell.isNull() && Cell.bottom() < F.Grid->viewport()->height();
+  };
+
+  QTest::keyClick(F.Grid.get(), Qt::Key_Down);
+  EXPECT_EQ(F.Grid->Row(), 2);
+  QTest::keyClick(F.Grid.get(), Qt::Key_Up);
+  QTest::keyClick(F.Grid.get(), Qt::Key_Up);
+  EXPECT_EQ(F.Grid->Row(), 1);
+  QTest::keyClick(F.Grid.get(), Qt::Key_PageDown);
+  EXPECT_EQ(F.Grid->Row(), 1 + Page);
+  EXPECT_EQ(F.Grid->TopRow(), 1 + Page);
+  QTest::keyClick(F.Grid.get(), Qt::Key_End, Qt::ControlModifier);
+  EXPECT_EQ(F.Grid->Row(), 100);
+  EXPECT_TRUE(InView(100));
+  EXPECT_EQ(F.Grid->TopRow(), 100 - Page + 1);
+  QTest::keyClick(F.Grid.get(), Qt::Key_PageUp);
+  EXPECT_EQ(F.Grid->Row(), 100 - Page);
+  EXPECT_TRUE(InView(F.Grid->Row()));
+  QTest::keyClick(F.Grid.get(), Qt::Key_Home, Qt::ControlModifier);
+  EXPECT_EQ(F.Grid->Row(), 1);
+  EXPECT_EQ(F.Grid->TopRow(), 1);
+
+  for (int K = 0; K < 3; ++K) {
+    QWheelEvent Wheel(QPointF(50, 100), QPointF(50, 100), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(F.Grid->viewport(), &Wheel);
+  }
+  EXPECT_EQ(F.Grid->Row(), 4);
+  EXPECT_EQ(F.Grid->Col(), 1);
+  EXPECT_EQ(F.Grid->verticalScrollBar()->maximum(), 100 - Page);
+}
+
+TEST(DiffGrid, ClickSelectsTheRowAndRecordsTheCell) {
+  TGridFixture F;
+  F.SetRows({{"a", "a", dkEqual}, {"b", "b", dkEqual}, {"c", "c", dkEqual}});
+  QSignalSpy Double(F.Grid.get(), &TDiffGrid::CellDoubleClicked);
+  const QPoint InRightCell = F.Grid->CellRect(2, 3).center();
+  QTest::mouseClick(F.Grid->viewport(), Qt::LeftButton, {}, InRightCell);
+  EXPECT_EQ(F.Grid->Row(), 3);
+  EXPECT_EQ(F.Grid->Col(), 1);  // whole-row selection keeps the column
+  EXPECT_EQ(F.Grid->FLastMouseCol, 2);
+  EXPECT_EQ(F.Grid->FLastMouseRow, 3);
+  // Other buttons leave the record alone.
+  QTest::mouseClick(F.Grid->viewport(), Qt::RightButton, {}, F.Grid->CellRect(1, 1).center());
+  EXPECT_EQ(F.Grid->FLastMouseCol, 2);
+  EXPECT_EQ(F.Grid->Row(), 3);
+  QTest::mouseDClick(F.Grid->viewport(), Qt::LeftButton, {}, F.Grid->CellRect(1, 2).center());
+  ASSERT_EQ(Double.count(), 1);
+  EXPECT_EQ(Double.at(0).at(0).toInt(), 2);
+  EXPECT_EQ(Double.at(0).at(1).toInt(), 1);
+}
+
+void SendMouse(QWidget* Target, QEvent::Type Type, QPoint P, Qt::MouseButton Button, Qt::MouseButtons Buttons) {
+  QMouseEvent Event(Type, QPointF(P), Target->mapToGlobal(QPointF(P)), Button, Buttons, Qt::NoModifier);
+  QApplication::sendEvent(Target, &Event);
+}
+
+TEST(DiffGrid, HeaderBorderPressWithinFourPixelsDragsAndResizesRows) {
+  struct TCase {
+    int Offset;  // from the right edge of column 1's header cell
+    bool Grabs;
+  };
+  const TCase Cases[] = {{-6, false}, {-5, false}, {-4, true}, {-1, true}, {0, true}};
+  for (const TCase& C : Cases) {
+    TGridFixture F;
+    F.SetRows({{"short", "short", dkEqual}});
+    F.Grid->SetRowHeight(1, 99);  // stale until the rows are measured again
+    QSignalSpy Dragged(F.Grid.get(), &TDiffGrid::ColumnBorderDragged);
+    const QRect Header = F.Grid->CellRect(1, 0);
+    const int Edge = Header.left() + Header.width();
+    const QPoint Press(Edge + C.Offset, Header.center().y());
+    QWidget* Port = F.Grid->viewport();
+    SendMouse(Port, QEvent::MouseButtonPress, Press, Qt::LeftButton, Qt::LeftButton);
+    EXPECT_EQ(F.Grid->FInColResize, C.Grabs) << C.Offset;
+    EXPECT_EQ(F.Grid->FLastMouseRow, 0);
+    EXPECT_EQ(F.Grid->FLastMouseCol, 1);
+    SendMouse(Port, QEvent::MouseMove, Press + QPoint(-100, 0), Qt::NoButton, Qt::LeftButton);
+    SendMouse(Port, QEvent::MouseButtonRelease, Press + QPoint(-100, 0), Qt::LeftButton, Qt::NoButton);
+    EXPECT_FALSE(F.Grid->FInColResize);
+    EXPECT_EQ(Dragged.count(), C.Grabs ? 1 : 0) << C.Offset;
+    EXPECT_EQ(F.Grid->ColWidth(1), C.Grabs ? 432 - 100 + C.Offset : 432) << C.Offset;
+    EXPECT_EQ(F.Grid->RowHeight(1), C.Grabs ? F.Grid->FBaseRowHeight : 99) << C.Offset;
+  }
+}
+
+TEST(DiffGrid, LastColumnBorderAndDataRowsDoNotGrab) {
+  TGridFixture F;
+  F.SetRows({{"a", "a", dkEqual}});
+  const QRect LastHeader = F.Grid->CellRect(2, 0);
+  F.Grid->grdDiffMouseDown(Qt::LeftButton, LastHeader.left() + LastHeader.width() - 1, LastHeader.center().y());
+  EXPECT_FALSE(F.Grid->FInColResize);
+  const QRect Data = F.Grid->CellRect(1, 1);
+  F.Grid->grdDiffMouseDown(Qt::LeftButton, Data.left() + Data.width() - 1, Data.center().y());
+  EXPECT_FALSE(F.Grid->FInColResize);
+  EXPECT_EQ(F.Grid->FLastMouseRow, 1);
+}
+
+TEST(DiffGrid, ShrinkingResultKeepsSelectionAndTopRowInside) {
+  TGridFixture F(1200, 300);
+  std::vector<TRowSpec> Rows;
+  for (int K = 0; K < 50; ++K) Rows.push_back({"line", "line", dkEqual});
+  F.SetRows(Rows);
+  F.Grid->SetSelection(50, 1);
+  ASSERT_GT(F.Grid->TopRow(), 1);
+  QSignalSpy Spy(F.Grid.get(), &TDiffGrid::SelectionChanged);
+  F.SetRows({{"a", "a", dkEqual}, {"b", "b", dkEqual}});
+  EXPECT_EQ(F.Grid->RowCount(), 3);
+  EXPECT_EQ(F.Grid->Row(), 2);
+  EXPECT_EQ(F.Grid->TopRow(), 1);
+  EXPECT_EQ(Spy.count(), 1);
+}
+
+TEST(DiffGrid, HorizontalLinesBetweenDataRowsCanBeSwitchedOff) {
+  TGridFixture F;
+  F.SetRows({{"a", "a", dkEqual}, {"b", "b", dkEqual}, {"c", "c", dkEqual}});
+  const int Step = F.Grid->CellRect(1, 2).top() - F.Grid->CellRect(1, 1).top();
+  EXPECT_EQ(Step, F.Grid->RowHeight(1) + 1);
+  F.Grid->SetShowHorzLines(false);
+  EXPECT_EQ(F.Grid->CellRect(1, 2).top() - F.Grid->CellRect(1, 1).top(), F.Grid->RowHeight(1));
+  // The line under the header and the column lines stay.
+  EXPECT_EQ(F.Grid->CellRect(1, 1).top(), F.Grid->RowHeight(0) + 1);
+  EXPECT_EQ(F.Grid->CellRect(2, 1).left(), 100 + 1 + 432 + 1);
+}
+
+}  // namespace

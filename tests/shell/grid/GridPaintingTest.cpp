@@ -1,0 +1,133 @@
+// Cell drawing helpers: line fitting, wrapped measurement, badge, colours.
+#include "GridPainting.h"
+
+#include <QFontInfo>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QFont GridFont() { return QFont(QStringLiteral("Courier New"), 11); }
+
+TEST(GridFont, CourierNewResolvesToAFixedPitchFace) {
+  const QFontInfo Info(GridFont());
+  EXPECT_TRUE(Info.fixedPitch()) << Info.family().toStdString();
+}
+
+TEST(FitTextToWidth, BreaksAfterBlanksAndCutsWordsOnlyWhenNeeded) {
+  const QFontMetrics Metrics(GridFont());
+  struct TCase {
+    const char16_t* Text;
+    int Pos;
+    int Fitting;  // characters from Pos that fit the width given to the call
+    int Expected;
+  };
+  const TCase Cases[] = {
+      {u"abcdef", 0, 6, 6},          // everything fits
+      {u"abc def", 0, 5, 4},         // break after the blank, blank ends the line
+      {u"abc def", 0, 4, 4},         // last fitting character is the blank
+      {u"abc def", 0, 3, 3},         // first non-fitting character is the blank
+      {u"abc def", 3, 3, 1},         // ...which then begins the next line alone
+      {u"abcdefgh", 0, 3, 3},        // no blank: the word is cut
+      {u"ab\tcdef", 0, 5, 3},        // TAB is a blank too
+      {u"one two three", 4, 6, 4},   // from a later position
+      {u"x", 0, 0, 1},               // nothing fits: one character anyway
+  };
+  for (const TCase& C : Cases) {
+    const QString Text = QString::fromUtf16(C.Text);
+    // Width of exactly the fitting characters; the next one does not fit.
+    const int MaxWidth = C.Fitting == 0 ? 1 : Metrics.horizontalAdvance(Text.mid(C.Pos, C.Fitting));
+    int Count = -1;
+    ASSERT_TRUE(FitTextToWidth(Metrics, Text, C.Pos, MaxWidth, Count)) << Text.toStdString();
+    EXPECT_EQ(Count, C.Expected) << Text.toStdString() << " from " << C.Pos;
+  }
+}
+
+TEST(FitTextToWidth, FailsWhenNothingIsLeft) {
+  const QFontMetrics Metrics(GridFont());
+  int Count = -1;
+  EXPECT_FALSE(FitTextToWidth(Metrics, QStringLiteral("abc"), 3, 100, Count));
+  EXPECT_FALSE(FitTextToWidth(Metrics, QString(), 0, 100, Count));
+  EXPECT_FALSE(FitTextToWidth(Metrics, QStringLiteral("abc"), 7, 100, Count));
+}
+
+TEST(WrappedTextHeight, ShortcutsAgreeWithTheFullWrappedMeasurement) {
+  const QFontMetrics Metrics(GridFont());
+  const QString Long = QStringLiteral("int value = compute(first, second) + adjust(third); ").repeated(6);
+  const QString Texts[] = {
+      QStringLiteral("x"),
+      QStringLiteral("    return Result;"),
+      Long,
+      QStringLiteral("w").repeated(120),  // one word wider than the box: not cut
+      QStringLiteral("a\tb\tc\td").repeated(12),
+      QString::fromUtf16(u"\u53d8\u66f4 ").repeated(40),
+      QString::fromUtf16(u"caf\u00e9 cr\u00e8me ").repeated(10),
+  };
+  for (const int Width : {40, 200, 428, 569, 2000}) {
+    for (const QString& Text : Texts) {
+      const int Full = Metrics.boundingRect(QRect(0, 0, Width, 1 << 20), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, Text)
+                           .height();
+      EXPECT_EQ(WrappedTextHeight(Metrics, Text, Width), Full) << Width << ": " << Text.left(30).toStdString();
+    }
+  }
+  EXPECT_EQ(WrappedTextHeight(Metrics, QString(), 100), 0);
+  EXPECT_GE(WrappedTextHeight(Metrics, Long, 428), 3 * Metrics.height());
+}
+
+TEST(HeaderRowHeight, OneAndAHalfBaseRowsHalvesToEven) {
+  const std::pair<int, int> Cases[] = {{19, 28}, {21, 32}, {20, 30}, {22, 33}, {23, 34}, {25, 38}, {1, 2}, {0, 0}};
+  for (const auto& [Base, Header] : Cases) EXPECT_EQ(HeaderRowHeight(Base), Header) << Base;
+}
+
+TEST(HasNewBadge, NameEndingInSpaceNewAnyAsciiCase) {
+  const std::pair<const char16_t*, bool> Cases[] = {
+      {u"src/a.cpp new", true}, {u"src/a.cpp NEW", true}, {u"a NeW", true}, {u" new", true},
+      {u"new", false},          {u"a.cpp", false},        {u"anew", false}, {u"a new ", false},
+      {u"a n\u00e9w", false},
+  };
+  for (const auto& [Text, Expected] : Cases)
+    EXPECT_EQ(HasNewBadge(QString::fromUtf16(Text)), Expected) << QString::fromUtf16(Text).toStdString();
+}
+
+TEST(ToQColor, PlainColoursAreBgrAndSystemColoursComeFromThePalette) {
+  QPalette Pal;
+  Pal.setColor(QPalette::Base, QColor(1, 2, 3));
+  Pal.setColor(QPalette::Button, QColor(4, 5, 6));
+  Pal.setColor(QPalette::Text, QColor(7, 8, 9));
+  EXPECT_EQ(ToQColor(clWindow, Pal), QColor(1, 2, 3));
+  EXPECT_EQ(ToQColor(clBtnFace, Pal), QColor(4, 5, 6));
+  EXPECT_EQ(ToQColor(clWindowText, Pal), QColor(7, 8, 9));
+  EXPECT_EQ(ToQColor(0x0000FFFF, Pal), QColor(255, 255, 0));
+  EXPECT_EQ(ToQColor(0x00FF0000, Pal), QColor(0, 0, 255));
+  EXPECT_EQ(ToQColor(0x00123456, Pal), QColor(0x56, 0x34, 0x12));
+}
+
+TEST(DrawPlainCell, BadgeSitsAtTheTopRightWithBlackText) {
+  QImage Image(300, 40, QImage::Format_RGB32);
+  Image.fill(Qt::white);
+  const QRect Cell(0, 0, 300, 40);
+  {
+    QPainter Canvas(&Image);
+    Canvas.setFont(GridFont());
+    DrawPlainCell(Canvas, Cell, QStringLiteral("src/a.cpp"), Qt::black, true, QColor(255, 255, 0), Qt::black);
+  }
+  const QFontMetrics Metrics(GridFont());
+  const int W = Metrics.horizontalAdvance(QStringLiteral("new")) + 8;
+  const QRect Badge(300 - 4 - W, 2, W, Metrics.height() + 4);
+  // The badge's corners are filled, its middle holds black text.
+  EXPECT_EQ(QColor(Image.pixel(Badge.topLeft())), QColor(255, 255, 0));
+  EXPECT_EQ(QColor(Image.pixel(Badge.bottomRight())), QColor(255, 255, 0));
+  int Dark = 0;
+  for (int Y = Badge.top(); Y <= Badge.bottom(); ++Y)
+    for (int X = Badge.left(); X <= Badge.right(); ++X)
+      if (qGray(Image.pixel(X, Y)) < 80) ++Dark;
+  EXPECT_GT(Dark, 10);
+  // Nothing right of the badge and nothing below it.
+  EXPECT_EQ(QColor(Image.pixel(Badge.right() + 2, Badge.top() + 2)), QColor(Qt::white));
+  EXPECT_EQ(QColor(Image.pixel(Badge.left() + 2, Badge.bottom() + 2)), QColor(Qt::white));
+}
+
+}  // namespace

@@ -1,0 +1,90 @@
+#pragma once
+// A workspace with a silent view for the grid tests, and small builders.
+
+#include "DiffGrid.h"
+#include "Workspace.h"
+#include "WorkspaceView.h"
+
+#include <QColor>
+#include <QImage>
+#include <QPoint>
+
+#include <memory>
+
+class TQuietView : public IWorkspaceView {
+ public:
+  bool ShowMessage(TMessageKind, const QString&) override { return true; }
+  void Beep() override {}
+  void SetCursor(TCursorKind) override {}
+  void SetCommandEnabled(TWorkspaceCommand, bool) override {}
+  bool IsGettingStartedVisible() const override { return false; }
+  void HideGettingStarted() override {}
+  void SetStatusText(const QString&) override {}
+  void GridRowsChanged() override {
+    if (Grid) Grid->RowsChanged();
+  }
+  int GridSelectedRow() const override { return Grid ? Grid->Row() : 1; }
+  int GridSelectedCol() const override { return Grid ? Grid->Col() : 1; }
+  int GridTopRow() const override { return Grid ? Grid->TopRow() : 1; }
+  void SetGridSelection(int Row, int Col) override {
+    if (Grid) Grid->SetSelection(Row, Col);
+  }
+  void SetGridTopRow(int Row) override {
+    if (Grid) Grid->SetTopRow(Row);
+  }
+
+  TDiffGrid* Grid = nullptr;
+};
+
+// One row of a hand-made result: the two lines and the kind.
+struct TRowSpec {
+  QString Left;   // ignored for dkRightOnly
+  QString Right;  // ignored for dkLeftOnly
+  TDiffKind Kind = dkEqual;
+};
+
+// A workspace and a grid on the offscreen platform, laid out at the
+// designed column widths.
+struct TGridFixture {
+  TQuietView View;
+  TWorkspace Workspace{View};
+  std::unique_ptr<TDiffGrid> Grid;
+
+  explicit TGridFixture(int Width = 1200, int Height = 600) {
+    Grid = std::make_unique<TDiffGrid>(Workspace);
+    View.Grid = Grid.get();
+    Grid->resize(Width, Height);
+    Grid->show();  // lays out the viewport (offscreen platform)
+  }
+
+  // Fills the line lists and items from the specs and refills the grid.
+  void SetRows(const std::vector<TRowSpec>& Rows) {
+    Workspace.FLeftLines.clear();
+    Workspace.FRightLines.clear();
+    Workspace.FDiffItems.clear();
+    for (const TRowSpec& R : Rows) {
+      TDiffItem Item;
+      Item.Kind = R.Kind;
+      if (R.Kind != dkRightOnly) {
+        Item.LeftIndex = std::int32_t(Workspace.FLeftLines.size());
+        Workspace.FLeftLines.append(R.Left);
+      }
+      if (R.Kind != dkLeftOnly) {
+        Item.RightIndex = std::int32_t(Workspace.FRightLines.size());
+        Workspace.FRightLines.append(R.Right);
+      }
+      Workspace.FDiffItems.push_back(Item);
+    }
+    Workspace.FillGrid();
+  }
+
+  QImage Render() const {
+    QImage Image(Grid->viewport()->size(), QImage::Format_RGB32);
+    Image.fill(Qt::magenta);
+    Grid->viewport()->render(&Image);
+    return Image;
+  }
+};
+
+inline QColor Pixel(const QImage& Image, QPoint P) { return QColor(Image.pixel(P)); }
+inline QColor Pixel(const QImage& Image, int X, int Y) { return QColor(Image.pixel(X, Y)); }
