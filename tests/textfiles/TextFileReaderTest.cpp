@@ -11,7 +11,10 @@
 #include <QTemporaryDir>
 
 #include <string_view>
+#include <thread>
+
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 using namespace std::literals;
 
@@ -242,6 +245,25 @@ TEST_F(TextFileReaderTest, FilesOf2GiBOrMoreAreRefusedBeforeTheyAreRead) {
     ExpectUnchanged(r);
     EXPECT_LT(PeakResidentKiB() - peakBefore, 256 * 1024) << "the file was read";
   }
+}
+
+TEST_F(TextFileReaderTest, PipeWithoutSizeIsReadToItsEnd) {
+  const QString path = FDir.filePath("pipe");
+  ASSERT_EQ(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+  // More than one read chunk, so the reader has to loop.
+  QByteArray bytes;
+  for (int i = 0; i < 20000; ++i) bytes += "pipe line " + QByteArray::number(i) + "\n";
+  std::thread writer([&] {
+    QFile out(path);
+    if (out.open(QIODevice::WriteOnly)) out.write(bytes);
+  });
+  TLoaded r = Previous();
+  EXPECT_NO_THROW(LoadTextFile(path, r.Lines, r.Encoding, r.HasBOM, r.EncName));
+  writer.join();
+  ASSERT_EQ(r.Lines.size(), 20000);
+  EXPECT_EQ(r.Lines.first(), "pipe line 0");
+  EXPECT_EQ(r.Lines.last(), "pipe line 19999");
+  EXPECT_EQ(r.EncName, "ANSI/ASCII");
 }
 
 TEST_F(TextFileReaderTest, LargeFileLoadsCompletely) {
