@@ -10,6 +10,7 @@
 #include <QStringDecoder>
 #include <QtEndian>
 
+#include <new>
 #include <string_view>
 
 namespace {
@@ -19,6 +20,10 @@ QString DisplayName(const QString& FileName) { return QDir::toNativeSeparators(F
 [[noreturn]] void ThrowTooLarge(const QString& FileName) {
   throw ECommandError(
       Translate("Cannot read file \"%1\": files of 2 GiB or more are not supported.").arg(DisplayName(FileName)));
+}
+
+[[noreturn]] void ThrowOutOfMemory(const QString& FileName) {
+  throw ECommandError(Translate("Not enough memory to read file \"%1\".").arg(DisplayName(FileName)));
 }
 
 [[noreturn]] void ThrowReadError(const QString& FileName, const QFile& File) {
@@ -32,32 +37,31 @@ QByteArray ReadWholeFile(const QString& FileName) {
   if (!file.open(QIODevice::ReadOnly))
     throw ECommandError(Translate("Cannot open file \"%1\". %2").arg(DisplayName(FileName), file.errorString()));
 
-  QByteArray data;
-  if (!file.isSequential()) {
-    const qint64 size = file.size();
-    if (size >= MaxTextFileSize) ThrowTooLarge(FileName);
-    data.resize(qsizetype(size));
-    qint64 got = 0;
-    while (got < size) {
-      const qint64 n = file.read(data.data() + got, size - got);
-      if (n < 0) ThrowReadError(FileName, file);
-      if (n == 0) break;  // the file shrank while being read
-      got += n;
-    }
-    data.truncate(qsizetype(got));
+  const qint64 size = file.isSequential() ? 0 : file.size();
+  if (size >= MaxTextFileSize) ThrowTooLarge(FileName);
+  QByteArray data(qsizetype(size), Qt::Uninitialized);
+  qsizetype got = 0;
+  while (got < data.size()) {
+    const qint64 n = file.read(data.data() + got, data.size() - got);
+    if (n < 0) ThrowReadError(FileName, file);
+    if (n == 0) break;  // the file shrank while being read
+    got += qsizetype(n);
+  }
+  if (got < data.size()) {
+    data.truncate(got);
     return data;
   }
 
-  // Pipes and devices have no size up front: read in chunks up to the limit.
+  // Read on to the end: pipes and devices have no size up front, some files
+  // report none (/proc), and a file may grow while being read.
   constexpr qsizetype kChunk = 1 << 16;
+  QByteArray chunk(kChunk, Qt::Uninitialized);
   for (;;) {
-    const qsizetype old = data.size();
-    data.resize(old + kChunk);
-    const qint64 n = file.read(data.data() + old, kChunk);
+    const qint64 n = file.read(chunk.data(), kChunk);
     if (n < 0) ThrowReadError(FileName, file);
-    data.truncate(old + qsizetype(n));
     if (n == 0) break;
-    if (data.size() >= MaxTextFileSize) ThrowTooLarge(FileName);
+    if (data.size() + n >= MaxTextFileSize) ThrowTooLarge(FileName);
+    data.append(chunk.constData(), qsizetype(n));
   }
   return data;
 }
@@ -134,12 +138,16 @@ TDetection Detect(const char* Bytes, qsizetype Count) {
 TDetectedEncoding DetectEncodingOfBytes(const char* Bytes, qsizetype Count) { return Detect(Bytes, Count).Detected; }
 
 TDetectedEncoding DetectEncoding(const QString& FileName) {
-  const QByteArray data = ReadWholeFile(FileName);
-  return DetectEncodingOfBytes(data.constData(), data.size());
+  try {
+    const QByteArray data = ReadWholeFile(FileName);
+    return DetectEncodingOfBytes(data.constData(), data.size());
+  } catch (const std::bad_alloc&) {
+    ThrowOutOfMemory(FileName);
+  }
 }
 
 void LoadTextFile(const QString& FileName, QStringList& Lines, TTextEncoding& Encoding, bool& HasBOM,
-                  QString& EncName) {
+                  QString& EncName) try {
   const QByteArray data = ReadWholeFile(FileName);
   const TDetection d = Detect(data.constData(), data.size());
   // UTF-8 decoding is strict; there is no fallback to ANSI.
@@ -173,4 +181,6 @@ void LoadTextFile(const QString& FileName, QStringList& Lines, TTextEncoding& En
   Encoding = d.Detected.Encoding;
   HasBOM = d.Detected.HasBOM;
   EncName = d.Detected.EncName;
+} catch (const std::bad_alloc&) {
+  ThrowOutOfMemory(FileName);
 }

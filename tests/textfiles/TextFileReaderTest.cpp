@@ -266,6 +266,16 @@ TEST_F(TextFileReaderTest, PipeWithoutSizeIsReadToItsEnd) {
   EXPECT_EQ(r.EncName, "ANSI/ASCII");
 }
 
+TEST_F(TextFileReaderTest, FileThatReportsNoSizeIsReadToItsEnd) {
+  // Files under /proc report size 0 but have contents.
+  const QString path = "/proc/self/status";
+  if (!QFile::exists(path)) GTEST_SKIP() << "no " << path.toStdString();
+  ASSERT_EQ(QFile(path).size(), 0);
+  const TLoaded r = Load(path);
+  ASSERT_FALSE(r.Lines.isEmpty());
+  EXPECT_TRUE(r.Lines.first().startsWith("Name:")) << r.Lines.first().toStdString();
+}
+
 TEST_F(TextFileReaderTest, LargeFileLoadsCompletely) {
   // Long enough to cross the read and ASCII fast paths many times.
   QByteArray bytes;
