@@ -1,6 +1,7 @@
 #include "BitParallelLcs.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 TOccurrenceIndex::TOccurrenceIndex(const std::vector<std::int32_t>& B, std::int32_t SymbolCount)
     : FStart(std::size_t(SymbolCount) + 1, 0), FPositions(B.size()) {
@@ -21,30 +22,42 @@ void LcsRowBits(const std::vector<std::int32_t>& A, std::int32_t First, std::int
                 std::vector<std::int32_t>& Row) {
   const std::size_t Width = std::size_t(BHi - BLo);
   const std::size_t Words = (Width + 63) / 64;
+  auto BitOf = [&](std::int32_t P) { return Reverse ? std::size_t(BHi - 1 - P) : std::size_t(P - BLo); };
   std::vector<std::uint64_t> V(Words, ~std::uint64_t(0));
-  std::vector<std::uint64_t> Mask(Words, 0);
+  std::vector<std::uint64_t> Scratch(Words, 0);
+  // A symbol with at least Words occurrences in the range keeps its mask for
+  // the whole row pass instead of rebuilding it per line; at most 64 symbols
+  // qualify, so these masks take at most 64 * Words words.
+  std::unordered_map<std::int32_t, std::vector<std::uint64_t>> Frequent;
   for (std::int32_t Line = First; Line != Last; Line += Step) {
     const std::int32_t Symbol = A[std::size_t(Line)];
     const std::int32_t* Lo = std::lower_bound(Occurrences.Begin(Symbol), Occurrences.End(Symbol), BLo);
     const std::int32_t* Hi = std::lower_bound(Lo, Occurrences.End(Symbol), BHi);
     if (Lo == Hi) continue;  // no equal right line: the row is unchanged
-    for (const std::int32_t* P = Lo; P != Hi; ++P) {
-      const std::size_t Bit = Reverse ? std::size_t(BHi - 1 - *P) : std::size_t(*P - BLo);
-      Mask[Bit / 64] |= std::uint64_t(1) << (Bit % 64);
+    const bool Cached = std::size_t(Hi - Lo) >= Words;
+    std::vector<std::uint64_t>* Mask = &Scratch;
+    if (Cached) {
+      auto [It, Added] = Frequent.try_emplace(Symbol);
+      Mask = &It->second;
+      if (Added) {
+        Mask->assign(Words, 0);
+        for (const std::int32_t* P = Lo; P != Hi; ++P) (*Mask)[BitOf(*P) / 64] |= std::uint64_t(1) << (BitOf(*P) % 64);
+      }
+    } else {
+      for (const std::int32_t* P = Lo; P != Hi; ++P) Scratch[BitOf(*P) / 64] |= std::uint64_t(1) << (BitOf(*P) % 64);
     }
+    const std::uint64_t* M = Mask->data();
     std::uint64_t Carry = 0;
     for (std::size_t W = 0; W < Words; ++W) {
       const std::uint64_t Old = V[W];
-      const std::uint64_t U = Old & Mask[W];
+      const std::uint64_t U = Old & M[W];
       const std::uint64_t Sum1 = Old + U;
       const std::uint64_t Sum = Sum1 + Carry;
       Carry = (Sum1 < Old) | (Sum < Sum1);
-      V[W] = Sum | (Old & ~Mask[W]);
+      V[W] = Sum | (Old & ~M[W]);
     }
-    for (const std::int32_t* P = Lo; P != Hi; ++P) {
-      const std::size_t Bit = Reverse ? std::size_t(BHi - 1 - *P) : std::size_t(*P - BLo);
-      Mask[Bit / 64] = 0;
-    }
+    if (!Cached)
+      for (const std::int32_t* P = Lo; P != Hi; ++P) Scratch[BitOf(*P) / 64] = 0;
   }
   Row.assign(Width + 1, 0);
   std::int32_t Count = 0;

@@ -11,7 +11,7 @@ namespace {
 
 // Rows x words of one LCS row above which the forward and backward rows of a
 // split are computed on two threads.
-constexpr std::int64_t ParallelRowWork = std::int64_t(1) << 22;
+constexpr std::int64_t ParallelRowWork = std::int64_t(1) << 20;
 
 class TAligner {
  public:

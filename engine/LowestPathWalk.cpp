@@ -1,5 +1,6 @@
 #include "LowestPathWalk.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -22,6 +23,9 @@ bool WalkLowestPath(const std::int32_t* A, std::int32_t N, const std::int32_t* B
   std::int64_t D = -1;
   for (std::int64_t E = 0; D < 0; ++E) {
     if (WalkEntries(E) > Budget) return false;
+    // Grow by doubling, but never reserve beyond the budget.
+    if (std::size_t(WalkEntries(E)) > R.capacity())
+      R.reserve(std::size_t(std::min(Budget, std::max(WalkEntries(E), 2 * std::int64_t(R.capacity())))));
     R.resize(std::size_t(WalkEntries(E)));
     std::int32_t* Cur = Level(E);
     const std::int32_t* Prev = E > 0 ? Level(E - 1) : nullptr;
