@@ -2,10 +2,10 @@
 
 #include "BitParallelLcs.h"
 #include "LowestPathWalk.h"
+#include "RunInParallel.h"
 
 #include <algorithm>
 #include <optional>
-#include <thread>
 
 namespace {
 
@@ -59,14 +59,9 @@ class TAligner {
     std::vector<std::int32_t> F;
     std::vector<std::int32_t> G;
     const std::int64_t Work = std::int64_t(AHi - ALo) / 2 * ((W + 63) / 64);
-    if (Work >= ParallelRowWork) {
-      std::thread Forward([&] { ForwardLcsRowBits(FA, ALo, Mid, *FOccurrences, BLo, BHi, F); });
-      BackwardLcsRowBits(FA, Mid, AHi, *FOccurrences, BLo, BHi, G);
-      Forward.join();
-    } else {
-      ForwardLcsRowBits(FA, ALo, Mid, *FOccurrences, BLo, BHi, F);
-      BackwardLcsRowBits(FA, Mid, AHi, *FOccurrences, BLo, BHi, G);
-    }
+    RunInParallel(
+        Work >= ParallelRowWork, [&] { ForwardLcsRowBits(FA, ALo, Mid, *FOccurrences, BLo, BHi, F); },
+        [&] { BackwardLcsRowBits(FA, Mid, AHi, *FOccurrences, BLo, BHi, G); });
     std::int32_t Best = -1;
     std::int32_t BestK = 0;
     for (std::int32_t K = 0; K <= W; ++K) {

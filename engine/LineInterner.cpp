@@ -1,6 +1,7 @@
 #include "LineInterner.h"
 
 #include "LineNormalizer.h"
+#include "RunInParallel.h"
 
 #include <QHash>
 #include <QStringView>
@@ -8,7 +9,6 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
-#include <thread>
 
 namespace {
 
@@ -123,14 +123,10 @@ TInternedLines InternLines(const QStringList& Left, const QStringList& Right, co
   TInternedLines Result;
   TKeyTable LeftTable(Left.size());
   TKeyTable RightTable(Right.size());
-  if (Left.size() + Right.size() >= ParallelLineThreshold) {
-    std::thread LeftWorker([&] { InternSide(Left, Options, LeftTable, Result.Left); });
-    InternSide(Right, Options, RightTable, Result.Right);
-    LeftWorker.join();
-  } else {
-    InternSide(Left, Options, LeftTable, Result.Left);
-    InternSide(Right, Options, RightTable, Result.Right);
-  }
+  RunInParallel(
+      Left.size() + Right.size() >= ParallelLineThreshold,
+      [&] { InternSide(Left, Options, LeftTable, Result.Left); },
+      [&] { InternSide(Right, Options, RightTable, Result.Right); });
 
   // Left numbers stay; each distinct right key takes the left number of the
   // same key, or a new one.
