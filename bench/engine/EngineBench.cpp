@@ -161,7 +161,8 @@ long PeakRssKb(const std::vector<std::string>& Args, const QString& ReportPath) 
   QFile Report(ReportPath);
   if (!Report.open(QIODevice::ReadOnly)) return -1;
   bool Ok = false;
-  const long Kb = Report.readAll().trimmed().toLong(&Ok);
+  // time writes a note before the figure when the program's exit status is not 0.
+  const long Kb = Report.readAll().trimmed().split('\n').last().trimmed().toLong(&Ok);
   return Ok ? Kb : -1;
 }
 
