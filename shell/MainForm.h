@@ -1,9 +1,187 @@
 #pragma once
-// Placeholder main window until the shell lands.
+// The main window: toolbar, path row, result grid, getting-started panel,
+// status bar and menus. It owns the workspace and shows it through
+// IWorkspaceView.
+
+#include "Workspace.h"
+#include "WorkspaceView.h"
+
 #include <QMainWindow>
 
-class TfrmMain : public QMainWindow {
+#include <functional>
+
+class QAction;
+class QComboBox;
+class QLabel;
+class QMenu;
+class QToolBar;
+class QToolButton;
+class QTimer;
+class QWidget;
+class TDiffGrid;
+
+class TfrmMain : public QMainWindow, public IWorkspaceView {
   Q_OBJECT
  public:
   explicit TfrmMain(QWidget* Parent = nullptr);
+  ~TfrmMain() override;
+
+  TWorkspace& Workspace() { return FWorkspace; }
+
+  // IWorkspaceView
+  bool ShowMessage(TMessageKind Kind, const QString& Text) override;
+  void Beep() override;
+  void SetCursor(TCursorKind Cursor) override;
+  void SetCommandEnabled(TWorkspaceCommand Command, bool Enabled) override;
+  bool IsGettingStartedVisible() const override;
+  void HideGettingStarted() override;
+  void SetStatusText(const QString& Text) override;
+  void GridRowsChanged() override;
+  int GridSelectedRow() const override;
+  int GridSelectedCol() const override;
+  int GridTopRow() const override;
+  void SetGridSelection(int Row, int Col) override;
+  void SetGridTopRow(int Row) override;
+
+  // Layout of the columns and the path row.
+  void FormResize();
+  void Timer1Timer();
+
+  // Commands.
+  void btnCompareClick();
+  void miAutomatically1Click();
+  void miAsTextFiles1Click();
+  void miAsComplexDocumentsegPDFDOCXetcwithTIKA1Click();
+  void miAsFolders1Click();
+  void SpeedButton1MouseUp();
+  void btnBrowseLeftClick();
+  void btnBrowseRightClick();
+  void ActionUndoExecute();
+  void btnInfoClick();
+  void mmExitClick();
+  void lbHomepageURLClick();
+  void mmSupportClick();
+  void mmTutorialClick();
+  void lbHomepageURLMouseEnter();
+  void lbHomepageURLMouseLeave();
+
+  // Column widths when the layout was last fitted.
+  int iColWidth1 = 0;
+  int iColWidth2 = 0;
+
+  // Toolbar, left to right.
+  QToolBar* ToolBar1 = nullptr;
+  QToolButton* btnCompare = nullptr;
+  QToolButton* SpeedButton1 = nullptr;
+  QToolButton* btnPrevDiff = nullptr;
+  QToolButton* btnNextDiff = nullptr;
+  QToolButton* btnFirstDiff = nullptr;
+  QToolButton* btnLastDiff = nullptr;
+  QToolButton* btnLeftToRight = nullptr;
+  QToolButton* btnRightToLeft = nullptr;
+  QToolButton* btnAllLeftDiffsToRight = nullptr;
+  QToolButton* btnAllRightDiffsToLeft = nullptr;
+  QToolButton* btnUndo = nullptr;
+  QToolButton* btnSaveLeft = nullptr;
+  QToolButton* btnSaveRight = nullptr;
+  QToolButton* btnSettings = nullptr;
+  QToolButton* btnInfo = nullptr;
+  QLabel* Label1 = nullptr;
+
+  // Client area: the grid with the path row over its header band, and the
+  // getting-started panel covering it until the first comparison.
+  QWidget* ClientArea = nullptr;
+  TDiffGrid* grdDiff = nullptr;
+  QLabel* StaticText1 = nullptr;
+  QComboBox* cmbLeft = nullptr;
+  QToolButton* btnBrowseLeft = nullptr;
+  QComboBox* cmbRight = nullptr;
+  QToolButton* btnBrowseRight = nullptr;
+  QWidget* Panel2 = nullptr;
+  QLabel* lblGettingStarted = nullptr;
+
+  // Status bar.
+  QLabel* lblStatus = nullptr;
+  QLabel* lbHomepageURL = nullptr;
+
+  // Main menu.
+  QMenu* mmFile = nullptr;
+  QAction* mmBrowseLeft = nullptr;
+  QAction* mmBrowseRight = nullptr;
+  QAction* mmSaveLeft = nullptr;
+  QAction* mmSaveRight = nullptr;
+  QAction* mmExit = nullptr;
+  QMenu* mmCompare = nullptr;
+  QAction* mmAutomatically1 = nullptr;
+  QAction* mmAsTextFiles1 = nullptr;
+  QAction* mmAsComplexDocumentsegPDFDOCXetcwithTIKA1 = nullptr;
+  QAction* mmAsFolders1 = nullptr;
+  QMenu* mmBrowse = nullptr;
+  QAction* mmPrevDiff = nullptr;
+  QAction* mmNextDiff = nullptr;
+  QAction* mmFirstDiff = nullptr;
+  QAction* mmLastDiff = nullptr;
+  QMenu* mmEdit = nullptr;
+  QAction* mmEditSelected = nullptr;
+  QAction* mmUndo = nullptr;
+  QAction* mmLeftToRight = nullptr;
+  QAction* mmRightToLeft = nullptr;
+  QAction* mmAllLeftDiffsToRight = nullptr;
+  QAction* mmAllRightDiffsToLeft = nullptr;
+  QMenu* mmTools = nullptr;
+  QAction* mmSettings = nullptr;
+  QMenu* mmLanguage = nullptr;
+  QMenu* mmHelp = nullptr;
+  QAction* mmTutorial = nullptr;
+  QAction* mmSupport = nullptr;
+  QAction* mmWebsite = nullptr;
+  QAction* mmInfo = nullptr;
+
+  // Pop-up menu of SpeedButton1.
+  QMenu* PopupMenu1 = nullptr;
+  QAction* miAutomatically1 = nullptr;
+  QAction* miAsTextFiles1 = nullptr;
+  QAction* miAsComplexDocumentsegPDFDOCXetcwithTIKA1 = nullptr;
+  QAction* miAsFolders1 = nullptr;
+
+  QAction* ActionUndo = nullptr;
+  QTimer* Timer1 = nullptr;
+
+  // The client size the window is designed for (below the menu bar).
+  static constexpr int DesignedClientWidth = 1138;
+  static constexpr int DesignedClientHeight = 606;
+
+ protected:
+  bool eventFilter(QObject* Watched, QEvent* Event) override;
+  void showEvent(QShowEvent* Event) override;
+
+ private:
+  void CreateToolBar();
+  void CreateClientArea();
+  void CreateStatusBar();
+  void CreateMainMenu();
+  void CreatePopupMenu();
+  void CreateActionsAndTimer();
+  void SetDesignedEnabledStates();
+  void PlaceAtScreenCentre();
+
+  void FormCreate();
+  void SetCaptionAndLink();
+  void ResetGridMouseCell();
+  void SetGettingStartedText();
+  void SetReadyAndStartTimer();
+  void TranslateMainForm();
+
+  void ResizeStep();
+  void LayOutClientArea();
+  int PathRowTop() const;
+  void OpenLink(const QString& Address);
+  void CompareTextFilesFromPathBoxes(const QString& Question);
+  void BrowseInto(QComboBox* PathBox, const QString& Caption);
+  // Runs a command; an error that ends it is shown in an error box.
+  void RunCommand(const std::function<void()>& Command);
+
+  TWorkspace FWorkspace;
+  bool FCursorOverridden = false;
+  bool FPlaced = false;
 };

@@ -1,0 +1,81 @@
+// How the grid, the getting-started panel and the path row follow the
+// window's size and the grid's column widths.
+#include "ColumnLayout.h"
+#include "DiffGrid.h"
+#include "GettingStartedPanel.h"
+#include "MainForm.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QLabel>
+#include <QToolButton>
+
+#include <algorithm>
+
+bool TfrmMain::eventFilter(QObject* Watched, QEvent* Event) {
+  if (Watched == ClientArea && Event->type() == QEvent::Resize) {
+    ResizeStep();
+  } else if (Watched == lbHomepageURL) {
+    if (Event->type() == QEvent::Enter) lbHomepageURLMouseEnter();
+    if (Event->type() == QEvent::Leave) lbHomepageURLMouseLeave();
+    if (Event->type() == QEvent::MouseButtonRelease) lbHomepageURLClick();
+  }
+  return QMainWindow::eventFilter(Watched, Event);
+}
+
+void TfrmMain::ResizeStep() {
+  LayOutClientArea();
+  FormResize();
+  grdDiff->UpdateAllRowHeights();
+}
+
+void TfrmMain::LayOutClientArea() {
+  const QRect Client = ClientArea->rect();
+  if (Panel2->isHidden()) {
+    grdDiff->setGeometry(Client);
+  } else {
+    // Until the first comparison the grid is a one-pixel strip under the panel.
+    grdDiff->setGeometry(Client.left(), Client.top(), Client.width(), 1);
+    Panel2->setGeometry(Client.left(), Client.top() + 1, Client.width(), std::max(0, Client.height() - 1));
+    static_cast<TGettingStartedPanel*>(Panel2)->SetBandHeight(grdDiff->RowHeight(0));
+  }
+  const int Top = PathRowTop();
+  for (QWidget* Widget : {static_cast<QWidget*>(StaticText1), static_cast<QWidget*>(cmbLeft),
+                          static_cast<QWidget*>(btnBrowseLeft), static_cast<QWidget*>(cmbRight),
+                          static_cast<QWidget*>(btnBrowseRight)}) {
+    Widget->move(Widget->x(), Top);
+    Widget->raise();
+  }
+}
+
+int TfrmMain::PathRowTop() const {
+  // Centred in the grid's header band.
+  return grdDiff->y() + std::max(0, (grdDiff->RowHeight(0) - cmbLeft->height()) / 2);
+}
+
+void TfrmMain::FormResize() {
+  grdDiff->SetColWidth(1, FittedColumn1Width(grdDiff->width(), grdDiff->ColWidth(0)));
+}
+
+void TfrmMain::Timer1Timer() {
+  const int Col1Width = grdDiff->ColWidth(1);
+  const int Col2Width = grdDiff->ColWidth(2);
+  if (Col1Width == iColWidth1 && Col2Width == iColWidth2) return;
+  iColWidth1 = Col1Width;
+  iColWidth2 = Col2Width;
+
+  const int Col0Width = grdDiff->ColWidth(0);
+  grdDiff->SetColWidth(2, FittedColumn2Width(grdDiff->width(), Col0Width, Col1Width, Panel2->isHidden()));
+
+  const TPathRowLayout Layout = ComputePathRowLayout(Col0Width, Col1Width, grdDiff->ColWidth(2),
+                                                     btnBrowseLeft->width(), btnBrowseRight->width());
+  const int Top = PathRowTop();
+  cmbLeft->setGeometry(Layout.LeftBoxLeft, Top, Layout.LeftBoxWidth, cmbLeft->height());
+  btnBrowseLeft->move(Layout.LeftButtonLeft, Top);
+  cmbRight->setGeometry(Layout.RightBoxLeft, Top, Layout.RightBoxWidth, cmbRight->height());
+  btnBrowseRight->move(Layout.RightButtonLeft, Top);
+
+  // The label stands over column 0, up to just before the left path box.
+  StaticText1->setVisible(Col0Width > 0);
+  StaticText1->setGeometry(2, Top, std::max(0, Layout.LeftBoxLeft - 6), StaticText1->height());
+}

@@ -1,0 +1,100 @@
+// The main window as the workspace's view: messages, cursors, command
+// states, the getting-started panel, the status line and the grid.
+#include "AppInfo.h"
+#include "DiffGrid.h"
+#include "MainForm.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QMessageBox>
+#include <QToolButton>
+
+bool TfrmMain::ShowMessage(TMessageKind Kind, const QString& Text) {
+  QMessageBox Box(this);
+  Box.setWindowTitle(ApplicationTitle());
+  Box.setText(Text);
+  Box.setTextFormat(Qt::PlainText);
+  switch (Kind) {
+    case TMessageKind::Warning:
+      Box.setIcon(QMessageBox::Warning);
+      break;
+    case TMessageKind::Error:
+      Box.setIcon(QMessageBox::Critical);
+      break;
+    case TMessageKind::Information:
+      Box.setIcon(QMessageBox::Information);
+      break;
+    case TMessageKind::Confirmation:
+      Box.setIcon(QMessageBox::Question);
+      Box.setStandardButtons(QMessageBox::Yes | QMessageBox::Cancel);
+      Box.setDefaultButton(QMessageBox::Yes);
+      Box.setEscapeButton(QMessageBox::Cancel);
+      return Box.exec() == QMessageBox::Yes;
+  }
+  Box.setStandardButtons(QMessageBox::Ok);
+  Box.exec();
+  return true;
+}
+
+void TfrmMain::Beep() { QApplication::beep(); }
+
+void TfrmMain::SetCursor(TCursorKind Cursor) {
+  if (Cursor == TCursorKind::Default) {
+    if (FCursorOverridden) QApplication::restoreOverrideCursor();
+    FCursorOverridden = false;
+    return;
+  }
+  const QCursor Shape(Cursor == TCursorKind::Busy ? Qt::WaitCursor : Qt::BusyCursor);
+  if (FCursorOverridden)
+    QApplication::changeOverrideCursor(Shape);
+  else
+    QApplication::setOverrideCursor(Shape);
+  FCursorOverridden = true;
+}
+
+void TfrmMain::SetCommandEnabled(TWorkspaceCommand Command, bool Enabled) {
+  QToolButton* Button = nullptr;
+  QAction* Entry = nullptr;
+  switch (Command) {
+    case TWorkspaceCommand::PrevDiff: Button = btnPrevDiff; Entry = mmPrevDiff; break;
+    case TWorkspaceCommand::NextDiff: Button = btnNextDiff; Entry = mmNextDiff; break;
+    case TWorkspaceCommand::FirstDiff: Button = btnFirstDiff; Entry = mmFirstDiff; break;
+    case TWorkspaceCommand::LastDiff: Button = btnLastDiff; Entry = mmLastDiff; break;
+    case TWorkspaceCommand::LeftToRight: Button = btnLeftToRight; Entry = mmLeftToRight; break;
+    case TWorkspaceCommand::RightToLeft: Button = btnRightToLeft; Entry = mmRightToLeft; break;
+    case TWorkspaceCommand::AllLeftDiffsToRight: Button = btnAllLeftDiffsToRight; Entry = mmAllLeftDiffsToRight; break;
+    case TWorkspaceCommand::AllRightDiffsToLeft: Button = btnAllRightDiffsToLeft; Entry = mmAllRightDiffsToLeft; break;
+    case TWorkspaceCommand::Undo: Button = btnUndo; Entry = mmUndo; break;
+    case TWorkspaceCommand::SaveLeft: Button = btnSaveLeft; Entry = mmSaveLeft; break;
+    case TWorkspaceCommand::SaveRight: Button = btnSaveRight; Entry = mmSaveRight; break;
+    case TWorkspaceCommand::EditSelected: Entry = mmEditSelected; break;
+  }
+  if (Button) Button->setEnabled(Enabled);
+  if (Entry) Entry->setEnabled(Enabled);
+}
+
+bool TfrmMain::IsGettingStartedVisible() const { return !Panel2->isHidden(); }
+
+void TfrmMain::HideGettingStarted() {
+  Panel2->hide();
+  LayOutClientArea();
+  // The grid now has its full height and its scroll bar: the next tick fits
+  // column 2 again, leaving room for the scroll bar.
+  iColWidth1 = -1;
+  iColWidth2 = -1;
+}
+
+void TfrmMain::SetStatusText(const QString& Text) { lblStatus->setText(Text); }
+
+void TfrmMain::GridRowsChanged() { grdDiff->RowsChanged(); }
+
+int TfrmMain::GridSelectedRow() const { return grdDiff->Row(); }
+
+int TfrmMain::GridSelectedCol() const { return grdDiff->Col(); }
+
+int TfrmMain::GridTopRow() const { return grdDiff->TopRow(); }
+
+void TfrmMain::SetGridSelection(int Row, int Col) { grdDiff->SetSelection(Row, Col); }
+
+void TfrmMain::SetGridTopRow(int Row) { grdDiff->SetTopRow(Row); }

@@ -1,0 +1,82 @@
+// The arithmetic of the column layout, the About text and the display check.
+#include "AboutBox.h"
+#include "ColumnLayout.h"
+#include "DisplayCheck.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(ColumnLayout, HalvesRoundToTheEvenNeighbour) {
+  const struct {
+    int Value;
+    int Half;
+  } Cases[] = {
+      {1019, 510},  // 509.5
+      {1021, 510},  // 510.5
+      {1020, 510}, {1, 0}, {3, 2}, {0, 0}, {-1, 0}, {-3, -2},
+  };
+  for (const auto& Case : Cases) EXPECT_EQ(HalfRoundedToEven(Case.Value), Case.Half) << Case.Value;
+}
+
+TEST(ColumnLayout, ColumnsShareTheGridWidth) {
+  EXPECT_EQ(FittedColumn1Width(1139, 120), 510);
+  EXPECT_EQ(FittedColumn1Width(1138, 100), 519);
+  EXPECT_EQ(FittedColumn1Width(50, 100), 0);  // never negative
+  EXPECT_EQ(FittedColumn2Width(1138, 100, 519, false), 519);
+  EXPECT_EQ(FittedColumn2Width(1138, 100, 519, true), 499);  // room for the scroll bar
+  EXPECT_EQ(FittedColumn2Width(100, 100, 519, true), 0);
+}
+
+TEST(ColumnLayout, PathBoxesStandOverTheirColumns) {
+  const TPathRowLayout Shown = ComputePathRowLayout(100, 519, 499, 25, 25);
+  EXPECT_EQ(Shown.LeftBoxLeft, 110);
+  EXPECT_EQ(Shown.LeftBoxWidth, 519 - 25 - 20);
+  EXPECT_EQ(Shown.LeftButtonLeft, 110 + 474 + 2);
+  EXPECT_EQ(Shown.RightBoxLeft, 100 + 519 + 10);
+  EXPECT_EQ(Shown.RightBoxWidth, 499 - 25 - 50);
+  EXPECT_EQ(Shown.RightButtonLeft, 629 + 424 + 2);
+
+  const TPathRowLayout NoLineNumbers = ComputePathRowLayout(0, 300, 300, 25, 25);
+  EXPECT_EQ(NoLineNumbers.LeftBoxLeft, 10);
+  EXPECT_EQ(NoLineNumbers.RightBoxLeft, 310);
+
+  const TPathRowLayout Narrow = ComputePathRowLayout(100, 30, 40, 25, 25);
+  EXPECT_EQ(Narrow.LeftBoxWidth, 0);
+  EXPECT_EQ(Narrow.RightBoxWidth, 0);
+}
+
+TEST(AboutBox, FiveLinesSeparatedByCrLf) {
+  EXPECT_EQ(AboutText(), QStringLiteral("Velmarch\r\nVersion: 2.3\r\n\r\nWebsite: www.velmarch.app\r\n"));
+}
+
+TEST(DisplayCheck, TellsWhenNoDisplayCanBeReached) {
+  const struct {
+    const char* Kernel;
+    const char* Platform;
+    const char* Display;
+    const char* Wayland;
+    bool Refused;
+  } Cases[] = {
+      {"linux", "", "", "", true},
+      {"linux", "xcb", "", "", true},
+      {"linux", "xcb:someoption=1", "", "", true},
+      {"linux", "", ":0", "", false},
+      {"linux", "", "", "wayland-0", false},
+      {"linux", "xcb", ":99", "", false},
+      {"linux", "offscreen", "", "", false},
+      {"linux", "wayland", "", "", false},
+      {"winnt", "", "", "", false},
+      {"darwin", "", "", "", false},
+  };
+  for (const auto& Case : Cases) {
+    const QString Message = NoDisplayMessage({Case.Kernel, Case.Platform, Case.Display, Case.Wayland});
+    EXPECT_EQ(!Message.isEmpty(), Case.Refused) << Case.Kernel << " '" << Case.Platform << "' '" << Case.Display << "'";
+    if (Case.Refused) {
+      EXPECT_TRUE(Message.startsWith(QStringLiteral("velmarch: no display found"))) << Message.toStdString();
+      EXPECT_FALSE(Message.contains(QLatin1Char('\n')));
+    }
+  }
+}
+
+}  // namespace

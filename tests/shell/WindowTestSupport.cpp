@@ -1,0 +1,34 @@
+#include "WindowTestSupport.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QPushButton>
+
+TMessageBoxAnswerer::TMessageBoxAnswerer(QMessageBox::StandardButton Answer) : FAnswer(Answer) {
+  FTimer.setInterval(5);
+  connect(&FTimer, &QTimer::timeout, this, &TMessageBoxAnswerer::Poll);
+  FTimer.start();
+}
+
+void TMessageBoxAnswerer::Poll() {
+  if (--FPollsLeft <= 0) {
+    FTimer.stop();
+    return;
+  }
+  auto* Box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+  if (!Box || !Box->isVisible()) return;
+  TSeenMessage Seen;
+  Seen.Title = Box->windowTitle();
+  Seen.Text = Box->text();
+  Seen.Icon = Box->icon();
+  for (QAbstractButton* Button : Box->buttons()) Seen.Buttons.append(Box->standardButton(Button));
+  FSeen.push_back(Seen);
+  QAbstractButton* Press = FAnswer != QMessageBox::NoButton ? Box->button(FAnswer) : nullptr;
+  if (!Press) Press = Box->defaultButton();
+  if (!Press && !Box->buttons().isEmpty()) Press = Box->buttons().first();
+  if (Press) Press->click();
+}
+
+QString FixturePath(const QString& Name) {
+  return QStringLiteral(VELMARCH_FIXTURES_DIR "/shell/") + Name;
+}
