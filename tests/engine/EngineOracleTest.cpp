@@ -134,6 +134,24 @@ TEST(EngineOracle, LargerEditedInputs) {
   }
 }
 
+// Medium lengths with long common stretches: the walk of one half and the
+// split of the other meet at many different depths.
+TEST(EngineOracle, MediumEditedInputsEveryBudget) {
+  std::mt19937 Rng(2024);
+  for (int Case = 0; Case < 400; ++Case) {
+    const QStringList& Pool = Pools[Case % std::size(Pools)];
+    QStringList Base;
+    std::uniform_int_distribution<int> Pick(0, int(Pool.size()) - 1);
+    const int Len = std::uniform_int_distribution<int>(40, 120)(Rng);
+    for (int I = 0; I < Len; ++I) Base << Pool[Pick(Rng)];
+    const QStringList Right = Edited(Rng, Base, Pool, 1 + Case % 20);
+    const TDiffOptions Options = OptionsFromBits(unsigned(Case * 7) % 64);
+    const TDiffItems Expected = PlainDiff::ComputeDiff(Base, Right, Options);
+    for (std::int64_t Budget : Budgets)
+      ASSERT_EQ(ComputeDiffWithBudget(Base, Right, Options, Budget), Expected) << "case " << Case << " budget " << Budget;
+  }
+}
+
 QString RandomText(std::mt19937& Rng, int MaxLen) {
   static const QString Chars = QString::fromUtf8("aAbB \t\f\x01ΣσİÄ\xF0\x90\x90\x80");
   QString S;
