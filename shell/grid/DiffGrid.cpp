@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QWheelEvent>
+#include <QtConcurrent/QtConcurrentMap>
 
 #include <algorithm>
 
@@ -124,31 +125,70 @@ void TDiffGrid::RowsChanged() {
   }
 }
 
-int TDiffGrid::MeasureRowHeight(const QFontMetrics& Metrics, int Row) const {
+int TDiffGrid::MeasureRowHeight(const TWrappedTextMeasure& Measure, int Row) const {
   int H = FBaseRowHeight;
   for (int C = 1; C < ColCount(); ++C) {
     const QString Text = FModel->CellText(C, Row);
     if (Text.isEmpty()) continue;
-    H = std::max(H, WrappedTextHeight(Metrics, Text, FColWidths[std::size_t(C)] - 4) + 4);
+    H = std::max(H, Measure.Height(Text, FColWidths[std::size_t(C)] - 4) + 4);
   }
   return H;
 }
 
 void TDiffGrid::UpdateRowHeight(int ARow) {
   if (ARow < 1 || ARow >= int(FRowHeights.size())) return;
-  SetRowHeight(ARow, MeasureRowHeight(QFontMetrics(font()), ARow));
+  SetRowHeight(ARow, MeasureRowHeight(TWrappedTextMeasure(font()), ARow));
 }
 
 void TDiffGrid::UpdateAllRowHeights() {
   const int N = int(FRowHeights.size());
   if (N >= 1) {
     FRowHeights[0] = HeaderRowHeight(FBaseRowHeight);
-    const QFontMetrics Metrics(font());
-    for (int R = 1; R < N; ++R) FRowHeights[std::size_t(R)] = MeasureRowHeight(Metrics, R);
+    if (N - 1 < ParallelSizingRows) {
+      const TWrappedTextMeasure Measure(font());
+      for (int R = 1; R < N; ++R) FRowHeights[std::size_t(R)] = MeasureRowHeight(Measure, R);
+    } else {
+      MeasureRowsInParallel();
+    }
   }
   FRowTopsValid = false;
   UpdateScrollBar();
   viewport()->update();
+}
+
+void TDiffGrid::MeasureRowsInParallel() {
+  // Large results are measured on the shared thread pool while this thread
+  // waits. The workers get their own copies of the texts and their own font
+  // objects (built from the font's description), and each writes only the
+  // heights of its own block of rows.
+  const int N = int(FRowHeights.size());
+  const int TextCols = ColCount() - 1;
+  std::vector<QString> Texts(std::size_t(N - 1) * std::size_t(TextCols));
+  for (int R = 1; R < N; ++R)
+    for (int C = 1; C <= TextCols; ++C) Texts[std::size_t(R - 1) * TextCols + std::size_t(C - 1)] = FModel->CellText(C, R);
+  std::vector<int> Widths;
+  for (int C = 1; C <= TextCols; ++C) Widths.push_back(FColWidths[std::size_t(C)] - 4);
+  const QString FontDescription = font().toString();
+  const int Base = FBaseRowHeight;
+
+  constexpr int BlockRows = 2048;
+  std::vector<int> BlockStarts;
+  for (int R = 1; R < N; R += BlockRows) BlockStarts.push_back(R);
+  int* Heights = FRowHeights.data();
+  QtConcurrent::blockingMap(BlockStarts, [&](int From) {
+    QFont Font;
+    Font.fromString(FontDescription);
+    const TWrappedTextMeasure Measure(Font);
+    const int To = std::min(N, From + BlockRows);
+    for (int R = From; R < To; ++R) {
+      int H = Base;
+      for (int C = 0; C < TextCols; ++C) {
+        const QString& Text = Texts[std::size_t(R - 1) * TextCols + std::size_t(C)];
+        if (!Text.isEmpty()) H = std::max(H, Measure.Height(Text, Widths[std::size_t(C)]) + 4);
+      }
+      Heights[R] = H;
+    }
+  });
 }
 
 void TDiffGrid::SetShowHorzLines(bool Show) {

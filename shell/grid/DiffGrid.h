@@ -10,7 +10,7 @@
 
 class TWorkspace;
 class TDiffGridModel;
-class QFontMetrics;
+class TWrappedTextMeasure;
 class QPainter;
 
 class TDiffGrid : public QAbstractScrollArea {
@@ -76,6 +76,8 @@ class TDiffGrid : public QAbstractScrollArea {
   static constexpr int GridLineWidth = 1;
   // A header press within this many pixels of a column's right edge grabs the border.
   static constexpr int ColumnBorderGrip = 4;
+  // From this many data rows on, the rows are measured on the thread pool.
+  static constexpr int ParallelSizingRows = 4096;
 
  signals:
   void SelectionChanged(int Row, int Col);
@@ -105,7 +107,8 @@ class TDiffGrid : public QAbstractScrollArea {
   void ScrollRowIntoView(int Row);
   void MoveSelection(int Row);
   bool OnColumnBorder(int X, int Y, int& Col) const;
-  int MeasureRowHeight(const QFontMetrics& Metrics, int Row) const;
+  int MeasureRowHeight(const TWrappedTextMeasure& Measure, int Row) const;
+  void MeasureRowsInParallel();
 
   TWorkspace& FWorkspace;
   TDiffGridModel* FModel = nullptr;

@@ -166,15 +166,34 @@ bool IsPlainAscii(const QString& Text) {
 
 int WrappedTextHeight(const QFontMetrics& Metrics, const QString& Text, int Width) {
   if (Text.isEmpty()) return 0;
-  if (Width > 0 && IsPlainAscii(Text)) {
-    // One line when the text is sure to fit: first a bound from the widest
-    // glyph, then the real advance. Only wider text needs the wrapped layout.
-    if (std::int64_t(Text.size()) * Metrics.maxWidth() <= Width) return Metrics.height();
-    if (Metrics.horizontalAdvance(Text) <= Width) return Metrics.height();
-  }
-  return Metrics.boundingRect(QRect(0, 0, std::max(Width, 0), INT_MAX / 4), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
-                              Text)
+  return Metrics
+      .boundingRect(QRect(0, 0, std::max(Width, 0), INT_MAX / 4), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, Text)
       .height();
+}
+
+TWrappedTextMeasure::TWrappedTextMeasure(const QFont& Font) : FMetrics(Font) {
+  FLineHeight = FMetrics.height();
+  FMaxWidth = FMetrics.maxWidth();
+  FRightOverhang = std::max(0, -FMetrics.minRightBearing());
+  const QFontMetricsF Exact(Font);
+  FMinAsciiAdvance = Exact.horizontalAdvance(QChar(u' '));
+  for (char16_t U = 0x21; U <= 0x7E; ++U) FMinAsciiAdvance = std::min(FMinAsciiAdvance, Exact.horizontalAdvance(QChar(U)));
+}
+
+int TWrappedTextMeasure::Height(const QString& Text, int Width) const {
+  if (Text.isEmpty()) return 0;
+  if (Width > 0 && IsPlainAscii(Text)) {
+    // Every glyph comes from this font, so its bounds hold. Sure to fit:
+    // one line. Sure not to fit (even at the narrowest advance, with a
+    // margin for rounding): straight to the wrapped layout. In between the
+    // real advance decides.
+    const std::int64_t Len = Text.size();
+    const int Room = Width - FRightOverhang;
+    if (Len * FMaxWidth <= Room) return FLineHeight;
+    if (double(Len) * FMinAsciiAdvance <= double(Width) + 1.0 && FMetrics.horizontalAdvance(Text) <= Room)
+      return FLineHeight;
+  }
+  return WrappedTextHeight(FMetrics, Text, Width);
 }
 
 bool HasNewBadge(const QString& Text) {

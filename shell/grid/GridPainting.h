@@ -54,6 +54,23 @@ void DrawPlainCell(QPainter& Canvas, const QRect& Rect, const QString& Text, con
 // Width pixels wide; the same rule the plain cells are drawn with.
 int WrappedTextHeight(const QFontMetrics& Metrics, const QString& Text, int Width);
 
+// The same measurement for many texts in one font: keeps the font's bounds
+// so that text sure to fit on one line, or sure not to, is decided without
+// laying it out twice.
+class TWrappedTextMeasure {
+ public:
+  explicit TWrappedTextMeasure(const QFont& Font);
+  int Height(const QString& Text, int Width) const;
+  const QFontMetrics& Metrics() const { return FMetrics; }
+
+ private:
+  QFontMetrics FMetrics;
+  int FLineHeight = 0;
+  int FMaxWidth = 0;           // widest glyph advance
+  int FRightOverhang = 0;      // how far a glyph may reach past its advance
+  double FMinAsciiAdvance = 0; // narrowest printable ASCII advance
+};
+
 // Folder mode: a name ending in " new" (ASCII letters in any case) gets the badge.
 bool HasNewBadge(const QString& Text);
 inline constexpr int NewBadgeSuffixLength = 4;  // " new"

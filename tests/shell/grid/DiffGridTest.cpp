@@ -226,6 +226,29 @@ TEST(DiffGrid, RowHeightsFollowTheWrappedText) {
   EXPECT_EQ(F.Grid->RowHeight(2), QFontMetrics(F.Grid->font()).height() + 4);
 }
 
+TEST(DiffGrid, LargeResultsAreSizedLikeSingleRows) {
+  // Enough rows for the measurement to go to the thread pool.
+  TGridFixture F;
+  std::vector<TRowSpec> Rows;
+  const QString Words[] = {QStringLiteral("value"), QStringLiteral("(x, y)"), QStringLiteral("caf\u00e9"),
+                           QStringLiteral("\u53d8\u66f4"), QStringLiteral("a\tb"), QStringLiteral("return;")};
+  for (int K = 0; K < TDiffGrid::ParallelSizingRows + 500; ++K) {
+    QString Line;
+    for (int P = 0; P < (K * 7) % 23; ++P) Line += Words[(K + P) % 6] + QStringLiteral(" ");
+    Rows.push_back({Line, K % 5 == 0 ? QString() : Line.left(K % 90), K % 3 == 0 ? dkDifferent : dkEqual});
+  }
+  F.SetRows(Rows);
+  std::vector<int> All;
+  for (int R = 1; R < F.Grid->RowCount(); ++R) All.push_back(F.Grid->RowHeight(R));
+  int Taller = 0;
+  for (int R = 1; R < F.Grid->RowCount(); ++R) {
+    F.Grid->UpdateRowHeight(R);
+    ASSERT_EQ(F.Grid->RowHeight(R), All[std::size_t(R - 1)]) << "row " << R;
+    Taller += All[std::size_t(R - 1)] > F.Grid->FBaseRowHeight;
+  }
+  EXPECT_GT(Taller, 100);
+}
+
 TEST(DiffGrid, GeometryMapsRowsAndPointsBothWays) {
   TGridFixture F(1200, 300);
   std::vector<TRowSpec> Rows;

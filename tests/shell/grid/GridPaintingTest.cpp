@@ -66,15 +66,33 @@ TEST(WrappedTextHeight, ShortcutsAgreeWithTheFullWrappedMeasurement) {
       QString::fromUtf16(u"\u53d8\u66f4 ").repeated(40),
       QString::fromUtf16(u"caf\u00e9 cr\u00e8me ").repeated(10),
   };
+  const TWrappedTextMeasure Measure(GridFont());
   for (const int Width : {40, 200, 428, 569, 2000}) {
     for (const QString& Text : Texts) {
       const int Full = Metrics.boundingRect(QRect(0, 0, Width, 1 << 20), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, Text)
                            .height();
-      EXPECT_EQ(WrappedTextHeight(Metrics, Text, Width), Full) << Width << ": " << Text.left(30).toStdString();
+      EXPECT_EQ(Measure.Height(Text, Width), Full) << Width << ": " << Text.left(30).toStdString();
     }
   }
-  EXPECT_EQ(WrappedTextHeight(Metrics, QString(), 100), 0);
-  EXPECT_GE(WrappedTextHeight(Metrics, Long, 428), 3 * Metrics.height());
+  // Lengths around the point where a line stops fitting, with glyphs that
+  // reach past their advance and with trailing blanks.
+  const int Advance = Metrics.horizontalAdvance(QChar(u'x'));
+  for (const int Width : {100, 428}) {
+    for (int Len = Width / Advance - 2; Len <= Width / Advance + 2; ++Len) {
+      for (const QString& Piece : {QStringLiteral("x"), QStringLiteral("f"), QStringLiteral("j"), QStringLiteral("_"),
+                                   QStringLiteral("W"), QStringLiteral("ab ")}) {
+        const QString Text = Piece.repeated(Len).left(Len);
+        for (const QString& T : {Text, Text + QStringLiteral("  "), QStringLiteral("a ") + Text}) {
+          const int Full =
+              Metrics.boundingRect(QRect(0, 0, Width, 1 << 20), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, T)
+                  .height();
+          EXPECT_EQ(Measure.Height(T, Width), Full) << Width << ": '" << T.toStdString() << "'";
+        }
+      }
+    }
+  }
+  EXPECT_EQ(Measure.Height(QString(), 100), 0);
+  EXPECT_GE(Measure.Height(Long, 428), 3 * Metrics.height());
 }
 
 TEST(HeaderRowHeight, OneAndAHalfBaseRowsHalvesToEven) {

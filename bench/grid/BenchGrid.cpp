@@ -1,0 +1,233 @@
+// Times the result grid on a large result: FillGrid with the sizing of every
+// row, and the repaint after scrolling one page. The peer is QTableView with
+// word wrap and resizeRowsToContents on the same model, measured in the same
+// run (on a slice of the rows, since it is far slower; per-row costs compare).
+//
+//   QT_QPA_PLATFORM=offscreen build/bin/bench_grid [rows]
+
+#include "DiffGrid.h"
+#include "DiffGridModel.h"
+#include "GridPainting.h"
+#include "Workspace.h"
+#include "WorkspaceView.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QHeaderView>
+#include <QImage>
+#include <QRandomGenerator>
+#include <QScrollBar>
+#include <QTableView>
+#include <QThreadPool>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+class TBenchView : public IWorkspaceView {
+ public:
+  bool ShowMessage(TMessageKind, const QString&) override { return true; }
+  void Beep() override {}
+  void SetCursor(TCursorKind) override {}
+  void SetCommandEnabled(TWorkspaceCommand, bool) override {}
+  bool IsGettingStartedVisible() const override { return false; }
+  void HideGettingStarted() override {}
+  void SetStatusText(const QString&) override {}
+  void GridRowsChanged() override {
+    if (Grid) Grid->RowsChanged();
+  }
+  int GridSelectedRow() const override { return Grid ? Grid->Row() : 1; }
+  int GridSelectedCol() const override { return 1; }
+  int GridTopRow() const override { return Grid ? Grid->TopRow() : 1; }
+  void SetGridSelection(int Row, int Col) override {
+    if (Grid) Grid->SetSelection(Row, Col);
+  }
+  void SetGridTopRow(int Row) override {
+    if (Grid) Grid->SetTopRow(Row);
+  }
+  TDiffGrid* Grid = nullptr;
+};
+
+const char* const Words[] = {"int",    "value",  "return", "const",  "auto",    "Result", "Count", "if",
+                             "for",    "while",  "Items",  "size",   "QString", "Index",  "Text",  "Width",
+                             "Height", "update", "Row",    "Column", "std",     "vector", "push",  "back"};
+const char* const Puncts[] = {" ", " = ", "(", ")", ", ", "; ", "->", "::", " + ", " < ", "[", "]", " { ", " }"};
+
+// A source-like line: indentation, then words and punctuation (about 30
+// characters on average, so some wrap in the designed columns), and 3 in 100
+// lines of several hundred characters.
+QString SourceLine(QRandomGenerator& Rng) {
+  QString Line(int(Rng.bounded(5)) * 2, u' ');
+  const int Pieces = Rng.bounded(100) < 3 ? 60 + int(Rng.bounded(60)) : 1 + int(Rng.bounded(8));
+  for (int K = 0; K < Pieces; ++K) {
+    Line += QLatin1String(Words[Rng.bounded(int(std::size(Words)))]);
+    Line += QLatin1String(Puncts[Rng.bounded(int(std::size(Puncts)))]);
+  }
+  return Line;
+}
+
+// A changed partner: one word swapped.
+QString Changed(const QString& Line, QRandomGenerator& Rng) {
+  QString Other = Line;
+  const int At = Other.indexOf(u' ', int(Rng.bounded(std::max<int>(1, int(Other.size())))));
+  Other.insert(At < 0 ? int(Other.size()) : At, QStringLiteral(" changed"));
+  return Other;
+}
+
+void BuildResult(TWorkspace& W, int Rows) {
+  QRandomGenerator Rng(20261220);
+  W.FLeftLines.clear();
+  W.FRightLines.clear();
+  W.FDiffItems.clear();
+  W.FDiffItems.reserve(std::size_t(Rows));
+  for (int R = 0; R < Rows; ++R) {
+    const int Pick = int(Rng.bounded(100));
+    const QString Line = SourceLine(Rng);
+    TDiffItem Item;
+    if (Pick < 65) {
+      Item.Kind = dkEqual;
+    } else if (Pick < 85) {
+      Item.Kind = dkDifferent;
+    } else if (Pick < 93) {
+      Item.Kind = dkLeftOnly;
+    } else {
+      Item.Kind = dkRightOnly;
+    }
+    if (Item.Kind != dkRightOnly) {
+      Item.LeftIndex = std::int32_t(W.FLeftLines.size());
+      W.FLeftLines.append(Line);
+    }
+    if (Item.Kind != dkLeftOnly) {
+      Item.RightIndex = std::int32_t(W.FRightLines.size());
+      W.FRightLines.append(Item.Kind == dkDifferent ? Changed(Line, Rng) : Line);
+    }
+    W.FDiffItems.push_back(Item);
+  }
+}
+
+double Median(std::vector<double> V) {
+  std::sort(V.begin(), V.end());
+  return V.empty() ? 0 : V[V.size() / 2];
+}
+
+double Ms(const QElapsedTimer& T) { return double(T.nsecsElapsed()) / 1e6; }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication App(argc, argv);
+  const int Rows = argc > 1 ? std::max(10, atoi(argv[1])) : 200000;
+
+  TBenchView View;
+  TWorkspace Workspace(View);
+  BuildResult(Workspace, Rows);
+  int Wrapping = 0, ChangedRows = 0;
+  for (const TDiffItem& I : Workspace.FDiffItems) ChangedRows += I.Kind == dkDifferent;
+
+  TDiffGrid Grid(Workspace);
+  View.Grid = &Grid;
+  Grid.resize(1138, 560);
+  Grid.show();
+  const int Base = Grid.FBaseRowHeight;
+
+  // 1. FillGrid: row count, model reset and the sizing of every row.
+  std::vector<double> FillTimes;
+  for (int Run = 0; Run < 5; ++Run) {
+    QElapsedTimer T;
+    T.start();
+    Workspace.FillGrid();
+    FillTimes.push_back(Ms(T));
+  }
+  for (int R = 1; R < Grid.RowCount(); ++R) Wrapping += Grid.RowHeight(R) > Base;
+  const double Fill = Median(FillTimes);
+  // The same on one worker thread (as on a small CI machine).
+  const int Threads = QThreadPool::globalInstance()->maxThreadCount();
+  QThreadPool::globalInstance()->setMaxThreadCount(1);
+  std::vector<double> SingleTimes;
+  for (int Run = 0; Run < 3; ++Run) {
+    QElapsedTimer T;
+    T.start();
+    Workspace.FillGrid();
+    SingleTimes.push_back(Ms(T));
+  }
+  QThreadPool::globalInstance()->setMaxThreadCount(Threads);
+  const double Single = Median(SingleTimes);
+
+  // The same rows measured without the shortcuts: the wrapped layout for every cell.
+  const QFontMetrics Metrics(Grid.font());
+  const int Slice = std::min(Rows, 20000);
+  QElapsedTimer TFull;
+  TFull.start();
+  long long Sink = 0;
+  for (int R = 1; R <= Slice; ++R)
+    for (int C = 1; C <= 2; ++C) {
+      const QString Text = Workspace.GridCellText(C, R);
+      if (!Text.isEmpty())
+        Sink += Metrics.boundingRect(QRect(0, 0, Grid.ColWidth(C) - 4, 1 << 20), Qt::TextWordWrap, Text).height();
+    }
+  const double FullPerRow = Ms(TFull) / Slice;
+
+  // 2. One page scroll: move TopRow by a page and paint the viewport.
+  QImage Image(Grid.viewport()->size(), QImage::Format_RGB32);
+  std::vector<double> PaintTimes;
+  Grid.SetTopRow(1);
+  for (int K = 0; K < 300; ++K) {
+    Grid.SetTopRow(Grid.TopRow() + Grid.VisibleRowCount());
+    if (Grid.TopRow() >= Grid.RowCount() - Grid.VisibleRowCount()) Grid.SetTopRow(1 + K);
+    QElapsedTimer T;
+    T.start();
+    Grid.viewport()->render(&Image);
+    PaintTimes.push_back(Ms(T));
+  }
+  const double Paint = Median(PaintTimes);
+  const double PaintMax = *std::max_element(PaintTimes.begin(), PaintTimes.end());
+
+  // Peer: QTableView over the same model, word wrap, rows sized to contents.
+  const int PeerRows = std::min(Rows, 20000);
+  BuildResult(Workspace, PeerRows);
+  Grid.RowsChanged();
+  TDiffGridModel PeerModel(Workspace);
+  QTableView Peer;
+  Peer.setFont(Grid.font());
+  Peer.setModel(&PeerModel);
+  Peer.setWordWrap(true);
+  Peer.setColumnWidth(0, 100);
+  Peer.setColumnWidth(1, 432);
+  Peer.setColumnWidth(2, 573);
+  Peer.resize(1138, 560);
+  Peer.show();
+  QElapsedTimer TPeer;
+  TPeer.start();
+  Peer.resizeRowsToContents();
+  const double PeerFill = Ms(TPeer);
+  QImage PeerImage(Peer.viewport()->size(), QImage::Format_RGB32);
+  std::vector<double> PeerPaint;
+  for (int K = 0; K < 100; ++K) {
+    Peer.verticalScrollBar()->setValue((K * 23) % std::max(1, PeerRows - 30));
+    QElapsedTimer T;
+    T.start();
+    Peer.viewport()->render(&PeerImage);
+    PeerPaint.push_back(Ms(T));
+  }
+  const double PeerPaintMedian = Median(PeerPaint);
+
+  const double GridPerRowUs = Fill * 1000.0 / Rows;
+  const double PeerPerRowUs = PeerFill * 1000.0 / PeerRows;
+  std::printf("rows: %d (changed %d, taller than one line %d), base row height %d px\n", Rows, ChangedRows, Wrapping,
+              Base);
+  std::printf("FillGrid + UpdateAllRowHeights: median %.1f ms over 5 runs (%.3f us/row)\n", Fill, GridPerRowUs);
+  std::printf("  same on 1 worker thread instead of %d: median %.1f ms over 3 runs (%.3f us/row)\n", Threads, Single,
+              Single * 1000.0 / Rows);
+  std::printf("  every cell through the wrapped layout, 1 thread: %.3f us/row (x%.1f the grid's 1-thread cost)\n",
+              FullPerRow * 1000.0, FullPerRow * 1000.0 / (Single * 1000.0 / Rows));
+  std::printf("  peer QTableView::resizeRowsToContents on %d rows: %.1f ms (%.3f us/row, x%.1f the grid's cost, x%.1f its 1-thread cost)\n",
+              PeerRows, PeerFill, PeerPerRowUs, PeerPerRowUs / GridPerRowUs, PeerPerRowUs / (Single * 1000.0 / Rows));
+  std::printf("page scroll repaint (%dx%d viewport, %d visible rows): median %.2f ms, max %.2f ms over 300 pages\n",
+              Image.width(), Image.height(), Grid.VisibleRowCount(), Paint, PaintMax);
+  std::printf("  peer QTableView viewport repaint: median %.2f ms (x%.2f the grid's)\n", PeerPaintMedian,
+              PeerPaintMedian / Paint);
+  return Sink == 42 ? 1 : 0;
+}
