@@ -3,7 +3,7 @@
 // word wrap and resizeRowsToContents on the same model, measured in the same
 // run (on a slice of the rows, since it is far slower; per-row costs compare).
 //
-//   QT_QPA_PLATFORM=offscreen build/bin/bench_grid [rows]
+//   QT_QPA_PLATFORM=offscreen build/bin/bench_grid [rows] [viewport height]
 
 #include "DiffGrid.h"
 #include "DiffGridModel.h"
@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFontInfo>
 #include <QHeaderView>
 #include <QImage>
 #include <QRandomGenerator>
@@ -120,6 +121,7 @@ int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication App(argc, argv);
   const int Rows = argc > 1 ? std::max(10, atoi(argv[1])) : 200000;
+  const int Height = argc > 2 ? std::max(100, atoi(argv[2])) : 560;
 
   TBenchView View;
   TWorkspace Workspace(View);
@@ -129,7 +131,7 @@ int main(int argc, char** argv) {
 
   TDiffGrid Grid(Workspace);
   View.Grid = &Grid;
-  Grid.resize(1138, 560);
+  Grid.resize(1138, Height);
   Grid.show();
   const int Base = Grid.FBaseRowHeight;
 
@@ -197,7 +199,7 @@ int main(int argc, char** argv) {
   Peer.setColumnWidth(0, 100);
   Peer.setColumnWidth(1, 432);
   Peer.setColumnWidth(2, 573);
-  Peer.resize(1138, 560);
+  Peer.resize(1138, Height);
   Peer.show();
   QElapsedTimer TPeer;
   TPeer.start();
@@ -216,7 +218,8 @@ int main(int argc, char** argv) {
 
   const double GridPerRowUs = Fill * 1000.0 / Rows;
   const double PeerPerRowUs = PeerFill * 1000.0 / PeerRows;
-  std::printf("rows: %d (changed %d, taller than one line %d), base row height %d px\n", Rows, ChangedRows, Wrapping,
+  std::printf("rows: %d (changed %d, taller than one line %d), font %s %d pt, base row height %d px\n", Rows,
+              ChangedRows, Wrapping, qPrintable(QFontInfo(Grid.font()).family()), QFontInfo(Grid.font()).pointSize(),
               Base);
   std::printf("FillGrid + UpdateAllRowHeights: median %.1f ms over 5 runs (%.3f us/row)\n", Fill, GridPerRowUs);
   std::printf("  same on 1 worker thread instead of %d: median %.1f ms over 3 runs (%.3f us/row)\n", Threads, Single,

@@ -185,6 +185,35 @@ TEST(DiffGrid, SelectionFrameMovesFromRowFiveToRowNine) {
   EXPECT_EQ(Spy.at(1).at(1).toInt(), 1);
 }
 
+// Records the region of every paint event the viewport receives.
+class TPaintRecorder : public QObject {
+ public:
+  QRegion Painted;
+  bool eventFilter(QObject*, QEvent* Event) override {
+    if (Event->type() == QEvent::Paint) Painted += static_cast<QPaintEvent*>(Event)->region();
+    return false;
+  }
+};
+
+TEST(DiffGrid, SelectionChangeRepaintsTheOldAndTheNewRowOnly) {
+  TGridFixture F;
+  std::vector<TRowSpec> Rows;
+  for (int K = 0; K < 12; ++K) Rows.push_back({"line", "line", dkEqual});
+  F.SetRows(Rows);
+  F.Grid->SetSelection(5, 1);
+  QApplication::processEvents();
+  TPaintRecorder Recorder;
+  F.Grid->viewport()->installEventFilter(&Recorder);
+  F.Grid->SetSelection(9, 1);
+  QApplication::processEvents();
+  F.Grid->viewport()->removeEventFilter(&Recorder);
+  for (int C = 0; C < 3; ++C) {
+    EXPECT_TRUE(Recorder.Painted.contains(F.Grid->CellRect(C, 5))) << C;
+    EXPECT_TRUE(Recorder.Painted.contains(F.Grid->CellRect(C, 9))) << C;
+    EXPECT_FALSE(Recorder.Painted.intersects(F.Grid->CellRect(C, 7))) << C;
+  }
+}
+
 TEST(DiffGrid, HeaderRowHasNoFrame) {
   TGridFixture F;
   F.SetRows({{"a", "a", dkEqual}});
