@@ -54,6 +54,7 @@ QMenu* NewMenu(QMenuBar* Bar, const char* Name) {
 TfrmMain::TfrmMain(QWidget* Parent) : QMainWindow(Parent), FWorkspace(*this) {
   setObjectName(QStringLiteral("frmMain"));
   InitShellResources();
+  setWindowIcon(QIcon(QStringLiteral(":/icons/compare.svg")));
   CreateToolBar();
   CreateClientArea();
   CreateStatusBar();

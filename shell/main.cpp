@@ -1,11 +1,10 @@
 // Program entry: application object, main window, event loop.
-#include "AppInfo.h"
+#include "Application.h"
 #include "DisplayCheck.h"
 #include "MainForm.h"
 
-#include <QApplication>
-
 #include <cstdio>
+#include <exception>
 
 namespace {
 
@@ -20,10 +19,13 @@ bool DisplayAvailable() {
 
 int main(int argc, char* argv[]) {
   if (!DisplayAvailable()) return 1;
-  QApplication Application(argc, argv);
-  QApplication::setApplicationName(ApplicationTitle());
-  QApplication::setApplicationDisplayName(QString());
-  TfrmMain frmMain;
-  frmMain.show();
-  return QApplication::exec();
+  try {
+    TApplication Application(argc, argv);
+    TfrmMain frmMain;
+    frmMain.show();
+    return TApplication::exec();
+  } catch (const std::exception& Error) {
+    std::fprintf(stderr, "velmarch: %s\n", Error.what());
+    return 1;
+  }
 }

@@ -1,6 +1,7 @@
 // The main window as a user meets it: its layout, controls, command states,
 // messages and links, on real widgets.
 #include "AboutBox.h"
+#include "CommandError.h"
 #include "DiffGrid.h"
 #include "MainForm.h"
 #include "WindowTestSupport.h"
@@ -13,6 +14,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QProcess>
+#include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
@@ -417,6 +419,25 @@ TEST_F(MainWindow, ExitClosesWithoutAskingEvenWithUnsavedChanges) {
   QApplication::processEvents();
   EXPECT_FALSE(Form->isVisible());
   EXPECT_TRUE(Answerer.Seen().empty());
+}
+
+TEST(ProgramEntry, AnErrorEscapingAHandlerIsShownAndTheProgramGoesOn) {
+  QPushButton Button(QStringLiteral("Fail"));
+  int Clicks = 0;
+  QObject::connect(&Button, &QPushButton::clicked, [&Clicks] {
+    ++Clicks;
+    throw ECommandError(QStringLiteral("Cannot open the file."));
+  });
+  Button.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&Button));
+  TMessageBoxAnswerer Answerer;
+  QTest::mouseClick(&Button, Qt::LeftButton);
+  QTest::mouseClick(&Button, Qt::LeftButton);
+  EXPECT_EQ(Clicks, 2);
+  ASSERT_EQ(Answerer.Seen().size(), 2u);
+  EXPECT_EQ(Answerer.Seen()[0].Text, QStringLiteral("Cannot open the file."));
+  EXPECT_EQ(Answerer.Seen()[0].Title, QStringLiteral("Velmarch"));
+  EXPECT_EQ(Answerer.Seen()[0].Icon, QMessageBox::Critical);
 }
 
 TEST(ProgramEntry, WithoutADisplayPrintsOneLineAndEndsWithStatus1) {

@@ -1,14 +1,12 @@
 // The window tests run real widgets on Qt's offscreen platform.
-#include <QApplication>
+#include "Application.h"
 
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
     qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" VELMARCH_FIXTURES_DIR "/shell/offscreen-dpr1.json");
-  QApplication Application(argc, argv);
-  QApplication::setApplicationName(QStringLiteral("Velmarch"));
-  QApplication::setApplicationDisplayName(QString());
+  TApplication Application(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }

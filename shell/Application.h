@@ -1,0 +1,14 @@
+#pragma once
+// The application object. An error that ends a command and escapes its event
+// handler is shown in an error box here, and the program goes on.
+
+#include <QApplication>
+
+class TApplication : public QApplication {
+ public:
+  TApplication(int& argc, char** argv);
+  bool notify(QObject* Receiver, QEvent* Event) override;
+};
+
+// Shows Text in an error box over the active window, captioned with the title.
+void ShowErrorBox(const QString& Text);
