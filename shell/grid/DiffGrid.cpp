@@ -433,7 +433,7 @@ void TDiffGrid::grdDiffDrawCell(QPainter& Canvas, int ACol, int ARow, const QRec
                          : ComputeInlineHighlights(Right, Left, FWorkspace.fIgnoreCase);
     }
     DrawHighlightedText(Canvas, Rect, Text, Ranges, WindowText, Background, WindowText,
-                        ToQColor(FWorkspace.fColorDifferentTextInLine, Pal));
+                        ToQColor(FWorkspace.fColorDifferentTextInLine, Pal), viewport()->height());
   } else {
     DrawPlainCell(Canvas, Rect, DisplayText, WindowText, Badge, ToQColor(FWorkspace.fColorDifferentTextInLine, Pal),
                   ToQColor(clBlack, Pal));

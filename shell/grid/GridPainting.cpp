@@ -99,7 +99,7 @@ void DrawTextRun(TTextPen& Pen, const QString& Run, const QColor& TextColour, co
 
 void DrawHighlightedText(QPainter& Canvas, const QRect& Rect, const QString& Text, const THighlightRanges& Ranges,
                          const QColor& NormalText, const QColor& NormalBack, const QColor& HighlightText,
-                         const QColor& HighlightBack) {
+                         const QColor& HighlightBack, int StopY) {
   Canvas.fillRect(Rect, NormalBack);
   const QRect Inner = Rect.adjusted(2, 2, -2, -2);
   if (Text.isEmpty() || Inner.width() <= 2 || Inner.height() <= 2) return;
@@ -108,7 +108,7 @@ void DrawHighlightedText(QPainter& Canvas, const QRect& Rect, const QString& Tex
   int LineHeight = Metrics.height();
   if (LineHeight <= 0) LineHeight = 14;
   const int MaxWidth = Inner.width();
-  const int InnerBottom = Inner.top() + Inner.height();  // exclusive
+  const int InnerBottom = std::min(Inner.top() + Inner.height(), StopY);  // exclusive
   TTextPen Pen{Canvas, Metrics, Inner.left(), Inner.top(), LineHeight};
   const int Length = int(Text.size());
   int Pos = 0;

@@ -12,6 +12,8 @@
 #include <QRect>
 #include <QString>
 
+#include <climits>
+
 class QPainter;
 
 // Plain colours are 0x00BBGGRR; the system colours come from the palette
@@ -39,10 +41,12 @@ struct TTextPen {
 void DrawTextRun(TTextPen& Pen, const QString& Run, const QColor& TextColour, const QColor& BackColour);
 
 // Paints a changed cell: background, then the text wrapped by FitTextToWidth
-// with the Ranges drawn on HighlightBack. Uses the painter's font.
+// with the Ranges drawn on HighlightBack. Uses the painter's font. No visual
+// line is begun at or below the inner bottom edge, nor at or below StopY
+// (the bottom of what can be seen).
 void DrawHighlightedText(QPainter& Canvas, const QRect& Rect, const QString& Text, const THighlightRanges& Ranges,
                          const QColor& NormalText, const QColor& NormalBack, const QColor& HighlightText,
-                         const QColor& HighlightBack);
+                         const QColor& HighlightBack, int StopY = INT_MAX);
 
 // Paints a plain cell's text word-wrapped (words never cut) inside Rect
 // shrunk by 2, from the top-left, on the background already filled; with

@@ -123,6 +123,30 @@ TEST(ToQColor, PlainColoursAreBgrAndSystemColoursComeFromThePalette) {
   EXPECT_EQ(ToQColor(0x00123456, Pal), QColor(0x56, 0x34, 0x12));
 }
 
+TEST(DrawHighlightedText, WrapsAfterBlanksAndBeginsNoLineBelowTheInnerBottom) {
+  const QFontMetrics Metrics(GridFont());
+  const int Lh = Metrics.height();
+  const int Cw = Metrics.horizontalAdvance(QChar(u'x'));
+  // Room for 6 characters a line and for exactly two lines.
+  const QRect Cell(0, 0, 6 * Cw + 4, 2 * Lh + 4);
+  QImage Image(Cell.width() + 20, Cell.height() + 4 * Lh, QImage::Format_RGB32);
+  Image.fill(Qt::white);
+  const QColor Yellow(255, 255, 0), Back(200, 200, 255);
+  {
+    QPainter Canvas(&Image);
+    Canvas.setFont(GridFont());
+    // Lines: "aaaa " | "bbbb " | "cccc" (not begun: it would start at the inner bottom).
+    DrawHighlightedText(Canvas, Cell, QStringLiteral("aaaa bbbb cccc"), {{5, 4}, {10, 4}}, Qt::black, Back, Qt::black,
+                        Yellow);
+  }
+  const int Y1 = 2, Y2 = 2 + Lh;  // top pixel rows of the two visual lines
+  EXPECT_EQ(QColor(Image.pixel(2, Y1)), Back);             // "aaaa" not highlighted
+  EXPECT_EQ(QColor(Image.pixel(2, Y2)), Yellow);           // "bbbb" starts line 2
+  EXPECT_EQ(QColor(Image.pixel(2 + 4 * Cw + 1, Y2)), Back);  // its trailing blank is not
+  for (int Y = Cell.height(); Y < Image.height(); ++Y)
+    for (int X = 0; X < Image.width(); ++X) ASSERT_EQ(QColor(Image.pixel(X, Y)), QColor(Qt::white)) << X << "," << Y;
+}
+
 TEST(DrawPlainCell, BadgeSitsAtTheTopRightWithBlackText) {
   QImage Image(300, 40, QImage::Format_RGB32);
   Image.fill(Qt::white);
