@@ -49,6 +49,33 @@ QMenu* NewMenu(QMenuBar* Bar, const char* Name) {
   return Menu;
 }
 
+// The monitor the bounds lie on most, or the nearest one when they lie on none.
+const QScreen* ScreenForBounds(const QRect& Bounds) {
+  const QScreen* Best = nullptr;
+  long long BestArea = 0;
+  long long BestDistance = -1;
+  const QPoint Centre = Bounds.center();
+  for (const QScreen* Screen : QGuiApplication::screens()) {
+    const QRect Geometry = Screen->geometry();
+    const QRect Overlap = Geometry.intersected(Bounds);
+    const long long Area = Overlap.isEmpty() ? 0 : (long long)Overlap.width() * Overlap.height();
+    if (Area > BestArea) {
+      Best = Screen;
+      BestArea = Area;
+      continue;
+    }
+    if (BestArea > 0) continue;
+    const long long Dx = std::max({Geometry.left() - Centre.x(), 0, Centre.x() - Geometry.right()});
+    const long long Dy = std::max({Geometry.top() - Centre.y(), 0, Centre.y() - Geometry.bottom()});
+    const long long Distance = Dx * Dx + Dy * Dy;
+    if (BestDistance < 0 || Distance < BestDistance) {
+      Best = Screen;
+      BestDistance = Distance;
+    }
+  }
+  return Best ? Best : QGuiApplication::primaryScreen();
+}
+
 }  // namespace
 
 TfrmMain::TfrmMain(QWidget* Parent) : QMainWindow(Parent), FWorkspace(*this) {
@@ -304,13 +331,10 @@ void TfrmMain::SetDesignedEnabledStates() {
 }
 
 void TfrmMain::PlaceAtScreenCentre() {
-  // The work area of the monitor the window lies on, or the nearest one.
-  QScreen* Screen = QGuiApplication::screenAt(geometry().center());
-  if (!Screen) Screen = screen();
-  if (!Screen) Screen = QGuiApplication::primaryScreen();
+  const QScreen* Screen = ScreenForBounds(frameGeometry());
   if (!Screen) return;
   const QRect WorkArea = Screen->availableGeometry();
-  const QSize Size = size();
+  const QSize Size = frameGeometry().size();
   // A window larger than the work area keeps its title bar reachable.
   const int Left = std::max(WorkArea.left(), WorkArea.left() + (WorkArea.width() - Size.width()) / 2);
   const int Top = std::max(WorkArea.top(), WorkArea.top() + (WorkArea.height() - Size.height()) / 2);

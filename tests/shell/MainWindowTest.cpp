@@ -231,6 +231,51 @@ TEST_F(MainWindow, ComparisonEnablesTheContentCommandsAndUncoversTheGrid) {
   EXPECT_EQ(SeenAtCompare[0].Icon, QMessageBox::Information);
 }
 
+TEST_F(MainWindow, EachCommandSwitchesItsOwnButtonAndMenuEntry) {
+  CompareFixtures();
+  const struct {
+    TWorkspaceCommand Command;
+    QToolButton* Button;
+    QAction* Entry;
+  } Commands[] = {
+      {TWorkspaceCommand::PrevDiff, Form->btnPrevDiff, Form->mmPrevDiff},
+      {TWorkspaceCommand::NextDiff, Form->btnNextDiff, Form->mmNextDiff},
+      {TWorkspaceCommand::FirstDiff, Form->btnFirstDiff, Form->mmFirstDiff},
+      {TWorkspaceCommand::LastDiff, Form->btnLastDiff, Form->mmLastDiff},
+      {TWorkspaceCommand::LeftToRight, Form->btnLeftToRight, Form->mmLeftToRight},
+      {TWorkspaceCommand::RightToLeft, Form->btnRightToLeft, Form->mmRightToLeft},
+      {TWorkspaceCommand::AllLeftDiffsToRight, Form->btnAllLeftDiffsToRight, Form->mmAllLeftDiffsToRight},
+      {TWorkspaceCommand::AllRightDiffsToLeft, Form->btnAllRightDiffsToLeft, Form->mmAllRightDiffsToLeft},
+      {TWorkspaceCommand::Undo, Form->btnUndo, Form->mmUndo},
+      {TWorkspaceCommand::SaveLeft, Form->btnSaveLeft, Form->mmSaveLeft},
+      {TWorkspaceCommand::SaveRight, Form->btnSaveRight, Form->mmSaveRight},
+      {TWorkspaceCommand::EditSelected, nullptr, Form->mmEditSelected},
+  };
+  for (const auto& Switched : Commands) {
+    Form->SetCommandEnabled(Switched.Command, false);
+    for (const auto& Other : Commands) {
+      const bool Expected = &Other != &Switched;
+      if (Other.Button) {
+        EXPECT_EQ(Other.Button->isEnabled(), Expected) << Other.Button->objectName().toStdString();
+      }
+      EXPECT_EQ(Other.Entry->isEnabled(), Expected) << Other.Entry->objectName().toStdString();
+    }
+    Form->SetCommandEnabled(Switched.Command, true);
+  }
+}
+
+TEST_F(MainWindow, CursorsFollowTheWorkspace) {
+  Form->SetCursor(TCursorKind::Busy);
+  ASSERT_NE(QApplication::overrideCursor(), nullptr);
+  EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+  Form->SetCursor(TCursorKind::AppStarting);
+  EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::BusyCursor);
+  Form->SetCursor(TCursorKind::Default);
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+  Form->SetCursor(TCursorKind::Default);
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
 TEST_F(MainWindow, BadPathsAreReportedAndChangeNothing) {
   const struct {
     QString Left;
