@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QToolButton>
 
 #include <algorithm>
@@ -18,7 +19,9 @@ bool TfrmMain::eventFilter(QObject* Watched, QEvent* Event) {
   } else if (Watched == lbHomepageURL) {
     if (Event->type() == QEvent::Enter) lbHomepageURLMouseEnter();
     if (Event->type() == QEvent::Leave) lbHomepageURLMouseLeave();
-    if (Event->type() == QEvent::MouseButtonRelease) lbHomepageURLClick();
+    if (Event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent*>(Event)->button() == Qt::LeftButton)
+      lbHomepageURLClick();
   }
   return QMainWindow::eventFilter(Watched, Event);
 }

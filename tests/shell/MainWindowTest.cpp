@@ -439,6 +439,7 @@ TEST_F(MainWindow, LinksOpenTheMakersPages) {
   EXPECT_EQ(Form->lbHomepageURL->text(), QStringLiteral("https://www.velmarch.app"));
   EXPECT_EQ(Form->lbHomepageURL->cursor().shape(), Qt::PointingHandCursor);
 
+  QTest::mouseClick(Form->lbHomepageURL, Qt::RightButton);
   QTest::mouseClick(Form->lbHomepageURL, Qt::LeftButton);
   Form->mmWebsite->trigger();
   Form->mmSupport->trigger();
