@@ -145,17 +145,25 @@ int main(int argc, char** argv) {
   }
   for (int R = 1; R < Grid.RowCount(); ++R) Wrapping += Grid.RowHeight(R) > Base;
   const double Fill = Median(FillTimes);
-  // The same on one worker thread (as on a small CI machine).
+  // The grid's measurement of every row done in one loop on this thread
+  // (what a single-core machine would see).
   const int Threads = QThreadPool::globalInstance()->maxThreadCount();
-  QThreadPool::globalInstance()->setMaxThreadCount(1);
   std::vector<double> SingleTimes;
+  long long Check = 0;
   for (int Run = 0; Run < 3; ++Run) {
     QElapsedTimer T;
     T.start();
-    Workspace.FillGrid();
+    const TWrappedTextMeasure Measure(Grid.font());
+    for (int R = 1; R < Grid.RowCount(); ++R) {
+      int H = Base;
+      for (int C = 1; C <= 2; ++C) {
+        const QString Text = Workspace.GridCellText(C, R);
+        if (!Text.isEmpty()) H = std::max(H, Measure.Height(Text, Grid.ColWidth(C) - 4) + 4);
+      }
+      Check += H != Grid.RowHeight(R);
+    }
     SingleTimes.push_back(Ms(T));
   }
-  QThreadPool::globalInstance()->setMaxThreadCount(Threads);
   const double Single = Median(SingleTimes);
 
   // The same rows measured without the shortcuts: the wrapped layout for every cell.
@@ -222,8 +230,8 @@ int main(int argc, char** argv) {
               ChangedRows, Wrapping, qPrintable(QFontInfo(Grid.font()).family()), QFontInfo(Grid.font()).pointSize(),
               Base);
   std::printf("FillGrid + UpdateAllRowHeights: median %.1f ms over 5 runs (%.3f us/row)\n", Fill, GridPerRowUs);
-  std::printf("  same on 1 worker thread instead of %d: median %.1f ms over 3 runs (%.3f us/row)\n", Threads, Single,
-              Single * 1000.0 / Rows);
+  std::printf("  the same measurement in one thread instead of the pool's %d: median %.1f ms (%.3f us/row), %lld rows differ\n",
+              Threads, Single, Single * 1000.0 / Rows, Check / 3);
   std::printf("  every cell through the wrapped layout, 1 thread: %.3f us/row (x%.1f the grid's 1-thread cost)\n",
               FullPerRow * 1000.0, FullPerRow * 1000.0 / (Single * 1000.0 / Rows));
   std::printf("  peer QTableView::resizeRowsToContents on %d rows: %.1f ms (%.3f us/row, x%.1f the grid's cost, x%.1f its 1-thread cost)\n",
