@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
@@ -305,6 +306,27 @@ TEST_F(MainWindow, BadPathsAreReportedAndChangeNothing) {
     EXPECT_FALSE(Form->btnNextDiff->isEnabled());
     EXPECT_EQ(Form->lblStatus->text(), QStringLiteral("Ready."));
   }
+}
+
+TEST_F(MainWindow, AFileThatCannotBeDecodedIsReportedInAnErrorBox) {
+  QTemporaryDir Folder;
+  ASSERT_TRUE(Folder.isValid());
+  QFile Broken(Folder.filePath(QStringLiteral("broken.txt")));
+  ASSERT_TRUE(Broken.open(QIODevice::WriteOnly));
+  Broken.write(QByteArray("\xEF\xBB\xBF" "caf") + char(0xE9) + QByteArray("\n"));
+  Broken.close();
+
+  Form->cmbLeft->setCurrentText(FixturePath(QStringLiteral("left.c")));
+  Form->cmbRight->setCurrentText(Broken.fileName());
+  TMessageBoxAnswerer Answerer;
+  Form->btnCompare->click();
+  ASSERT_EQ(Answerer.Seen().size(), 1u);
+  EXPECT_EQ(Answerer.Seen()[0].Icon, QMessageBox::Critical);
+  EXPECT_EQ(Answerer.Seen()[0].Title, QStringLiteral("Velmarch"));
+  EXPECT_TRUE(Answerer.Seen()[0].Text.startsWith(QStringLiteral("Cannot decode file")))
+      << Answerer.Seen()[0].Text.toStdString();
+  EXPECT_TRUE(Form->lblStatus->text().isEmpty());
+  EXPECT_TRUE(Form->isVisible());
 }
 
 TEST_F(MainWindow, UnsavedChangesAreConfirmedAndCancelLeavesEverything) {
