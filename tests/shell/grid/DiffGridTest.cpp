@@ -214,6 +214,18 @@ TEST(DiffGrid, SelectionChangeRepaintsTheOldAndTheNewRowOnly) {
   }
 }
 
+TEST(DiffGrid, FrameStaysClosedWithTheNumberColumnHidden) {
+  TGridFixture F;
+  F.SetRows({{"a", "a", dkEqual}, {"b", "b", dkEqual}, {"c", "c", dkEqual}});
+  F.Grid->SetColWidth(0, 0);
+  F.Grid->SetSelection(2, 1);
+  const QImage Image = F.Render();
+  const QRect C1 = F.Grid->CellRect(1, 2);
+  EXPECT_EQ(C1.left(), 0);
+  EXPECT_EQ(Pixel(Image, C1.left() + 1, C1.center().y()), WindowText(F));
+  EXPECT_EQ(Pixel(Image, Quiet(C1)), Window(F));
+}
+
 TEST(DiffGrid, HeaderRowHasNoFrame) {
   TGridFixture F;
   F.SetRows({{"a", "a", dkEqual}});

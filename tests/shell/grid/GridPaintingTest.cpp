@@ -46,6 +46,20 @@ TEST(FitTextToWidth, BreaksAfterBlanksAndCutsWordsOnlyWhenNeeded) {
   }
 }
 
+TEST(FitTextToWidth, NeverEndsALineInsideASurrogatePair) {
+  const QFontMetrics Metrics(GridFont());
+  const QString Text = QString::fromUtf16(u"ab\U0001F600cd\U00020000e");
+  const int Full = Metrics.horizontalAdvance(Text);
+  for (int Width = 1; Width <= Full + 2; ++Width) {
+    int Count = 0;
+    ASSERT_TRUE(FitTextToWidth(Metrics, Text, 0, Width, Count));
+    ASSERT_GE(Count, 1);
+    if (Count < Text.size()) {
+      EXPECT_FALSE(Text[Count - 1].isHighSurrogate()) << "width " << Width;
+    }
+  }
+}
+
 TEST(FitTextToWidth, FailsWhenNothingIsLeft) {
   const QFontMetrics Metrics(GridFont());
   int Count = -1;
