@@ -108,6 +108,9 @@ TfrmMain::~TfrmMain() {
   Timer1->stop();
   if (FCursorOverridden) QGuiApplication::restoreOverrideCursor();
   FWorkspace.ClearUndoStack();
+  // The grid reads the workspace, which goes before the child widgets do.
+  delete grdDiff;
+  grdDiff = nullptr;
 }
 
 void TfrmMain::CreateToolBar() {
