@@ -22,6 +22,7 @@
 #include <QThreadPool>
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <vector>
 
@@ -146,24 +147,21 @@ int main(int argc, char** argv) {
   for (int R = 1; R < Grid.RowCount(); ++R) Wrapping += Grid.RowHeight(R) > Base;
   const double Fill = Median(FillTimes);
   // The grid's measurement of every row done in one loop on this thread
-  // (what a single-core machine would see).
+  // (what a single-core machine would see), checked against the pool's heights.
   const int Threads = QThreadPool::globalInstance()->maxThreadCount();
+  std::vector<int> PoolHeights;
+  for (int R = 0; R < Grid.RowCount(); ++R) PoolHeights.push_back(Grid.RowHeight(R));
+  Grid.FParallelSizingRows = INT_MAX;
   std::vector<double> SingleTimes;
-  long long Check = 0;
   for (int Run = 0; Run < 3; ++Run) {
     QElapsedTimer T;
     T.start();
-    const TWrappedTextMeasure Measure(Grid.font());
-    for (int R = 1; R < Grid.RowCount(); ++R) {
-      int H = Base;
-      for (int C = 1; C <= 2; ++C) {
-        const QString Text = Workspace.GridCellText(C, R);
-        if (!Text.isEmpty()) H = std::max(H, Measure.Height(Text, Grid.ColWidth(C) - 4) + 4);
-      }
-      Check += H != Grid.RowHeight(R);
-    }
+    Workspace.FillGrid();
     SingleTimes.push_back(Ms(T));
   }
+  Grid.FParallelSizingRows = 4096;
+  long long Differ = 0;
+  for (int R = 0; R < Grid.RowCount(); ++R) Differ += PoolHeights[std::size_t(R)] != Grid.RowHeight(R);
   const double Single = Median(SingleTimes);
 
   // The same rows measured without the shortcuts: the wrapped layout for every cell.
@@ -231,7 +229,7 @@ int main(int argc, char** argv) {
               Base);
   std::printf("FillGrid + UpdateAllRowHeights: median %.1f ms over 5 runs (%.3f us/row)\n", Fill, GridPerRowUs);
   std::printf("  the same measurement in one thread instead of the pool's %d: median %.1f ms (%.3f us/row), %lld rows differ\n",
-              Threads, Single, Single * 1000.0 / Rows, Check / 3);
+              Threads, Single, Single * 1000.0 / Rows, Differ);
   std::printf("  every cell through the wrapped layout, 1 thread: %.3f us/row (x%.1f the grid's 1-thread cost)\n",
               FullPerRow * 1000.0, FullPerRow * 1000.0 / (Single * 1000.0 / Rows));
   std::printf("  peer QTableView::resizeRowsToContents on %d rows: %.1f ms (%.3f us/row, x%.1f the grid's cost, x%.1f its 1-thread cost)\n",

@@ -125,7 +125,29 @@ void TDiffGrid::RowsChanged() {
   }
 }
 
+namespace {
+
+// The height of one data row from its text cells. A text that another cell of
+// the row repeats in a column no wider is skipped: word wrapping never needs
+// more lines in a wider box, so that cell decides (an equal row measures its
+// line once, in the narrower column).
+int RowHeightOf(const TWrappedTextMeasure& Measure, const QString* Texts, const int* Widths, int Cols, int Base) {
+  int H = Base;
+  for (int C = 0; C < Cols; ++C) {
+    const QString& Text = Texts[C];
+    if (Text.isEmpty()) continue;
+    bool Covered = false;
+    for (int D = 0; D < Cols && !Covered; ++D)
+      Covered = D != C && (Widths[D] < Widths[C] || (Widths[D] == Widths[C] && D < C)) && Texts[D] == Text;
+    if (!Covered) H = std::max(H, Measure.Height(Text, Widths[C]) + 4);
+  }
+  return H;
+}
+
+}  // namespace
+
 int TDiffGrid::MeasureRowHeight(const TWrappedTextMeasure& Measure, int Row) const {
+  // Every text cell measured on its own (one row: no shortcuts needed).
   int H = FBaseRowHeight;
   for (int C = 1; C < ColCount(); ++C) {
     const QString Text = FModel->CellText(C, Row);
@@ -144,9 +166,16 @@ void TDiffGrid::UpdateAllRowHeights() {
   const int N = int(FRowHeights.size());
   if (N >= 1) {
     FRowHeights[0] = HeaderRowHeight(FBaseRowHeight);
-    if (N - 1 < ParallelSizingRows) {
+    if (N - 1 < FParallelSizingRows) {
       const TWrappedTextMeasure Measure(font());
-      for (int R = 1; R < N; ++R) FRowHeights[std::size_t(R)] = MeasureRowHeight(Measure, R);
+      const int TextCols = ColCount() - 1;
+      std::vector<int> Widths;
+      for (int C = 1; C <= TextCols; ++C) Widths.push_back(FColWidths[std::size_t(C)] - 4);
+      std::vector<QString> Texts{std::size_t(TextCols)};
+      for (int R = 1; R < N; ++R) {
+        for (int C = 1; C <= TextCols; ++C) Texts[std::size_t(C - 1)] = FModel->CellText(C, R);
+        FRowHeights[std::size_t(R)] = RowHeightOf(Measure, Texts.data(), Widths.data(), TextCols, FBaseRowHeight);
+      }
     } else {
       MeasureRowsInParallel();
     }
@@ -180,14 +209,8 @@ void TDiffGrid::MeasureRowsInParallel() {
     Font.fromString(FontDescription);
     const TWrappedTextMeasure Measure(Font);
     const int To = std::min(N, From + BlockRows);
-    for (int R = From; R < To; ++R) {
-      int H = Base;
-      for (int C = 0; C < TextCols; ++C) {
-        const QString& Text = Texts[std::size_t(R - 1) * TextCols + std::size_t(C)];
-        if (!Text.isEmpty()) H = std::max(H, Measure.Height(Text, Widths[std::size_t(C)]) + 4);
-      }
-      Heights[R] = H;
-    }
+    for (int R = From; R < To; ++R)
+      Heights[R] = RowHeightOf(Measure, &Texts[std::size_t(R - 1) * TextCols], Widths.data(), TextCols, Base);
   });
 }
 

@@ -62,6 +62,9 @@ class TDiffGrid : public QAbstractScrollArea {
   int FLastMouseRow = -1;
   int FLastFramedRow = -1;  // the row that last became the selected row
 
+  // From this many data rows on, UpdateAllRowHeights measures on the thread pool.
+  int FParallelSizingRows = 4096;
+
   // Paints one cell; Rect is the cell rectangle in viewport coordinates.
   void grdDiffDrawCell(QPainter& Canvas, int ACol, int ARow, const QRect& Rect);
   // The selection frame's share of one cell.
@@ -76,8 +79,6 @@ class TDiffGrid : public QAbstractScrollArea {
   static constexpr int GridLineWidth = 1;
   // A header press within this many pixels of a column's right edge grabs the border.
   static constexpr int ColumnBorderGrip = 4;
-  // From this many data rows on, the rows are measured on the thread pool.
-  static constexpr int ParallelSizingRows = 4096;
 
  signals:
   void SelectionChanged(int Row, int Col);

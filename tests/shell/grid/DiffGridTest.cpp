@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 namespace {
 
 QColor Window(const TGridFixture& F) { return ToQColor(clWindow, F.Grid->palette()); }
@@ -273,14 +275,20 @@ TEST(DiffGrid, LargeResultsAreSizedLikeSingleRows) {
   std::vector<TRowSpec> Rows;
   const QString Words[] = {QStringLiteral("value"), QStringLiteral("(x, y)"), QStringLiteral("caf\u00e9"),
                            QStringLiteral("\u53d8\u66f4"), QStringLiteral("a\tb"), QStringLiteral("return;")};
-  for (int K = 0; K < TDiffGrid::ParallelSizingRows + 500; ++K) {
+  for (int K = 0; K < F.Grid->FParallelSizingRows + 500; ++K) {
     QString Line;
     for (int P = 0; P < (K * 7) % 23; ++P) Line += Words[(K + P) % 6] + QStringLiteral(" ");
-    Rows.push_back({Line, K % 5 == 0 ? QString() : Line.left(K % 90), K % 3 == 0 ? dkDifferent : dkEqual});
+    // Equal rows repeat the line on both sides; the others differ.
+    const bool Equal = K % 3 == 0;
+    Rows.push_back({Line, Equal ? Line : K % 5 == 0 ? QString() : Line.left(K % 90), Equal ? dkEqual : dkDifferent});
   }
   F.SetRows(Rows);
   std::vector<int> All;
   for (int R = 1; R < F.Grid->RowCount(); ++R) All.push_back(F.Grid->RowHeight(R));
+  // The same in one loop on this thread.
+  F.Grid->FParallelSizingRows = INT_MAX;
+  F.Grid->UpdateAllRowHeights();
+  for (int R = 1; R < F.Grid->RowCount(); ++R) ASSERT_EQ(F.Grid->RowHeight(R), All[std::size_t(R - 1)]) << "row " << R;
   int Taller = 0;
   for (int R = 1; R < F.Grid->RowCount(); ++R) {
     F.Grid->UpdateRowHeight(R);
