@@ -6,6 +6,8 @@
 #include "GridTestSupport.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QFontMetrics>
 #include <QMouseEvent>
 #include <QScrollBar>
@@ -44,6 +46,35 @@ TEST(DiffGridModel, ServesTheWorkspaceRowsAndCountsAtReset) {
   F.Workspace.FillGrid();
   EXPECT_EQ(Model.rowCount(), 3);
   EXPECT_EQ(F.Grid->RowCount(), 3);
+}
+
+std::pair<int, int> HighlightSpan(const QImage& Image, const QRect& Cell, const QColor& Highlight);
+
+void WriteFile(const QString& Path, const QByteArray& Bytes) {
+  QFile File(Path);
+  ASSERT_TRUE(File.open(QIODevice::WriteOnly));
+  ASSERT_EQ(File.write(Bytes), Bytes.size());
+}
+
+TEST(DiffGrid, ShowsARealComparisonOfTwoFiles) {
+  QTemporaryDir Dir;
+  ASSERT_TRUE(Dir.isValid());
+  const QString Left = Dir.filePath(QStringLiteral("left.txt"));
+  const QString Right = Dir.filePath(QStringLiteral("right.txt"));
+  WriteFile(Left, "same\nalpha beta\ntail\n");
+  WriteFile(Right, "same\nalpha gamma\ntail\nadded\n");
+  TGridFixture F;
+  F.Workspace.CompareTextFiles(Left, Right);
+  ASSERT_EQ(F.Grid->RowCount(), 5);
+  F.Grid->SetSelection(3, 1);
+  const QImage Image = F.Render();
+  EXPECT_EQ(Pixel(Image, Quiet(F.Grid->CellRect(1, 1))), Window(F));
+  EXPECT_EQ(Pixel(Image, Quiet(F.Grid->CellRect(1, 2))), Plain(F.Workspace.fColorChangedLines));
+  EXPECT_EQ(Pixel(Image, Quiet(F.Grid->CellRect(2, 4))), Plain(F.Workspace.fColorRemovedLines));
+  const auto [From, To] = HighlightSpan(Image, F.Grid->CellRect(2, 2), Plain(F.Workspace.fColorDifferentTextInLine));
+  const QFontMetrics Metrics(F.Grid->font());
+  EXPECT_EQ(From, F.Grid->CellRect(2, 2).left() + 2 + Metrics.horizontalAdvance(QStringLiteral("alpha ")));
+  EXPECT_EQ(To - From, Metrics.horizontalAdvance(QStringLiteral("gamma")));
 }
 
 TEST(DiffGrid, DesignedShapeFontAndBaseRowHeight) {
