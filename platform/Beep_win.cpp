@@ -1,0 +1,9 @@
+#include "Beep.h"
+
+#include <windows.h>
+
+namespace platform {
+
+void ExclamationBeep() { MessageBeep(MB_ICONEXCLAMATION); }
+
+}  // namespace platform

@@ -1,0 +1,34 @@
+#pragma once
+// Recursive folder listing for the folder comparison, with sizes and
+// last-write times.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+struct FolderFileEntry {
+  std::u16string RelativePath;  // below the root, parts joined by PathDelimiter()
+  std::int64_t Size = -1;       // bytes, as the directory entry records them; -1 unknown
+  std::int64_t LastWriteTime = 0;  // ms since 1970-01-01 UTC; 0 unknown
+};
+
+// Every file below Root, in walk order (callers sort). Hidden, system and
+// read-only files are included; folders are descended into, links to folders
+// too, except a folder already being walked on the way down from Root (a
+// junction or symbolic link back to an ancestor is not walked a second time).
+// Folders themselves are not entries. A folder that cannot be listed
+// contributes nothing.
+std::vector<FolderFileEntry> ListFolderFiles(std::u16string_view Root);
+
+// The size of the file at Path from its directory entry; -1 when there is no
+// such file or it is a folder.
+std::int64_t FileSizeOf(std::u16string_view Path);
+
+// The last-write time of Path, following links, in ms since 1970-01-01 UTC;
+// 0 when it cannot be had.
+std::int64_t LastWriteTimeOf(std::u16string_view Path);
+
+}  // namespace platform

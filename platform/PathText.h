@@ -1,0 +1,16 @@
+#pragma once
+// Paths at the platform edge: UTF-16, joined with the system's delimiter.
+
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// '\\' on Windows, '/' elsewhere.
+char16_t PathDelimiter();
+
+// Folder and Name joined by one delimiter (none added when Folder already
+// ends in one, or is empty).
+std::u16string JoinPath(std::u16string_view Folder, std::u16string_view Name);
+
+}  // namespace platform

@@ -1,0 +1,35 @@
+#include "WideText_win.h"
+
+#include <vector>
+
+namespace platform::detail {
+
+std::u16string SystemErrorText(DWORD Error) {
+  wchar_t* buffer = nullptr;
+  const DWORD length = FormatMessageW(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, Error,
+      0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+  std::u16string text;
+  if (length > 0 && buffer) text = FromWide(buffer, length);
+  if (buffer) LocalFree(buffer);
+  while (!text.empty() && (text.back() == u'\r' || text.back() == u'\n' || text.back() == u' ')) text.pop_back();
+  if (text.empty()) {
+    const std::string code = "Error " + std::to_string(Error);
+    text.assign(code.begin(), code.end());
+  }
+  return text;
+}
+
+std::u16string EnvironmentValue(const wchar_t* Name) {
+  std::vector<wchar_t> buffer(256);
+  for (int attempt = 0; attempt < 4; ++attempt) {
+    SetLastError(ERROR_SUCCESS);
+    const DWORD length = GetEnvironmentVariableW(Name, buffer.data(), DWORD(buffer.size()));
+    if (length == 0) return {};
+    if (length < buffer.size()) return FromWide(buffer.data(), length);
+    buffer.resize(length);  // the needed size including the terminator
+  }
+  return {};
+}
+
+}  // namespace platform::detail

@@ -1,0 +1,108 @@
+// The recursive folder listing of the folder comparison.
+#include "FolderListing.h"
+
+#include "PathText.h"
+
+#include "MiniTest.h"
+#include "TestFiles.h"
+
+#include <algorithm>
+#include <map>
+
+using platform::FolderFileEntry;
+using platform::JoinPath;
+using platform::ListFolderFiles;
+
+namespace {
+
+// 2001-02-03 04:05:06.789 UTC
+constexpr std::int64_t kStamp = 981173106789;
+
+std::u16string Rel(std::u16string_view Path) {
+  std::u16string out(Path);
+  std::replace(out.begin(), out.end(), u'/', platform::PathDelimiter());
+  return out;
+}
+
+std::map<std::u16string, FolderFileEntry> ByPath(const std::vector<FolderFileEntry>& Entries) {
+  std::map<std::u16string, FolderFileEntry> map;
+  for (const auto& entry : Entries) map[entry.RelativePath] = entry;
+  return map;
+}
+
+}  // namespace
+
+// root/
+//   a.txt  <hidden>  <system>  readonly.txt
+//   empty/
+//   sub/deeper/b.bin
+//   sub/loop      -> root         (a link back to an ancestor)
+//   sub/deeper/up -> sub          (a link back to its parent's parent)
+//   outside       -> elsewhere/   (a link to a folder outside: walked)
+TEST_CASE(FolderListing_HiddenSystemAndLinksBackToAncestorsOnce) {
+  testfiles::ScratchFolder scratch;
+  const std::u16string root = scratch / u"root";
+  const std::u16string hidden = testfiles::HiddenFileName(u"hidden.txt");
+  const std::u16string system = testfiles::HiddenFileName(u"system.txt");
+  REQUIRE(testfiles::MakeFolder(root));
+  REQUIRE(testfiles::MakeFolder(JoinPath(root, u"empty")));
+  REQUIRE(testfiles::MakeFolder(JoinPath(root, u"sub")));
+  REQUIRE(testfiles::MakeFolder(JoinPath(root, Rel(u"sub/deeper"))));
+  REQUIRE(testfiles::MakeFolder(scratch / u"elsewhere"));
+  REQUIRE(testfiles::WriteBytes(JoinPath(root, u"a.txt"), "abc"));
+  REQUIRE(testfiles::WriteBytes(JoinPath(root, hidden), "h"));
+  REQUIRE(testfiles::WriteBytes(JoinPath(root, system), "ss"));
+  REQUIRE(testfiles::WriteBytes(JoinPath(root, u"readonly.txt"), "rrrr"));
+  REQUIRE(testfiles::WriteBytes(JoinPath(root, Rel(u"sub/deeper/b.bin")), ""));
+  REQUIRE(testfiles::WriteBytes(scratch / Rel(u"elsewhere/c.txt"), "ccccc"));
+  REQUIRE(testfiles::MarkHidden(JoinPath(root, hidden)));
+  REQUIRE(testfiles::MarkSystem(JoinPath(root, system)));
+  REQUIRE(testfiles::MarkReadOnly(JoinPath(root, u"readonly.txt")));
+  REQUIRE(testfiles::SetLastWriteTime(JoinPath(root, u"a.txt"), kStamp));
+  REQUIRE(testfiles::MakeFolderLink(JoinPath(root, Rel(u"sub/loop")), root));
+  REQUIRE(testfiles::MakeFolderLink(JoinPath(root, Rel(u"sub/deeper/up")), JoinPath(root, u"sub")));
+  REQUIRE(testfiles::MakeFolderLink(JoinPath(root, u"outside"), scratch / u"elsewhere"));
+
+  std::vector<std::u16string> expected = {u"a.txt",       hidden, system, u"readonly.txt", Rel(u"sub/deeper/b.bin"),
+                                          Rel(u"outside/c.txt")};
+  std::sort(expected.begin(), expected.end());
+
+  // The root with and without its trailing delimiter gives the same names.
+  for (const std::u16string& start : {root, JoinPath(root, u"")}) {
+    const auto entries = ListFolderFiles(start);
+    std::vector<std::u16string> names;
+    for (const auto& entry : entries) names.push_back(entry.RelativePath);
+    std::sort(names.begin(), names.end());
+    CHECK_EQ(names.size(), expected.size());
+    for (std::size_t i = 0; i < std::min(names.size(), expected.size()); ++i) CHECK_EQ(names[i], expected[i]);
+
+    auto byPath = ByPath(entries);
+    CHECK_EQ(byPath[u"a.txt"].Size, std::int64_t(3));
+    CHECK_EQ(byPath[u"a.txt"].LastWriteTime, kStamp);
+    CHECK_EQ(byPath[system].Size, std::int64_t(2));
+    CHECK_EQ(byPath[Rel(u"sub/deeper/b.bin")].Size, std::int64_t(0));
+    CHECK_EQ(byPath[Rel(u"outside/c.txt")].Size, std::int64_t(5));
+  }
+}
+
+TEST_CASE(FolderListing_EmptyMissingAndFileRoots) {
+  testfiles::ScratchFolder scratch;
+  REQUIRE(testfiles::MakeFolder(scratch / u"empty"));
+  REQUIRE(testfiles::MakeFolder(scratch / Rel(u"empty/nested")));
+  REQUIRE(testfiles::WriteBytes(scratch / u"file.txt", "x"));
+  for (const std::u16string& root : {scratch / u"empty", scratch / u"missing", scratch / u"file.txt", std::u16string()})
+    CHECK_EQ(ListFolderFiles(root).size(), std::size_t(0));
+}
+
+TEST_CASE(FolderListing_SizeAndTimeOfOneFile) {
+  testfiles::ScratchFolder scratch;
+  const std::u16string file = scratch / u"f.txt";
+  REQUIRE(testfiles::WriteBytes(file, "12345"));
+  REQUIRE(testfiles::SetLastWriteTime(file, kStamp));
+  REQUIRE(testfiles::MakeFolder(scratch / u"folder"));
+  CHECK_EQ(platform::FileSizeOf(file), std::int64_t(5));
+  CHECK_EQ(platform::FileSizeOf(scratch / u"folder"), std::int64_t(-1));
+  CHECK_EQ(platform::FileSizeOf(scratch / u"missing"), std::int64_t(-1));
+  CHECK_EQ(platform::LastWriteTimeOf(file), kStamp);
+  CHECK_EQ(platform::LastWriteTimeOf(scratch / u"missing"), std::int64_t(0));
+}
