@@ -8,6 +8,7 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6svg6-dev libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   diffutils fonts-liberation xvfb xauth
+  g++-mingw-w64-x86-64-posix wine wine64 nsis
 )
 
 missing=()
