@@ -1,0 +1,80 @@
+#!/usr/bin/env bash
+# Checks packaging/velmarch.nsi: makensis compiles it over a stand-in payload
+# (the files windeployqt would gather, as small dummies) and, when Wine is
+# there, the installer installs silently into Program Files\Velmarch with its
+# shortcut and uninstaller, and the uninstaller removes it again.
+#
+#   check-installer.sh WORK_DIR     (everything it makes stays in WORK_DIR)
+set -euo pipefail
+here="$(cd "$(dirname "$0")" && pwd)"
+work="$(mkdir -p "${1:?usage: check-installer.sh WORK_DIR}" && cd "$1" && pwd)"
+payload="$work/payload"
+setup="$work/velmarch-setup.exe"
+
+rm -rf "$payload" "$setup"
+mkdir -p "$payload/platforms" "$payload/styles" "$payload/translations"
+printf 'MZ stand-in for velmarch.exe\n' >"$payload/velmarch.exe"
+for dll in Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll Qt6Svg.dll platforms/qwindows.dll styles/qwindowsvistastyle.dll; do
+  printf 'stand-in\n' >"$payload/$dll"
+done
+printf '1\nEnglish\nen\n' >"$payload/transl.dt"
+printf 'stand-in\n' >"$payload/translations/qt_de.qm"
+
+makensis -V2 -DPAYLOAD_DIR="$payload" -DOUTFILE="$setup" "$here/velmarch.nsi"
+[ "$(head -c 2 "$setup")" = "MZ" ] || { echo "check-installer: no installer was written" >&2; exit 1; }
+echo "check-installer: makensis wrote $setup ($(stat -c %s "$setup") bytes)"
+
+# An installer over a payload without the program is refused at build time.
+mkdir -p "$work/empty-payload"
+if makensis -V1 -DPAYLOAD_DIR="$work/empty-payload" -DOUTFILE="$work/never.exe" "$here/velmarch.nsi" >/dev/null 2>&1; then
+  echo "check-installer: a payload without velmarch.exe was accepted" >&2
+  exit 1
+fi
+
+WINE="$(command -v wine64 || command -v wine || true)"
+if [ -z "$WINE" ]; then
+  echo "check-installer: Wine is missing, install and uninstall not tried"
+  exit 0
+fi
+export WINEPREFIX="$work/wine-prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+unset DISPLAY WAYLAND_DISPLAY
+timeout 300 wineboot -i >/dev/null 2>&1
+drive_c="$WINEPREFIX/drive_c"
+target="$drive_c/Program Files/Velmarch"
+rm -rf "$target"
+
+status=0
+timeout 120 "$WINE" "$setup" /S >/dev/null 2>&1 || true
+for f in velmarch.exe transl.dt Qt6Core.dll platforms/qwindows.dll translations/qt_de.qm uninstall.exe; do
+  [ -f "$target/$f" ] || { echo "check-installer: $f was not installed" >&2; status=1; }
+done
+link="$(find "$drive_c/ProgramData" -iname 'Velmarch.lnk' 2>/dev/null | head -n 1)"
+[ -n "$link" ] || { echo "check-installer: no Start menu shortcut" >&2; status=1; }
+
+# The uninstaller copies itself away and runs from there: wait (bounded).
+timeout 120 "$WINE" "$target/uninstall.exe" /S >/dev/null 2>&1 || true
+for _ in $(seq 1 60); do
+  [ -e "$target" ] || break
+  sleep 1
+done
+[ ! -e "$target" ] || { echo "check-installer: the uninstaller left $target" >&2; status=1; }
+[ -z "$link" ] || [ ! -e "$link" ] || { echo "check-installer: the uninstaller left the shortcut" >&2; status=1; }
+
+# Installed silently into a folder the user already uses for other things,
+# it gets a Velmarch folder of its own there, and uninstalling removes only that.
+shared="$drive_c/Tools"
+rm -rf "$shared" && mkdir -p "$shared" && printf 'mine\n' >"$shared/keep.txt"
+timeout 120 "$WINE" "$setup" /S '/D=C:\Tools' >/dev/null 2>&1 || true
+[ -f "$shared/Velmarch/velmarch.exe" ] || { echo "check-installer: no C:\\Tools\\Velmarch folder" >&2; status=1; }
+[ ! -e "$shared/velmarch.exe" ] || { echo "check-installer: installed loose into C:\\Tools" >&2; status=1; }
+timeout 120 "$WINE" "$shared/Velmarch/uninstall.exe" /S >/dev/null 2>&1 || true
+for _ in $(seq 1 60); do
+  [ -e "$shared/Velmarch" ] || break
+  sleep 1
+done
+[ ! -e "$shared/Velmarch" ] || { echo "check-installer: the uninstaller left C:\\Tools\\Velmarch" >&2; status=1; }
+[ -f "$shared/keep.txt" ] || { echo "check-installer: the uninstaller deleted a file it did not install" >&2; status=1; }
+
+timeout 60 wineserver -k >/dev/null 2>&1 || true
+[ "$status" -eq 0 ] && echo "check-installer: installed and uninstalled under Wine"
+exit "$status"
