@@ -79,6 +79,11 @@ Section "Velmarch" SecMain
   SetShellVarContext all
   SetOutPath "$INSTDIR"
   File /r "${PAYLOAD_DIR}\*.*"
+  ; A Visual Studio build brings the C++ run-time's installer (windeployqt
+  ; --compiler-runtime): run it quietly, then drop it.
+  IfFileExists "$INSTDIR\vc_redist.x64.exe" 0 +3
+    ExecWait '"$INSTDIR\vc_redist.x64.exe" /install /quiet /norestart'
+    Delete "$INSTDIR\vc_redist.x64.exe"
   WriteUninstaller "$INSTDIR\uninstall.exe"
   CreateShortcut "$SMPROGRAMS\Velmarch.lnk" "$INSTDIR\velmarch.exe"
 
