@@ -6,6 +6,7 @@
 
 #include <winioctl.h>
 
+#include <cstddef>
 #include <cstring>
 #include <memory>
 
