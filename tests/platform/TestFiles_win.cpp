@@ -120,7 +120,7 @@ bool MakeUnixLinkUnderWine(const std::wstring& Link, const std::wstring& Target)
   CloseHandle(process.hThread);
   CloseHandle(process.hProcess);
   // Wine does not wait for a Unix child to end: look for the link (bounded).
-  for (int i = 0; i < 500 && !IsLink(Link); ++i) Sleep(10);
+  for (int i = 0; i < 3000 && !IsLink(Link); ++i) Sleep(10);
   return IsLink(Link);
 }
 
