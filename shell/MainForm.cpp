@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QLabel>
@@ -88,6 +89,7 @@ TfrmMain::TfrmMain(QWidget* Parent) : QMainWindow(Parent), FWorkspace(*this) {
   CreateMainMenu();
   CreatePopupMenu();
   CreateActionsAndTimer();
+  CreateDialogs();
   SetDesignedEnabledStates();
   resize(DesignedClientWidth, DesignedClientHeight);
   FormCreate();
@@ -320,6 +322,19 @@ void TfrmMain::CreateActionsAndTimer() {
   Timer1->setObjectName(QStringLiteral("Timer1"));
   Timer1->setInterval(100);
   connect(Timer1, &QTimer::timeout, this, &TfrmMain::Timer1Timer);
+}
+
+void TfrmMain::CreateDialogs() {
+  const auto NewOpenDialog = [this](const char* Name) {
+    auto* Dialog = new QFileDialog(this);
+    Dialog->setObjectName(QLatin1String(Name));
+    Dialog->setFileMode(QFileDialog::ExistingFile);
+    Dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    Dialog->setSizeGripEnabled(true);
+    return Dialog;
+  };
+  dlgOpen1 = NewOpenDialog("dlgOpen1");
+  dlgopen2 = NewOpenDialog("dlgopen2");
 }
 
 void TfrmMain::SetDesignedEnabledStates() {

@@ -12,6 +12,7 @@
 
 class QAction;
 class QComboBox;
+class QFileDialog;
 class QLabel;
 class QMenu;
 class QToolBar;
@@ -144,6 +145,10 @@ class TfrmMain : public QMainWindow, public IWorkspaceView {
   QAction* miAsComplexDocumentsegPDFDOCXetcwithTIKA1 = nullptr;
   QAction* miAsFolders1 = nullptr;
 
+  // File-open dialogs of the two sides; each keeps its own folder.
+  QFileDialog* dlgOpen1 = nullptr;
+  QFileDialog* dlgopen2 = nullptr;
+
   QAction* ActionUndo = nullptr;
   QTimer* Timer1 = nullptr;
 
@@ -162,6 +167,7 @@ class TfrmMain : public QMainWindow, public IWorkspaceView {
   void CreateMainMenu();
   void CreatePopupMenu();
   void CreateActionsAndTimer();
+  void CreateDialogs();
   void SetDesignedEnabledStates();
   void PlaceAtScreenCentre();
 
@@ -177,7 +183,7 @@ class TfrmMain : public QMainWindow, public IWorkspaceView {
   int PathRowTop() const;
   void OpenLink(const QString& Address);
   void CompareTextFilesFromPathBoxes(const QString& Question);
-  void BrowseInto(QComboBox* PathBox, const QString& Caption);
+  void BrowseInto(QComboBox* PathBox, QFileDialog* Dialog, const QString& Caption);
   // Runs a command; an error that ends it is shown in an error box.
   void RunCommand(const std::function<void()>& Command);
 

@@ -16,6 +16,7 @@
 #include <QToolButton>
 #include <QUrl>
 
+#include <algorithm>
 #include <exception>
 
 void TfrmMain::RunCommand(const std::function<void()>& Command) {
@@ -52,16 +53,25 @@ void TfrmMain::miAsFolders1Click() { CompareTextFilesFromPathBoxes(QStringLitera
 
 void TfrmMain::SpeedButton1MouseUp() { PopupMenu1->popup(SpeedButton1->mapToGlobal(SpeedButton1->rect().bottomLeft())); }
 
-void TfrmMain::BrowseInto(QComboBox* PathBox, const QString& Caption) {
-  const QFileInfo Current(PathBox->currentText().trimmed());
-  const QString StartFolder = Current.isDir() ? Current.filePath() : Current.path();
-  const QString Chosen = QFileDialog::getOpenFileName(this, Caption, StartFolder);
-  if (!Chosen.isEmpty()) PathBox->setCurrentText(QDir::toNativeSeparators(Chosen));
+void TfrmMain::BrowseInto(QComboBox* PathBox, QFileDialog* Dialog, const QString& Caption) {
+  // The folder part of the typed path, when it exists, is where the dialog opens.
+  const QString Typed = PathBox->currentText().trimmed();
+  const qsizetype Separator = std::max(Typed.lastIndexOf(QLatin1Char('/')), Typed.lastIndexOf(QLatin1Char('\\')));
+  if (Separator >= 0) {
+    QString Folder = Typed.left(Separator);
+    if (Folder.isEmpty() || Folder.endsWith(QLatin1Char(':'))) Folder = Typed.left(Separator + 1);
+    if (QFileInfo(Folder).isDir()) Dialog->setDirectory(Folder);
+  }
+  Dialog->setWindowTitle(Caption);
+  if (Dialog->exec() != QDialog::Accepted || Dialog->selectedFiles().isEmpty()) return;
+  const QString Chosen = Dialog->selectedFiles().first();
+  PathBox->setCurrentText(QDir::toNativeSeparators(Chosen));
+  Dialog->setDirectory(QFileInfo(Chosen).absolutePath());
 }
 
-void TfrmMain::btnBrowseLeftClick() { BrowseInto(cmbLeft, Translate(QStringLiteral("Set Left Text..."))); }
+void TfrmMain::btnBrowseLeftClick() { BrowseInto(cmbLeft, dlgOpen1, Translate(QStringLiteral("Set Left Text..."))); }
 
-void TfrmMain::btnBrowseRightClick() { BrowseInto(cmbRight, Translate(QStringLiteral("Set Right Text..."))); }
+void TfrmMain::btnBrowseRightClick() { BrowseInto(cmbRight, dlgopen2, Translate(QStringLiteral("Set Right Text..."))); }
 
 void TfrmMain::ActionUndoExecute() {
   // Nothing to undo answers with a beep.

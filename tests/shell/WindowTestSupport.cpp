@@ -12,7 +12,9 @@ TMessageBoxAnswerer::TMessageBoxAnswerer(QMessageBox::StandardButton Answer) : F
 
 void TMessageBoxAnswerer::Poll() {
   if (--FPollsLeft <= 0) {
+    // Out of polls: close a box still open, so that the test fails instead of hanging.
     FTimer.stop();
+    if (QWidget* Modal = QApplication::activeModalWidget()) Modal->close();
     return;
   }
   auto* Box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
