@@ -69,6 +69,8 @@ void TfrmMain::Timer1Timer() {
 
   const int Col0Width = grdDiff->ColWidth(0);
   grdDiff->SetColWidth(2, FittedColumn2Width(grdDiff->width(), Col0Width, Col1Width, Panel2->isHidden()));
+  // The rows were sized for column 2's old width; wrapped text needs them sized again.
+  if (grdDiff->ColWidth(2) != Col2Width) grdDiff->UpdateAllRowHeights();
 
   const TPathRowLayout Layout = ComputePathRowLayout(Col0Width, Col1Width, grdDiff->ColWidth(2),
                                                      btnBrowseLeft->width(), btnBrowseRight->width());

@@ -4,6 +4,8 @@
 // per-row heights and whole-row selection. Column 0 and row 0 are fixed.
 
 #include <QAbstractScrollArea>
+#include <QFont>
+#include <QString>
 
 #include <cstdint>
 #include <vector>
@@ -108,7 +110,23 @@ class TDiffGrid : public QAbstractScrollArea {
   void ScrollRowIntoView(int Row);
   void MoveSelection(int Row);
   bool OnColumnBorder(int X, int Y, int& Col) const;
-  int MeasureRowHeight(const TWrappedTextMeasure& Measure, int Row) const;
+  // What the last measurement of one text cell found: its text, the
+  // width it was measured at and the height there (-1: not measured), and
+  // the width from which it is sure to be one line (-1: not known yet).
+  // A row is measured again only where a cell's text or width changed and
+  // the one-line bound does not settle it.
+  struct TCellSizing {
+    QString Text;
+    int Width = -1;
+    int Height = -1;
+    int OneLineFrom = -1;
+    bool ExactOneLineFrom = false;
+  };
+  TCellSizing& CellSizing(int Col, int Row);
+  // Takes the current texts into the sizing records (clearing those whose
+  // text changed); the font is checked too.
+  void RefreshCellSizing(int FromRow, int ToRow);
+  void MeasureRows(int From, int To, const TWrappedTextMeasure& Measure, bool EveryCell);
   void MeasureRowsInParallel();
 
   TWorkspace& FWorkspace;
@@ -124,5 +142,8 @@ class TDiffGrid : public QAbstractScrollArea {
   bool FShowHorzLines = true;
   bool FSettingScrollBar = false;
   int FDragCol = -1;  // the column whose border is being dragged
-  int FWheelRemainder = 0;
+  int FWheelRemainder = 0;       // angle delta not yet turned into rows
+  int FWheelPixelRemainder = 0;  // pixel delta (touchpads) not yet turned into rows
+  std::vector<TCellSizing> FCellSizing;  // per data row, one per text column
+  QFont FSizingFont;                     // the font FCellSizing was measured in
 };

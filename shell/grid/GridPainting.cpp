@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
+#include <cstdint>
 
 QColor ToQColor(TColor Color, const QPalette& Palette) {
   switch (Color) {
@@ -135,11 +137,13 @@ void DrawHighlightedText(QPainter& Canvas, const QRect& Rect, const QString& Tex
   }
 }
 
-void DrawPlainCell(QPainter& Canvas, const QRect& Rect, const QString& Text, const QColor& TextColour, bool Badge,
-                   const QColor& BadgeBack, const QColor& BadgeText) {
+int DrawPlainCell(QPainter& Canvas, const QRect& Rect, const QString& Text, const QColor& TextColour, bool Badge,
+                  const QColor& BadgeBack, const QColor& BadgeText) {
   Canvas.setPen(TextColour);
-  Canvas.drawText(Rect.adjusted(2, 2, -2, -2), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, Text);
-  if (!Badge) return;
+  QRect Drawn;
+  Canvas.drawText(Rect.adjusted(2, 2, -2, -2), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, Text, &Drawn);
+  const int TextHeight = Text.isEmpty() ? 0 : Drawn.height();
+  if (!Badge) return TextHeight;
   const QFontMetrics Metrics(Canvas.font());
   const QString Label = QStringLiteral("new");  // a fixed mark, not translated
   const int W = Metrics.horizontalAdvance(Label) + 8;
@@ -148,6 +152,7 @@ void DrawPlainCell(QPainter& Canvas, const QRect& Rect, const QString& Text, con
   Canvas.fillRect(BadgeRect, BadgeBack);
   Canvas.setPen(BadgeText);
   Canvas.drawText(BadgeRect, Qt::AlignCenter | Qt::TextSingleLine, Label);
+  return TextHeight;
 }
 
 namespace {
@@ -194,6 +199,21 @@ int TWrappedTextMeasure::Height(const QString& Text, int Width) const {
       return FLineHeight;
   }
   return WrappedTextHeight(FMetrics, Text, Width);
+}
+
+int TWrappedTextMeasure::OneLineFrom(const QString& Text, bool Exact) const {
+  // Height's shortcuts as a width threshold: from Len × widest glyph plus the
+  // overhang on; or, from the real advance plus the overhang on, once the
+  // narrowest-advance test passes too.
+  if (Text.isEmpty() || !IsPlainAscii(Text)) return INT_MAX;
+  const std::int64_t Len = Text.size();
+  std::int64_t From = Len * FMaxWidth + FRightOverhang;
+  if (Exact) {
+    const std::int64_t ByAdvance = std::int64_t(FMetrics.horizontalAdvance(Text)) + FRightOverhang;
+    const std::int64_t ByNarrowest = std::int64_t(std::ceil(double(Len) * FMinAsciiAdvance - 1.0));
+    From = std::min(From, std::max(ByAdvance, ByNarrowest));
+  }
+  return int(std::clamp<std::int64_t>(From, 1, INT_MAX));
 }
 
 bool HasNewBadge(const QString& Text) {

@@ -50,8 +50,9 @@ void DrawHighlightedText(QPainter& Canvas, const QRect& Rect, const QString& Tex
 
 // Paints a plain cell's text word-wrapped (words never cut) inside Rect
 // shrunk by 2, from the top-left, on the background already filled; with
-// Badge, the "new" badge at the cell's top-right.
-void DrawPlainCell(QPainter& Canvas, const QRect& Rect, const QString& Text, const QColor& TextColour, bool Badge,
+// Badge, the "new" badge at the cell's top-right. Returns the height of the
+// text as the painter laid it out (its visual lines times the line height).
+int DrawPlainCell(QPainter& Canvas, const QRect& Rect, const QString& Text, const QColor& TextColour, bool Badge,
                    const QColor& BadgeBack, const QColor& BadgeText);
 
 // Height of Text word-wrapped (the platform's rule, words never cut) in a box
@@ -66,6 +67,13 @@ class TWrappedTextMeasure {
   explicit TWrappedTextMeasure(const QFont& Font);
   int Height(const QString& Text, int Width) const;
   const QFontMetrics& Metrics() const { return FMetrics; }
+  int LineHeight() const { return FLineHeight; }
+  // The narrowest width from which Height(Text, Width) is one line without
+  // any layout (INT_MAX when the text always goes to the wrapped layout).
+  // Quick: a bound from the widest glyph; exact: from the text's advance,
+  // which costs one measurement. The row sizing keeps it to decide, after a
+  // column changed width, which cells are still one line.
+  int OneLineFrom(const QString& Text, bool Exact) const;
 
  private:
   QFontMetrics FMetrics;
