@@ -96,6 +96,9 @@ void TDiffGrid::SetSelection(int Row, int Col) {
   Row = std::clamp(Row, 1, std::max(1, N - 1));
   Col = std::clamp(Col, 1, ColCount() - 1);
   const bool Changed = Row != FRow || Col != FCol;
+  // The frame is painted around FRow; before the first selection change
+  // FLastFramedRow does not name that row yet, so it is repainted here.
+  if (Row != FRow && FRow != FLastFramedRow) InvalidateRowFrame(FRow);
   grdDiffSelectCell(Col, Row);
   FRow = Row;
   FCol = Col;
@@ -639,9 +642,23 @@ void TDiffGrid::keyPressEvent(QKeyEvent* Event) {
 
 void TDiffGrid::wheelEvent(QWheelEvent* Event) {
   // Each notch moves the selected row by one, as the platform's grid does.
-  FWheelRemainder += Event->angleDelta().y();
-  const int Steps = FWheelRemainder / QWheelEvent::DefaultDeltasPerStep;
-  FWheelRemainder -= Steps * QWheelEvent::DefaultDeltasPerStep;
+  // Small steps (touchpads, high-resolution wheels) add up to notches; an
+  // event with only a pixel distance moves a row per base row height.
+  const int Angle = Event->angleDelta().y();
+  int Steps = 0;
+  if (Angle != 0) {
+    if ((Angle > 0) != (FWheelRemainder > 0)) FWheelRemainder = 0;  // turned round
+    FWheelRemainder += Angle;
+    Steps = FWheelRemainder / QWheelEvent::DefaultDeltasPerStep;
+    FWheelRemainder -= Steps * QWheelEvent::DefaultDeltasPerStep;
+    FWheelPixelRemainder = 0;
+  } else if (const int Pixels = Event->pixelDelta().y(); Pixels != 0) {
+    if ((Pixels > 0) != (FWheelPixelRemainder > 0)) FWheelPixelRemainder = 0;
+    FWheelPixelRemainder += Pixels;
+    const int PerRow = std::max(1, FBaseRowHeight);
+    Steps = FWheelPixelRemainder / PerRow;
+    FWheelPixelRemainder -= Steps * PerRow;
+  }
   if (Steps != 0) MoveSelection(FRow - Steps);
   Event->accept();
 }

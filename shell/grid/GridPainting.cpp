@@ -1,5 +1,6 @@
 #include "GridPainting.h"
 
+#include <QFontInfo>
 #include <QPainter>
 
 #include <algorithm>
@@ -176,13 +177,20 @@ int WrappedTextHeight(const QFontMetrics& Metrics, const QString& Text, int Widt
       .height();
 }
 
-TWrappedTextMeasure::TWrappedTextMeasure(const QFont& Font) : FMetrics(Font) {
+TWrappedTextMeasure::TWrappedTextMeasure(const QFont& Font) : FMetrics(Font), FExact(Font) {
   FLineHeight = FMetrics.height();
-  FMaxWidth = FMetrics.maxWidth();
-  FRightOverhang = std::max(0, -FMetrics.minRightBearing());
-  const QFontMetricsF Exact(Font);
-  FMinAsciiAdvance = Exact.horizontalAdvance(QChar(u' '));
-  for (char16_t U = 0x21; U <= 0x7E; ++U) FMinAsciiAdvance = std::min(FMinAsciiAdvance, Exact.horizontalAdvance(QChar(U)));
+  // Fractional figures: the painter lays text out with fractional advances
+  // (a 9 pt face may advance 7.2 px a glyph), so rounded ones would
+  // declare a line that the painter wraps to fit.
+  FMinAsciiAdvance = FMaxAsciiAdvance = FExact.horizontalAdvance(QChar(u' '));
+  FRightOverhang = std::max(0.0, -FExact.minRightBearing());
+  for (char16_t U = 0x21; U <= 0x7E; ++U) {
+    const double Advance = FExact.horizontalAdvance(QChar(U));
+    FMinAsciiAdvance = std::min(FMinAsciiAdvance, Advance);
+    FMaxAsciiAdvance = std::max(FMaxAsciiAdvance, Advance);
+    FRightOverhang = std::max(FRightOverhang, -FExact.rightBearing(QChar(U)));
+  }
+  FUniformAscii = FMinAsciiAdvance == FMaxAsciiAdvance && QFontInfo(Font).fixedPitch();
 }
 
 int TWrappedTextMeasure::Height(const QString& Text, int Width) const {
@@ -191,29 +199,25 @@ int TWrappedTextMeasure::Height(const QString& Text, int Width) const {
     // Every glyph comes from this font, so its bounds hold. Sure to fit:
     // one line. Sure not to fit (even at the narrowest advance, with a
     // margin for rounding): straight to the wrapped layout. In between the
-    // real advance decides.
-    const std::int64_t Len = Text.size();
-    const int Room = Width - FRightOverhang;
-    if (Len * FMaxWidth <= Room) return FLineHeight;
-    if (double(Len) * FMinAsciiAdvance <= double(Width) + 1.0 && FMetrics.horizontalAdvance(Text) <= Room)
+    // real advance decides. OneLineFrom states the same tests as a width.
+    const double Len = double(Text.size());
+    if (FUniformAscii && Len * FMaxAsciiAdvance + FRightOverhang <= Width) return FLineHeight;
+    if (Len * FMinAsciiAdvance - 1.0 <= Width && FExact.horizontalAdvance(Text) + FRightOverhang <= Width)
       return FLineHeight;
   }
   return WrappedTextHeight(FMetrics, Text, Width);
 }
 
 int TWrappedTextMeasure::OneLineFrom(const QString& Text, bool Exact) const {
-  // Height's shortcuts as a width threshold: from Len × widest glyph plus the
-  // overhang on; or, from the real advance plus the overhang on, once the
-  // narrowest-advance test passes too.
   if (Text.isEmpty() || !IsPlainAscii(Text)) return INT_MAX;
-  const std::int64_t Len = Text.size();
-  std::int64_t From = Len * FMaxWidth + FRightOverhang;
+  const double Len = double(Text.size());
+  double From = FUniformAscii ? std::ceil(Len * FMaxAsciiAdvance + FRightOverhang) : double(INT_MAX);
   if (Exact) {
-    const std::int64_t ByAdvance = std::int64_t(FMetrics.horizontalAdvance(Text)) + FRightOverhang;
-    const std::int64_t ByNarrowest = std::int64_t(std::ceil(double(Len) * FMinAsciiAdvance - 1.0));
+    const double ByAdvance = std::ceil(FExact.horizontalAdvance(Text) + FRightOverhang);
+    const double ByNarrowest = std::ceil(Len * FMinAsciiAdvance - 1.0);
     From = std::min(From, std::max(ByAdvance, ByNarrowest));
   }
-  return int(std::clamp<std::int64_t>(From, 1, INT_MAX));
+  return int(std::clamp(From, 1.0, double(INT_MAX)));
 }
 
 bool HasNewBadge(const QString& Text) {

@@ -77,10 +77,17 @@ class TWrappedTextMeasure {
 
  private:
   QFontMetrics FMetrics;
+  QFontMetricsF FExact;  // advances as the layout adds them up (fractional)
   int FLineHeight = 0;
-  int FMaxWidth = 0;           // widest glyph advance
-  int FRightOverhang = 0;      // how far a glyph may reach past its advance
-  double FMinAsciiAdvance = 0; // narrowest printable ASCII advance
+  // Over the printable ASCII glyphs: the narrowest and widest advance, and
+  // how far a glyph may reach right past its advance (the layout counts that
+  // overhang of a line's last glyph against the width).
+  double FMinAsciiAdvance = 0;
+  double FMaxAsciiAdvance = 0;
+  double FRightOverhang = 0;
+  // Every printable ASCII glyph has the same advance (a fixed-pitch face):
+  // then a text's advance is its length times that advance.
+  bool FUniformAscii = false;
 };
 
 // Folder mode: a name ending in " new" (ASCII letters in any case) gets the badge.

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 
 QFont GridFont() { return QFont(QStringLiteral("Courier New"), 11); }
@@ -107,6 +109,54 @@ TEST(WrappedTextHeight, ShortcutsAgreeWithTheFullWrappedMeasurement) {
   }
   EXPECT_EQ(Measure.Height(QString(), 100), 0);
   EXPECT_GE(Measure.Height(Long, 428), 3 * Metrics.height());
+}
+
+// A plain cell is drawn by the painter's word wrapping and its row is sized by
+// TWrappedTextMeasure; both must break a text into the same visual lines, on
+// a plain screen and at 200 %, for the grid's face and for proportional ones.
+TEST(PlainCellAndRowMeasure, BreakTextIntoTheSameLinesAtRatioOneAndTwo) {
+  const QFont Fonts[] = {GridFont(), QFont(QStringLiteral("Courier New"), 9), QFont(QStringLiteral("DejaVu Sans"), 10),
+                         QFont(QStringLiteral("Liberation Serif"), 13)};
+  const QString Texts[] = {
+      QStringLiteral("        fprintf(stderr, \"usage: %s [limit]\\n\", argv[0]);"),
+      QStringLiteral("    if (errno != 0 || end == text || *end != '\\0' || value < 0)"),
+      QStringLiteral("alpha beta gamma delta"),
+      QStringLiteral("trailing blanks   "),
+      QStringLiteral("WWWW iiii WWWW iiii fff jjj"),
+      QString::fromUtf16(u"caf\u00e9 cr\u00e8me br\u00fbl\u00e9e"),
+      QStringLiteral("tab\tseparated\tcolumns"),
+      QStringLiteral("oneverylongwordwithoutanyblank"),
+  };
+  int OneLine = 0, Wrapped = 0;
+  for (const QFont& Font : Fonts) {
+    const TWrappedTextMeasure Measure(Font);
+    const QFontMetricsF Exact(Font);
+    for (const QString& Text : Texts) {
+      const int Natural = int(std::ceil(Exact.horizontalAdvance(Text)));
+      for (const int Width : {Natural - 2, Natural - 1, Natural, Natural + 1, Natural + 2, Natural / 2}) {
+        const int Expected = Measure.Height(Text, Width);
+        (Expected == Measure.LineHeight() ? OneLine : Wrapped) += 1;
+        for (const int Quick : {0, 1})
+          if (Width >= Measure.OneLineFrom(Text, !Quick)) {
+            EXPECT_EQ(Expected, Measure.LineHeight()) << "one-line bound, width " << Width << ": " << Text.toStdString();
+          }
+        for (const qreal Ratio : {1.0, 2.0}) {
+          const QRect Cell(0, 0, Width + 4, 10 * Measure.LineHeight());
+          QImage Image(int(Cell.width() * Ratio), int(Cell.height() * Ratio), QImage::Format_RGB32);
+          Image.setDevicePixelRatio(Ratio);
+          Image.fill(Qt::white);
+          QPainter Canvas(&Image);
+          Canvas.setFont(Font);
+          const int Drawn = DrawPlainCell(Canvas, Cell, Text, Qt::black, false, Qt::yellow, Qt::black);
+          EXPECT_EQ(Drawn, Expected) << QFontInfo(Font).family().toStdString() << " " << Font.pointSize()
+                                     << " pt, ratio " << Ratio << ", width " << Width << ": " << Text.toStdString();
+        }
+      }
+    }
+  }
+  // The widths straddle the point where the texts start to wrap.
+  EXPECT_GT(OneLine, 20);
+  EXPECT_GT(Wrapped, 20);
 }
 
 TEST(HeaderRowHeight, OneAndAHalfBaseRowsHalvesToEven) {
