@@ -329,6 +329,138 @@ TEST(DiffGrid, LargeResultsAreSizedLikeSingleRows) {
   EXPECT_GT(Taller, 100);
 }
 
+// What a fresh measurement of each row at the current widths gives.
+std::vector<int> FreshHeights(const TGridFixture& F) {
+  const TWrappedTextMeasure Measure(F.Grid->font());
+  std::vector<int> Heights;
+  for (int R = 1; R < F.Grid->RowCount(); ++R) {
+    int H = F.Grid->FBaseRowHeight;
+    for (int C = 1; C <= 2; ++C) {
+      const QString Text = F.Grid->Model()->CellText(C, R);
+      if (!Text.isEmpty()) H = std::max(H, Measure.Height(Text, F.Grid->ColWidth(C) - 4) + 4);
+    }
+    Heights.push_back(H);
+  }
+  return Heights;
+}
+
+std::vector<int> GridHeights(const TGridFixture& F) {
+  std::vector<int> Heights;
+  for (int R = 1; R < F.Grid->RowCount(); ++R) Heights.push_back(F.Grid->RowHeight(R));
+  return Heights;
+}
+
+TEST(DiffGrid, RowsSizedAgainAfterWidthChangesMatchAFreshMeasurement) {
+  // Lines of every length around the wrap limits of the widths below, some
+  // not ASCII, some with tabs, on both sides, equal and different.
+  std::vector<TRowSpec> Rows;
+  const QString Pieces[] = {QStringLiteral("value "), QStringLiteral("x"), QStringLiteral("(a, b) "),
+                            QString::fromUtf16(u"caf\u00e9 "), QStringLiteral("\t"), QStringLiteral("wwww ")};
+  for (int K = 0; K < 240; ++K) {
+    QString Line;
+    for (int P = 0; Line.size() < K % 120; ++P) Line += Pieces[(K / 7 + P * (K % 3 == 0 ? 1 : 2)) % 6];
+    const TDiffKind Kind = K % 4 == 0 ? dkEqual : K % 4 == 1 ? dkDifferent : K % 4 == 2 ? dkLeftOnly : dkRightOnly;
+    Rows.push_back({Line, Kind == dkEqual ? Line : Line.left(K % 70), Kind});
+  }
+  const std::pair<int, int> Widths[] = {{300, 573}, {300, 250}, {301, 249}, {600, 700}, {432, 573}, {40, 30}, {432, 573}};
+  for (const int Parallel : {0, 1}) {
+    TGridFixture F;
+    F.Grid->FParallelSizingRows = Parallel ? 16 : INT_MAX;
+    F.SetRows(Rows);
+    ASSERT_EQ(GridHeights(F), FreshHeights(F));
+    for (const auto& [Left, Right] : Widths) {
+      F.Grid->SetColWidth(1, Left);
+      F.Grid->SetColWidth(2, Right);
+      F.Grid->UpdateAllRowHeights();
+      ASSERT_EQ(GridHeights(F), FreshHeights(F)) << Left << " / " << Right << (Parallel ? " on the pool" : "");
+    }
+    // A line changed in place is measured again, by one row or by all.
+    F.Workspace.FRightLines[3] = QStringLiteral("long ").repeated(100);
+    F.Grid->UpdateAllRowHeights();
+    EXPECT_EQ(GridHeights(F), FreshHeights(F));
+    int Row = 1;
+    while (F.Workspace.FDiffItems[std::size_t(Row - 1)].RightIndex != 3) ++Row;
+    ASSERT_GT(F.Grid->RowHeight(Row), 2 * F.Grid->FBaseRowHeight);
+    F.Workspace.FRightLines[3] = QStringLiteral("x").repeated(500);  // as long, but one word: one line
+    F.Grid->UpdateRowHeight(Row);
+    EXPECT_EQ(GridHeights(F), FreshHeights(F));
+    // So is every row after a change of font.
+    F.Grid->setFont(QFont(QStringLiteral("DejaVu Sans"), 9));
+    F.Grid->UpdateAllRowHeights();
+    EXPECT_EQ(GridHeights(F), FreshHeights(F));
+  }
+}
+
+// One wheel gesture: events with an angle or only a pixel distance.
+struct TWheelStep {
+  int Angle;
+  int Pixels;
+  int Count;
+};
+
+TEST(DiffGrid, WheelNotchesAndSmallStepsMoveTheSelectionAndScroll) {
+  struct TCase {
+    const char* Name;
+    std::vector<TWheelStep> Steps;
+    int Moved;  // rows the selection moves down from row 10
+  };
+  const int Base = TGridFixture().Grid->FBaseRowHeight;
+  const TCase Cases[] = {
+      {"one notch down", {{-120, 0, 1}}, 1},
+      {"three notches up", {{120, 0, 3}}, -3},
+      {"eight touchpad steps of 15 make a notch", {{-15, 0, 8}}, 1},
+      {"seven do not", {{-15, 0, 7}}, 0},
+      {"half a notch each way does not add up", {{-60, 0, 1}, {60, 0, 1}, {-60, 0, 1}}, 0},
+      {"a notch and a half", {{-180, 0, 1}}, 1},
+      {"pixels only, a row's worth", {{0, -Base, 1}}, 1},
+      {"pixels only, in small pieces", {{0, -4, 2 * Base}}, 8},
+      {"pixels only, upwards", {{0, 3 * Base + 1, 1}}, -3},
+  };
+  for (const TCase& C : Cases) {
+    TGridFixture F(1200, 300);
+    std::vector<TRowSpec> Rows;
+    for (int K = 0; K < 100; ++K) Rows.push_back({"line", "line", dkEqual});
+    F.SetRows(Rows);
+    F.Grid->SetSelection(10, 1);
+    for (const TWheelStep& S : C.Steps)
+      for (int K = 0; K < S.Count; ++K) {
+        QWheelEvent Wheel(QPointF(50, 100), F.Grid->viewport()->mapToGlobal(QPointF(50, 100)), QPoint(0, S.Pixels),
+                          QPoint(0, S.Angle), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(F.Grid->viewport(), &Wheel);
+      }
+    EXPECT_EQ(F.Grid->Row(), 10 + C.Moved) << C.Name;
+  }
+  // Notches past the last visible row scroll the grid along.
+  TGridFixture F(1200, 300);
+  std::vector<TRowSpec> Rows;
+  for (int K = 0; K < 100; ++K) Rows.push_back({"line", "line", dkEqual});
+  F.SetRows(Rows);
+  const int Page = F.Grid->VisibleRowCount();
+  for (int K = 0; K < Page + 5; ++K) {
+    QWheelEvent Wheel(QPointF(50, 100), QPointF(50, 100), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(F.Grid->viewport(), &Wheel);
+  }
+  EXPECT_EQ(F.Grid->Row(), Page + 6);
+  EXPECT_EQ(F.Grid->TopRow(), 7);
+  EXPECT_EQ(F.Grid->verticalScrollBar()->value(), 6);
+}
+
+TEST(DiffGrid, FirstSelectionChangeRepaintsTheInitiallyFramedRow) {
+  TGridFixture F;
+  F.SetRows({{"a", "a", dkEqual}, {"b", "b", dkEqual}, {"c", "c", dkEqual}});
+  ASSERT_EQ(F.Grid->Row(), 1);
+  ASSERT_EQ(F.Grid->FLastFramedRow, -1);
+  QApplication::processEvents();
+  TPaintRecorder Recorder;
+  F.Grid->viewport()->installEventFilter(&Recorder);
+  QTest::keyClick(F.Grid.get(), Qt::Key_Down);
+  QApplication::processEvents();
+  F.Grid->viewport()->removeEventFilter(&Recorder);
+  EXPECT_TRUE(Recorder.Painted.contains(F.Grid->CellRect(1, 1)));
+  EXPECT_TRUE(Recorder.Painted.contains(F.Grid->CellRect(1, 2)));
+}
+
 TEST(DiffGrid, GeometryMapsRowsAndPointsBothWays) {
   TGridFixture F(1200, 300);
   std::vector<TRowSpec> Rows;
