@@ -29,6 +29,10 @@ bool TfrmMain::eventFilter(QObject* Watched, QEvent* Event) {
 void TfrmMain::ResizeStep() {
   LayOutClientArea();
   FormResize();
+  // Column 2 is fitted now rather than on the timer's next tick, so the rows
+  // are sized once per step, for the widths they are shown at.
+  grdDiff->SetColWidth(
+      2, FittedColumn2Width(grdDiff->width(), grdDiff->ColWidth(0), grdDiff->ColWidth(1), Panel2->isHidden()));
   grdDiff->UpdateAllRowHeights();
 }
 

@@ -178,6 +178,49 @@ int main(int argc, char** argv) {
     }
   const double FullPerRow = Ms(TFull) / Slice;
 
+  // 3. Resize steps while a window edge is dragged: column 1 changes by a few
+  // pixels, the rows are sized again; then the column-fitting timer changes
+  // column 2 and they are sized again. The peer is the same sizing from
+  // scratch (a refill of the rows, which drops what earlier sizing knew).
+  struct TResizeFigures {
+    double Step = 0;  // median ms per re-sizing
+    long long Differ = 0;
+  };
+  auto ResizeSteps = [&](bool FromScratch, int Threshold) {
+    Grid.FParallelSizingRows = Threshold;
+    Grid.SetColWidth(1, 432);
+    Grid.SetColWidth(2, 573);
+    Grid.RowsChanged();
+    std::vector<double> Times;
+    for (int K = 1; K <= 6; ++K) {
+      for (int Col = 1; Col <= 2; ++Col) {
+        Grid.SetColWidth(Col, (Col == 1 ? 432 : 573) - 3 * K);
+        QElapsedTimer T;
+        T.start();
+        if (FromScratch)
+          Grid.RowsChanged();
+        else
+          Grid.UpdateAllRowHeights();
+        Times.push_back(Ms(T));
+      }
+    }
+    TResizeFigures Figures;
+    Figures.Step = Median(Times);
+    std::vector<int> Heights;
+    for (int R = 0; R < Grid.RowCount(); ++R) Heights.push_back(Grid.RowHeight(R));
+    Grid.RowsChanged();
+    for (int R = 0; R < Grid.RowCount(); ++R) Figures.Differ += Heights[std::size_t(R)] != Grid.RowHeight(R);
+    return Figures;
+  };
+  const TResizeFigures ResizePool = ResizeSteps(false, 4096);
+  const TResizeFigures ResizePoolScratch = ResizeSteps(true, 4096);
+  const TResizeFigures ResizeSingle = ResizeSteps(false, INT_MAX);
+  const TResizeFigures ResizeSingleScratch = ResizeSteps(true, INT_MAX);
+  Grid.FParallelSizingRows = 4096;
+  Grid.SetColWidth(1, 432);
+  Grid.SetColWidth(2, 573);
+  Grid.RowsChanged();
+
   // 2. One page scroll: move TopRow by a page and paint the viewport.
   QImage Image(Grid.viewport()->size(), QImage::Format_RGB32);
   std::vector<double> PaintTimes;
@@ -234,6 +277,11 @@ int main(int argc, char** argv) {
               FullPerRow * 1000.0, FullPerRow * 1000.0 / (Single * 1000.0 / Rows));
   std::printf("  peer QTableView::resizeRowsToContents on %d rows: %.1f ms (%.3f us/row, x%.1f the grid's cost, x%.1f its 1-thread cost)\n",
               PeerRows, PeerFill, PeerPerRowUs, PeerPerRowUs / GridPerRowUs, PeerPerRowUs / (Single * 1000.0 / Rows));
+  std::printf("resize step (one column %d px narrower, rows sized again): median %.1f ms on the pool (from scratch %.1f ms, x%.1f), "
+              "%.1f ms in one thread (from scratch %.1f ms, x%.1f); %lld rows differ from a fresh sizing\n",
+              3, ResizePool.Step, ResizePoolScratch.Step, ResizePoolScratch.Step / ResizePool.Step, ResizeSingle.Step,
+              ResizeSingleScratch.Step, ResizeSingleScratch.Step / ResizeSingle.Step,
+              ResizePool.Differ + ResizeSingle.Differ);
   std::printf("page scroll repaint (%dx%d viewport, %d visible rows): median %.2f ms, max %.2f ms over 300 pages\n",
               Image.width(), Image.height(), Grid.VisibleRowCount(), Paint, PaintMax);
   std::printf("  peer QTableView viewport repaint: median %.2f ms (x%.2f the grid's)\n", PeerPaintMedian,
