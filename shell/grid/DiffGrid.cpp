@@ -135,9 +135,14 @@ TDiffGrid::TCellSizing& TDiffGrid::CellSizing(int Col, int Row) {
 
 void TDiffGrid::RefreshCellSizing(int FromRow, int ToRow) {
   const std::size_t Need = std::size_t(std::max(int(FRowHeights.size()) - 1, 0)) * std::size_t(ColCount() - 1);
-  if (FCellSizing.size() != Need || FSizingFont != font() || FSizingFont.resolveMask() != font().resolveMask()) {
+  // The records hold for one font as the measurement resolves it (a change
+  // of screen resolution changes its metrics without changing the font).
+  const QFontMetricsF Metrics(font());
+  const QSizeF MetricsKey(Metrics.horizontalAdvance(QStringLiteral("Wg x_")), Metrics.height());
+  if (FCellSizing.size() != Need || FSizingFont != font() || FSizingMetricsKey != MetricsKey) {
     FCellSizing.assign(Need, {});
     FSizingFont = font();
+    FSizingMetricsKey = MetricsKey;
   }
   for (int R = FromRow; R < ToRow; ++R)
     for (int C = 1; C < ColCount(); ++C) {

@@ -5,6 +5,7 @@
 
 #include <QAbstractScrollArea>
 #include <QFont>
+#include <QSizeF>
 #include <QString>
 
 #include <cstdint>
@@ -146,4 +147,5 @@ class TDiffGrid : public QAbstractScrollArea {
   int FWheelPixelRemainder = 0;  // pixel delta (touchpads) not yet turned into rows
   std::vector<TCellSizing> FCellSizing;  // per data row, one per text column
   QFont FSizingFont;                     // the font FCellSizing was measured in
+  QSizeF FSizingMetricsKey;              // and a sample of its metrics then
 };

@@ -53,7 +53,7 @@ void DrawHighlightedText(QPainter& Canvas, const QRect& Rect, const QString& Tex
 // Badge, the "new" badge at the cell's top-right. Returns the height of the
 // text as the painter laid it out (its visual lines times the line height).
 int DrawPlainCell(QPainter& Canvas, const QRect& Rect, const QString& Text, const QColor& TextColour, bool Badge,
-                   const QColor& BadgeBack, const QColor& BadgeText);
+                  const QColor& BadgeBack, const QColor& BadgeText);
 
 // Height of Text word-wrapped (the platform's rule, words never cut) in a box
 // Width pixels wide; the same rule the plain cells are drawn with.
@@ -70,8 +70,8 @@ class TWrappedTextMeasure {
   int LineHeight() const { return FLineHeight; }
   // The narrowest width from which Height(Text, Width) is one line without
   // any layout (INT_MAX when the text always goes to the wrapped layout).
-  // Quick: a bound from the widest glyph; exact: from the text's advance,
-  // which costs one measurement. The row sizing keeps it to decide, after a
+  // Quick: from the length alone, in a fixed-pitch face (INT_MAX in
+  // others); exact: from the text's advance, which costs one measurement. The row sizing keeps it to decide, after a
   // column changed width, which cells are still one line.
   int OneLineFrom(const QString& Text, bool Exact) const;
 
