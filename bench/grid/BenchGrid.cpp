@@ -12,6 +12,9 @@
 #include "WorkspaceView.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QElapsedTimer>
 #include <QFontInfo>
 #include <QHeaderView>
@@ -115,6 +118,56 @@ double Median(std::vector<double> V) {
 }
 
 double Ms(const QElapsedTimer& T) { return double(T.nsecsElapsed()) / 1e6; }
+
+
+// Writes Lines to Path, LF after each line, UTF-8.
+void WriteLines(const QString& Path, const QStringList& Lines) {
+  QFile File(Path);
+  if (!File.open(QIODevice::WriteOnly)) return;
+  QByteArray Bytes;
+  for (const QString& Line : Lines) {
+    Bytes += Line.toUtf8();
+    Bytes += '\n';
+  }
+  File.write(Bytes);
+}
+
+// The whole user path on real files: two source-like files of Rows lines,
+// the right one with EditPercent % of its lines changed, inserted or
+// removed, compared by CompareTextFiles (read, decode, align, fill, size).
+double TimeCompareFiles(TWorkspace& Workspace, int Rows, int EditPercent, int& ResultRows) {
+  QRandomGenerator Rng(7);
+  QStringList Left;
+  Left.reserve(Rows);
+  for (int R = 0; R < Rows; ++R) Left.append(SourceLine(Rng));
+  QStringList Right;
+  Right.reserve(Rows + Rows / 50);
+  for (const QString& Line : Left) {
+    const int Pick = int(Rng.bounded(100 * 3));
+    if (Pick >= 3 * EditPercent) {
+      Right.append(Line);
+    } else if (Pick % 3 == 0) {
+      Right.append(Changed(Line, Rng));
+    } else if (Pick % 3 == 1) {
+      Right.append(SourceLine(Rng));
+      Right.append(Line);
+    }  // else: the line is removed on the right
+  }
+  QTemporaryDir Dir;
+  const QString LeftPath = Dir.filePath(QStringLiteral("left.txt"));
+  const QString RightPath = Dir.filePath(QStringLiteral("right.txt"));
+  WriteLines(LeftPath, Left);
+  WriteLines(RightPath, Right);
+  std::vector<double> Times;
+  for (int Run = 0; Run < 3; ++Run) {
+    QElapsedTimer T;
+    T.start();
+    Workspace.CompareTextFiles(LeftPath, RightPath);
+    Times.push_back(Ms(T));
+  }
+  ResultRows = int(Workspace.FDiffItems.size());
+  return Median(Times);
+}
 
 }  // namespace
 
@@ -286,5 +339,15 @@ int main(int argc, char** argv) {
               Image.width(), Image.height(), Grid.VisibleRowCount(), Paint, PaintMax);
   std::printf("  peer QTableView viewport repaint: median %.2f ms (x%.2f the grid's)\n", PeerPaintMedian,
               PeerPaintMedian / Paint);
+
+  // 4. The whole comparison of two real files into the grid.
+  Grid.FParallelSizingRows = 4096;
+  for (const int Percent : {2, 10}) {
+    int ResultRows = 0;
+    const double Compare = TimeCompareFiles(Workspace, Rows, Percent, ResultRows);
+    std::printf("CompareTextFiles on two %d-line files, %d %% of lines edited (read, align, fill, size %d rows): "
+                "median %.1f ms over 3 runs\n",
+                Rows, Percent, ResultRows, Compare);
+  }
   return Sink == 42 ? 1 : 0;
 }
