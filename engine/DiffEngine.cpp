@@ -6,9 +6,9 @@
 #include "LineInterner.h"
 
 TDiffItems ComputeDiffWithBudget(const QStringList& Left, const QStringList& Right, const TDiffOptions& Options,
-                                 std::int64_t WalkBudget) {
+                                 std::int64_t WalkBudget, TSplitMethod Method) {
   const TInternedLines Lines = InternLines(Left, Right, Options);
-  const std::vector<TMatch> Matches = AlignLines(Lines.Left, Lines.Right, Lines.SymbolCount, WalkBudget);
+  const std::vector<TMatch> Matches = AlignLines(Lines.Left, Lines.Right, Lines.SymbolCount, WalkBudget, Method);
   return AssembleItems(Matches, Left, Right, Options);
 }
 

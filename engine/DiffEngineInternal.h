@@ -1,12 +1,13 @@
 #pragma once
-// ComputeDiff with the walk budget as a parameter, so tests can force the
-// Hirschberg split on small inputs.
+// ComputeDiff with the walk budget and the split method as parameters, so
+// tests can force the Hirschberg split on small inputs, by either method.
 
 #include "DiffTypes.h"
+#include "LineAlignment.h"
 
 #include <QStringList>
 
 #include <cstdint>
 
 TDiffItems ComputeDiffWithBudget(const QStringList& Left, const QStringList& Right, const TDiffOptions& Options,
-                                 std::int64_t WalkBudget);
+                                 std::int64_t WalkBudget, TSplitMethod Method = TSplitMethod::Cheaper);

@@ -2,9 +2,11 @@
 
 #include "BitParallelLcs.h"
 #include "LowestPathWalk.h"
+#include "MiddleRowSplit.h"
 #include "RunInParallel.h"
 
 #include <algorithm>
+#include <limits>
 #include <optional>
 
 namespace {
@@ -13,11 +15,46 @@ namespace {
 // split are computed on two threads.
 constexpr std::int64_t ParallelRowWork = std::int64_t(1) << 20;
 
+// Words of the bit-parallel rows (both rows, on two threads) that take as
+// long as one step of the middle-row split, as measured by bench_engine: the
+// middle row is used while its steps times this stay below the words.
+constexpr std::int64_t WordsPerMiddleRowStep = 6;
+
+// The smallest edit distance whose walk needs more than Budget entries.
+std::int64_t FirstDistanceOverBudget(std::int64_t Budget) {
+  std::int64_t D = 0;
+  while (WalkEntries(D) <= Budget) D = D == 0 ? 1 : 2 * D;
+  std::int64_t Lo = D / 2;  // WalkEntries(Lo) <= Budget, or Lo = D = 0
+  while (Lo < D) {
+    const std::int64_t Probe = Lo + (D - Lo) / 2;
+    if (WalkEntries(Probe) > Budget) D = Probe; else Lo = Probe + 1;
+  }
+  return D;
+}
+
+// A lower bound of the edit distance of A[ALo .. AHi) against B[BLo .. BHi):
+// no common subsequence is longer than the lines the two share as multisets.
+std::int64_t DistanceFromCounts(const std::vector<std::int32_t>& A, std::int32_t ALo, std::int32_t AHi,
+                                const std::vector<std::int32_t>& B, std::int32_t BLo, std::int32_t BHi,
+                                std::int32_t SymbolCount) {
+  std::vector<std::int32_t> Count(std::size_t(SymbolCount), 0);
+  for (std::int32_t I = ALo; I < AHi; ++I) ++Count[std::size_t(A[std::size_t(I)])];
+  std::int64_t Shared = 0;
+  for (std::int32_t J = BLo; J < BHi; ++J) {
+    std::int32_t& C = Count[std::size_t(B[std::size_t(J)])];
+    if (C > 0) {
+      --C;
+      ++Shared;
+    }
+  }
+  return std::int64_t(AHi - ALo) + (BHi - BLo) - 2 * Shared;
+}
+
 class TAligner {
  public:
   TAligner(const std::vector<std::int32_t>& A, const std::vector<std::int32_t>& B, std::int32_t SymbolCount,
-           std::int64_t Budget, std::vector<TMatch>& Out)
-      : FA(A), FB(B), FSymbolCount(SymbolCount), FBudget(Budget), FOut(Out) {}
+           std::int64_t Budget, TSplitMethod Method, std::vector<TMatch>& Out)
+      : FA(A), FB(B), FSymbolCount(SymbolCount), FBudget(Budget), FMethod(Method), FOut(Out) {}
 
   // Aligns A[ALo .. AHi) with B[BLo .. BHi). KnownLcs is the length of their
   // longest common subsequence when the caller's split already gave it.
@@ -44,21 +81,35 @@ class TAligner {
         WalkLowestPath(FA.data() + ALo, N, FB.data() + BLo, M, ALo, BLo, FBudget, FOut);
         return;
       }
-    } else if (WalkLowestPath(FA.data() + ALo, N, FB.data() + BLo, M, ALo, BLo, FBudget, FOut)) {
-      return;
+      Split(ALo, AHi, BLo, BHi, D);
+    } else if (!WalkLowestPath(FA.data() + ALo, N, FB.data() + BLo, M, ALo, BLo, FBudget, FOut)) {
+      // The walk gave up, so the edit distance is at least the one over budget.
+      Split(ALo, AHi, BLo, BHi,
+            std::max(FirstDistanceOverBudget(FBudget), DistanceFromCounts(FA, ALo, AHi, FB, BLo, BHi, FSymbolCount)));
     }
-    Split(ALo, AHi, BLo, BHi);
   }
 
  private:
-  // One Hirschberg step: the smallest k maximising F[k] + G[w - k].
-  void Split(std::int32_t ALo, std::int32_t AHi, std::int32_t BLo, std::int32_t BHi) {
-    if (!FOccurrences) FOccurrences.emplace(FB, FSymbolCount);
+  // One Hirschberg step: the smallest k maximising F[k] + G[w - k]. MinD is
+  // a lower bound of the sub-problem's edit distance.
+  void Split(std::int32_t ALo, std::int32_t AHi, std::int32_t BLo, std::int32_t BHi, std::int64_t MinD) {
     const std::int32_t Mid = ALo + (AHi - ALo) / 2;
     const std::int32_t W = BHi - BLo;
+    const std::int64_t Work = std::int64_t(AHi - ALo) / 2 * ((W + 63) / 64);
+    if (FMethod != TSplitMethod::BitRows) {
+      const std::int64_t Limit = FMethod == TSplitMethod::MiddleRow ? std::numeric_limits<std::int64_t>::max()
+                                                                    : 2 * Work / WordsPerMiddleRowStep;
+      if (MiddleRowSplitWork(MinD, AHi - ALo, W) <= Limit)
+        if (const std::optional<TRowSplit> S =
+                MiddleRowSplit(FA.data() + ALo, AHi - ALo, FB.data() + BLo, W, Limit)) {
+          Align(ALo, Mid, BLo, BLo + S->K, S->TopLcs);
+          Align(Mid, AHi, BLo + S->K, BHi, S->BottomLcs);
+          return;
+        }
+    }
+    if (!FOccurrences) FOccurrences.emplace(FB, FSymbolCount);
     std::vector<std::int32_t> F;
     std::vector<std::int32_t> G;
-    const std::int64_t Work = std::int64_t(AHi - ALo) / 2 * ((W + 63) / 64);
     RunInParallel(
         Work >= ParallelRowWork, [&] { ForwardLcsRowBits(FA, ALo, Mid, *FOccurrences, BLo, BHi, F); },
         [&] { BackwardLcsRowBits(FA, Mid, AHi, *FOccurrences, BLo, BHi, G); });
@@ -83,6 +134,7 @@ class TAligner {
   const std::vector<std::int32_t>& FB;
   std::int32_t FSymbolCount;
   std::int64_t FBudget;
+  TSplitMethod FMethod;
   std::vector<TMatch>& FOut;
   std::optional<TOccurrenceIndex> FOccurrences;
 };
@@ -96,8 +148,8 @@ std::int64_t DefaultWalkBudget(std::int64_t LeftCount, std::int64_t RightCount) 
 }
 
 std::vector<TMatch> AlignLines(const std::vector<std::int32_t>& A, const std::vector<std::int32_t>& B,
-                               std::int32_t SymbolCount, std::int64_t Budget) {
+                               std::int32_t SymbolCount, std::int64_t Budget, TSplitMethod Method) {
   std::vector<TMatch> Matches;
-  TAligner(A, B, SymbolCount, Budget, Matches).Align(0, std::int32_t(A.size()), 0, std::int32_t(B.size()), -1);
+  TAligner(A, B, SymbolCount, Budget, Method, Matches).Align(0, std::int32_t(A.size()), 0, std::int32_t(B.size()), -1);
   return Matches;
 }

@@ -18,7 +18,12 @@ struct TMatch {
 // the line counts.
 std::int64_t DefaultWalkBudget(std::int64_t LeftCount, std::int64_t RightCount);
 
+// How a Hirschberg step finds its split: by the cheaper method for the
+// sub-problem, or always by one of them (tests force each).
+enum class TSplitMethod { Cheaper, BitRows, MiddleRow };
+
 // The matches in ascending order of L (and of R). Budget caps the entries of
 // one walk; a problem that needs more is split by one Hirschberg step first.
 std::vector<TMatch> AlignLines(const std::vector<std::int32_t>& A, const std::vector<std::int32_t>& B,
-                               std::int32_t SymbolCount, std::int64_t Budget);
+                               std::int32_t SymbolCount, std::int64_t Budget,
+                               TSplitMethod Method = TSplitMethod::Cheaper);

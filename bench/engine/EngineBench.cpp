@@ -1,10 +1,14 @@
 // Engine benchmark: ComputeDiff in-process against the plain algorithm, and
 // velmarch-diff as a process against GNU diff --minimal on the same
-// generated source-like files. Prints medians, ratios and peak memory.
+// generated source-like files. Prints medians, ratios and peak memory. Then
+// the Hirschberg split by each method (middle-row distances, bit-parallel
+// rows, the cheaper of the two chosen per split) on inputs whose walk does
+// not fit the budget.
 //
 // Usage: bench_engine [runs]   (default 5 timed runs per figure)
 
 #include "DiffEngine.h"
+#include "DiffEngineInternal.h"
 #include "PlainDiff.h"
 
 #include <QDir>
@@ -237,6 +241,43 @@ int main(int argc, char** argv) {
                 PeerKb / 1024.0, double(PeerKb) / double(std::max(1L, OursKb)), Ours.Status, Peer.Status);
     std::printf("%-34s %12.2f %12.2f %9.2fx\n", "  ComputeDiff vs diff --minimal", Engine * 1e3,
                 Peer.MedianSeconds * 1e3, Peer.MedianSeconds / Engine);
+  }
+
+  std::printf("\nHirschberg split method, default walk budget\n");
+  std::printf("%-34s %10s %10s %10s %10s\n", "case", "cheaper", "bit rows", "middle", "bits/cheap");
+  struct TSplitCase {
+    const char* Name;
+    QStringList Left;
+    QStringList Right;
+  };
+  std::vector<TSplitCase> SplitCases;
+  for (const double Percent : {2.0, 5.0, 10.0, 25.0}) {
+    const QStringList Left = GenerateSource(Rng, 200000);
+    SplitCases.push_back({nullptr, Left, EditSource(Rng, Left, Percent)});
+  }
+  {
+    // Lines of only '{' and '}': long runs of near-optimal paths everywhere.
+    QStringList Left, Right;
+    for (int I = 0; I < 40000; ++I) Left << (Rng() % 2 ? "{" : "}");
+    for (int I = 0; I < 40000; ++I) Right << (Rng() % 2 ? "{" : "}");
+    SplitCases.push_back({"40k random '{' / '}' lines", Left, Right});
+    SplitCases.push_back({"40k vs 40k other source lines", GenerateSource(Rng, 40000), GenerateSource(Rng, 40000)});
+  }
+  const char* const EditNames[] = {"200k lines, 2 % edited", "200k lines, 5 % edited", "200k lines, 10 % edited",
+                                   "200k lines, 25 % edited"};
+  for (std::size_t I = 0; I < SplitCases.size(); ++I) {
+    const TSplitCase& C = SplitCases[I];
+    const std::int64_t Budget = DefaultWalkBudget(C.Left.size(), C.Right.size());
+    TDiffItems Items[3];
+    const TSplitMethod Methods[] = {TSplitMethod::Cheaper, TSplitMethod::BitRows, TSplitMethod::MiddleRow};
+    double Ms[3];
+    for (int M = 0; M < 3; ++M)
+      Ms[M] = 1e3 * TimeMedian(std::min(Runs, 3), [&] {
+                Items[M] = ComputeDiffWithBudget(C.Left, C.Right, {}, Budget, Methods[M]);
+              });
+    const bool Same = Items[0] == Items[1] && Items[1] == Items[2];
+    std::printf("%-34s %10.1f %10.1f %10.1f %9.2fx%s\n", C.Name ? C.Name : EditNames[I], Ms[0], Ms[1], Ms[2],
+                Ms[1] / Ms[0], Same ? "" : "  (RESULTS DIFFER)");
   }
   return 0;
 }

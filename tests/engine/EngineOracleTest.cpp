@@ -1,17 +1,24 @@
 // The engine against the plain algorithm on many seeded random inputs, with
-// the walk budget shrunk so the Hirschberg split and the walk both run.
+// the walk budget shrunk so the Hirschberg split and the walk both run, and
+// the split forced to each of its two methods.
 
+#include "BitParallelLcs.h"
 #include "DiffEngine.h"
 #include "DiffEngineInternal.h"
 #include "DiffItemPrinting.h"
 #include "LineInterner.h"
+#include "MiddleRowSplit.h"
 #include "PlainDiff.h"
 
 #include <QHash>
 
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <optional>
+#include <ostream>
 #include <random>
+#include <string>
 
 namespace {
 
@@ -81,6 +88,17 @@ void ExpectInvariants(const TDiffItems& Items, qsizetype N, qsizetype M) {
 // Budgets from "never walk" over "walk only small parts" to the default.
 const std::int64_t Budgets[] = {0, 1, 3, 10, 50, std::int64_t(1) << 40};
 
+const TSplitMethod Methods[] = {TSplitMethod::Cheaper, TSplitMethod::BitRows, TSplitMethod::MiddleRow};
+
+const char* MethodName(TSplitMethod Method) {
+  switch (Method) {
+    case TSplitMethod::Cheaper: return "cheaper";
+    case TSplitMethod::BitRows: return "bit rows";
+    case TSplitMethod::MiddleRow: return "middle row";
+  }
+  return "?";
+}
+
 TEST(EngineOracle, AllOptionCombinationsOnSmallInputs) {
   std::mt19937 Rng(1234);
   for (int Case = 0; Case < 300; ++Case) {
@@ -93,7 +111,9 @@ TEST(EngineOracle, AllOptionCombinationsOnSmallInputs) {
       ASSERT_EQ(ComputeDiff(Left, Right, Options), Expected)
           << "case " << Case << " options " << Bits << "\nleft: " << Left.join('|').toStdString()
           << "\nright: " << Right.join('|').toStdString();
-      ASSERT_EQ(ComputeDiffWithBudget(Left, Right, Options, 2), Expected) << "case " << Case << " options " << Bits;
+      for (TSplitMethod Method : Methods)
+        ASSERT_EQ(ComputeDiffWithBudget(Left, Right, Options, 2, Method), Expected)
+            << "case " << Case << " options " << Bits << " " << MethodName(Method);
     }
   }
 }
@@ -106,11 +126,13 @@ TEST(EngineOracle, TinyAlphabetsEveryBudget) {
     const QStringList Right = Case % 3 ? RandomLines(Rng, Pool, 40) : Edited(Rng, Left, Pool, 1 + Case % 6);
     const TDiffOptions Options = OptionsFromBits(unsigned(Case) % 64);
     const TDiffItems Expected = PlainDiff::ComputeDiff(Left, Right, Options);
-    for (std::int64_t Budget : Budgets) {
-      const TDiffItems Items = ComputeDiffWithBudget(Left, Right, Options, Budget);
-      ASSERT_EQ(Items, Expected) << "case " << Case << " budget " << Budget << "\nleft: "
-                                 << Left.join('|').toStdString() << "\nright: " << Right.join('|').toStdString();
-    }
+    for (std::int64_t Budget : Budgets)
+      for (TSplitMethod Method : Methods) {
+        const TDiffItems Items = ComputeDiffWithBudget(Left, Right, Options, Budget, Method);
+        ASSERT_EQ(Items, Expected) << "case " << Case << " budget " << Budget << " " << MethodName(Method)
+                                   << "\nleft: " << Left.join('|').toStdString()
+                                   << "\nright: " << Right.join('|').toStdString();
+      }
     ExpectInvariants(Expected, Left.size(), Right.size());
   }
 }
@@ -130,7 +152,9 @@ TEST(EngineOracle, LargerEditedInputs) {
     const TDiffItems Expected = PlainDiff::ComputeDiff(Base, Right, Options);
     ExpectInvariants(Expected, Base.size(), Right.size());
     for (std::int64_t Budget : {std::int64_t(0), std::int64_t(40), std::int64_t(400), std::int64_t(1) << 40})
-      ASSERT_EQ(ComputeDiffWithBudget(Base, Right, Options, Budget), Expected) << "case " << Case << " budget " << Budget;
+      for (TSplitMethod Method : Methods)
+        ASSERT_EQ(ComputeDiffWithBudget(Base, Right, Options, Budget, Method), Expected)
+            << "case " << Case << " budget " << Budget << " " << MethodName(Method);
   }
 }
 
@@ -148,7 +172,9 @@ TEST(EngineOracle, MediumEditedInputsEveryBudget) {
     const TDiffOptions Options = OptionsFromBits(unsigned(Case * 7) % 64);
     const TDiffItems Expected = PlainDiff::ComputeDiff(Base, Right, Options);
     for (std::int64_t Budget : Budgets)
-      ASSERT_EQ(ComputeDiffWithBudget(Base, Right, Options, Budget), Expected) << "case " << Case << " budget " << Budget;
+      for (TSplitMethod Method : Methods)
+        ASSERT_EQ(ComputeDiffWithBudget(Base, Right, Options, Budget, Method), Expected)
+            << "case " << Case << " budget " << Budget << " " << MethodName(Method);
   }
 }
 
@@ -212,8 +238,10 @@ TEST(EngineOracle, SplitOnlyOnThousandsOfLines) {
   for (int I = 0; I < 1500; ++I) Base << Pool[Pick(Rng)];
   const QStringList Right = Edited(Rng, Base, Pool, 200);
   const TDiffItems Expected = PlainDiff::ComputeDiff(Base, Right, {});
-  EXPECT_EQ(ComputeDiffWithBudget(Base, Right, {}, 0), Expected);
-  EXPECT_EQ(ComputeDiffWithBudget(Base, Right, {}, 5000), Expected);
+  for (TSplitMethod Method : Methods) {
+    EXPECT_EQ(ComputeDiffWithBudget(Base, Right, {}, 0, Method), Expected) << MethodName(Method);
+    EXPECT_EQ(ComputeDiffWithBudget(Base, Right, {}, 5000, Method), Expected) << MethodName(Method);
+  }
   EXPECT_EQ(ComputeDiff(Base, Right, {}), Expected);
 }
 
@@ -236,7 +264,114 @@ TEST(EngineOracle, SplitAndWalkAgreeOnLargeInputs) {
     const TDiffOptions Options = OptionsFromBits(Bits);
     const TDiffItems Walked = ComputeDiff(Base, Right, Options);
     ExpectInvariants(Walked, Base.size(), Right.size());
-    EXPECT_EQ(ComputeDiffWithBudget(Base, Right, Options, 0), Walked) << "options " << Bits;
+    for (TSplitMethod Method : Methods)
+      EXPECT_EQ(ComputeDiffWithBudget(Base, Right, Options, 0, Method), Walked)
+          << "options " << Bits << " " << MethodName(Method);
+  }
+}
+
+}  // namespace
+
+// Found by argument-dependent lookup from the assertions (TRowSplit is global).
+static bool operator==(const TRowSplit& X, const TRowSplit& Y) {
+  return X.K == Y.K && X.TopLcs == Y.TopLcs && X.BottomLcs == Y.BottomLcs;
+}
+
+static std::ostream& operator<<(std::ostream& Out, const TRowSplit& S) {
+  return Out << "{k " << S.K << ", top " << S.TopLcs << ", bottom " << S.BottomLcs << "}";
+}
+
+namespace {
+
+// The split the bit-parallel rows give: the smallest k maximising F[k] + G[w - k].
+TRowSplit BitRowSplit(const std::vector<std::int32_t>& A, const std::vector<std::int32_t>& B,
+                      std::int32_t SymbolCount) {
+  const TOccurrenceIndex Occurrences(B, SymbolCount);
+  const auto N = std::int32_t(A.size());
+  const auto W = std::int32_t(B.size());
+  std::vector<std::int32_t> F, G;
+  ForwardLcsRowBits(A, 0, N / 2, Occurrences, 0, W, F);
+  BackwardLcsRowBits(A, N / 2, N, Occurrences, 0, W, G);
+  TRowSplit Best{0, -1, -1};
+  for (std::int32_t K = 0; K <= W; ++K)
+    if (F[std::size_t(K)] + G[std::size_t(W - K)] > Best.TopLcs + Best.BottomLcs)
+      Best = {K, F[std::size_t(K)], G[std::size_t(W - K)]};
+  return Best;
+}
+
+std::vector<std::int32_t> RandomSymbols(std::mt19937& Rng, std::int32_t Alphabet, int Len) {
+  std::vector<std::int32_t> S(std::size_t(Len), 0);
+  for (std::int32_t& X : S) X = std::uniform_int_distribution<std::int32_t>(0, Alphabet - 1)(Rng);
+  return S;
+}
+
+// A copy with Edits random insertions, deletions and replacements.
+std::vector<std::int32_t> EditedSymbols(std::mt19937& Rng, std::vector<std::int32_t> S, std::int32_t Alphabet,
+                                        int Edits) {
+  for (int E = 0; E < Edits; ++E) {
+    const auto Where = std::size_t(std::uniform_int_distribution<int>(0, int(S.size()))(Rng));
+    const std::int32_t Symbol = std::uniform_int_distribution<std::int32_t>(0, Alphabet - 1)(Rng);
+    switch (std::uniform_int_distribution<int>(0, 2)(Rng)) {
+      case 0: S.insert(S.begin() + std::ptrdiff_t(Where), Symbol); break;
+      case 1: if (Where < S.size()) S.erase(S.begin() + std::ptrdiff_t(Where)); break;
+      default: if (Where < S.size()) S[Where] = Symbol; break;
+    }
+  }
+  return S;
+}
+
+// The middle-row split picks the same column, with the same two LCS lengths,
+// as the bit-parallel rows, on unrelated and on edited sub-problems, and it
+// either gives up or is right under a small work limit.
+TEST(EngineOracle, MiddleRowSplitMatchesBitRows) {
+  struct TShape {
+    std::int32_t Alphabet;
+    int MaxLen;   // of the left array
+    int Edits;    // 0: an unrelated right array
+  };
+  const TShape Shapes[] = {{1, 12, 0}, {2, 12, 0}, {2, 40, 0}, {3, 70, 0}, {2, 70, 4},
+                           {4, 150, 6}, {50, 150, 10}, {3, 300, 30}, {1000, 700, 25}};
+  std::mt19937 Rng(77);
+  for (const TShape& Shape : Shapes)
+    for (int Case = 0; Case < 300; ++Case) {
+      const auto A = RandomSymbols(Rng, Shape.Alphabet, std::uniform_int_distribution<int>(2, Shape.MaxLen)(Rng));
+      auto B = Shape.Edits ? EditedSymbols(Rng, A, Shape.Alphabet, 1 + Case % Shape.Edits)
+                           : RandomSymbols(Rng, Shape.Alphabet, std::uniform_int_distribution<int>(1, Shape.MaxLen)(Rng));
+      if (B.empty()) B.push_back(0);
+      const auto N = std::int32_t(A.size());
+      const auto M = std::int32_t(B.size());
+      const TRowSplit Expected = BitRowSplit(A, B, Shape.Alphabet);
+      const auto Where = [&] {
+        return "alphabet " + std::to_string(Shape.Alphabet) + " case " + std::to_string(Case) + " n " +
+               std::to_string(N) + " m " + std::to_string(M);
+      };
+      const auto Unlimited = std::numeric_limits<std::int64_t>::max();
+      const std::optional<TRowSplit> Found = MiddleRowSplit(A.data(), N, B.data(), M, Unlimited);
+      ASSERT_TRUE(Found.has_value()) << Where();
+      ASSERT_EQ(*Found, Expected) << Where();
+      const std::optional<TRowSplit> Limited = MiddleRowSplit(A.data(), N, B.data(), M, Case % 40);
+      if (Limited) {
+        ASSERT_EQ(*Limited, Expected) << Where();
+      }
+    }
+}
+
+// Both arrays of two symbols only (a file of '{' and '}' lines): the cheaper
+// method must fall back from the middle row without changing the result.
+TEST(EngineOracle, TwoSymbolFilesEveryMethod) {
+  std::mt19937 Rng(8);
+  const QStringList Pool = {"{", "}"};
+  for (int Case = 0; Case < 6; ++Case) {
+    QStringList Left, Right;
+    for (int I = 0; I < 600 + 100 * Case; ++I) Left << Pool[int(Rng() % 2)];
+    Right = Case % 2 ? Edited(Rng, Left, Pool, 40) : QStringList();
+    if (Right.isEmpty())
+      for (int I = 0; I < 500 + 90 * Case; ++I) Right << Pool[int(Rng() % 2)];
+    const TDiffItems Expected = PlainDiff::ComputeDiff(Left, Right, {});
+    for (std::int64_t Budget : {std::int64_t(0), std::int64_t(300)})
+      for (TSplitMethod Method : Methods)
+        ASSERT_EQ(ComputeDiffWithBudget(Left, Right, {}, Budget, Method), Expected)
+            << "case " << Case << " budget " << Budget << " " << MethodName(Method);
   }
 }
 
