@@ -82,10 +82,14 @@ class TAligner {
         return;
       }
       Split(ALo, AHi, BLo, BHi, D);
-    } else if (!WalkLowestPath(FA.data() + ALo, N, FB.data() + BLo, M, ALo, BLo, FBudget, FOut)) {
-      // The walk gave up, so the edit distance is at least the one over budget.
-      Split(ALo, AHi, BLo, BHi,
-            std::max(FirstDistanceOverBudget(FBudget), DistanceFromCounts(FA, ALo, AHi, FB, BLo, BHi, FSymbolCount)));
+    } else {
+      // Only the whole problem comes here: a walk that cannot fit by the
+      // line counts alone is not tried, and one that gives up shows that the
+      // edit distance is at least the one over budget.
+      const std::int64_t MinD = DistanceFromCounts(FA, ALo, AHi, FB, BLo, BHi, FSymbolCount);
+      if (WalkEntries(MinD) <= FBudget && WalkLowestPath(FA.data() + ALo, N, FB.data() + BLo, M, ALo, BLo, FBudget, FOut))
+        return;
+      Split(ALo, AHi, BLo, BHi, std::max(MinD, FirstDistanceOverBudget(FBudget)));
     }
   }
 
