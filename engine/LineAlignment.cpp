@@ -87,7 +87,8 @@ class TAligner {
       // line counts alone is not tried, and one that gives up shows that the
       // edit distance is at least the one over budget.
       const std::int64_t MinD = DistanceFromCounts(FA, ALo, AHi, FB, BLo, BHi, FSymbolCount);
-      if (WalkEntries(MinD) <= FBudget && WalkLowestPath(FA.data() + ALo, N, FB.data() + BLo, M, ALo, BLo, FBudget, FOut))
+      if (WalkEntries(MinD) <= FBudget &&
+          WalkLowestPath(FA.data() + ALo, N, FB.data() + BLo, M, ALo, BLo, FBudget, FOut))
         return;
       Split(ALo, AHi, BLo, BHi, std::max(MinD, FirstDistanceOverBudget(FBudget)));
     }

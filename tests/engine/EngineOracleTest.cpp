@@ -335,8 +335,9 @@ TEST(EngineOracle, MiddleRowSplitMatchesBitRows) {
   for (const TShape& Shape : Shapes)
     for (int Case = 0; Case < 300; ++Case) {
       const auto A = RandomSymbols(Rng, Shape.Alphabet, std::uniform_int_distribution<int>(2, Shape.MaxLen)(Rng));
+      const int OtherLen = std::uniform_int_distribution<int>(1, Shape.MaxLen)(Rng);
       auto B = Shape.Edits ? EditedSymbols(Rng, A, Shape.Alphabet, 1 + Case % Shape.Edits)
-                           : RandomSymbols(Rng, Shape.Alphabet, std::uniform_int_distribution<int>(1, Shape.MaxLen)(Rng));
+                           : RandomSymbols(Rng, Shape.Alphabet, OtherLen);
       if (B.empty()) B.push_back(0);
       const auto N = std::int32_t(A.size());
       const auto M = std::int32_t(B.size());
