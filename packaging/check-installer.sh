@@ -43,6 +43,16 @@ drive_c="$WINEPREFIX/drive_c"
 target="$drive_c/Program Files/Velmarch"
 rm -rf "$target"
 
+# Runs DIR's uninstaller silently. It copies itself away and runs from there,
+# so wait (bounded) for DIR to go.
+uninstall_and_wait() {
+  timeout 120 "$WINE" "$1/uninstall.exe" /S >/dev/null 2>&1 || true
+  for _ in $(seq 1 60); do
+    [ -e "$1" ] || break
+    sleep 1
+  done
+}
+
 status=0
 timeout 120 "$WINE" "$setup" /S >/dev/null 2>&1 || true
 for f in velmarch.exe transl.dt Qt6Core.dll platforms/qwindows.dll translations/qt_de.qm uninstall.exe; do
@@ -51,12 +61,7 @@ done
 link="$(find "$drive_c/ProgramData" -iname 'Velmarch.lnk' 2>/dev/null | head -n 1)"
 [ -n "$link" ] || { echo "check-installer: no Start menu shortcut" >&2; status=1; }
 
-# The uninstaller copies itself away and runs from there: wait (bounded).
-timeout 120 "$WINE" "$target/uninstall.exe" /S >/dev/null 2>&1 || true
-for _ in $(seq 1 60); do
-  [ -e "$target" ] || break
-  sleep 1
-done
+uninstall_and_wait "$target"
 [ ! -e "$target" ] || { echo "check-installer: the uninstaller left $target" >&2; status=1; }
 [ -z "$link" ] || [ ! -e "$link" ] || { echo "check-installer: the uninstaller left the shortcut" >&2; status=1; }
 
@@ -67,11 +72,7 @@ rm -rf "$shared" && mkdir -p "$shared" && printf 'mine\n' >"$shared/keep.txt"
 timeout 120 "$WINE" "$setup" /S '/D=C:\Tools' >/dev/null 2>&1 || true
 [ -f "$shared/Velmarch/velmarch.exe" ] || { echo "check-installer: no C:\\Tools\\Velmarch folder" >&2; status=1; }
 [ ! -e "$shared/velmarch.exe" ] || { echo "check-installer: installed loose into C:\\Tools" >&2; status=1; }
-timeout 120 "$WINE" "$shared/Velmarch/uninstall.exe" /S >/dev/null 2>&1 || true
-for _ in $(seq 1 60); do
-  [ -e "$shared/Velmarch" ] || break
-  sleep 1
-done
+uninstall_and_wait "$shared/Velmarch"
 [ ! -e "$shared/Velmarch" ] || { echo "check-installer: the uninstaller left C:\\Tools\\Velmarch" >&2; status=1; }
 [ -f "$shared/keep.txt" ] || { echo "check-installer: the uninstaller deleted a file it did not install" >&2; status=1; }
 

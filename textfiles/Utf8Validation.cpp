@@ -19,22 +19,22 @@ bool IsAsciiWord(const unsigned char* p) {
   return (word & kHighBits) == 0;
 }
 
+// Offset of the first byte at or after From that is 0x80 or above, or Count
+// when there is none. ASCII runs go eight bytes at a time.
+qsizetype SkipAscii(const unsigned char* p, qsizetype From, qsizetype Count) {
+  while (From + 8 <= Count && IsAsciiWord(p + From)) From += 8;
+  while (From < Count && p[From] < 0x80) ++From;
+  return From;
+}
+
 }  // namespace
 
 bool IsValidUtf8(const char* Bytes, qsizetype Count) {
   const auto* p = reinterpret_cast<const unsigned char*>(Bytes);
   bool result = false;
   qsizetype i = 0;
-  while (i < Count) {
-    if (i + 8 <= Count && IsAsciiWord(p + i)) {
-      i += 8;
-      continue;
-    }
+  while ((i = SkipAscii(p, i, Count)) < Count) {
     const unsigned char b = p[i];
-    if (b < 0x80) {
-      ++i;
-      continue;
-    }
     qsizetype k;
     if ((b & 0xE0) == 0xC0)
       k = 1;
@@ -54,29 +54,14 @@ bool IsValidUtf8(const char* Bytes, qsizetype Count) {
 }
 
 bool IsAscii(const char* Bytes, qsizetype Count) {
-  const auto* p = reinterpret_cast<const unsigned char*>(Bytes);
-  qsizetype i = 0;
-  for (; i + 8 <= Count; i += 8)
-    if (!IsAsciiWord(p + i)) return false;
-  for (; i < Count; ++i)
-    if (p[i] >= 0x80) return false;
-  return true;
+  return SkipAscii(reinterpret_cast<const unsigned char*>(Bytes), 0, Count) == Count;
 }
 
 qsizetype FindInvalidUtf8(const char* Bytes, qsizetype Count) {
   const auto* p = reinterpret_cast<const unsigned char*>(Bytes);
   qsizetype i = 0;
-  while (i < Count) {
-    // ASCII runs go eight bytes at a time.
-    if (i + 8 <= Count && IsAsciiWord(p + i)) {
-      i += 8;
-      continue;
-    }
+  while ((i = SkipAscii(p, i, Count)) < Count) {
     const unsigned char b = p[i];
-    if (b < 0x80) {
-      ++i;
-      continue;
-    }
     // Lead byte: the length of the sequence and the allowed range of its
     // second byte, which rules out overlongs, surrogates and > U+10FFFF.
     qsizetype len;

@@ -51,6 +51,21 @@ class TextFileReaderTest : public ::testing::Test {
 
   static TLoaded Previous() { return {{"old line 1", "old line 2"}, TTextEncoding::Utf16BE, true, "previous"}; }
 
+  // Loads a file that must fail; checks that the outputs were left alone and
+  // returns the error's message (empty when there was no error).
+  static QString LoadError(const QString& Path) {
+    TLoaded r = Previous();
+    QString message;
+    try {
+      LoadTextFile(Path, r.Lines, r.Encoding, r.HasBOM, r.EncName);
+      ADD_FAILURE() << "no error";
+    } catch (const ECommandError& e) {
+      message = e.Message();
+    }
+    ExpectUnchanged(r);
+    return message;
+  }
+
   static void ExpectUnchanged(const TLoaded& r) {
     const TLoaded p = Previous();
     EXPECT_EQ(r.Lines, p.Lines);
@@ -181,16 +196,10 @@ TEST_F(TextFileReaderTest, IllFormedUtf8FailsNamingTheFileAndChangesNothing) {
     SCOPED_TRACE(c.Name);
     const QString path = Write("bad utf8.txt", c.Bytes);
     EXPECT_EQ(DetectEncoding(path).Encoding, TTextEncoding::Utf8);
-    TLoaded r = Previous();
-    try {
-      LoadTextFile(path, r.Lines, r.Encoding, r.HasBOM, r.EncName);
-      ADD_FAILURE() << "no error";
-    } catch (const ECommandError& e) {
-      EXPECT_TRUE(e.Message().contains(QDir::toNativeSeparators(path))) << e.what();
-      EXPECT_TRUE(e.Message().contains("No mapping for the Unicode character", Qt::CaseInsensitive)) << e.what();
-      EXPECT_TRUE(e.Message().contains(QString("offset ") + c.Offset)) << e.what();
-    }
-    ExpectUnchanged(r);
+    const QString message = LoadError(path);
+    EXPECT_TRUE(message.contains(QDir::toNativeSeparators(path))) << message.toStdString();
+    EXPECT_TRUE(message.contains("No mapping for the Unicode character", Qt::CaseInsensitive)) << message.toStdString();
+    EXPECT_TRUE(message.contains(QString("offset ") + c.Offset)) << message.toStdString();
   }
 }
 
@@ -201,18 +210,12 @@ TEST_F(TextFileReaderTest, FileThatCannotBeOpenedFailsNamingTheFile) {
   for (const QString& path : {missing, folder}) {
     SCOPED_TRACE(path.toStdString());
     EXPECT_THROW(DetectEncoding(path), ECommandError);
-    TLoaded r = Previous();
-    try {
-      LoadTextFile(path, r.Lines, r.Encoding, r.HasBOM, r.EncName);
-      ADD_FAILURE() << "no error";
-    } catch (const ECommandError& e) {
-      EXPECT_TRUE(e.Message().contains(QDir::toNativeSeparators(path))) << e.what();
-      EXPECT_TRUE(e.Message().startsWith("Cannot open file")) << e.what();
-      // The system's reason follows the file name.
-      EXPECT_GT(e.Message().size(), QString("Cannot open file \"%1\". ").arg(QDir::toNativeSeparators(path)).size())
-          << e.what();
-    }
-    ExpectUnchanged(r);
+    const QString message = LoadError(path);
+    EXPECT_TRUE(message.contains(QDir::toNativeSeparators(path))) << message.toStdString();
+    EXPECT_TRUE(message.startsWith("Cannot open file")) << message.toStdString();
+    // The system's reason follows the file name.
+    EXPECT_GT(message.size(), QString("Cannot open file \"%1\". ").arg(QDir::toNativeSeparators(path)).size())
+        << message.toStdString();
   }
 }
 
@@ -234,15 +237,9 @@ TEST_F(TextFileReaderTest, FilesOf2GiBOrMoreAreRefusedBeforeTheyAreRead) {
     }
     const long peakBefore = PeakResidentKiB();
     EXPECT_THROW(DetectEncoding(path), ECommandError);
-    TLoaded r = Previous();
-    try {
-      LoadTextFile(path, r.Lines, r.Encoding, r.HasBOM, r.EncName);
-      ADD_FAILURE() << "no error";
-    } catch (const ECommandError& e) {
-      EXPECT_TRUE(e.Message().contains(QDir::toNativeSeparators(path))) << e.what();
-      EXPECT_TRUE(e.Message().contains("2 GiB")) << e.what();
-    }
-    ExpectUnchanged(r);
+    const QString message = LoadError(path);
+    EXPECT_TRUE(message.contains(QDir::toNativeSeparators(path))) << message.toStdString();
+    EXPECT_TRUE(message.contains("2 GiB")) << message.toStdString();
     EXPECT_LT(PeakResidentKiB() - peakBefore, 256 * 1024) << "the file was read";
   }
 }
