@@ -14,10 +14,11 @@ TOccurrenceIndex::TOccurrenceIndex(const std::vector<std::int32_t>& B, std::int3
 namespace {
 
 // Bit p of V is 1 when row[p + 1] = row[p]; the row value at k is the number
-// of zero bits among the first k. Rows run over the left lines in the order
-// given by Step; Reverse maps right position p to bit BHi - 1 - p.
+// of zero bits among the first k. Rows run over A[ALo .. AHi), from the last
+// line down when Reverse is set, which also maps right position p to bit
+// BHi - 1 - p.
 template <bool Reverse>
-void LcsRowBits(const std::vector<std::int32_t>& A, std::int32_t First, std::int32_t Last, std::int32_t Step,
+void LcsRowBits(const std::vector<std::int32_t>& A, std::int32_t ALo, std::int32_t AHi,
                 const TOccurrenceIndex& Occurrences, std::int32_t BLo, std::int32_t BHi,
                 std::vector<std::int32_t>& Row) {
   const std::size_t Width = std::size_t(BHi - BLo);
@@ -29,23 +30,21 @@ void LcsRowBits(const std::vector<std::int32_t>& A, std::int32_t First, std::int
   // the whole row pass instead of rebuilding it per line; at most 64 symbols
   // qualify, so these masks take at most 64 * Words words.
   std::unordered_map<std::int32_t, std::vector<std::uint64_t>> Frequent;
-  for (std::int32_t Line = First; Line != Last; Line += Step) {
-    const std::int32_t Symbol = A[std::size_t(Line)];
+  for (std::int32_t Step = 0; Step < AHi - ALo; ++Step) {
+    const std::int32_t Symbol = A[std::size_t(Reverse ? AHi - 1 - Step : ALo + Step)];
     const std::int32_t* Lo = std::lower_bound(Occurrences.Begin(Symbol), Occurrences.End(Symbol), BLo);
     const std::int32_t* Hi = std::lower_bound(Lo, Occurrences.End(Symbol), BHi);
     if (Lo == Hi) continue;  // no equal right line: the row is unchanged
     const bool Cached = std::size_t(Hi - Lo) >= Words;
     std::vector<std::uint64_t>* Mask = &Scratch;
+    bool Build = true;
     if (Cached) {
-      auto [It, Added] = Frequent.try_emplace(Symbol);
+      auto [It, Added] = Frequent.try_emplace(Symbol, Words, 0);
       Mask = &It->second;
-      if (Added) {
-        Mask->assign(Words, 0);
-        for (const std::int32_t* P = Lo; P != Hi; ++P) (*Mask)[BitOf(*P) / 64] |= std::uint64_t(1) << (BitOf(*P) % 64);
-      }
-    } else {
-      for (const std::int32_t* P = Lo; P != Hi; ++P) Scratch[BitOf(*P) / 64] |= std::uint64_t(1) << (BitOf(*P) % 64);
+      Build = Added;
     }
+    if (Build)
+      for (const std::int32_t* P = Lo; P != Hi; ++P) (*Mask)[BitOf(*P) / 64] |= std::uint64_t(1) << (BitOf(*P) % 64);
     const std::uint64_t* M = Mask->data();
     std::uint64_t Carry = 0;
     for (std::size_t W = 0; W < Words; ++W) {
@@ -72,11 +71,11 @@ void LcsRowBits(const std::vector<std::int32_t>& A, std::int32_t First, std::int
 void ForwardLcsRowBits(const std::vector<std::int32_t>& A, std::int32_t ALo, std::int32_t AHi,
                        const TOccurrenceIndex& Occurrences, std::int32_t BLo, std::int32_t BHi,
                        std::vector<std::int32_t>& Row) {
-  LcsRowBits<false>(A, ALo, AHi, 1, Occurrences, BLo, BHi, Row);
+  LcsRowBits<false>(A, ALo, AHi, Occurrences, BLo, BHi, Row);
 }
 
 void BackwardLcsRowBits(const std::vector<std::int32_t>& A, std::int32_t ALo, std::int32_t AHi,
                         const TOccurrenceIndex& Occurrences, std::int32_t BLo, std::int32_t BHi,
                         std::vector<std::int32_t>& Row) {
-  LcsRowBits<true>(A, AHi - 1, ALo - 1, -1, Occurrences, BLo, BHi, Row);
+  LcsRowBits<true>(A, ALo, AHi, Occurrences, BLo, BHi, Row);
 }

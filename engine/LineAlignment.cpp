@@ -54,7 +54,13 @@ class TAligner {
  public:
   TAligner(const std::vector<std::int32_t>& A, const std::vector<std::int32_t>& B, std::int32_t SymbolCount,
            std::int64_t Budget, TSplitMethod Method, std::vector<TMatch>& Out)
-      : FA(A), FB(B), FSymbolCount(SymbolCount), FBudget(Budget), FMethod(Method), FOut(Out) {}
+      : FA(A),
+        FB(B),
+        FSymbolCount(SymbolCount),
+        FBudget(Budget),
+        FFirstDistanceOverBudget(FirstDistanceOverBudget(Budget)),
+        FMethod(Method),
+        FOut(Out) {}
 
   // Aligns A[ALo .. AHi) with B[BLo .. BHi). KnownLcs is the length of their
   // longest common subsequence when the caller's split already gave it.
@@ -71,27 +77,23 @@ class TAligner {
         }
       return;
     }
+    std::int64_t MinD;  // a lower bound of the edit distance, exact when KnownLcs is given
     if (KnownLcs >= 0) {
-      const std::int64_t D = std::int64_t(N) + M - 2 * std::int64_t(KnownLcs);
-      if (D == 0) {
+      MinD = std::int64_t(N) + M - 2 * std::int64_t(KnownLcs);
+      if (MinD == 0) {
         for (std::int32_t I = 0; I < N; ++I) FOut.push_back({ALo + I, BLo + I});
         return;
       }
-      if (WalkEntries(D) <= FBudget) {
-        WalkLowestPath(FA.data() + ALo, N, FB.data() + BLo, M, ALo, BLo, FBudget, FOut);
-        return;
-      }
-      Split(ALo, AHi, BLo, BHi, D);
     } else {
-      // Only the whole problem comes here: a walk that cannot fit by the
-      // line counts alone is not tried, and one that gives up shows that the
-      // edit distance is at least the one over budget.
-      const std::int64_t MinD = DistanceFromCounts(FA, ALo, AHi, FB, BLo, BHi, FSymbolCount);
-      if (WalkEntries(MinD) <= FBudget &&
-          WalkLowestPath(FA.data() + ALo, N, FB.data() + BLo, M, ALo, BLo, FBudget, FOut))
-        return;
-      Split(ALo, AHi, BLo, BHi, std::max(MinD, FirstDistanceOverBudget(FBudget)));
+      // Only the whole problem comes here: the bound from shared line counts.
+      MinD = DistanceFromCounts(FA, ALo, AHi, FB, BLo, BHi, FSymbolCount);
     }
+    // A walk that cannot fit by the bound is not tried, and one that gives up
+    // shows that the edit distance is at least the first one over budget.
+    if (WalkEntries(MinD) <= FBudget &&
+        WalkLowestPath(FA.data() + ALo, N, FB.data() + BLo, M, ALo, BLo, FBudget, FOut))
+      return;
+    Split(ALo, AHi, BLo, BHi, std::max(MinD, FFirstDistanceOverBudget));
   }
 
  private:
@@ -139,6 +141,7 @@ class TAligner {
   const std::vector<std::int32_t>& FB;
   std::int32_t FSymbolCount;
   std::int64_t FBudget;
+  std::int64_t FFirstDistanceOverBudget;
   TSplitMethod FMethod;
   std::vector<TMatch>& FOut;
   std::optional<TOccurrenceIndex> FOccurrences;

@@ -29,12 +29,8 @@ class TKeyTable {
   // Returns the number of the key, adding it when new. Copy says whether the
   // text must be copied (it lives in a scratch buffer).
   std::int32_t Intern(const char16_t* Text, qsizetype Len, std::size_t Hash, bool Copy) {
-    std::size_t Slot = Hash & (FSlots.size() - 1);
-    while (FSlots[Slot] >= 0) {
-      const TKey& Key = FKeys[std::size_t(FSlots[Slot])];
-      if (Key.Hash == Hash && SameText(Key, Text, Len)) return FSlots[Slot];
-      Slot = (Slot + 1) & (FSlots.size() - 1);
-    }
+    const std::size_t Slot = Probe(Text, Len, Hash);
+    if (FSlots[Slot] >= 0) return FSlots[Slot];
     const auto Id = std::int32_t(FKeys.size());
     FKeys.push_back({Copy ? Store(Text, Len) : Text, Len, Hash});
     FSlots[Slot] = Id;
@@ -44,13 +40,7 @@ class TKeyTable {
 
   // The number of the key, or -1.
   std::int32_t Find(const char16_t* Text, qsizetype Len, std::size_t Hash) const {
-    std::size_t Slot = Hash & (FSlots.size() - 1);
-    while (FSlots[Slot] >= 0) {
-      const TKey& Key = FKeys[std::size_t(FSlots[Slot])];
-      if (Key.Hash == Hash && SameText(Key, Text, Len)) return FSlots[Slot];
-      Slot = (Slot + 1) & (FSlots.size() - 1);
-    }
-    return -1;
+    return FSlots[Probe(Text, Len, Hash)];
   }
 
   struct TKey {
@@ -61,6 +51,17 @@ class TKeyTable {
   const std::vector<TKey>& Keys() const { return FKeys; }
 
  private:
+  // The slot holding the key, or the empty slot where it belongs.
+  std::size_t Probe(const char16_t* Text, qsizetype Len, std::size_t Hash) const {
+    std::size_t Slot = Hash & (FSlots.size() - 1);
+    while (FSlots[Slot] >= 0) {
+      const TKey& Key = FKeys[std::size_t(FSlots[Slot])];
+      if (Key.Hash == Hash && SameText(Key, Text, Len)) break;
+      Slot = (Slot + 1) & (FSlots.size() - 1);
+    }
+    return Slot;
+  }
+
   static bool SameText(const TKey& Key, const char16_t* Text, qsizetype Len) {
     return Key.Len == Len && (Len == 0 || std::memcmp(Key.Text, Text, std::size_t(Len) * sizeof(char16_t)) == 0);
   }

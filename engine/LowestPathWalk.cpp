@@ -18,6 +18,11 @@ bool WalkLowestPath(const std::int32_t* A, std::int32_t N, const std::int32_t* B
   const std::int32_t Delta = N - M;
   std::vector<std::int32_t> R;
   auto Level = [&](std::int64_t E) { return R.data() + E * (E + 1) / 2; };
+  // The index of diagonal K within level E, or -1 when level E does not hold it.
+  auto IndexOf = [&](std::int64_t E, std::int64_t K) -> std::int64_t {
+    const std::int64_t T2 = K - Delta + E;
+    return T2 >= 0 && T2 <= 2 * E && T2 % 2 == 0 ? T2 / 2 : -1;
+  };
 
   // Backward pass, level by level, until (0, 0) is within distance D.
   std::int64_t D = -1;
@@ -50,7 +55,7 @@ bool WalkLowestPath(const std::int32_t* A, std::int32_t N, const std::int32_t* B
       }
       Cur[T] = I;
     }
-    if ((E - Delta) % 2 == 0 && Delta >= -E && Delta <= E && Cur[(E - Delta) / 2] == 0) D = E;
+    if (const std::int64_t T = IndexOf(E, 0); T >= 0 && Cur[T] == 0) D = E;
   }
 
   // Forward walk along the lowest optimal path; E is always E(i, j).
@@ -59,9 +64,8 @@ bool WalkLowestPath(const std::int32_t* A, std::int32_t N, const std::int32_t* B
   std::int64_t E = D;
   while (I < N || J < M) {
     if (I < N && E >= 1) {
-      const std::int64_t K = std::int64_t(I) - J + 1;  // diagonal after passing over a left line
-      const std::int64_t T = (K - Delta + (E - 1)) / 2;
-      if (K - Delta >= -(E - 1) && K - Delta <= E - 1) {
+      // Passing over a left line leads to diagonal I - J + 1, one level down.
+      if (const std::int64_t T = IndexOf(E - 1, std::int64_t(I) - J + 1); T >= 0) {
         const std::int32_t Start = Level(E - 1)[T];
         if (Start != Uncovered && I + 1 >= Start) {
           ++I;

@@ -1,6 +1,7 @@
 #pragma once
 // Readable test failures for result rows.
 
+#include "DiffEngine.h"
 #include "DiffTypes.h"
 
 #include <ostream>
@@ -30,8 +31,6 @@ inline TDiffOptions OptionsFromBits(unsigned Bits) {
   O.IgnoreBlankLines = Bits & 32;
   return O;
 }
-
-#include "DiffEngine.h"
 
 inline void PrintTo(const TChangeRange& R, std::ostream* Os) {
   *Os << R.LeftChangeStart << "/" << R.LeftChangeLen << ", " << R.RightChangeStart << "/" << R.RightChangeLen;

@@ -19,6 +19,7 @@
 #include <ostream>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -86,7 +87,7 @@ void ExpectInvariants(const TDiffItems& Items, qsizetype N, qsizetype M) {
 }
 
 // Budgets from "never walk" over "walk only small parts" to the default.
-const std::int64_t Budgets[] = {0, 1, 3, 10, 50, std::int64_t(1) << 40};
+const std::vector<std::int64_t> Budgets = {0, 1, 3, 10, 50, std::int64_t(1) << 40};
 
 const TSplitMethod Methods[] = {TSplitMethod::Cheaper, TSplitMethod::BitRows, TSplitMethod::MiddleRow};
 
@@ -97,6 +98,21 @@ const char* MethodName(TSplitMethod Method) {
     case TSplitMethod::MiddleRow: return "middle row";
   }
   return "?";
+}
+
+// ComputeDiffWithBudget gives Expected under every budget, by every split method.
+testing::AssertionResult EveryMethodGives(const TDiffItems& Expected, const QStringList& Left,
+                                          const QStringList& Right, const TDiffOptions& Options,
+                                          const std::vector<std::int64_t>& Budgets) {
+  for (std::int64_t Budget : Budgets)
+    for (TSplitMethod Method : Methods) {
+      const TDiffItems Items = ComputeDiffWithBudget(Left, Right, Options, Budget, Method);
+      if (Items != Expected)
+        return testing::AssertionFailure() << "budget " << Budget << " " << MethodName(Method)
+                                           << "\n  got:      " << testing::PrintToString(Items)
+                                           << "\n  expected: " << testing::PrintToString(Expected);
+    }
+  return testing::AssertionSuccess();
 }
 
 TEST(EngineOracle, AllOptionCombinationsOnSmallInputs) {
@@ -111,9 +127,7 @@ TEST(EngineOracle, AllOptionCombinationsOnSmallInputs) {
       ASSERT_EQ(ComputeDiff(Left, Right, Options), Expected)
           << "case " << Case << " options " << Bits << "\nleft: " << Left.join('|').toStdString()
           << "\nright: " << Right.join('|').toStdString();
-      for (TSplitMethod Method : Methods)
-        ASSERT_EQ(ComputeDiffWithBudget(Left, Right, Options, 2, Method), Expected)
-            << "case " << Case << " options " << Bits << " " << MethodName(Method);
+      ASSERT_TRUE(EveryMethodGives(Expected, Left, Right, Options, {2})) << "case " << Case << " options " << Bits;
     }
   }
 }
@@ -126,13 +140,9 @@ TEST(EngineOracle, TinyAlphabetsEveryBudget) {
     const QStringList Right = Case % 3 ? RandomLines(Rng, Pool, 40) : Edited(Rng, Left, Pool, 1 + Case % 6);
     const TDiffOptions Options = OptionsFromBits(unsigned(Case) % 64);
     const TDiffItems Expected = PlainDiff::ComputeDiff(Left, Right, Options);
-    for (std::int64_t Budget : Budgets)
-      for (TSplitMethod Method : Methods) {
-        const TDiffItems Items = ComputeDiffWithBudget(Left, Right, Options, Budget, Method);
-        ASSERT_EQ(Items, Expected) << "case " << Case << " budget " << Budget << " " << MethodName(Method)
-                                   << "\nleft: " << Left.join('|').toStdString()
-                                   << "\nright: " << Right.join('|').toStdString();
-      }
+    ASSERT_TRUE(EveryMethodGives(Expected, Left, Right, Options, Budgets))
+        << "case " << Case << "\nleft: " << Left.join('|').toStdString()
+        << "\nright: " << Right.join('|').toStdString();
     ExpectInvariants(Expected, Left.size(), Right.size());
   }
 }
@@ -151,10 +161,8 @@ TEST(EngineOracle, LargerEditedInputs) {
     const TDiffOptions Options = OptionsFromBits(unsigned(Case * 11) % 64);
     const TDiffItems Expected = PlainDiff::ComputeDiff(Base, Right, Options);
     ExpectInvariants(Expected, Base.size(), Right.size());
-    for (std::int64_t Budget : {std::int64_t(0), std::int64_t(40), std::int64_t(400), std::int64_t(1) << 40})
-      for (TSplitMethod Method : Methods)
-        ASSERT_EQ(ComputeDiffWithBudget(Base, Right, Options, Budget, Method), Expected)
-            << "case " << Case << " budget " << Budget << " " << MethodName(Method);
+    ASSERT_TRUE(EveryMethodGives(Expected, Base, Right, Options, {0, 40, 400, std::int64_t(1) << 40}))
+        << "case " << Case;
   }
 }
 
@@ -171,10 +179,7 @@ TEST(EngineOracle, MediumEditedInputsEveryBudget) {
     const QStringList Right = Edited(Rng, Base, Pool, 1 + Case % 20);
     const TDiffOptions Options = OptionsFromBits(unsigned(Case * 7) % 64);
     const TDiffItems Expected = PlainDiff::ComputeDiff(Base, Right, Options);
-    for (std::int64_t Budget : Budgets)
-      for (TSplitMethod Method : Methods)
-        ASSERT_EQ(ComputeDiffWithBudget(Base, Right, Options, Budget, Method), Expected)
-            << "case " << Case << " budget " << Budget << " " << MethodName(Method);
+    ASSERT_TRUE(EveryMethodGives(Expected, Base, Right, Options, Budgets)) << "case " << Case;
   }
 }
 
@@ -238,10 +243,7 @@ TEST(EngineOracle, SplitOnlyOnThousandsOfLines) {
   for (int I = 0; I < 1500; ++I) Base << Pool[Pick(Rng)];
   const QStringList Right = Edited(Rng, Base, Pool, 200);
   const TDiffItems Expected = PlainDiff::ComputeDiff(Base, Right, {});
-  for (TSplitMethod Method : Methods) {
-    EXPECT_EQ(ComputeDiffWithBudget(Base, Right, {}, 0, Method), Expected) << MethodName(Method);
-    EXPECT_EQ(ComputeDiffWithBudget(Base, Right, {}, 5000, Method), Expected) << MethodName(Method);
-  }
+  EXPECT_TRUE(EveryMethodGives(Expected, Base, Right, {}, {0, 5000}));
   EXPECT_EQ(ComputeDiff(Base, Right, {}), Expected);
 }
 
@@ -264,9 +266,7 @@ TEST(EngineOracle, SplitAndWalkAgreeOnLargeInputs) {
     const TDiffOptions Options = OptionsFromBits(Bits);
     const TDiffItems Walked = ComputeDiff(Base, Right, Options);
     ExpectInvariants(Walked, Base.size(), Right.size());
-    for (TSplitMethod Method : Methods)
-      EXPECT_EQ(ComputeDiffWithBudget(Base, Right, Options, 0, Method), Walked)
-          << "options " << Bits << " " << MethodName(Method);
+    EXPECT_TRUE(EveryMethodGives(Walked, Base, Right, Options, {0})) << "options " << Bits;
   }
 }
 
@@ -369,10 +369,7 @@ TEST(EngineOracle, TwoSymbolFilesEveryMethod) {
     if (Right.isEmpty())
       for (int I = 0; I < 500 + 90 * Case; ++I) Right << Pool[int(Rng() % 2)];
     const TDiffItems Expected = PlainDiff::ComputeDiff(Left, Right, {});
-    for (std::int64_t Budget : {std::int64_t(0), std::int64_t(300)})
-      for (TSplitMethod Method : Methods)
-        ASSERT_EQ(ComputeDiffWithBudget(Left, Right, {}, Budget, Method), Expected)
-            << "case " << Case << " budget " << Budget << " " << MethodName(Method);
+    ASSERT_TRUE(EveryMethodGives(Expected, Left, Right, {}, {0, 300})) << "case " << Case;
   }
 }
 
