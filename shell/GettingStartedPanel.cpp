@@ -3,6 +3,8 @@
 #include <QLabel>
 #include <QPainter>
 
+#include <algorithm>
+
 TGettingStartedPanel::TGettingStartedPanel(QWidget* Parent) : QWidget(Parent), FLabel(new QLabel(this)) {
   FLabel->setAlignment(Qt::AlignCenter);
   FLabel->setTextFormat(Qt::PlainText);
@@ -17,11 +19,13 @@ TGettingStartedPanel::TGettingStartedPanel(QWidget* Parent) : QWidget(Parent), F
 void TGettingStartedPanel::SetBandHeight(int Height) {
   if (Height == FBandHeight) return;
   FBandHeight = Height;
-  FLabel->setGeometry(0, FBandHeight, width(), std::max(0, height() - FBandHeight));
+  PlaceLabel();
   update();
 }
 
-void TGettingStartedPanel::resizeEvent(QResizeEvent*) {
+void TGettingStartedPanel::resizeEvent(QResizeEvent*) { PlaceLabel(); }
+
+void TGettingStartedPanel::PlaceLabel() {
   FLabel->setGeometry(0, FBandHeight, width(), std::max(0, height() - FBandHeight));
 }
 

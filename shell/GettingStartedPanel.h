@@ -19,6 +19,8 @@ class TGettingStartedPanel : public QWidget {
   void resizeEvent(QResizeEvent* Event) override;
 
  private:
+  void PlaceLabel();  // below the band, over the rest of the panel
+
   QLabel* FLabel = nullptr;
   int FBandHeight = 0;
 };

@@ -21,6 +21,8 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <initializer_list>
+#include <utility>
 
 // The icons live in this static library; their resource must be registered.
 static void InitShellResources() { Q_INIT_RESOURCE(icons); }
@@ -42,6 +44,15 @@ QAction* NewMenuAction(QMenu* Menu, const char* Name, const QKeySequence& Shortc
   Action->setObjectName(QLatin1String(Name));
   if (!Shortcut.isEmpty()) Action->setShortcut(Shortcut);
   return Action;
+}
+
+// A command of the main window run by a button or a menu entry.
+using TCommand = void (TfrmMain::*)();
+
+// Connects Signal of each sender to its command.
+template <typename TSender, typename TSignal>
+void ConnectCommands(TfrmMain* Form, TSignal Signal, std::initializer_list<std::pair<TSender*, TCommand>> Commands) {
+  for (const auto& [Sender, Command] : Commands) QObject::connect(Sender, Signal, Form, Command);
 }
 
 QMenu* NewMenu(QMenuBar* Bar, const char* Name) {
@@ -156,10 +167,11 @@ void TfrmMain::CreateToolBar() {
   Label1->setContentsMargins(0, 0, 8, 0);
   ToolBar1->addWidget(Label1);
 
-  connect(btnCompare, &QToolButton::clicked, this, &TfrmMain::btnCompareClick);
-  connect(SpeedButton1, &QToolButton::clicked, this, &TfrmMain::SpeedButton1MouseUp);
-  connect(btnInfo, &QToolButton::clicked, this, &TfrmMain::btnInfoClick);
-  connect(btnUndo, &QToolButton::clicked, this, &TfrmMain::ActionUndoExecute);
+  ConnectCommands<QToolButton>(this, &QToolButton::clicked,
+                               {{btnCompare, &TfrmMain::btnCompareClick},
+                                {SpeedButton1, &TfrmMain::SpeedButton1MouseUp},
+                                {btnInfo, &TfrmMain::btnInfoClick},
+                                {btnUndo, &TfrmMain::ActionUndoExecute}});
 }
 
 void TfrmMain::CreateClientArea() {
@@ -206,8 +218,9 @@ void TfrmMain::CreateClientArea() {
   btnBrowseRight->resize(PathRowHeight + 2, PathRowHeight);
   StaticText1->resize(StaticText1->width(), PathRowHeight);
 
-  connect(btnBrowseLeft, &QToolButton::clicked, this, &TfrmMain::btnBrowseLeftClick);
-  connect(btnBrowseRight, &QToolButton::clicked, this, &TfrmMain::btnBrowseRightClick);
+  ConnectCommands<QToolButton>(this, &QToolButton::clicked,
+                               {{btnBrowseLeft, &TfrmMain::btnBrowseLeftClick},
+                                {btnBrowseRight, &TfrmMain::btnBrowseRightClick}});
   ClientArea->installEventFilter(this);
 }
 
@@ -276,19 +289,20 @@ void TfrmMain::CreateMainMenu() {
   mmHelp->addSeparator();
   mmInfo = NewMenuAction(mmHelp, "mmInfo");
 
-  connect(mmBrowseLeft, &QAction::triggered, this, &TfrmMain::btnBrowseLeftClick);
-  connect(mmBrowseRight, &QAction::triggered, this, &TfrmMain::btnBrowseRightClick);
-  connect(mmExit, &QAction::triggered, this, &TfrmMain::mmExitClick);
-  connect(mmAutomatically1, &QAction::triggered, this, &TfrmMain::btnCompareClick);
-  connect(mmAsTextFiles1, &QAction::triggered, this, &TfrmMain::miAsTextFiles1Click);
-  connect(mmAsComplexDocumentsegPDFDOCXetcwithTIKA1, &QAction::triggered, this,
-          &TfrmMain::miAsComplexDocumentsegPDFDOCXetcwithTIKA1Click);
-  connect(mmAsFolders1, &QAction::triggered, this, &TfrmMain::miAsFolders1Click);
-  connect(mmUndo, &QAction::triggered, this, &TfrmMain::ActionUndoExecute);
-  connect(mmTutorial, &QAction::triggered, this, &TfrmMain::mmTutorialClick);
-  connect(mmSupport, &QAction::triggered, this, &TfrmMain::mmSupportClick);
-  connect(mmWebsite, &QAction::triggered, this, &TfrmMain::lbHomepageURLClick);
-  connect(mmInfo, &QAction::triggered, this, &TfrmMain::btnInfoClick);
+  ConnectCommands<QAction>(this, &QAction::triggered,
+                           {{mmBrowseLeft, &TfrmMain::btnBrowseLeftClick},
+                            {mmBrowseRight, &TfrmMain::btnBrowseRightClick},
+                            {mmExit, &TfrmMain::mmExitClick},
+                            {mmAutomatically1, &TfrmMain::btnCompareClick},
+                            {mmAsTextFiles1, &TfrmMain::miAsTextFiles1Click},
+                            {mmAsComplexDocumentsegPDFDOCXetcwithTIKA1,
+                             &TfrmMain::miAsComplexDocumentsegPDFDOCXetcwithTIKA1Click},
+                            {mmAsFolders1, &TfrmMain::miAsFolders1Click},
+                            {mmUndo, &TfrmMain::ActionUndoExecute},
+                            {mmTutorial, &TfrmMain::mmTutorialClick},
+                            {mmSupport, &TfrmMain::mmSupportClick},
+                            {mmWebsite, &TfrmMain::lbHomepageURLClick},
+                            {mmInfo, &TfrmMain::btnInfoClick}});
 }
 
 void TfrmMain::CreatePopupMenu() {
@@ -304,11 +318,12 @@ void TfrmMain::CreatePopupMenu() {
   miAsComplexDocumentsegPDFDOCXetcwithTIKA1 = NewMenuAction(PopupMenu1, "miAsComplexDocumentsegPDFDOCXetcwithTIKA1");
   miAsFolders1 = NewMenuAction(PopupMenu1, "miAsFolders1");
 
-  connect(miAutomatically1, &QAction::triggered, this, &TfrmMain::miAutomatically1Click);
-  connect(miAsTextFiles1, &QAction::triggered, this, &TfrmMain::miAsTextFiles1Click);
-  connect(miAsComplexDocumentsegPDFDOCXetcwithTIKA1, &QAction::triggered, this,
-          &TfrmMain::miAsComplexDocumentsegPDFDOCXetcwithTIKA1Click);
-  connect(miAsFolders1, &QAction::triggered, this, &TfrmMain::miAsFolders1Click);
+  ConnectCommands<QAction>(this, &QAction::triggered,
+                           {{miAutomatically1, &TfrmMain::miAutomatically1Click},
+                            {miAsTextFiles1, &TfrmMain::miAsTextFiles1Click},
+                            {miAsComplexDocumentsegPDFDOCXetcwithTIKA1,
+                             &TfrmMain::miAsComplexDocumentsegPDFDOCXetcwithTIKA1Click},
+                            {miAsFolders1, &TfrmMain::miAsFolders1Click}});
 }
 
 void TfrmMain::CreateActionsAndTimer() {
@@ -362,9 +377,8 @@ void TfrmMain::PlaceAtScreenCentre() {
 void TfrmMain::FormCreate() {
   SetCaptionAndLink();
   ResetGridMouseCell();
-  SetGettingStartedText();
   SetReadyAndStartTimer();
-  TranslateMainForm();
+  TranslateMainForm();  // sets the getting-started text too
 }
 
 void TfrmMain::SetCaptionAndLink() {
@@ -404,12 +418,12 @@ void TfrmMain::TranslateMainForm() {
     Button->setToolTip(Hint);
     Button->setText(Hint);
   };
+  const auto SetCaption = [](QAction* Action, const char* Text) { Action->setText(Translate(QLatin1String(Text))); };
   SetHint(btnCompare, "Load and Compare");
-  miAutomatically1->setText(Translate(QStringLiteral("Automatically")));
-  miAsTextFiles1->setText(Translate(QStringLiteral("As Text-based Files")));
-  miAsComplexDocumentsegPDFDOCXetcwithTIKA1->setText(
-      Translate(QStringLiteral("As Complex Documents (e.g. PDF, DOCX etc.) with TIKA")));
-  miAsFolders1->setText(Translate(QStringLiteral("As Folders")));
+  SetCaption(miAutomatically1, "Automatically");
+  SetCaption(miAsTextFiles1, "As Text-based Files");
+  SetCaption(miAsComplexDocumentsegPDFDOCXetcwithTIKA1, "As Complex Documents (e.g. PDF, DOCX etc.) with TIKA");
+  SetCaption(miAsFolders1, "As Folders");
   btnBrowseLeft->setToolTip(Translate(QStringLiteral("Set Left Text...")));
   btnBrowseRight->setToolTip(Translate(QStringLiteral("Set Right Text...")));
   SetHint(btnSaveLeft, "Save Left Text As...");
@@ -426,7 +440,6 @@ void TfrmMain::TranslateMainForm() {
   SetHint(btnSettings, "Settings...");
   SetHint(btnInfo, "About...");
 
-  const auto SetCaption = [](QAction* Action, const char* Text) { Action->setText(Translate(QLatin1String(Text))); };
   SetCaption(mmAutomatically1, "Automatically");
   SetCaption(mmAsTextFiles1, "As Text-based Files");
   SetCaption(mmAsComplexDocumentsegPDFDOCXetcwithTIKA1, "As Complex Documents with TIKA");

@@ -8,8 +8,8 @@
 #include "DiffGrid.h"
 #include "DiffGridModel.h"
 #include "GridPainting.h"
+#include "GridTestSupport.h"
 #include "Workspace.h"
-#include "WorkspaceView.h"
 
 #include <QApplication>
 #include <QDir>
@@ -30,30 +30,6 @@
 #include <vector>
 
 namespace {
-
-class TBenchView : public IWorkspaceView {
- public:
-  bool ShowMessage(TMessageKind, const QString&) override { return true; }
-  void Beep() override {}
-  void SetCursor(TCursorKind) override {}
-  void SetCommandEnabled(TWorkspaceCommand, bool) override {}
-  bool IsGettingStartedVisible() const override { return false; }
-  void HideGettingStarted() override {}
-  void SetStatusText(const QString&) override {}
-  void GridRowsChanged() override {
-    if (Grid) Grid->RowsChanged();
-  }
-  int GridSelectedRow() const override { return Grid ? Grid->Row() : 1; }
-  int GridSelectedCol() const override { return 1; }
-  int GridTopRow() const override { return Grid ? Grid->TopRow() : 1; }
-  void SetGridSelection(int Row, int Col) override {
-    if (Grid) Grid->SetSelection(Row, Col);
-  }
-  void SetGridTopRow(int Row) override {
-    if (Grid) Grid->SetTopRow(Row);
-  }
-  TDiffGrid* Grid = nullptr;
-};
 
 const char* const Words[] = {"int",    "value",  "return", "const",  "auto",    "Result", "Count", "if",
                              "for",    "while",  "Items",  "size",   "QString", "Index",  "Text",  "Width",
@@ -177,7 +153,7 @@ int main(int argc, char** argv) {
   const int Rows = argc > 1 ? std::max(10, atoi(argv[1])) : 200000;
   const int Height = argc > 2 ? std::max(100, atoi(argv[2])) : 560;
 
-  TBenchView View;
+  TQuietView View;
   TWorkspace Workspace(View);
   BuildResult(Workspace, Rows);
   int Wrapping = 0, ChangedRows = 0;

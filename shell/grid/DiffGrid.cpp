@@ -42,9 +42,6 @@ TDiffGrid::TDiffGrid(TWorkspace& Workspace, QWidget* Parent)
   viewport()->setMouseTracking(true);
 
   FRowHeights.assign(std::size_t(std::max(RowCount(), 0)), FDefaultRowHeight);
-  FLastFramedRow = -1;
-  FLastMouseCol = -1;
-  FLastMouseRow = -1;
   UpdateAllRowHeights();
 }
 
@@ -401,9 +398,7 @@ void TDiffGrid::paintEvent(QPaintEvent* Event) {
   if (N == 0) return;
   const int ViewHeight = viewport()->height();
   const QColor LineColour = Pal.color(QPalette::Mid);
-  int TotalWidth = 0;
-  for (int C = 0; C < ColCount(); ++C)
-    if (FColWidths[std::size_t(C)] > 0) TotalWidth += FColWidths[std::size_t(C)] + GridLineWidth;
+  const int TotalWidth = ColLeft(ColCount());
 
   auto PaintRow = [&](int R, int Y) {
     const int H = FRowHeights[std::size_t(R)];
@@ -465,29 +460,26 @@ void TDiffGrid::grdDiffDrawCell(QPainter& Canvas, int ACol, int ARow, const QRec
       break;
   }
   const QColor Background = ToQColor(Back, Pal);
-  Canvas.setFont(font());
+  const QColor HighlightBack = ToQColor(FWorkspace.fColorDifferentTextInLine, Pal);
   Canvas.fillRect(Rect, Background);
 
   const bool TextColumn = ACol == 1 || ACol == 2;
-  QString DisplayText = Text;
-  const bool Badge = FWorkspace.FFolderMode && TextColumn && HasNewBadge(Text);
-  if (Badge) DisplayText.chop(NewBadgeSuffixLength);
-
   if (!FWorkspace.FFolderMode && Item.Kind == dkDifferent && TextColumn && !Text.isEmpty()) {
+    // Text is this side's line; the highlights come from it and its partner.
     THighlightRanges Ranges;
     const bool LinesExist = Item.LeftIndex >= 0 && Item.RightIndex >= 0 &&
                             Item.LeftIndex < FWorkspace.FLeftLines.size() &&
                             Item.RightIndex < FWorkspace.FRightLines.size();
     if (LinesExist) {
-      const QString& Left = FWorkspace.FLeftLines[Item.LeftIndex];
-      const QString& Right = FWorkspace.FRightLines[Item.RightIndex];
-      Ranges = ACol == 1 ? ComputeInlineHighlights(Left, Right, FWorkspace.fIgnoreCase)
-                         : ComputeInlineHighlights(Right, Left, FWorkspace.fIgnoreCase);
+      const QString& Partner =
+          ACol == 1 ? FWorkspace.FRightLines[Item.RightIndex] : FWorkspace.FLeftLines[Item.LeftIndex];
+      Ranges = ComputeInlineHighlights(Text, Partner, FWorkspace.fIgnoreCase);
     }
-    DrawHighlightedText(Canvas, Rect, Text, Ranges, WindowText, Background, WindowText,
-                        ToQColor(FWorkspace.fColorDifferentTextInLine, Pal), viewport()->height());
+    DrawHighlightedText(Canvas, Rect, Text, Ranges, WindowText, Background, WindowText, HighlightBack,
+                        viewport()->height());
   } else {
-    DrawPlainCell(Canvas, Rect, DisplayText, WindowText, Badge, ToQColor(FWorkspace.fColorDifferentTextInLine, Pal),
+    const bool Badge = FWorkspace.FFolderMode && TextColumn && HasNewBadge(Text);
+    DrawPlainCell(Canvas, Rect, Badge ? Text.chopped(NewBadgeSuffixLength) : Text, WindowText, Badge, HighlightBack,
                   ToQColor(clBlack, Pal));
   }
 
@@ -549,7 +541,7 @@ void TDiffGrid::grdDiffMouseDown(Qt::MouseButton Button, int X, int Y) {
   if (Button != Qt::LeftButton) return;
   MouseToCell(QPoint(X, Y), FLastMouseCol, FLastMouseRow);
   int BorderCol = -1;
-  if (OnColumnBorder(X, Y, BorderCol)) FInColResize = true;
+  FInColResize = OnColumnBorder(X, Y, BorderCol);
 }
 
 void TDiffGrid::grdDiffMouseUp(Qt::MouseButton Button) {

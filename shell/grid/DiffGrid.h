@@ -69,6 +69,7 @@ class TDiffGrid : public QAbstractScrollArea {
   int FParallelSizingRows = 4096;
 
   // Paints one cell; Rect is the cell rectangle in viewport coordinates.
+  // The painter already holds the grid's font (paintEvent sets it once).
   void grdDiffDrawCell(QPainter& Canvas, int ACol, int ARow, const QRect& Rect);
   // The selection frame's share of one cell.
   void DrawRowFrame(QPainter& Canvas, int ACol, int ARow, const QRect& Rect);
