@@ -186,9 +186,7 @@ TEST(DiffGrid, StaleLineIndexesPaintWithoutHighlight) {
 
 TEST(DiffGrid, SelectionFrameMovesFromRowFiveToRowNine) {
   TGridFixture F;
-  std::vector<TRowSpec> Rows;
-  for (int K = 0; K < 12; ++K) Rows.push_back({"line", "line", dkEqual});
-  F.SetRows(Rows);
+  F.SetEqualRows(12);
   QSignalSpy Spy(F.Grid.get(), &TDiffGrid::SelectionChanged);
 
   auto FrameAt = [&](const QImage& Image, int Row) {
@@ -230,9 +228,7 @@ class TPaintRecorder : public QObject {
 
 TEST(DiffGrid, SelectionChangeRepaintsTheOldAndTheNewRowOnly) {
   TGridFixture F;
-  std::vector<TRowSpec> Rows;
-  for (int K = 0; K < 12; ++K) Rows.push_back({"line", "line", dkEqual});
-  F.SetRows(Rows);
+  F.SetEqualRows(12);
   F.Grid->SetSelection(5, 1);
   QApplication::processEvents();
   TPaintRecorder Recorder;
@@ -418,9 +414,7 @@ TEST(DiffGrid, WheelNotchesAndSmallStepsMoveTheSelectionAndScroll) {
   };
   for (const TCase& C : Cases) {
     TGridFixture F(1200, 300);
-    std::vector<TRowSpec> Rows;
-    for (int K = 0; K < 100; ++K) Rows.push_back({"line", "line", dkEqual});
-    F.SetRows(Rows);
+    F.SetEqualRows(100);
     F.Grid->SetSelection(10, 1);
     for (const TWheelStep& S : C.Steps)
       for (int K = 0; K < S.Count; ++K) {
@@ -432,9 +426,7 @@ TEST(DiffGrid, WheelNotchesAndSmallStepsMoveTheSelectionAndScroll) {
   }
   // Notches past the last visible row scroll the grid along.
   TGridFixture F(1200, 300);
-  std::vector<TRowSpec> Rows;
-  for (int K = 0; K < 100; ++K) Rows.push_back({"line", "line", dkEqual});
-  F.SetRows(Rows);
+  F.SetEqualRows(100);
   const int Page = F.Grid->VisibleRowCount();
   for (int K = 0; K < Page + 5; ++K) {
     QWheelEvent Wheel(QPointF(50, 100), QPointF(50, 100), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
@@ -490,9 +482,7 @@ TEST(DiffGrid, GeometryMapsRowsAndPointsBothWays) {
 
 TEST(DiffGrid, KeysAndWheelMoveTheSelectionAndKeepItInView) {
   TGridFixture F(1200, 300);
-  std::vector<TRowSpec> Rows;
-  for (int K = 0; K < 100; ++K) Rows.push_back({"line", "line", dkEqual});
-  F.SetRows(Rows);
+  F.SetEqualRows(100);
   F.Grid->show();
   const int Page = F.Grid->VisibleRowCount();
   ASSERT_GT(Page, 3);
@@ -597,9 +587,7 @@ TEST(DiffGrid, LastColumnBorderAndDataRowsDoNotGrab) {
 
 TEST(DiffGrid, ShrinkingResultKeepsSelectionAndTopRowInside) {
   TGridFixture F(1200, 300);
-  std::vector<TRowSpec> Rows;
-  for (int K = 0; K < 50; ++K) Rows.push_back({"line", "line", dkEqual});
-  F.SetRows(Rows);
+  F.SetEqualRows(50);
   F.Grid->SetSelection(50, 1);
   ASSERT_GT(F.Grid->TopRow(), 1);
   QSignalSpy Spy(F.Grid.get(), &TDiffGrid::SelectionChanged);

@@ -3,14 +3,12 @@
 // screen at 100 % and at 200 % (the test runs once per screen).
 #include "DiffGrid.h"
 #include "DiffGridModel.h"
-#include "GridPainting.h"
+#include "GridTestSupport.h"
 #include "MainForm.h"
 #include "WindowTestSupport.h"
 
 #include <QApplication>
 #include <QComboBox>
-#include <QImage>
-#include <QPainter>
 #include <QTest>
 #include <QToolButton>
 
@@ -29,11 +27,7 @@ void ExpectEveryRowHoldsItsDrawnText(TDiffGrid& Grid, const char* When) {
       const QString Text = Grid.Model()->CellText(C, R);
       if (Text.isEmpty()) continue;
       const QRect Cell(0, 0, Grid.ColWidth(C), 20 * Grid.FBaseRowHeight);
-      QImage Image(int(Cell.width() * Ratio), int(Cell.height() * Ratio), QImage::Format_RGB32);
-      Image.setDevicePixelRatio(Ratio);
-      QPainter Canvas(&Image);
-      Canvas.setFont(Grid.font());
-      const int Drawn = DrawPlainCell(Canvas, Cell, Text, Qt::black, false, Qt::yellow, Qt::black);
+      const int Drawn = DrawnPlainTextHeight(Grid.font(), Cell, Text, Ratio);
       Wrapped += Drawn > QFontMetrics(Grid.font()).height();
       EXPECT_LE(Drawn + 4, Grid.RowHeight(R)) << When << ", ratio " << Ratio << ", row " << R << " column " << C
                                               << " (" << Grid.ColWidth(C) << " px): " << Text.toStdString();

@@ -1,5 +1,6 @@
 // Cell drawing helpers: line fitting, wrapped measurement, badge, colours.
 #include "GridPainting.h"
+#include "GridTestSupport.h"
 
 #include <QFontInfo>
 #include <QGuiApplication>
@@ -142,12 +143,7 @@ TEST(PlainCellAndRowMeasure, BreakTextIntoTheSameLinesAtRatioOneAndTwo) {
           }
         for (const qreal Ratio : {1.0, 2.0}) {
           const QRect Cell(0, 0, Width + 4, 10 * Measure.LineHeight());
-          QImage Image(int(Cell.width() * Ratio), int(Cell.height() * Ratio), QImage::Format_RGB32);
-          Image.setDevicePixelRatio(Ratio);
-          Image.fill(Qt::white);
-          QPainter Canvas(&Image);
-          Canvas.setFont(Font);
-          const int Drawn = DrawPlainCell(Canvas, Cell, Text, Qt::black, false, Qt::yellow, Qt::black);
+          const int Drawn = DrawnPlainTextHeight(Font, Cell, Text, Ratio);
           EXPECT_EQ(Drawn, Expected) << QFontInfo(Font).family().toStdString() << " " << Font.pointSize()
                                      << " pt, ratio " << Ratio << ", width " << Width << ": " << Text.toStdString();
         }

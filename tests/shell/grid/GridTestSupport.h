@@ -2,11 +2,13 @@
 // A workspace with a silent view for the grid tests, and small builders.
 
 #include "DiffGrid.h"
+#include "GridPainting.h"
 #include "Workspace.h"
 #include "WorkspaceView.h"
 
 #include <QColor>
 #include <QImage>
+#include <QPainter>
 #include <QPoint>
 
 #include <memory>
@@ -78,6 +80,9 @@ struct TGridFixture {
     Workspace.FillGrid();
   }
 
+  // Count equal rows reading "line" on both sides.
+  void SetEqualRows(int Count) { SetRows(std::vector<TRowSpec>(std::size_t(Count), {"line", "line", dkEqual})); }
+
   QImage Render() const {
     QImage Image(Grid->viewport()->size(), QImage::Format_RGB32);
     Image.fill(Qt::magenta);
@@ -85,6 +90,17 @@ struct TGridFixture {
     return Image;
   }
 };
+
+// Draws Text as a plain cell of Cell's size in Font on an image at the given
+// device pixel ratio; the height of the text as the painter laid it out.
+inline int DrawnPlainTextHeight(const QFont& Font, const QRect& Cell, const QString& Text, qreal Ratio) {
+  QImage Image(int(Cell.width() * Ratio), int(Cell.height() * Ratio), QImage::Format_RGB32);
+  Image.setDevicePixelRatio(Ratio);
+  Image.fill(Qt::white);
+  QPainter Canvas(&Image);
+  Canvas.setFont(Font);
+  return DrawPlainCell(Canvas, Cell, Text, Qt::black, false, Qt::yellow, Qt::black);
+}
 
 inline QColor Pixel(const QImage& Image, QPoint P) { return QColor(Image.pixel(P)); }
 inline QColor Pixel(const QImage& Image, int X, int Y) { return QColor(Image.pixel(X, Y)); }
