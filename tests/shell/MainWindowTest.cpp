@@ -49,19 +49,14 @@ class MainWindow : public testing::Test {
     QApplication::processEvents();
   }
 
-  // Runs the timer's layout step until the widths are stable (at most a few ticks).
-  void Settle() {
-    for (int Tick = 0; Tick < 5; ++Tick) Form->Timer1Timer();
-  }
+  void Settle() { SettleColumns(*Form); }
 
   TDiffGrid& Grid() { return *Form->grdDiff; }
 
   void CompareFixtures() {
-    Form->cmbLeft->setCurrentText(QStringLiteral("  ") + FixturePath(QStringLiteral("left.c")) + QStringLiteral(" "));
-    Form->cmbRight->setCurrentText(FixturePath(QStringLiteral("right.c")));
-    TMessageBoxAnswerer Answerer;
-    Form->btnCompare->click();
-    SeenAtCompare = Answerer.Seen();
+    // Blanks around a typed path are dropped.
+    SeenAtCompare = ClickCompare(*Form, QStringLiteral("  ") + FixturePath(QStringLiteral("left.c")) + QStringLiteral(" "),
+                                 FixturePath(QStringLiteral("right.c")));
     QApplication::processEvents();
     Settle();
   }
@@ -295,15 +290,12 @@ TEST_F(MainWindow, BadPathsAreReportedAndChangeNothing) {
        QStringLiteral("Right file does not exist."), QMessageBox::Critical},
   };
   for (const auto& Case : Cases) {
-    Form->cmbLeft->setCurrentText(Case.Left);
-    Form->cmbRight->setCurrentText(Case.Right);
-    TMessageBoxAnswerer Answerer;
-    Form->btnCompare->click();
-    ASSERT_EQ(Answerer.Seen().size(), 1u) << Case.Message.toStdString();
-    EXPECT_EQ(Answerer.Seen()[0].Text, Case.Message);
-    EXPECT_EQ(Answerer.Seen()[0].Title, QStringLiteral("Velmarch"));
-    EXPECT_EQ(Answerer.Seen()[0].Icon, Case.Icon);
-    EXPECT_EQ(Answerer.Seen()[0].Buttons, QList<QMessageBox::StandardButton>{QMessageBox::Ok});
+    const std::vector<TSeenMessage> Seen = ClickCompare(*Form, Case.Left, Case.Right);
+    ASSERT_EQ(Seen.size(), 1u) << Case.Message.toStdString();
+    EXPECT_EQ(Seen[0].Text, Case.Message);
+    EXPECT_EQ(Seen[0].Title, QStringLiteral("Velmarch"));
+    EXPECT_EQ(Seen[0].Icon, Case.Icon);
+    EXPECT_EQ(Seen[0].Buttons, QList<QMessageBox::StandardButton>{QMessageBox::Ok});
     EXPECT_TRUE(Form->Panel2->isVisible());
     EXPECT_FALSE(Form->btnNextDiff->isEnabled());
     EXPECT_EQ(Form->lblStatus->text(), QStringLiteral("Ready."));
@@ -318,15 +310,11 @@ TEST_F(MainWindow, AFileThatCannotBeDecodedIsReportedInAnErrorBox) {
   Broken.write(QByteArray("\xEF\xBB\xBF" "caf") + char(0xE9) + QByteArray("\n"));
   Broken.close();
 
-  Form->cmbLeft->setCurrentText(FixturePath(QStringLiteral("left.c")));
-  Form->cmbRight->setCurrentText(Broken.fileName());
-  TMessageBoxAnswerer Answerer;
-  Form->btnCompare->click();
-  ASSERT_EQ(Answerer.Seen().size(), 1u);
-  EXPECT_EQ(Answerer.Seen()[0].Icon, QMessageBox::Critical);
-  EXPECT_EQ(Answerer.Seen()[0].Title, QStringLiteral("Velmarch"));
-  EXPECT_TRUE(Answerer.Seen()[0].Text.startsWith(QStringLiteral("Cannot decode file")))
-      << Answerer.Seen()[0].Text.toStdString();
+  const std::vector<TSeenMessage> Seen = ClickCompare(*Form, FixturePath(QStringLiteral("left.c")), Broken.fileName());
+  ASSERT_EQ(Seen.size(), 1u);
+  EXPECT_EQ(Seen[0].Icon, QMessageBox::Critical);
+  EXPECT_EQ(Seen[0].Title, QStringLiteral("Velmarch"));
+  EXPECT_TRUE(Seen[0].Text.startsWith(QStringLiteral("Cannot decode file"))) << Seen[0].Text.toStdString();
   EXPECT_TRUE(Form->lblStatus->text().isEmpty());
   EXPECT_TRUE(Form->isVisible());
 }

@@ -5,11 +5,9 @@
 #include "MainForm.h"
 #include "WindowTestSupport.h"
 
-#include <QComboBox>
 #include <QDir>
 #include <QTest>
 #include <QToolBar>
-#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -31,18 +29,12 @@ TEST(Screenshot, MainWindowBeforeAndAfterAComparison) {
   TfrmMain Form;
   Form.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&Form));
-  for (int Tick = 0; Tick < 5; ++Tick) Form.Timer1Timer();
+  SettleColumns(Form);
   Save(Form, "main-window-first-start");
   Save(*Form.ToolBar1, "toolbar-first-start");
 
-  Form.cmbLeft->setCurrentText(FixturePath(QStringLiteral("left.c")));
-  Form.cmbRight->setCurrentText(FixturePath(QStringLiteral("right.c")));
-  {
-    TMessageBoxAnswerer Answerer;
-    Form.btnCompare->click();
-    ASSERT_EQ(Answerer.Seen().size(), 1u);
-  }
-  for (int Tick = 0; Tick < 5; ++Tick) Form.Timer1Timer();
+  ASSERT_EQ(ClickCompare(Form, FixturePath(QStringLiteral("left.c")), FixturePath(QStringLiteral("right.c"))).size(), 1u);
+  SettleColumns(Form);
   Form.grdDiff->SetSelection(6, 1);
   Save(Form, "main-window-compared");
   Save(*Form.ToolBar1, "toolbar-compared");
@@ -52,7 +44,7 @@ TEST(Screenshot, MainWindowBeforeAndAfterAComparison) {
 
   Form.resize(760, 480);
   QApplication::processEvents();
-  for (int Tick = 0; Tick < 5; ++Tick) Form.Timer1Timer();
+  SettleColumns(Form);
   Save(Form, "main-window-narrow");
 }
 

@@ -1,8 +1,12 @@
 #include "WindowTestSupport.h"
 
+#include "MainForm.h"
+
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QPushButton>
+#include <QToolButton>
 
 TMessageBoxAnswerer::TMessageBoxAnswerer(QMessageBox::StandardButton Answer) : FAnswer(Answer) {
   FTimer.setInterval(5);
@@ -33,4 +37,17 @@ void TMessageBoxAnswerer::Poll() {
 
 QString FixturePath(const QString& Name) {
   return QStringLiteral(VELMARCH_FIXTURES_DIR "/shell/") + Name;
+}
+
+std::vector<TSeenMessage> ClickCompare(TfrmMain& Form, const QString& Left, const QString& Right,
+                                       QMessageBox::StandardButton Answer) {
+  Form.cmbLeft->setCurrentText(Left);
+  Form.cmbRight->setCurrentText(Right);
+  TMessageBoxAnswerer Answerer(Answer);
+  Form.btnCompare->click();
+  return Answerer.Seen();
+}
+
+void SettleColumns(TfrmMain& Form) {
+  for (int Tick = 0; Tick < 5; ++Tick) Form.Timer1Timer();
 }

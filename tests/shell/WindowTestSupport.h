@@ -1,5 +1,6 @@
 #pragma once
-// Helpers of the window tests: answering modal message boxes, fixture paths.
+// Helpers of the window tests: answering modal message boxes, fixture paths,
+// comparing in the main window.
 
 #include <QMessageBox>
 #include <QObject>
@@ -7,6 +8,8 @@
 #include <QTimer>
 
 #include <vector>
+
+class TfrmMain;
 
 // One message box as the user saw it.
 struct TSeenMessage {
@@ -33,3 +36,11 @@ class TMessageBoxAnswerer : public QObject {
 };
 
 QString FixturePath(const QString& Name);
+
+// Types the two paths into the path boxes and clicks Compare; the message
+// boxes that opened, each answered with Answer (or its default button).
+std::vector<TSeenMessage> ClickCompare(TfrmMain& Form, const QString& Left, const QString& Right,
+                                       QMessageBox::StandardButton Answer = QMessageBox::NoButton);
+
+// Runs the column-fitting timer's step until the widths are stable (a few ticks).
+void SettleColumns(TfrmMain& Form);

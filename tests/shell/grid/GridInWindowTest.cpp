@@ -8,9 +8,7 @@
 #include "WindowTestSupport.h"
 
 #include <QApplication>
-#include <QComboBox>
 #include <QTest>
-#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -40,23 +38,18 @@ TEST(GridInWindow, RowsHoldTheirWrappedTextAfterTheColumnsAreFitted) {
   TfrmMain Form;
   Form.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&Form));
-  Form.cmbLeft->setCurrentText(FixturePath(QStringLiteral("left.c")));
-  Form.cmbRight->setCurrentText(FixturePath(QStringLiteral("right.c")));
-  {
-    TMessageBoxAnswerer Answerer;
-    Form.btnCompare->click();
-  }
+  ClickCompare(Form, FixturePath(QStringLiteral("left.c")), FixturePath(QStringLiteral("right.c")));
   ASSERT_GT(Form.grdDiff->RowCount(), 20);
   // The timer fits column 2 to the window after the comparison.
   const int Col2Before = Form.grdDiff->ColWidth(2);
-  for (int Tick = 0; Tick < 5; ++Tick) Form.Timer1Timer();
+  SettleColumns(Form);
   EXPECT_NE(Form.grdDiff->ColWidth(2), Col2Before);
   ExpectEveryRowHoldsItsDrawnText(*Form.grdDiff, "after fitting");
 
   for (const QSize Size : {QSize(760, 480), QSize(1000, 600), QSize(640, 480)}) {
     Form.resize(Size);
     QApplication::processEvents();
-    for (int Tick = 0; Tick < 5; ++Tick) Form.Timer1Timer();
+    SettleColumns(Form);
     ExpectEveryRowHoldsItsDrawnText(*Form.grdDiff, "after a resize");
   }
 }
