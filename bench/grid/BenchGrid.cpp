@@ -12,12 +12,10 @@
 #include "Workspace.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QElapsedTimer>
 #include <QFontInfo>
-#include <QHeaderView>
 #include <QImage>
 #include <QRandomGenerator>
 #include <QScrollBar>
@@ -202,8 +200,7 @@ int main(int argc, char** argv) {
   for (int R = 1; R <= Slice; ++R)
     for (int C = 1; C <= 2; ++C) {
       const QString Text = Workspace.GridCellText(C, R);
-      if (!Text.isEmpty())
-        Sink += Metrics.boundingRect(QRect(0, 0, Grid.ColWidth(C) - 4, 1 << 20), Qt::TextWordWrap, Text).height();
+      Sink += WrappedTextHeight(Metrics, Text, Grid.ColWidth(C) - 4);
     }
   const double FullPerRow = Ms(TFull) / Slice;
 
