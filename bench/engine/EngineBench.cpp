@@ -246,14 +246,15 @@ int main(int argc, char** argv) {
   std::printf("\nHirschberg split method, default walk budget\n");
   std::printf("%-34s %10s %10s %10s %10s\n", "case", "cheaper", "bit rows", "middle", "bits/cheap");
   struct TSplitCase {
-    const char* Name;
+    std::string Name;
     QStringList Left;
     QStringList Right;
   };
   std::vector<TSplitCase> SplitCases;
   for (const double Percent : {2.0, 5.0, 10.0, 25.0}) {
     const QStringList Left = GenerateSource(Rng, 200000);
-    SplitCases.push_back({nullptr, Left, EditSource(Rng, Left, Percent)});
+    SplitCases.push_back({"200k lines, " + std::to_string(int(Percent)) + " % edited", Left,
+                          EditSource(Rng, Left, Percent)});
   }
   {
     // Lines of only '{' and '}': long runs of near-optimal paths everywhere.
@@ -263,10 +264,7 @@ int main(int argc, char** argv) {
     SplitCases.push_back({"40k random '{' / '}' lines", Left, Right});
     SplitCases.push_back({"40k vs 40k other source lines", GenerateSource(Rng, 40000), GenerateSource(Rng, 40000)});
   }
-  const char* const EditNames[] = {"200k lines, 2 % edited", "200k lines, 5 % edited", "200k lines, 10 % edited",
-                                   "200k lines, 25 % edited"};
-  for (std::size_t I = 0; I < SplitCases.size(); ++I) {
-    const TSplitCase& C = SplitCases[I];
+  for (const TSplitCase& C : SplitCases) {
     const std::int64_t Budget = DefaultWalkBudget(C.Left.size(), C.Right.size());
     TDiffItems Items[3];
     const TSplitMethod Methods[] = {TSplitMethod::Cheaper, TSplitMethod::BitRows, TSplitMethod::MiddleRow};
@@ -276,7 +274,7 @@ int main(int argc, char** argv) {
                 Items[M] = ComputeDiffWithBudget(C.Left, C.Right, {}, Budget, Methods[M]);
               });
     const bool Same = Items[0] == Items[1] && Items[1] == Items[2];
-    std::printf("%-34s %10.1f %10.1f %10.1f %9.2fx%s\n", C.Name ? C.Name : EditNames[I], Ms[0], Ms[1], Ms[2],
+    std::printf("%-34s %10.1f %10.1f %10.1f %9.2fx%s\n", C.Name.c_str(), Ms[0], Ms[1], Ms[2],
                 Ms[1] / Ms[0], Same ? "" : "  (RESULTS DIFFER)");
   }
   return 0;
