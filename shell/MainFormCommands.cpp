@@ -33,7 +33,7 @@ void TfrmMain::RunCommand(const std::function<void()>& Command) {
 
 void TfrmMain::CompareTextFilesFromPathBoxes(const QString& Question) {
   RunCommand([&] {
-    if (FWorkspace.FUnsavedChanges &&
+    if (FWorkspace.UnsavedChanges() &&
         !ShowMessage(TMessageKind::Confirmation,
                      Translate(Question) + QLatin1Char('\n') + Translate(QStringLiteral("Current changes will be lost."))))
       return;
@@ -75,7 +75,7 @@ void TfrmMain::btnBrowseRightClick() { BrowseInto(cmbRight, dlgopen2, Translate(
 
 void TfrmMain::ActionUndoExecute() {
   // Nothing to undo answers with a beep.
-  if (FWorkspace.FUndoStack.empty()) Beep();
+  if (FWorkspace.UndoStack().empty()) Beep();
 }
 
 void TfrmMain::btnInfoClick() { ShowMessage(TMessageKind::Information, AboutText()); }

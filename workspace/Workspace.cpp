@@ -122,3 +122,12 @@ TDiffOptions TWorkspace::DiffOptions() const {
   Options.IgnoreBlankLines = fIgnoreBlankLiness;
   return Options;
 }
+
+void TWorkspace::SetDiffOptions(const TDiffOptions& Options) {
+  fIgnoreCase = Options.IgnoreCase;
+  fIgnoreWhitespace = Options.IgnoreAllWhiteSpace;
+  fIgnoreWSAmount = Options.IgnoreWsAmount;
+  fIgnoreLeadingWS = Options.IgnoreLeadingWhiteSpace;
+  fIgnoreTrailingWS = Options.IgnoreTrailingWhiteSpace;
+  fIgnoreBlankLiness = Options.IgnoreBlankLines;
+}

@@ -54,6 +54,39 @@ class TWorkspace {
   // a text comparison or a recomputation.
   QString LineCountPrefix() const;
 
+  // Read access to the state; the fields themselves are private, so only the
+  // workspace's own operations change them.
+  const QStringList& LeftLines() const { return FLeftLines; }
+  const QStringList& RightLines() const { return FRightLines; }
+  const TDiffItems& DiffItems() const { return FDiffItems; }
+  bool FolderMode() const { return FFolderMode; }
+  bool UnsavedChanges() const { return FUnsavedChanges; }
+  TTextEncoding LeftEncoding() const { return FLeftEncoding; }
+  TTextEncoding RightEncoding() const { return FRightEncoding; }
+  bool LeftHasBOM() const { return FLeftHasBOM; }
+  bool RightHasBOM() const { return FRightHasBOM; }
+  const QString& LeftEncName() const { return FLeftEncName; }
+  const QString& RightEncName() const { return FRightEncName; }
+  const std::vector<TUndoState>& UndoStack() const { return FUndoStack; }
+  int DiffRecomputeJobId() const { return FDiffRecomputeJobId; }
+
+  // The six comparison options (fIgnoreCase ... fIgnoreBlankLiness).
+  void SetDiffOptions(const TDiffOptions& Options);
+
+  // The four line colours (0x00BBGGRR or a system colour).
+  TColor ColorAddedLines() const { return fColorAddedLines; }
+  TColor ColorRemovedLines() const { return fColorRemovedLines; }
+  TColor ColorChangedLines() const { return fColorChangedLines; }
+  TColor ColorDifferentTextInLine() const { return fColorDifferentTextInLine; }
+  void SetColorAddedLines(TColor Color) { fColorAddedLines = Color; }
+  void SetColorRemovedLines(TColor Color) { fColorRemovedLines = Color; }
+  void SetColorChangedLines(TColor Color) { fColorChangedLines = Color; }
+  void SetColorDifferentTextInLine(TColor Color) { fColorDifferentTextInLine = Color; }
+
+ private:
+  // Tests and benchmarks build states directly through this (defined in the tests).
+  friend struct TWorkspaceTestAccess;
+
   // Contents of the comparison.
   QStringList FLeftLines;
   QStringList FRightLines;
@@ -89,6 +122,5 @@ class TWorkspace {
   // Number of the latest background re-comparison.
   int FDiffRecomputeJobId = 0;
 
- private:
   IWorkspaceView& FView;
 };

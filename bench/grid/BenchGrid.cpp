@@ -6,6 +6,7 @@
 //   QT_QPA_PLATFORM=offscreen build/bin/bench_grid [rows] [viewport height]
 
 #include "DiffGrid.h"
+#include "WorkspaceTestAccess.h"
 #include "DiffGridModel.h"
 #include "GridPainting.h"
 #include "GridTestSupport.h"
@@ -57,10 +58,10 @@ QString Changed(const QString& Line, QRandomGenerator& Rng) {
 
 void BuildResult(TWorkspace& W, int Rows) {
   QRandomGenerator Rng(20261220);
-  W.FLeftLines.clear();
-  W.FRightLines.clear();
-  W.FDiffItems.clear();
-  W.FDiffItems.reserve(std::size_t(Rows));
+  Mutable(W).FLeftLines.clear();
+  Mutable(W).FRightLines.clear();
+  Mutable(W).FDiffItems.clear();
+  Mutable(W).FDiffItems.reserve(std::size_t(Rows));
   for (int R = 0; R < Rows; ++R) {
     const int Pick = int(Rng.bounded(100));
     const QString Line = SourceLine(Rng);
@@ -75,14 +76,14 @@ void BuildResult(TWorkspace& W, int Rows) {
       Item.Kind = dkRightOnly;
     }
     if (Item.Kind != dkRightOnly) {
-      Item.LeftIndex = std::int32_t(W.FLeftLines.size());
-      W.FLeftLines.append(Line);
+      Item.LeftIndex = std::int32_t(Mutable(W).FLeftLines.size());
+      Mutable(W).FLeftLines.append(Line);
     }
     if (Item.Kind != dkLeftOnly) {
-      Item.RightIndex = std::int32_t(W.FRightLines.size());
-      W.FRightLines.append(Item.Kind == dkDifferent ? Changed(Line, Rng) : Line);
+      Item.RightIndex = std::int32_t(Mutable(W).FRightLines.size());
+      Mutable(W).FRightLines.append(Item.Kind == dkDifferent ? Changed(Line, Rng) : Line);
     }
-    W.FDiffItems.push_back(Item);
+    Mutable(W).FDiffItems.push_back(Item);
   }
 }
 
@@ -139,7 +140,7 @@ double TimeCompareFiles(TWorkspace& Workspace, int Rows, int EditPercent, int& R
     Workspace.CompareTextFiles(LeftPath, RightPath);
     Times.push_back(Ms(T));
   }
-  ResultRows = int(Workspace.FDiffItems.size());
+  ResultRows = int(Mutable(Workspace).FDiffItems.size());
   return Median(Times);
 }
 
@@ -155,7 +156,7 @@ int main(int argc, char** argv) {
   TWorkspace Workspace(View);
   BuildResult(Workspace, Rows);
   int Wrapping = 0, ChangedRows = 0;
-  for (const TDiffItem& I : Workspace.FDiffItems) ChangedRows += I.Kind == dkDifferent;
+  for (const TDiffItem& I : Workspace.DiffItems()) ChangedRows += I.Kind == dkDifferent;
 
   TDiffGrid Grid(Workspace);
   View.Grid = &Grid;

@@ -28,7 +28,7 @@ const TDiffItem PlaceholderItem{};
 
 }  // namespace
 
-TDiffGrid::TDiffGrid(TWorkspace& Workspace, QWidget* Parent)
+TDiffGrid::TDiffGrid(const TWorkspace& Workspace, QWidget* Parent)
     : QAbstractScrollArea(Parent), FWorkspace(Workspace), FModel(new TDiffGridModel(Workspace, this)) {
   setFont(DesignedGridFont());
   FBaseRowHeight = QFontMetrics(font()).height() + 4;
@@ -448,37 +448,37 @@ void TDiffGrid::grdDiffDrawCell(QPainter& Canvas, int ACol, int ARow, const QRec
   TColor Back = clWindow;
   switch (Item.Kind) {
     case dkLeftOnly:
-      Back = FWorkspace.fColorAddedLines;
+      Back = FWorkspace.ColorAddedLines();
       break;
     case dkRightOnly:
-      Back = FWorkspace.fColorRemovedLines;
+      Back = FWorkspace.ColorRemovedLines();
       break;
     case dkDifferent:
-      Back = FWorkspace.fColorChangedLines;
+      Back = FWorkspace.ColorChangedLines();
       break;
     case dkEqual:
       break;
   }
   const QColor Background = ToQColor(Back, Pal);
-  const QColor HighlightBack = ToQColor(FWorkspace.fColorDifferentTextInLine, Pal);
+  const QColor HighlightBack = ToQColor(FWorkspace.ColorDifferentTextInLine(), Pal);
   Canvas.fillRect(Rect, Background);
 
   const bool TextColumn = ACol == 1 || ACol == 2;
-  if (!FWorkspace.FFolderMode && Item.Kind == dkDifferent && TextColumn && !Text.isEmpty()) {
+  if (!FWorkspace.FolderMode() && Item.Kind == dkDifferent && TextColumn && !Text.isEmpty()) {
     // Text is this side's line; the highlights come from it and its partner.
     THighlightRanges Ranges;
     const bool LinesExist = Item.LeftIndex >= 0 && Item.RightIndex >= 0 &&
-                            Item.LeftIndex < FWorkspace.FLeftLines.size() &&
-                            Item.RightIndex < FWorkspace.FRightLines.size();
+                            Item.LeftIndex < FWorkspace.LeftLines().size() &&
+                            Item.RightIndex < FWorkspace.RightLines().size();
     if (LinesExist) {
       const QString& Partner =
-          ACol == 1 ? FWorkspace.FRightLines[Item.RightIndex] : FWorkspace.FLeftLines[Item.LeftIndex];
-      Ranges = ComputeInlineHighlights(Text, Partner, FWorkspace.fIgnoreCase);
+          ACol == 1 ? FWorkspace.RightLines()[Item.RightIndex] : FWorkspace.LeftLines()[Item.LeftIndex];
+      Ranges = ComputeInlineHighlights(Text, Partner, FWorkspace.DiffOptions().IgnoreCase);
     }
     DrawHighlightedText(Canvas, Rect, Text, Ranges, WindowText, Background, WindowText, HighlightBack,
                         viewport()->height());
   } else {
-    const bool Badge = FWorkspace.FFolderMode && TextColumn && HasNewBadge(Text);
+    const bool Badge = FWorkspace.FolderMode() && TextColumn && HasNewBadge(Text);
     DrawPlainCell(Canvas, Rect, Badge ? Text.chopped(NewBadgeSuffixLength) : Text, WindowText, Badge, HighlightBack,
                   ToQColor(clBlack, Pal));
   }

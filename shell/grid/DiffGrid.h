@@ -19,7 +19,7 @@ class QPainter;
 class TDiffGrid : public QAbstractScrollArea {
   Q_OBJECT
  public:
-  TDiffGrid(TWorkspace& Workspace, QWidget* Parent = nullptr);
+  TDiffGrid(const TWorkspace& Workspace, QWidget* Parent = nullptr);
   ~TDiffGrid() override;
 
   TDiffGridModel* Model() const;
@@ -131,7 +131,7 @@ class TDiffGrid : public QAbstractScrollArea {
   void MeasureRows(int From, int To, const TWrappedTextMeasure& Measure, bool EveryCell);
   void MeasureRowsInParallel();
 
-  TWorkspace& FWorkspace;
+  const TWorkspace& FWorkspace;
   TDiffGridModel* FModel = nullptr;
   std::vector<int> FColWidths;
   std::vector<int> FRowHeights;

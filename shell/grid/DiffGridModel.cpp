@@ -2,7 +2,7 @@
 
 #include "Workspace.h"
 
-TDiffGridModel::TDiffGridModel(TWorkspace& Workspace, QObject* Parent)
+TDiffGridModel::TDiffGridModel(const TWorkspace& Workspace, QObject* Parent)
     : QAbstractTableModel(Parent), FWorkspace(Workspace), FRowCount(Workspace.GridRowCount()) {}
 
 int TDiffGridModel::rowCount(const QModelIndex& Parent) const { return Parent.isValid() ? 0 : FRowCount; }

@@ -9,7 +9,7 @@ class TWorkspace;
 class TDiffGridModel : public QAbstractTableModel {
   Q_OBJECT
  public:
-  explicit TDiffGridModel(TWorkspace& Workspace, QObject* Parent = nullptr);
+  explicit TDiffGridModel(const TWorkspace& Workspace, QObject* Parent = nullptr);
 
   int rowCount(const QModelIndex& Parent = QModelIndex()) const override;
   int columnCount(const QModelIndex& Parent = QModelIndex()) const override;
@@ -17,7 +17,7 @@ class TDiffGridModel : public QAbstractTableModel {
 
   // The text of one cell, straight from the workspace.
   QString CellText(int Col, int Row) const;
-  TWorkspace& Workspace() const { return FWorkspace; }
+  const TWorkspace& Workspace() const { return FWorkspace; }
 
   // The workspace's rows were rebuilt: takes the new row count and resets.
   void RowsChanged();
@@ -25,6 +25,6 @@ class TDiffGridModel : public QAbstractTableModel {
   static constexpr int ColumnCount = 3;
 
  private:
-  TWorkspace& FWorkspace;
+  const TWorkspace& FWorkspace;
   int FRowCount = 0;  // fixed between resets, as views expect
 };

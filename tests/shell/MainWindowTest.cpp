@@ -1,6 +1,7 @@
 // The main window as a user meets it: its layout, controls, command states,
 // messages and links, on real widgets.
 #include "AboutBox.h"
+#include "WorkspaceTestAccess.h"
 #include "CommandError.h"
 #include "DiffGrid.h"
 #include "MainForm.h"
@@ -399,7 +400,7 @@ TEST_F(MainWindow, BrowsingFillsThePathBoxAndRemembersTheFolder) {
 TEST_F(MainWindow, UnsavedChangesAreConfirmedAndCancelLeavesEverything) {
   CompareFixtures();
   const QString Status = Form->lblStatus->text();
-  Form->Workspace().FUnsavedChanges = true;
+  Mutable(Form->Workspace()).FUnsavedChanges = true;
   Form->cmbRight->setCurrentText(FixturePath(QStringLiteral("left.c")));
   {
     TMessageBoxAnswerer Answerer(QMessageBox::Cancel);
@@ -411,7 +412,7 @@ TEST_F(MainWindow, UnsavedChangesAreConfirmedAndCancelLeavesEverything) {
     std::sort(Buttons.begin(), Buttons.end());
     EXPECT_EQ(Buttons, (QList<QMessageBox::StandardButton>{QMessageBox::Yes, QMessageBox::Cancel}));
   }
-  EXPECT_TRUE(Form->Workspace().FUnsavedChanges);
+  EXPECT_TRUE(Form->Workspace().UnsavedChanges());
   EXPECT_EQ(Form->lblStatus->text(), Status);
   {
     TMessageBoxAnswerer Answerer(QMessageBox::Yes);
@@ -419,7 +420,7 @@ TEST_F(MainWindow, UnsavedChangesAreConfirmedAndCancelLeavesEverything) {
     ASSERT_EQ(Answerer.Seen().size(), 3u);  // the question, "The files are identical.", the summary
     EXPECT_EQ(Answerer.Seen()[1].Text, QStringLiteral("The files are identical."));
   }
-  EXPECT_FALSE(Form->Workspace().FUnsavedChanges);
+  EXPECT_FALSE(Form->Workspace().UnsavedChanges());
 }
 
 TEST_F(MainWindow, ToolbarHoldsItsButtonsInOrderWithImages) {
@@ -548,7 +549,7 @@ TEST_F(MainWindow, LinksOpenTheMakersPages) {
 
 TEST_F(MainWindow, ExitClosesWithoutAskingEvenWithUnsavedChanges) {
   CompareFixtures();
-  Form->Workspace().FUnsavedChanges = true;
+  Mutable(Form->Workspace()).FUnsavedChanges = true;
   TMessageBoxAnswerer Answerer;
   Form->mmExit->trigger();
   QApplication::processEvents();

@@ -1,6 +1,7 @@
 // CompareTextFiles over real files: the order of what the user sees, the
 // validation messages, read failures, and the comparison itself.
 #include "CommandError.h"
+#include "WorkspaceTestAccess.h"
 #include "WorkspaceTestSupport.h"
 
 #include <QDir>
@@ -47,7 +48,7 @@ TEST_F(CompareTextFilesTest, TwoEmptyFiles) {
   EXPECT_EQ(UserFacingCalls(),
             (QStringList{Identical,
                          QStringLiteral("Status: 0 lines (left file) vs 0 lines (right file). No comparable lines.")}));
-  EXPECT_TRUE(W.FDiffItems.empty());
+  EXPECT_TRUE(W.DiffItems().empty());
   EXPECT_EQ(GridTexts(), (QStringList{"||", "||"}));
 }
 
@@ -67,7 +68,7 @@ TEST_F(CompareTextFilesTest, RowNumbersRunAheadOfFileLineNumbers) {
 }
 
 TEST_F(CompareTextFilesTest, BlankLinesIgnoredCountAsEqual) {
-  W.fIgnoreBlankLiness = true;
+  { TDiffOptions O = W.DiffOptions(); O.IgnoreBlankLines = true; W.SetDiffOptions(O); }
   W.CompareTextFiles(WriteFile("left.txt", "a\n\nb\n"), WriteFile("right.txt", "a\nb\n"));
   const QStringList Calls = UserFacingCalls();
   ASSERT_GE(Calls.size(), 2);
@@ -78,8 +79,8 @@ TEST_F(CompareTextFilesTest, BlankLinesIgnoredCountAsEqual) {
 
 TEST_F(CompareTextFilesTest, CrLfAgainstLfIsIdentical) {
   W.CompareTextFiles(WriteFile("left.txt", "a\r\nb\r\n"), WriteFile("right.txt", "a\nb"));
-  EXPECT_EQ(W.FLeftLines, (QStringList{"a", "b"}));
-  EXPECT_EQ(W.FRightLines, (QStringList{"a", "b"}));
+  EXPECT_EQ(W.LeftLines(), (QStringList{"a", "b"}));
+  EXPECT_EQ(W.RightLines(), (QStringList{"a", "b"}));
   ASSERT_FALSE(UserFacingCalls().isEmpty());
   EXPECT_EQ(UserFacingCalls().front(), Identical);
 }
@@ -89,23 +90,23 @@ TEST_F(CompareTextFilesTest, ASecondComparisonReplacesTheFirst) {
   for (int I = 0; I < 10; ++I) Ten += "line " + QByteArray::number(I) + "\n";
   W.CompareTextFiles(WriteFile("ten-left.txt", Ten), WriteFile("ten-right.txt", Ten));
   EXPECT_EQ(W.GridRowCount(), 11);
-  W.FUnsavedChanges = true;
+  Mutable(W).FUnsavedChanges = true;
   W.PushUndoState();
-  const int JobId = W.FDiffRecomputeJobId;
+  const int JobId = W.DiffRecomputeJobId();
 
   W.CompareTextFiles(WriteFile("three-left.txt", "p\nq\nr\n"), WriteFile("three-right.txt", "p\nQ\nr\n"));
   EXPECT_EQ(GridTexts(), (QStringList{"||", "1|p|p", "2|q|Q", "3|r|r"}));
   EXPECT_EQ(W.GridCellText(1, 10), QString());
-  EXPECT_TRUE(W.FUndoStack.empty());
-  EXPECT_FALSE(W.FUnsavedChanges);
-  EXPECT_EQ(W.FDiffRecomputeJobId, JobId + 1);
+  EXPECT_TRUE(W.UndoStack().empty());
+  EXPECT_FALSE(W.UnsavedChanges());
+  EXPECT_EQ(W.DiffRecomputeJobId(), JobId + 1);
 }
 
 TEST_F(CompareTextFilesTest, TextComparisonLeavesFolderModeAndEnablesAllCommands) {
-  W.FFolderMode = true;
+  Mutable(W).FFolderMode = true;
   View.GettingStartedVisible = false;
   W.CompareTextFiles(WriteFile("left.txt", "a\n"), WriteFile("right.txt", "b\n"));
-  EXPECT_FALSE(W.FFolderMode);
+  EXPECT_FALSE(W.FolderMode());
   EXPECT_TRUE(View.CallsStartingWith(QStringLiteral("HideGettingStarted")).isEmpty());
   QStringList Expected;
   for (int C = int(TWorkspaceCommand::PrevDiff); C <= int(TWorkspaceCommand::EditSelected); ++C)
@@ -141,12 +142,12 @@ TEST_F(CompareTextFilesTest, ValidationMessagesChangeNothing) {
   };
 
   W.CompareTextFiles(Left, Right);
-  W.FUnsavedChanges = true;
+  Mutable(W).FUnsavedChanges = true;
   W.PushUndoState();
-  const QStringList LeftLines = W.FLeftLines, RightLines = W.FRightLines;
-  const TDiffItems Items = W.FDiffItems;
+  const QStringList LeftLines = W.LeftLines(), RightLines = W.RightLines();
+  const TDiffItems Items = W.DiffItems();
   const QStringList Grid = GridTexts();
-  const int JobId = W.FDiffRecomputeJobId;
+  const int JobId = W.DiffRecomputeJobId();
 
   for (const TValidationCase& Case : Cases) {
     SCOPED_TRACE(Case.Message.toStdString() + " for '" + Case.LeftPath.toStdString() + "', '" +
@@ -154,13 +155,13 @@ TEST_F(CompareTextFilesTest, ValidationMessagesChangeNothing) {
     View.Calls.clear();
     W.CompareTextFiles(Case.LeftPath, Case.RightPath);
     EXPECT_EQ(View.Calls, QStringList{Case.Message});
-    EXPECT_EQ(W.FLeftLines, LeftLines);
-    EXPECT_EQ(W.FRightLines, RightLines);
-    EXPECT_EQ(W.FDiffItems, Items);
+    EXPECT_EQ(W.LeftLines(), LeftLines);
+    EXPECT_EQ(W.RightLines(), RightLines);
+    EXPECT_EQ(W.DiffItems(), Items);
     EXPECT_EQ(GridTexts(), Grid);
-    EXPECT_EQ(W.FDiffRecomputeJobId, JobId);
-    EXPECT_EQ(W.FUndoStack.size(), 1u);
-    EXPECT_TRUE(W.FUnsavedChanges);
+    EXPECT_EQ(W.DiffRecomputeJobId(), JobId);
+    EXPECT_EQ(W.UndoStack().size(), 1u);
+    EXPECT_TRUE(W.UnsavedChanges());
   }
 }
 
@@ -188,11 +189,11 @@ TEST_F(CompareTextFilesTest, DecodingFailureRaisesAndShowsNothingAsSuccess) {
 
     // No box at all, and the old figures are wiped from the status line.
     EXPECT_EQ(UserFacingCalls(), QStringList{QStringLiteral("Status: ")});
-    EXPECT_TRUE(W.FDiffItems.empty());
+    EXPECT_TRUE(W.DiffItems().empty());
     EXPECT_EQ(GridTexts(), (QStringList{"||", "||"}));
-    EXPECT_FALSE(W.FFolderMode);
-    EXPECT_EQ(W.FLeftLines, Case.LeftAfter);
-    EXPECT_TRUE(W.FRightLines.isEmpty());
+    EXPECT_FALSE(W.FolderMode());
+    EXPECT_EQ(W.LeftLines(), Case.LeftAfter);
+    EXPECT_TRUE(W.RightLines().isEmpty());
   }
 }
 

@@ -1,5 +1,6 @@
 // The grid's row model: row 0 the header band, row r item r - 1, at least 2 rows.
 #include "WorkspaceTestSupport.h"
+#include "WorkspaceTestAccess.h"
 
 #include <vector>
 
@@ -8,9 +9,9 @@ namespace {
 using ResultRowsTest = WorkspaceFixture;
 
 TEST_F(ResultRowsTest, CellTextsFollowTheItems) {
-  W.FLeftLines = {QStringLiteral("L0"), QStringLiteral("L1")};
-  W.FRightLines = {QStringLiteral("R0"), QStringLiteral("R1"), QStringLiteral("R2")};
-  W.FDiffItems = MakeItems({{0, 0, dkEqual}, {-1, 1, dkRightOnly}, {1, 2, dkDifferent}, {-1, -1, dkEqual}});
+  Mutable(W).FLeftLines = {QStringLiteral("L0"), QStringLiteral("L1")};
+  Mutable(W).FRightLines = {QStringLiteral("R0"), QStringLiteral("R1"), QStringLiteral("R2")};
+  Mutable(W).FDiffItems = MakeItems({{0, 0, dkEqual}, {-1, 1, dkRightOnly}, {1, 2, dkDifferent}, {-1, -1, dkEqual}});
   struct TCellCase {
     int Col, Row;
     const char* Text;
@@ -31,26 +32,26 @@ TEST_F(ResultRowsTest, CellTextsFollowTheItems) {
 
 TEST_F(ResultRowsTest, RowNumbersRunAheadOfLineNumbers) {
   // Three lines inserted at the top of the right file.
-  W.FLeftLines = {QStringLiteral("first")};
-  W.FRightLines = {QStringLiteral("n1"), QStringLiteral("n2"), QStringLiteral("n3"), QStringLiteral("first")};
-  W.FDiffItems = MakeItems({{-1, 0, dkRightOnly}, {-1, 1, dkRightOnly}, {-1, 2, dkRightOnly}, {0, 3, dkEqual}});
+  Mutable(W).FLeftLines = {QStringLiteral("first")};
+  Mutable(W).FRightLines = {QStringLiteral("n1"), QStringLiteral("n2"), QStringLiteral("n3"), QStringLiteral("first")};
+  Mutable(W).FDiffItems = MakeItems({{-1, 0, dkRightOnly}, {-1, 1, dkRightOnly}, {-1, 2, dkRightOnly}, {0, 3, dkEqual}});
   EXPECT_EQ(W.GridCellText(0, 4), QStringLiteral("4"));
   EXPECT_EQ(W.GridCellText(1, 4), QStringLiteral("first"));
 }
 
 TEST_F(ResultRowsTest, IndexesOutsideTheLineListsGiveEmptyText) {
-  W.FLeftLines = {QStringLiteral("only")};
-  W.FDiffItems = MakeItems({{5, 7, dkDifferent}, {0, 0, dkDifferent}});
+  Mutable(W).FLeftLines = {QStringLiteral("only")};
+  Mutable(W).FDiffItems = MakeItems({{5, 7, dkDifferent}, {0, 0, dkDifferent}});
   EXPECT_EQ(GridTexts(), (QStringList{"||", "1||", "2|only|"}));
 }
 
 TEST_F(ResultRowsTest, FolderModeNeverReadsTheLineLists) {
-  W.FLeftLines = {QStringLiteral("text")};
-  W.FRightLines = {QStringLiteral("text")};
-  W.FDiffItems = MakeItems({{0, 0, dkEqual}});
-  W.FFolderMode = true;
+  Mutable(W).FLeftLines = {QStringLiteral("text")};
+  Mutable(W).FRightLines = {QStringLiteral("text")};
+  Mutable(W).FDiffItems = MakeItems({{0, 0, dkEqual}});
+  Mutable(W).FFolderMode = true;
   EXPECT_EQ(GridTexts(), (QStringList{"||", "1||"}));
-  EXPECT_EQ(W.ItemForRow(1), &W.FDiffItems[0]);
+  EXPECT_EQ(W.ItemForRow(1), &W.DiffItems()[0]);
 }
 
 TEST_F(ResultRowsTest, EmptyResultHasOneBlankRow) {
@@ -60,26 +61,26 @@ TEST_F(ResultRowsTest, EmptyResultHasOneBlankRow) {
 }
 
 TEST_F(ResultRowsTest, ItemForRowMapsDataRowsOnly) {
-  W.FDiffItems = MakeItems({{0, 0, dkEqual}, {1, 1, dkEqual}, {2, 2, dkDifferent}});
+  Mutable(W).FDiffItems = MakeItems({{0, 0, dkEqual}, {1, 1, dkEqual}, {2, 2, dkDifferent}});
   EXPECT_EQ(W.ItemForRow(-1), nullptr);
   EXPECT_EQ(W.ItemForRow(0), nullptr);
-  EXPECT_EQ(W.ItemForRow(1), &W.FDiffItems[0]);
-  EXPECT_EQ(W.ItemForRow(3), &W.FDiffItems[2]);
+  EXPECT_EQ(W.ItemForRow(1), &W.DiffItems()[0]);
+  EXPECT_EQ(W.ItemForRow(3), &W.DiffItems()[2]);
   EXPECT_EQ(W.ItemForRow(4), nullptr);
 }
 
 TEST_F(ResultRowsTest, ShrinkingResultLeavesNoStaleRows) {
   for (int I = 0; I < 10; ++I) {
-    W.FLeftLines << QStringLiteral("old %1").arg(I);
-    W.FRightLines << QStringLiteral("old %1").arg(I);
-    W.FDiffItems.push_back({I, I, dkEqual});
+    Mutable(W).FLeftLines << QStringLiteral("old %1").arg(I);
+    Mutable(W).FRightLines << QStringLiteral("old %1").arg(I);
+    Mutable(W).FDiffItems.push_back({I, I, dkEqual});
   }
   W.FillGrid();
   EXPECT_EQ(W.GridRowCount(), 11);
 
-  W.FLeftLines = {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")};
-  W.FRightLines = W.FLeftLines;
-  W.FDiffItems = MakeItems({{0, 0, dkEqual}, {1, 1, dkEqual}, {2, 2, dkEqual}});
+  Mutable(W).FLeftLines = {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")};
+  Mutable(W).FRightLines = Mutable(W).FLeftLines;
+  Mutable(W).FDiffItems = MakeItems({{0, 0, dkEqual}, {1, 1, dkEqual}, {2, 2, dkEqual}});
   W.FillGrid();
   EXPECT_EQ(GridTexts(), (QStringList{"||", "1|a|a", "2|b|b", "3|c|c"}));
   for (int Row = 4; Row <= 10; ++Row) EXPECT_EQ(W.GridCellText(1, Row), QString()) << Row;

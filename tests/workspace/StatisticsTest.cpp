@@ -1,5 +1,6 @@
 // The status line and the summary box written by UpdateStatistics.
 #include "WorkspaceTestSupport.h"
+#include "WorkspaceTestAccess.h"
 
 #include <vector>
 
@@ -50,7 +51,7 @@ TEST_F(UpdateStatisticsTest, CountsEqualAndDifferentRows) {
   for (const TStatisticsCase& Case : Cases) {
     SCOPED_TRACE(Case.Name);
     View.Calls.clear();
-    W.FDiffItems = ItemsOfKinds(Case.Kinds);
+    Mutable(W).FDiffItems = ItemsOfKinds(Case.Kinds);
     W.UpdateStatistics(QStringLiteral("P."), true);
     const QStringList Expected = {
         QStringLiteral("Status: P. ") + QString::fromUtf8(Case.Counts),
@@ -66,14 +67,14 @@ TEST_F(UpdateStatisticsTest, CountsEqualAndDifferentRows) {
 
 TEST_F(UpdateStatisticsTest, RowsMadeEqualByTheBlankLineRuleCountAsEqual) {
   // A blank line on one side only, made dkEqual: it keeps its single index.
-  W.FDiffItems = MakeItems({{0, 0, dkEqual}, {1, -1, dkEqual}, {2, 1, dkEqual}, {-1, 2, dkRightOnly}});
+  Mutable(W).FDiffItems = MakeItems({{0, 0, dkEqual}, {1, -1, dkEqual}, {2, 1, dkEqual}, {-1, 2, dkRightOnly}});
   W.UpdateStatistics(QStringLiteral("P."), false);
   EXPECT_EQ(View.Calls, QStringList{QStringLiteral("Status: P. Equal lines: 3 of 4 (75.0%). Different lines: 1.")});
 }
 
 TEST_F(UpdateStatisticsTest, UsesTheUsersDecimalSeparator) {
   const TLocaleScope Scope(CommaLocale());
-  W.FDiffItems = ItemsOfKinds(Repeat(dkEqual, 15, {dkDifferent}));
+  Mutable(W).FDiffItems = ItemsOfKinds(Repeat(dkEqual, 15, {dkDifferent}));
   W.UpdateStatistics(QStringLiteral("P."), true);
   EXPECT_EQ(View.Calls, (QStringList{
                             QStringLiteral("Status: P. Equal lines: 15 of 16 (93,8%). Different lines: 1."),
@@ -81,7 +82,7 @@ TEST_F(UpdateStatisticsTest, UsesTheUsersDecimalSeparator) {
                                            "Different lines: 1."),
                         }));
   View.Calls.clear();
-  W.FDiffItems = ItemsOfKinds(Repeat(dkEqual, 2));
+  Mutable(W).FDiffItems = ItemsOfKinds(Repeat(dkEqual, 2));
   W.UpdateStatistics(QStringLiteral("P."), false);
   EXPECT_EQ(View.Calls,
             QStringList{QStringLiteral("Status: P. Equal lines: 2 of 2 (100,0%). Different lines: 0.")});

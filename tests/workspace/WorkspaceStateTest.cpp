@@ -1,5 +1,6 @@
 // Undo snapshots, the contents guard, the options handed to the engine, HasDifferences.
 #include "CommandError.h"
+#include "WorkspaceTestAccess.h"
 #include "WorkspaceTestSupport.h"
 
 #include <vector>
@@ -10,18 +11,18 @@ using WorkspaceStateTest = WorkspaceFixture;
 
 TEST_F(WorkspaceStateTest, FourPushesKeepTheThreeNewestInOrder) {
   for (int I = 1; I <= 4; ++I) {
-    W.FLeftLines = {QStringLiteral("left %1").arg(I)};
-    W.FRightLines = {QStringLiteral("right %1").arg(I)};
+    Mutable(W).FLeftLines = {QStringLiteral("left %1").arg(I)};
+    Mutable(W).FRightLines = {QStringLiteral("right %1").arg(I)};
     View.SelectedRow = 10 * I;
     View.SelectedCol = I % 3;
     View.TopRow = 100 * I;
     W.PushUndoState();
   }
-  W.FLeftLines[0] = QStringLiteral("changed after the snapshot");
+  Mutable(W).FLeftLines[0] = QStringLiteral("changed after the snapshot");
 
-  ASSERT_EQ(W.FUndoStack.size(), 3u);
+  ASSERT_EQ(W.UndoStack().size(), 3u);
   for (int I = 2; I <= 4; ++I) {
-    const TUndoState& State = W.FUndoStack[std::size_t(I - 2)];
+    const TUndoState& State = W.UndoStack()[std::size_t(I - 2)];
     EXPECT_EQ(State.LeftLines, QStringList{QStringLiteral("left %1").arg(I)});
     EXPECT_EQ(State.RightLines, QStringList{QStringLiteral("right %1").arg(I)});
     EXPECT_EQ(State.SelectedRow, 10 * I);
@@ -30,12 +31,12 @@ TEST_F(WorkspaceStateTest, FourPushesKeepTheThreeNewestInOrder) {
   }
 
   W.ClearUndoStack();
-  EXPECT_TRUE(W.FUndoStack.empty());
+  EXPECT_TRUE(W.UndoStack().empty());
 }
 
 TEST_F(WorkspaceStateTest, CheckContentsLoadedRefusesFolderMode) {
   EXPECT_NO_THROW(W.CheckContentsLoaded());
-  W.FFolderMode = true;
+  Mutable(W).FFolderMode = true;
   try {
     W.CheckContentsLoaded();
     ADD_FAILURE() << "no error in folder mode";
@@ -44,35 +45,28 @@ TEST_F(WorkspaceStateTest, CheckContentsLoadedRefusesFolderMode) {
   }
 }
 
-TEST_F(WorkspaceStateTest, DiffOptionsMapEachFieldToItsMember) {
-  struct TOptionCase {
-    bool TWorkspace::*Field;
-    bool TDiffOptions::*Member;
-  };
-  const std::vector<TOptionCase> Cases = {
-      {&TWorkspace::fIgnoreCase, &TDiffOptions::IgnoreCase},
-      {&TWorkspace::fIgnoreWhitespace, &TDiffOptions::IgnoreAllWhiteSpace},
-      {&TWorkspace::fIgnoreWSAmount, &TDiffOptions::IgnoreWsAmount},
-      {&TWorkspace::fIgnoreLeadingWS, &TDiffOptions::IgnoreLeadingWhiteSpace},
-      {&TWorkspace::fIgnoreTrailingWS, &TDiffOptions::IgnoreTrailingWhiteSpace},
-      {&TWorkspace::fIgnoreBlankLiness, &TDiffOptions::IgnoreBlankLines},
+TEST_F(WorkspaceStateTest, DiffOptionsKeepEachOptionApart) {
+  const std::vector<bool TDiffOptions::*> Members = {
+      &TDiffOptions::IgnoreCase,           &TDiffOptions::IgnoreAllWhiteSpace,
+      &TDiffOptions::IgnoreWsAmount,       &TDiffOptions::IgnoreLeadingWhiteSpace,
+      &TDiffOptions::IgnoreTrailingWhiteSpace, &TDiffOptions::IgnoreBlankLines,
   };
   EXPECT_EQ(W.DiffOptions(), TDiffOptions{});
-  for (std::size_t I = 0; I < Cases.size(); ++I) {
+  for (std::size_t I = 0; I < Members.size(); ++I) {
     TWorkspace Fresh(View);
-    Fresh.*Cases[I].Field = true;
     TDiffOptions Expected;
-    Expected.*Cases[I].Member = true;
+    Expected.*Members[I] = true;
+    Fresh.SetDiffOptions(Expected);
     EXPECT_EQ(Fresh.DiffOptions(), Expected) << "option " << I;
   }
 }
 
 TEST_F(WorkspaceStateTest, HasDifferences) {
   EXPECT_FALSE(W.HasDifferences());
-  W.FDiffItems = MakeItems({{0, 0, dkEqual}, {1, -1, dkEqual}});
+  Mutable(W).FDiffItems = MakeItems({{0, 0, dkEqual}, {1, -1, dkEqual}});
   EXPECT_FALSE(W.HasDifferences());
   for (TDiffKind Kind : {dkLeftOnly, dkRightOnly, dkDifferent}) {
-    W.FDiffItems = MakeItems({{0, 0, dkEqual}, {1, 1, Kind}});
+    Mutable(W).FDiffItems = MakeItems({{0, 0, dkEqual}, {1, 1, Kind}});
     EXPECT_TRUE(W.HasDifferences()) << Kind;
   }
 }

@@ -1,6 +1,7 @@
 // The result grid as a real widget on the offscreen platform: painting,
 // row sizing, selection frame, scrolling and mouse handling.
 #include "DiffGrid.h"
+#include "WorkspaceTestAccess.h"
 #include "DiffGridModel.h"
 #include "GridPainting.h"
 #include "GridTestSupport.h"
@@ -41,7 +42,7 @@ TEST(DiffGridModel, ServesTheWorkspaceRowsAndCountsAtReset) {
   for (const TCase& C : Cases)
     EXPECT_EQ(Model.data(Model.index(C.Row, C.Col)).toString(), QString::fromUtf8(C.Text)) << C.Row << "," << C.Col;
   // The count follows the workspace only at the next reset.
-  F.Workspace.FDiffItems.pop_back();
+  Mutable(F.Workspace).FDiffItems.pop_back();
   EXPECT_EQ(Model.rowCount(), 4);
   F.Workspace.FillGrid();
   EXPECT_EQ(Model.rowCount(), 3);
@@ -69,9 +70,9 @@ TEST(DiffGrid, ShowsARealComparisonOfTwoFiles) {
   F.Grid->SetSelection(3, 1);
   const QImage Image = F.Render();
   EXPECT_EQ(Pixel(Image, Quiet(F.Grid->CellRect(1, 1))), Window(F));
-  EXPECT_EQ(Pixel(Image, Quiet(F.Grid->CellRect(1, 2))), Plain(F.Workspace.fColorChangedLines));
-  EXPECT_EQ(Pixel(Image, Quiet(F.Grid->CellRect(2, 4))), Plain(F.Workspace.fColorRemovedLines));
-  const auto [From, To] = HighlightSpan(Image, F.Grid->CellRect(2, 2), Plain(F.Workspace.fColorDifferentTextInLine));
+  EXPECT_EQ(Pixel(Image, Quiet(F.Grid->CellRect(1, 2))), Plain(F.Workspace.ColorChangedLines()));
+  EXPECT_EQ(Pixel(Image, Quiet(F.Grid->CellRect(2, 4))), Plain(F.Workspace.ColorRemovedLines()));
+  const auto [From, To] = HighlightSpan(Image, F.Grid->CellRect(2, 2), Plain(F.Workspace.ColorDifferentTextInLine()));
   const QFontMetrics Metrics(F.Grid->font());
   EXPECT_EQ(From, F.Grid->CellRect(2, 2).left() + 2 + Metrics.horizontalAdvance(QStringLiteral("alpha ")));
   EXPECT_EQ(To - From, Metrics.horizontalAdvance(QStringLiteral("gamma")));
@@ -115,9 +116,9 @@ TEST(DiffGrid, RowBackgroundsFollowTheKind) {
   F.Grid->SetSelection(5, 1);  // keep the frame away from the rows looked at
   const QImage Image = F.Render();
   const std::pair<int, QColor> Cases[] = {{1, Window(F)},
-                                          {2, Plain(F.Workspace.fColorAddedLines)},
-                                          {3, Plain(F.Workspace.fColorRemovedLines)},
-                                          {4, Plain(F.Workspace.fColorChangedLines)}};
+                                          {2, Plain(F.Workspace.ColorAddedLines())},
+                                          {3, Plain(F.Workspace.ColorRemovedLines())},
+                                          {4, Plain(F.Workspace.ColorChangedLines())}};
   for (const auto& [Row, Colour] : Cases)
     for (int C = 0; C < 3; ++C)  // the number cell takes the row's colour too
       EXPECT_EQ(Pixel(Image, Quiet(F.Grid->CellRect(C, Row))), Colour) << "row " << Row << " col " << C;
@@ -153,11 +154,11 @@ TEST(DiffGrid, ChangedRowHighlightsOnlyTheDifferingWords) {
   };
   for (const TCase& C : Cases) {
     TGridFixture F;
-    F.Workspace.fIgnoreCase = C.IgnoreCase;
+    { TDiffOptions O = F.Workspace.DiffOptions(); O.IgnoreCase = C.IgnoreCase; F.Workspace.SetDiffOptions(O); }
     F.SetRows({{C.Left, C.Right, dkDifferent}, {"x", "x", dkEqual}});
     F.Grid->SetSelection(2, 1);
     const QImage Image = F.Render();
-    const QColor Highlight = Plain(F.Workspace.fColorDifferentTextInLine);
+    const QColor Highlight = Plain(F.Workspace.ColorDifferentTextInLine());
     const QFontMetrics Metrics(F.Grid->font());
     const std::pair<const char*, const char*> Sides[] = {{C.LeftBefore, C.LeftWord}, {C.RightBefore, C.RightWord}};
     for (int Side = 0; Side < 2; ++Side) {
@@ -178,9 +179,9 @@ TEST(DiffGrid, ChangedRowHighlightsOnlyTheDifferingWords) {
 TEST(DiffGrid, StaleLineIndexesPaintWithoutHighlight) {
   TGridFixture F;
   F.SetRows({{"alpha beta", "alpha gamma", dkDifferent}});
-  F.Workspace.FRightLines.clear();  // a re-comparison is pending
+  Mutable(F.Workspace).FRightLines.clear();  // a re-comparison is pending
   const QImage Image = F.Render();
-  const auto [From, To] = HighlightSpan(Image, F.Grid->CellRect(1, 1), Plain(F.Workspace.fColorDifferentTextInLine));
+  const auto [From, To] = HighlightSpan(Image, F.Grid->CellRect(1, 1), Plain(F.Workspace.ColorDifferentTextInLine()));
   EXPECT_EQ(From, -1);
 }
 
@@ -371,13 +372,13 @@ TEST(DiffGrid, RowsSizedAgainAfterWidthChangesMatchAFreshMeasurement) {
       ASSERT_EQ(GridHeights(F), FreshHeights(F)) << Left << " / " << Right << (Parallel ? " on the pool" : "");
     }
     // A line changed in place is measured again, by one row or by all.
-    F.Workspace.FRightLines[3] = QStringLiteral("long ").repeated(100);
+    Mutable(F.Workspace).FRightLines[3] = QStringLiteral("long ").repeated(100);
     F.Grid->UpdateAllRowHeights();
     EXPECT_EQ(GridHeights(F), FreshHeights(F));
     int Row = 1;
-    while (F.Workspace.FDiffItems[std::size_t(Row - 1)].RightIndex != 3) ++Row;
+    while (Mutable(F.Workspace).FDiffItems[std::size_t(Row - 1)].RightIndex != 3) ++Row;
     ASSERT_GT(F.Grid->RowHeight(Row), 2 * F.Grid->FBaseRowHeight);
-    F.Workspace.FRightLines[3] = QStringLiteral("x").repeated(500);  // as long, but one word: one line
+    Mutable(F.Workspace).FRightLines[3] = QStringLiteral("x").repeated(500);  // as long, but one word: one line
     F.Grid->UpdateRowHeight(Row);
     EXPECT_EQ(GridHeights(F), FreshHeights(F));
     // So is every row after a change of font.

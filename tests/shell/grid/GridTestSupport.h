@@ -2,6 +2,7 @@
 // A workspace with a silent view for the grid tests, and small builders.
 
 #include "DiffGrid.h"
+#include "WorkspaceTestAccess.h"
 #include "GridPainting.h"
 #include "Workspace.h"
 #include "WorkspaceView.h"
@@ -61,21 +62,21 @@ struct TGridFixture {
 
   // Fills the line lists and items from the specs and refills the grid.
   void SetRows(const std::vector<TRowSpec>& Rows) {
-    Workspace.FLeftLines.clear();
-    Workspace.FRightLines.clear();
-    Workspace.FDiffItems.clear();
+    Mutable(Workspace).FLeftLines.clear();
+    Mutable(Workspace).FRightLines.clear();
+    Mutable(Workspace).FDiffItems.clear();
     for (const TRowSpec& R : Rows) {
       TDiffItem Item;
       Item.Kind = R.Kind;
       if (R.Kind != dkRightOnly) {
-        Item.LeftIndex = std::int32_t(Workspace.FLeftLines.size());
-        Workspace.FLeftLines.append(R.Left);
+        Item.LeftIndex = std::int32_t(Mutable(Workspace).FLeftLines.size());
+        Mutable(Workspace).FLeftLines.append(R.Left);
       }
       if (R.Kind != dkLeftOnly) {
-        Item.RightIndex = std::int32_t(Workspace.FRightLines.size());
-        Workspace.FRightLines.append(R.Right);
+        Item.RightIndex = std::int32_t(Mutable(Workspace).FRightLines.size());
+        Mutable(Workspace).FRightLines.append(R.Right);
       }
-      Workspace.FDiffItems.push_back(Item);
+      Mutable(Workspace).FDiffItems.push_back(Item);
     }
     Workspace.FillGrid();
   }

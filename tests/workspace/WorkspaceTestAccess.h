@@ -1,0 +1,26 @@
+#pragma once
+// Direct access to a workspace's private state, for tests and benchmarks that
+// build a state without going through files: Mutable(W).FLeftLines = ...
+
+#include "Workspace.h"
+
+struct TWorkspaceTestAccess {
+  explicit TWorkspaceTestAccess(TWorkspace& W)
+      : FLeftLines(W.FLeftLines),
+        FRightLines(W.FRightLines),
+        FDiffItems(W.FDiffItems),
+        FFolderMode(W.FFolderMode),
+        FUnsavedChanges(W.FUnsavedChanges),
+        FUndoStack(W.FUndoStack),
+        FDiffRecomputeJobId(W.FDiffRecomputeJobId) {}
+
+  QStringList& FLeftLines;
+  QStringList& FRightLines;
+  TDiffItems& FDiffItems;
+  bool& FFolderMode;
+  bool& FUnsavedChanges;
+  std::vector<TUndoState>& FUndoStack;
+  int& FDiffRecomputeJobId;
+};
+
+inline TWorkspaceTestAccess Mutable(TWorkspace& W) { return TWorkspaceTestAccess(W); }
