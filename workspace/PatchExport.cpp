@@ -1,0 +1,182 @@
+// Writing a comparison as a unified diff.
+#include "PatchExport.h"
+
+#include "AnsiCodePage.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+enum class TOpKind { Context, Delete, Insert };
+
+struct TOp {
+  TOpKind Kind;
+  int Left;   // 0-based left line (Context, Delete); otherwise the left lines before it
+  int Right;  // 0-based right line (Context, Insert); otherwise the right lines before it
+};
+
+bool IsUtf16(TTextEncoding Encoding) {
+  return Encoding == TTextEncoding::Utf16LE || Encoding == TTextEncoding::Utf16BE;
+}
+
+// A line's bytes as the patch holds them: in its own 8-bit encoding, UTF-16 as UTF-8.
+QByteArray EncodeLine(const QString& Line, TTextEncoding Encoding) {
+  if (Encoding == TTextEncoding::Ansi) {
+    const std::string Bytes = platform::AnsiEncode(std::u16string_view(
+        reinterpret_cast<const char16_t*>(Line.utf16()), std::size_t(Line.size())));
+    return QByteArray(Bytes.data(), qsizetype(Bytes.size()));
+  }
+  return Line.toUtf8();
+}
+
+class TSideWriter {
+ public:
+  explicit TSideWriter(const TPatchSide& Side) : FSide(Side) {
+    FBytes.reserve(Side.Lines.size());
+    for (const QString& Line : Side.Lines) FBytes.push_back(EncodeLine(Line, Side.Encoding));
+  }
+  const QByteArray& Bytes(int Line) const { return FBytes[std::size_t(Line)]; }
+  bool Terminated(int Line) const { return Line + 1 < int(FBytes.size()) || FSide.LineEnds.FinalLineEnd; }
+  int Count() const { return int(FBytes.size()); }
+  // Appends the line with its prefix, its own line end, or the missing-newline marker.
+  void Write(QByteArray& Out, char Prefix, int Line) const {
+    Out.append(Prefix);
+    Out.append(Bytes(Line));
+    if (Terminated(Line)) {
+      Out.append(FSide.LineEnds.CrLf ? "\r\n" : "\n");
+    } else {
+      Out.append("\n\\ No newline at end of file\n");
+    }
+  }
+
+ private:
+  const TPatchSide& FSide;
+  std::vector<QByteArray> FBytes;
+};
+
+// The edit script in file order. A change run lists its deletions before its
+// insertions, as patch tools expect.
+std::vector<TOp> BuildOps(const TSideWriter& L, const TSideWriter& R, const TDiffItems& Items) {
+  std::vector<TOp> Ops;
+  Ops.reserve(Items.size() * 2);
+  std::vector<TOp> Inserts;
+  int LeftDone = 0;
+  int RightDone = 0;
+  const auto FlushInserts = [&] {
+    Ops.insert(Ops.end(), Inserts.begin(), Inserts.end());
+    Inserts.clear();
+  };
+  for (const TDiffItem& Item : Items) {
+    const bool HasLeft = Item.LeftIndex >= 0 && Item.LeftIndex < L.Count();
+    const bool HasRight = Item.RightIndex >= 0 && Item.RightIndex < R.Count();
+    if (HasLeft && HasRight && L.Bytes(Item.LeftIndex) == R.Bytes(Item.RightIndex) &&
+        L.Terminated(Item.LeftIndex) == R.Terminated(Item.RightIndex)) {
+      FlushInserts();
+      Ops.push_back({TOpKind::Context, Item.LeftIndex, Item.RightIndex});
+      LeftDone = Item.LeftIndex + 1;
+      RightDone = Item.RightIndex + 1;
+      continue;
+    }
+    if (HasLeft) {
+      Ops.push_back({TOpKind::Delete, Item.LeftIndex, RightDone});
+      LeftDone = Item.LeftIndex + 1;
+    }
+    if (HasRight) {
+      Inserts.push_back({TOpKind::Insert, LeftDone, Item.RightIndex});
+      RightDone = Item.RightIndex + 1;
+    }
+  }
+  FlushInserts();
+  return Ops;
+}
+
+// "-12,3" / "+5" (a count of one is left out; an empty range names the line before it).
+void AppendRange(QByteArray& Out, char Sign, int First, int Count) {
+  Out.append(Sign);
+  Out.append(QByteArray::number(Count == 0 ? First : First + 1));
+  if (Count != 1) {
+    Out.append(',');
+    Out.append(QByteArray::number(Count));
+  }
+}
+
+}  // namespace
+
+QByteArray PatchHeaderTime(const QDateTime& Time) {
+  const int Offset = Time.offsetFromUtc();
+  const int Minutes = (Offset < 0 ? -Offset : Offset) / 60;
+  return Time.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz")).toLatin1() + "000000 " +
+         (Offset < 0 ? "-" : "+") + QByteArray::number(Minutes / 60 * 100 + Minutes % 60).rightJustified(4, '0');
+}
+
+QByteArray FormatUnifiedDiff(const TPatchSide& Left, const TPatchSide& Right, const TDiffItems& Items,
+                             int Context) {
+  Context = std::max(Context, 0);
+  const TSideWriter L(Left);
+  const TSideWriter R(Right);
+  const std::vector<TOp> Ops = BuildOps(L, R, Items);
+  const int OpCount = int(Ops.size());
+
+  QByteArray Out;
+  const auto AppendHeader = [&](const char* Mark, const TPatchSide& Side) {
+    Out.append(Mark);
+    Out.append(Side.Path.toUtf8());
+    if (Side.Modified.isValid()) {
+      Out.append('\t');
+      Out.append(PatchHeaderTime(Side.Modified));
+    }
+    Out.append('\n');
+  };
+
+  int I = 0;
+  while (I < OpCount) {
+    while (I < OpCount && Ops[std::size_t(I)].Kind == TOpKind::Context) ++I;
+    if (I == OpCount) break;
+    // A hunk: from Context lines before the first change to Context lines
+    // after the last change that lies within 2 * Context of the next one.
+    const int Begin = std::max(0, I - Context);
+    int End = I;  // one past the last change of the hunk
+    for (int J = I; J < OpCount;) {
+      if (Ops[std::size_t(J)].Kind != TOpKind::Context) {
+        End = ++J;
+        continue;
+      }
+      int Run = J;
+      while (Run < OpCount && Ops[std::size_t(Run)].Kind == TOpKind::Context) ++Run;
+      if (Run == OpCount || Run - J > 2 * Context) break;
+      J = Run;
+    }
+    int Stop = End;
+    while (Stop < OpCount && Stop < End + Context && Ops[std::size_t(Stop)].Kind == TOpKind::Context) ++Stop;
+
+    if (Out.isEmpty()) {
+      if (IsUtf16(Left.Encoding) || IsUtf16(Right.Encoding))
+        Out.append("# A side read as UTF-16 is written in this patch as UTF-8.\n");
+      AppendHeader("--- ", Left);
+      AppendHeader("+++ ", Right);
+    }
+    const TOp& First = Ops[std::size_t(Begin)];
+    int LeftCount = 0;
+    int RightCount = 0;
+    for (int J = Begin; J < Stop; ++J) {
+      LeftCount += Ops[std::size_t(J)].Kind != TOpKind::Insert;
+      RightCount += Ops[std::size_t(J)].Kind != TOpKind::Delete;
+    }
+    Out.append("@@ ");
+    AppendRange(Out, '-', First.Left, LeftCount);
+    Out.append(' ');
+    AppendRange(Out, '+', First.Right, RightCount);
+    Out.append(" @@\n");
+    for (int J = Begin; J < Stop; ++J) {
+      const TOp& Op = Ops[std::size_t(J)];
+      switch (Op.Kind) {
+        case TOpKind::Context: L.Write(Out, ' ', Op.Left); break;
+        case TOpKind::Delete: L.Write(Out, '-', Op.Left); break;
+        case TOpKind::Insert: R.Write(Out, '+', Op.Right); break;
+      }
+    }
+    I = Stop;
+  }
+  return Out;
+}
