@@ -1,5 +1,6 @@
 // velmarch-diff as a process: exact output on two fixture files (LF against
-// CR LF with a byte-order mark) and exit status 2 for bad calls.
+// CR LF with a byte-order mark), the rows --changes keeps, and diff's exit
+// status: 0 equal under the options, 1 different, 2 trouble.
 
 #include <QDir>
 #include <QFile>
@@ -16,8 +17,9 @@ struct TRun {
   QByteArray Err;
 };
 
-TRun RunTool(const QStringList& Args) {
+TRun RunTool(const QStringList& Args, const QString& StdoutFile = {}) {
   QProcess Process;
+  if (!StdoutFile.isEmpty()) Process.setStandardOutputFile(StdoutFile);
   Process.start(QStringLiteral(VELMARCH_DIFF_EXE), Args);
   TRun Run;
   if (!Process.waitForFinished(30000)) {
@@ -33,6 +35,20 @@ TRun RunTool(const QStringList& Args) {
 
 const QString Left = QStringLiteral(ENGINE_FIXTURES_DIR "/left.txt");
 const QString Right = QStringLiteral(ENGINE_FIXTURES_DIR "/right.txt");
+
+void WriteFile(const QString& Path, const QByteArray& Bytes) {
+  QFile File(Path);
+  ASSERT_TRUE(File.open(QIODevice::WriteOnly));
+  ASSERT_EQ(File.write(Bytes), Bytes.size());
+}
+
+// The rows of Out whose kind (third field) is not 0.
+QByteArray ChangedRows(const QByteArray& Out) {
+  QByteArray Rows;
+  for (const QByteArray& Row : Out.split('\n'))
+    if (!Row.isEmpty() && Row.split('\t').value(2) != "0") Rows += Row + '\n';
+  return Rows;
+}
 
 TEST(VelmarchDiffTool, PrintsOneLinePerRow) {
   struct TCase {
@@ -67,19 +83,69 @@ TEST(VelmarchDiffTool, PrintsOneLinePerRow) {
   };
   for (const TCase& C : Cases) {
     const TRun Run = RunTool(C.Options + QStringList{Left, Right});
-    EXPECT_EQ(Run.ExitCode, 0) << C.Options.join(' ').toStdString() << Run.Err.toStdString();
+    EXPECT_EQ(Run.ExitCode, 1) << C.Options.join(' ').toStdString() << Run.Err.toStdString();
     EXPECT_EQ(Run.Out, C.Expected) << C.Options.join(' ').toStdString();
     EXPECT_TRUE(Run.Err.isEmpty());
+    // --changes keeps exactly the rows that are not equal.
+    const TRun Changes = RunTool(QStringList{"--changes"} + C.Options + QStringList{Left, Right});
+    EXPECT_EQ(Changes.ExitCode, 1) << C.Options.join(' ').toStdString();
+    EXPECT_EQ(Changes.Out, ChangedRows(C.Expected)) << C.Options.join(' ').toStdString();
   }
+}
+
+// Exit 0 exactly when every row is equal under the options; --changes then
+// prints nothing.
+TEST(VelmarchDiffTool, ExitStatusSaysWhetherTheFilesDiffer) {
+  QTemporaryDir Dir;
+  ASSERT_TRUE(Dir.isValid());
+  const QString A = Dir.filePath("a.txt");
+  const QString Upper = Dir.filePath("upper.txt");
+  const QString Blanks = Dir.filePath("blanks.txt");
+  const QString CrLf = Dir.filePath("crlf.txt");
+  WriteFile(A, "one\ntwo\nthree\n");
+  WriteFile(Upper, "ONE\ntwo\nThree\n");
+  WriteFile(Blanks, "one\n\ntwo\n  \nthree\n");
+  WriteFile(CrLf, "one\r\ntwo\r\nthree");
+  struct TCase {
+    QStringList Args;
+    int Exit;
+    int Rows;               // printed without --changes
+    QByteArray ChangesOut;  // what --changes prints
+  };
+  const TCase Cases[] = {
+      {{A, A}, 0, 3, ""},
+      {{A, CrLf}, 0, 3, ""},  // line ends do not count
+      {{A, Upper}, 1, 3, "0\t0\t3\t0\t3\t0\t3\n2\t2\t3\t0\t1\t0\t1\n"},
+      {{"--ignore-case", A, Upper}, 0, 3, ""},
+      {{A, Blanks}, 1, 5, "-1\t1\t2\t-1\t0\t-1\t0\n-1\t3\t2\t-1\t0\t-1\t0\n"},
+      {{"--ignore-blank-lines", A, Blanks}, 0, 5, ""},  // rows made equal by the blank-line rule
+      {{Upper, "--ignore-blank-lines", Blanks, "--ignore-case"}, 0, 5, ""},
+  };
+  for (const TCase& C : Cases) {
+    const TRun Run = RunTool(C.Args);
+    EXPECT_EQ(Run.ExitCode, C.Exit) << C.Args.join(' ').toStdString();
+    EXPECT_EQ(Run.Out.count('\n'), C.Rows) << C.Args.join(' ').toStdString();
+    EXPECT_EQ(ChangedRows(Run.Out), C.ChangesOut) << C.Args.join(' ').toStdString();
+    const TRun Changes = RunTool(C.Args + QStringList{"--changes"});
+    EXPECT_EQ(Changes.ExitCode, C.Exit) << C.Args.join(' ').toStdString();
+    EXPECT_EQ(Changes.Out, C.ChangesOut) << C.Args.join(' ').toStdString();
+    EXPECT_TRUE(Changes.Err.isEmpty());
+  }
+}
+
+// Output that cannot be written is trouble, not success.
+TEST(VelmarchDiffTool, WriteFailureExitsWithTwo) {
+  if (!QFile::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  const TRun Run = RunTool({Left, Right}, "/dev/full");
+  EXPECT_EQ(Run.ExitCode, 2);
+  EXPECT_FALSE(Run.Err.isEmpty());
 }
 
 TEST(VelmarchDiffTool, EmptyFilesGiveNoOutput) {
   QTemporaryDir Dir;
   ASSERT_TRUE(Dir.isValid());
   const QString Empty = Dir.filePath("empty.txt");
-  QFile File(Empty);
-  ASSERT_TRUE(File.open(QIODevice::WriteOnly));
-  File.close();
+  WriteFile(Empty, "");
   const TRun Run = RunTool({Empty, Empty});
   EXPECT_EQ(Run.ExitCode, 0);
   EXPECT_TRUE(Run.Out.isEmpty());
@@ -91,16 +157,14 @@ TEST(VelmarchDiffTool, BadCallsExitWithTwo) {
   const QString Missing = Dir.filePath("missing.txt");
   // A UTF-8 byte-order mark followed by a stray byte: the file fails to decode.
   const QString Broken = Dir.filePath("broken.txt");
-  QFile File(Broken);
-  ASSERT_TRUE(File.open(QIODevice::WriteOnly));
-  File.write("\xEF\xBB\xBF" "abc\xE9\n");
-  File.close();
+  WriteFile(Broken, "\xEF\xBB\xBF" "abc\xE9\n");
   const QStringList Cases[] = {
       {"--ignore-everything", Left, Right},
       {"-i", Left, Right},
       {Left},
       {},
       {Left, Right, Right},
+      {"--changes", Left},
       {Left, Missing},
       {Missing, Right},
       {Broken, Right},

@@ -1,6 +1,9 @@
 // velmarch-diff: aligns two text files as the program does and prints one
-// line per result row, fields separated by TAB:
+// line per result row (with --changes only the rows that are not equal),
+// fields separated by TAB:
 // LeftIndex RightIndex Kind LeftChangeStart LeftChangeLen RightChangeStart RightChangeLen
+// Exit status as diff's: 0 when the files compare equal under the options,
+// 1 when they differ, 2 on trouble.
 
 #include "CommandError.h"
 #include "DiffEngine.h"
@@ -17,7 +20,7 @@ namespace {
 constexpr const char* Usage =
     "usage: velmarch-diff [--ignore-case] [--ignore-all-space] [--ignore-space-amount]\n"
     "                     [--ignore-leading-space] [--ignore-trailing-space] [--ignore-blank-lines]\n"
-    "                     [--] LEFT RIGHT";
+    "                     [--changes] [--] LEFT RIGHT";
 
 int Fail(const std::string& Message) {
   std::fprintf(stderr, "velmarch-diff: %s\n", Message.c_str());
@@ -33,17 +36,52 @@ QStringList Load(const QString& FileName) {
   return Lines;
 }
 
-void AppendNumber(std::string& Out, std::int32_t Value, char Separator) {
-  char Buffer[16];
-  const auto End = std::to_chars(Buffer, Buffer + sizeof Buffer, Value).ptr;
-  Out.append(Buffer, End);
-  Out.push_back(Separator);
-}
+// Rows written to stdout in blocks of about 64 KiB.
+class TOutput {
+ public:
+  TOutput() { FBuffer.reserve(BlockSize + 128); }
+
+  void Row(const TDiffItem& Item) {
+    Number(Item.LeftIndex, '\t');
+    Number(Item.RightIndex, '\t');
+    Number(std::int32_t(Item.Kind), '\t');
+    Number(Item.LeftChangeStart, '\t');
+    Number(Item.LeftChangeLen, '\t');
+    Number(Item.RightChangeStart, '\t');
+    Number(Item.RightChangeLen, '\n');
+    if (FBuffer.size() >= BlockSize) Flush();
+  }
+
+  // False when any write failed.
+  bool Finish() {
+    Flush();
+    return FOk && std::fflush(stdout) == 0;
+  }
+
+ private:
+  static constexpr std::size_t BlockSize = 1 << 16;
+
+  void Number(std::int32_t Value, char Separator) {
+    char Digits[16];
+    const auto End = std::to_chars(Digits, Digits + sizeof Digits, Value).ptr;
+    FBuffer.append(Digits, End);
+    FBuffer.push_back(Separator);
+  }
+
+  void Flush() {
+    if (FOk && !FBuffer.empty()) FOk = std::fwrite(FBuffer.data(), 1, FBuffer.size(), stdout) == FBuffer.size();
+    FBuffer.clear();
+  }
+
+  std::string FBuffer;
+  bool FOk = true;
+};
 
 }  // namespace
 
 int main(int argc, char** argv) {
   TDiffOptions Options;
+  bool ChangesOnly = false;
   QStringList Files;
   bool OptionsEnded = false;
   for (int I = 1; I < argc; ++I) {
@@ -56,6 +94,7 @@ int main(int argc, char** argv) {
       else if (std::strcmp(Arg, "--ignore-leading-space") == 0) Options.IgnoreLeadingWhiteSpace = true;
       else if (std::strcmp(Arg, "--ignore-trailing-space") == 0) Options.IgnoreTrailingWhiteSpace = true;
       else if (std::strcmp(Arg, "--ignore-blank-lines") == 0) Options.IgnoreBlankLines = true;
+      else if (std::strcmp(Arg, "--changes") == 0) ChangesOnly = true;
       else return Fail(std::string("unknown option ") + Arg + "\n" + Usage);
     } else {
       Files << QString::fromLocal8Bit(Arg);
@@ -68,23 +107,18 @@ int main(int argc, char** argv) {
     const QStringList Right = Load(Files[1]);
     const TDiffItems Items = ComputeDiff(Left, Right, Options);
 
-    std::string Out;
-    Out.reserve(Items.size() * 24);
+    bool Differ = false;
+    TOutput Out;
     for (const TDiffItem& Item : Items) {
-      AppendNumber(Out, Item.LeftIndex, '\t');
-      AppendNumber(Out, Item.RightIndex, '\t');
-      AppendNumber(Out, std::int32_t(Item.Kind), '\t');
-      AppendNumber(Out, Item.LeftChangeStart, '\t');
-      AppendNumber(Out, Item.LeftChangeLen, '\t');
-      AppendNumber(Out, Item.RightChangeStart, '\t');
-      AppendNumber(Out, Item.RightChangeLen, '\n');
+      if (Item.Kind != dkEqual) Differ = true;
+      else if (ChangesOnly) continue;
+      Out.Row(Item);
     }
-    if (std::fwrite(Out.data(), 1, Out.size(), stdout) != Out.size() || std::fflush(stdout) != 0)
-      return Fail("cannot write the output");
+    if (!Out.Finish()) return Fail("cannot write the output");
+    return Differ ? 1 : 0;
   } catch (const ECommandError& Error) {
     return Fail(Error.Message().toLocal8Bit().toStdString());
   } catch (const std::exception& Error) {
     return Fail(Error.what());
   }
-  return 0;
 }
