@@ -387,9 +387,7 @@ void TfrmMain::SetCaptionAndLink() {
 }
 
 void TfrmMain::ResetGridMouseCell() {
-  grdDiff->FLastFramedRow = -1;
-  grdDiff->FLastMouseCol = -1;
-  grdDiff->FLastMouseRow = -1;
+  grdDiff->ResetMouseState();
 }
 
 void TfrmMain::SetGettingStartedText() {

@@ -162,7 +162,7 @@ int main(int argc, char** argv) {
   View.Grid = &Grid;
   Grid.resize(1138, Height);
   Grid.show();
-  const int Base = Grid.FBaseRowHeight;
+  const int Base = Grid.BaseRowHeight();
 
   // 1. FillGrid: row count, model reset and the sizing of every row.
   std::vector<double> FillTimes;
@@ -179,7 +179,7 @@ int main(int argc, char** argv) {
   const int Threads = QThreadPool::globalInstance()->maxThreadCount();
   std::vector<int> PoolHeights;
   for (int R = 0; R < Grid.RowCount(); ++R) PoolHeights.push_back(Grid.RowHeight(R));
-  Grid.FParallelSizingRows = INT_MAX;
+  Grid.SetParallelSizingRows(INT_MAX);
   std::vector<double> SingleTimes;
   for (int Run = 0; Run < 3; ++Run) {
     QElapsedTimer T;
@@ -187,7 +187,7 @@ int main(int argc, char** argv) {
     Workspace.FillGrid();
     SingleTimes.push_back(Ms(T));
   }
-  Grid.FParallelSizingRows = 4096;
+  Grid.SetParallelSizingRows(4096);
   long long Differ = 0;
   for (int R = 0; R < Grid.RowCount(); ++R) Differ += PoolHeights[std::size_t(R)] != Grid.RowHeight(R);
   const double Single = Median(SingleTimes);
@@ -214,7 +214,7 @@ int main(int argc, char** argv) {
     long long Differ = 0;
   };
   auto ResizeSteps = [&](bool FromScratch, int Threshold) {
-    Grid.FParallelSizingRows = Threshold;
+    Grid.SetParallelSizingRows(Threshold);
     Grid.SetColWidth(1, 432);
     Grid.SetColWidth(2, 573);
     Grid.RowsChanged();
@@ -243,7 +243,7 @@ int main(int argc, char** argv) {
   const TResizeFigures ResizePoolScratch = ResizeSteps(true, 4096);
   const TResizeFigures ResizeSingle = ResizeSteps(false, INT_MAX);
   const TResizeFigures ResizeSingleScratch = ResizeSteps(true, INT_MAX);
-  Grid.FParallelSizingRows = 4096;
+  Grid.SetParallelSizingRows(4096);
   Grid.SetColWidth(1, 432);
   Grid.SetColWidth(2, 573);
   Grid.RowsChanged();
@@ -315,7 +315,7 @@ int main(int argc, char** argv) {
               PeerPaintMedian / Paint);
 
   // 4. The whole comparison of two real files into the grid.
-  Grid.FParallelSizingRows = 4096;
+  Grid.SetParallelSizingRows(4096);
   for (const int Percent : {2, 10}) {
     int ResultRows = 0;
     const double Compare = TimeCompareFiles(Workspace, Rows, Percent, ResultRows);

@@ -2,6 +2,16 @@
 // The result grid grdDiff: a custom view on QAbstractScrollArea over
 // TDiffGridModel (which reads the workspace), with owner-drawn cells,
 // per-row heights and whole-row selection. Column 0 and row 0 are fixed.
+//
+// One class, one file per concern:
+//   DiffGrid.cpp         construction, shape, selection and top row
+//   GridGeometry.cpp     cell rectangles, hit testing, scrolling
+//   GridRowSizing.cpp    the heights of rows from their wrapped text (thread pool)
+//   GridPaint.cpp        painting cells and the selection frame
+//   GridInput.cpp        mouse, keyboard and wheel
+//   GridCellEditor.cpp   the keys and double-click that open the cell editor
+// The look of a cell (colours, highlight, badge) is decided below the
+// widgets, in workspace/RowAppearance; the drawing helpers are GridPainting.
 
 #include <QAbstractScrollArea>
 #include <QFont>
@@ -23,6 +33,7 @@ class TDiffGrid : public QAbstractScrollArea {
   ~TDiffGrid() override;
 
   TDiffGridModel* Model() const;
+  const TWorkspace& Workspace() const { return FWorkspace; }
 
   int ColCount() const;  // 3
   int RowCount() const;  // the model's row count (header row included)
@@ -32,6 +43,8 @@ class TDiffGrid : public QAbstractScrollArea {
   void SetRowHeight(int Row, int Height);
   int DefaultRowHeight() const;
   void SetDefaultRowHeight(int Height);
+  // The minimum height of a data row, measured once from the designed font.
+  int BaseRowHeight() const { return FBaseRowHeight; }
 
   int Row() const;  // the selected row
   int Col() const;  // the selected column
@@ -39,11 +52,13 @@ class TDiffGrid : public QAbstractScrollArea {
   int TopRow() const;  // the first visible data row
   void SetTopRow(int Row);
 
-  int FBaseRowHeight = 0;
   // Re-reads the rows from the model and sizes them (end of FillGrid).
   void RowsChanged();
   void UpdateRowHeight(int ARow);
   void UpdateAllRowHeights();
+  // From this many data rows on, UpdateAllRowHeights measures on the thread pool.
+  int ParallelSizingRows() const { return FParallelSizingRows; }
+  void SetParallelSizingRows(int Rows) { FParallelSizingRows = Rows; }
 
   // The horizontal lines between data rows ("Show Grid Lines"); the
   // vertical column lines and the line under the header row always stay.
@@ -59,14 +74,13 @@ class TDiffGrid : public QAbstractScrollArea {
   // Number of data rows wholly visible from TopRow (at least 1).
   int VisibleRowCount() const;
 
-  // Interaction state of the grid.
-  bool FInColResize = false;  // a left press landed on a header column border
-  int FLastMouseCol = -1;     // cell under the last left press, -1 when none
-  int FLastMouseRow = -1;
-  int FLastFramedRow = -1;  // the row that last became the selected row
-
-  // From this many data rows on, UpdateAllRowHeights measures on the thread pool.
-  int FParallelSizingRows = 4096;
+  // Interaction state, read by the window and the cell editor.
+  bool InColResize() const { return FInColResize; }
+  int LastMouseCol() const { return FLastMouseCol; }
+  int LastMouseRow() const { return FLastMouseRow; }
+  int LastFramedRow() const { return FLastFramedRow; }
+  // Forgets the last pressed cell and the framed row (window creation).
+  void ResetMouseState();
 
   // Paints one cell; Rect is the cell rectangle in viewport coordinates.
   // The painter already holds the grid's font (paintEvent sets it once).
@@ -102,6 +116,7 @@ class TDiffGrid : public QAbstractScrollArea {
   void mouseDoubleClickEvent(QMouseEvent* Event) override;
 
  private:
+  // ---- geometry (GridGeometry.cpp) ----
   int RowPitch(int Row) const;   // height plus the line below it
   int ColLeft(int Col) const;    // x of the column's first pixel
   void RebuildRowTops() const;  // prefix sums of the row pitches
@@ -110,8 +125,9 @@ class TDiffGrid : public QAbstractScrollArea {
   int MaxTopRow() const;
   void UpdateScrollBar();
   void ScrollRowIntoView(int Row);
-  void MoveSelection(int Row);
   bool OnColumnBorder(int X, int Y, int& Col) const;
+
+  // ---- row sizing (GridRowSizing.cpp) ----
   // What the last measurement of one text cell found: its text, the
   // width it was measured at and the height there (-1: not measured), and
   // the width from which it is sure to be one line (-1: not known yet).
@@ -131,21 +147,38 @@ class TDiffGrid : public QAbstractScrollArea {
   void MeasureRows(int From, int To, const TWrappedTextMeasure& Measure, bool EveryCell);
   void MeasureRowsInParallel();
 
+  // ---- input (GridInput.cpp) ----
+  void MoveSelection(int Row);
+
+  // ---- cell editing (GridCellEditor.cpp) ----
+  // The cell editor's keys (F2, Esc, Ctrl+C); true when the key was taken.
+  bool grdDiffKeyDown(QKeyEvent* Event);
+
   const TWorkspace& FWorkspace;
   TDiffGridModel* FModel = nullptr;
   std::vector<int> FColWidths;
   std::vector<int> FRowHeights;
   mutable std::vector<std::int64_t> FRowTops;  // FRowTops[r] = sum of pitches of rows before r
   mutable bool FRowTopsValid = false;
+  int FBaseRowHeight = 0;
   int FDefaultRowHeight = 0;
   int FRow = 1;
   int FCol = 1;
   int FTopRow = 1;
   bool FShowHorzLines = true;
   bool FSettingScrollBar = false;
+
+  // Interaction state.
+  bool FInColResize = false;  // a left press landed on a header column border
+  int FLastMouseCol = -1;     // cell under the last left press, -1 when none
+  int FLastMouseRow = -1;
+  int FLastFramedRow = -1;  // the row that last became the selected row
   int FDragCol = -1;  // the column whose border is being dragged
   int FWheelRemainder = 0;       // angle delta not yet turned into rows
   int FWheelPixelRemainder = 0;  // pixel delta (touchpads) not yet turned into rows
+
+  // Row sizing.
+  int FParallelSizingRows = 4096;
   std::vector<TCellSizing> FCellSizing;  // per data row, one per text column
   QFont FSizingFont;                     // the font FCellSizing was measured in
   QSizeF FSizingMetricsKey;              // and a sample of its metrics then

@@ -220,16 +220,6 @@ int TWrappedTextMeasure::OneLineFrom(const QString& Text, bool Exact) const {
   return int(std::clamp(From, 1.0, double(INT_MAX)));
 }
 
-bool HasNewBadge(const QString& Text) {
-  const qsizetype N = Text.size();
-  if (N < 4) return false;
-  auto Lower = [](QChar C) {
-    const char16_t U = C.unicode();
-    return (U >= u'A' && U <= u'Z') ? char16_t(U + (u'a' - u'A')) : U;
-  };
-  return Text[N - 4] == u' ' && Lower(Text[N - 3]) == u'n' && Lower(Text[N - 2]) == u'e' && Lower(Text[N - 1]) == u'w';
-}
-
 int HeaderRowHeight(int BaseRowHeight) {
   const int Twice = BaseRowHeight * 3;  // 2 × (Base × 1.5)
   int H = Twice / 2;

@@ -5,6 +5,7 @@
 
 #include "Colors.h"
 #include "InlineHighlights.h"
+#include "RowAppearance.h"  // HasNewBadge
 
 #include <QColor>
 #include <QFontMetrics>
@@ -89,10 +90,6 @@ class TWrappedTextMeasure {
   // then a text's advance is its length times that advance.
   bool FUniformAscii = false;
 };
-
-// Folder mode: a name ending in " new" (ASCII letters in any case) gets the badge.
-bool HasNewBadge(const QString& Text);
-inline constexpr int NewBadgeSuffixLength = 4;  // " new"
 
 // Base × 1.5, halves rounded to the even neighbour (19 -> 28, 21 -> 32).
 int HeaderRowHeight(int BaseRowHeight);

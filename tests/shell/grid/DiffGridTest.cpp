@@ -86,19 +86,19 @@ TEST(DiffGrid, DesignedShapeFontAndBaseRowHeight) {
   EXPECT_EQ(F.Grid->ColWidth(2), 573);
   EXPECT_EQ(F.Grid->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
   const int Base = QFontMetrics(QFont(QStringLiteral("Courier New"), 11)).height() + 4;
-  EXPECT_EQ(F.Grid->FBaseRowHeight, Base);
+  EXPECT_EQ(F.Grid->BaseRowHeight(), Base);
   EXPECT_EQ(F.Grid->DefaultRowHeight(), Base);
   EXPECT_EQ(F.Grid->RowHeight(0), HeaderRowHeight(Base));
-  EXPECT_EQ(F.Grid->FLastFramedRow, -1);
-  EXPECT_EQ(F.Grid->FLastMouseCol, -1);
-  EXPECT_EQ(F.Grid->FLastMouseRow, -1);
+  EXPECT_EQ(F.Grid->LastFramedRow(), -1);
+  EXPECT_EQ(F.Grid->LastMouseCol(), -1);
+  EXPECT_EQ(F.Grid->LastMouseRow(), -1);
 }
 
 TEST(DiffGrid, EmptyResultShowsOneBlankWindowColouredRowAtBaseHeight) {
   TGridFixture F;
   F.SetRows({});
   ASSERT_EQ(F.Grid->RowCount(), 2);
-  EXPECT_EQ(F.Grid->RowHeight(1), F.Grid->FBaseRowHeight);
+  EXPECT_EQ(F.Grid->RowHeight(1), F.Grid->BaseRowHeight());
   F.Grid->SetSelection(1, 1);
   const QImage Image = F.Render();
   for (int C = 0; C < 3; ++C) EXPECT_EQ(Pixel(Image, Quiet(F.Grid->CellRect(C, 1))), Window(F)) << C;
@@ -203,12 +203,12 @@ TEST(DiffGrid, SelectionFrameMovesFromRowFiveToRowNine) {
   };
 
   F.Grid->SetSelection(5, 1);
-  EXPECT_EQ(F.Grid->FLastFramedRow, 5);
+  EXPECT_EQ(F.Grid->LastFramedRow(), 5);
   QImage Image = F.Render();
   EXPECT_EQ(FrameAt(Image, 5), (std::array<bool, 5>{true, true, true, true, false}));
 
   F.Grid->SetSelection(9, 1);
-  EXPECT_EQ(F.Grid->FLastFramedRow, 9);
+  EXPECT_EQ(F.Grid->LastFramedRow(), 9);
   Image = F.Render();
   EXPECT_EQ(FrameAt(Image, 5), (std::array<bool, 5>{false, false, false, false, false}));
   EXPECT_EQ(FrameAt(Image, 9), (std::array<bool, 5>{true, true, true, true, false}));
@@ -270,7 +270,7 @@ TEST(DiffGrid, RowHeightsFollowTheWrappedText) {
   TGridFixture F;
   const QString Long = QStringLiteral("value = compute(first, second) + adjust(third); ").repeated(5);
   F.SetRows({{"", "", dkDifferent}, {"short", "short", dkEqual}, {Long, "x", dkDifferent}, {"", Long, dkRightOnly}});
-  const int Base = F.Grid->FBaseRowHeight;
+  const int Base = F.Grid->BaseRowHeight();
   const QFontMetrics Metrics(F.Grid->font());
   EXPECT_EQ(F.Grid->RowHeight(0), HeaderRowHeight(Base));
   EXPECT_EQ(F.Grid->RowHeight(1), Base);
@@ -303,7 +303,7 @@ TEST(DiffGrid, LargeResultsAreSizedLikeSingleRows) {
   std::vector<TRowSpec> Rows;
   const QString Words[] = {QStringLiteral("value"), QStringLiteral("(x, y)"), QStringLiteral("caf\u00e9"),
                            QStringLiteral("\u53d8\u66f4"), QStringLiteral("a\tb"), QStringLiteral("return;")};
-  for (int K = 0; K < F.Grid->FParallelSizingRows + 500; ++K) {
+  for (int K = 0; K < F.Grid->ParallelSizingRows() + 500; ++K) {
     QString Line;
     for (int P = 0; P < (K * 7) % 23; ++P) Line += Words[(K + P) % 6] + QStringLiteral(" ");
     // Equal rows repeat the line on both sides; the others differ.
@@ -314,14 +314,14 @@ TEST(DiffGrid, LargeResultsAreSizedLikeSingleRows) {
   std::vector<int> All;
   for (int R = 1; R < F.Grid->RowCount(); ++R) All.push_back(F.Grid->RowHeight(R));
   // The same in one loop on this thread.
-  F.Grid->FParallelSizingRows = INT_MAX;
+  F.Grid->SetParallelSizingRows(INT_MAX);
   F.Grid->UpdateAllRowHeights();
   for (int R = 1; R < F.Grid->RowCount(); ++R) ASSERT_EQ(F.Grid->RowHeight(R), All[std::size_t(R - 1)]) << "row " << R;
   int Taller = 0;
   for (int R = 1; R < F.Grid->RowCount(); ++R) {
     F.Grid->UpdateRowHeight(R);
     ASSERT_EQ(F.Grid->RowHeight(R), All[std::size_t(R - 1)]) << "row " << R;
-    Taller += All[std::size_t(R - 1)] > F.Grid->FBaseRowHeight;
+    Taller += All[std::size_t(R - 1)] > F.Grid->BaseRowHeight();
   }
   EXPECT_GT(Taller, 100);
 }
@@ -331,7 +331,7 @@ std::vector<int> FreshHeights(const TGridFixture& F) {
   const TWrappedTextMeasure Measure(F.Grid->font());
   std::vector<int> Heights;
   for (int R = 1; R < F.Grid->RowCount(); ++R) {
-    int H = F.Grid->FBaseRowHeight;
+    int H = F.Grid->BaseRowHeight();
     for (int C = 1; C <= 2; ++C) {
       const QString Text = F.Grid->Model()->CellText(C, R);
       if (!Text.isEmpty()) H = std::max(H, Measure.Height(Text, F.Grid->ColWidth(C) - 4) + 4);
@@ -362,7 +362,7 @@ TEST(DiffGrid, RowsSizedAgainAfterWidthChangesMatchAFreshMeasurement) {
   const std::pair<int, int> Widths[] = {{300, 573}, {300, 250}, {301, 249}, {600, 700}, {432, 573}, {40, 30}, {432, 573}};
   for (const int Parallel : {0, 1}) {
     TGridFixture F;
-    F.Grid->FParallelSizingRows = Parallel ? 16 : INT_MAX;
+    F.Grid->SetParallelSizingRows(Parallel ? 16 : INT_MAX);
     F.SetRows(Rows);
     ASSERT_EQ(GridHeights(F), FreshHeights(F));
     for (const auto& [Left, Right] : Widths) {
@@ -377,7 +377,7 @@ TEST(DiffGrid, RowsSizedAgainAfterWidthChangesMatchAFreshMeasurement) {
     EXPECT_EQ(GridHeights(F), FreshHeights(F));
     int Row = 1;
     while (Mutable(F.Workspace).FDiffItems[std::size_t(Row - 1)].RightIndex != 3) ++Row;
-    ASSERT_GT(F.Grid->RowHeight(Row), 2 * F.Grid->FBaseRowHeight);
+    ASSERT_GT(F.Grid->RowHeight(Row), 2 * F.Grid->BaseRowHeight());
     Mutable(F.Workspace).FRightLines[3] = QStringLiteral("x").repeated(500);  // as long, but one word: one line
     F.Grid->UpdateRowHeight(Row);
     EXPECT_EQ(GridHeights(F), FreshHeights(F));
@@ -401,7 +401,7 @@ TEST(DiffGrid, WheelNotchesAndSmallStepsMoveTheSelectionAndScroll) {
     std::vector<TWheelStep> Steps;
     int Moved;  // rows the selection moves down from row 10
   };
-  const int Base = TGridFixture().Grid->FBaseRowHeight;
+  const int Base = TGridFixture().Grid->BaseRowHeight();
   const TCase Cases[] = {
       {"one notch down", {{-120, 0, 1}}, 1},
       {"three notches up", {{120, 0, 3}}, -3},
@@ -443,7 +443,7 @@ TEST(DiffGrid, FirstSelectionChangeRepaintsTheInitiallyFramedRow) {
   TGridFixture F;
   F.SetRows({{"a", "a", dkEqual}, {"b", "b", dkEqual}, {"c", "c", dkEqual}});
   ASSERT_EQ(F.Grid->Row(), 1);
-  ASSERT_EQ(F.Grid->FLastFramedRow, -1);
+  ASSERT_EQ(F.Grid->LastFramedRow(), -1);
   QApplication::processEvents();
   TPaintRecorder Recorder;
   F.Grid->viewport()->installEventFilter(&Recorder);
@@ -529,11 +529,11 @@ TEST(DiffGrid, ClickSelectsTheRowAndRecordsTheCell) {
   QTest::mouseClick(F.Grid->viewport(), Qt::LeftButton, {}, InRightCell);
   EXPECT_EQ(F.Grid->Row(), 3);
   EXPECT_EQ(F.Grid->Col(), 1);  // whole-row selection keeps the column
-  EXPECT_EQ(F.Grid->FLastMouseCol, 2);
-  EXPECT_EQ(F.Grid->FLastMouseRow, 3);
+  EXPECT_EQ(F.Grid->LastMouseCol(), 2);
+  EXPECT_EQ(F.Grid->LastMouseRow(), 3);
   // Other buttons leave the record alone.
   QTest::mouseClick(F.Grid->viewport(), Qt::RightButton, {}, F.Grid->CellRect(1, 1).center());
-  EXPECT_EQ(F.Grid->FLastMouseCol, 2);
+  EXPECT_EQ(F.Grid->LastMouseCol(), 2);
   EXPECT_EQ(F.Grid->Row(), 3);
   QTest::mouseDClick(F.Grid->viewport(), Qt::LeftButton, {}, F.Grid->CellRect(1, 2).center());
   ASSERT_EQ(Double.count(), 1);
@@ -562,15 +562,15 @@ TEST(DiffGrid, HeaderBorderPressWithinFourPixelsDragsAndResizesRows) {
     const QPoint Press(Edge + C.Offset, Header.center().y());
     QWidget* Port = F.Grid->viewport();
     SendMouse(Port, QEvent::MouseButtonPress, Press, Qt::LeftButton, Qt::LeftButton);
-    EXPECT_EQ(F.Grid->FInColResize, C.Grabs) << C.Offset;
-    EXPECT_EQ(F.Grid->FLastMouseRow, 0);
-    EXPECT_EQ(F.Grid->FLastMouseCol, 1);
+    EXPECT_EQ(F.Grid->InColResize(), C.Grabs) << C.Offset;
+    EXPECT_EQ(F.Grid->LastMouseRow(), 0);
+    EXPECT_EQ(F.Grid->LastMouseCol(), 1);
     SendMouse(Port, QEvent::MouseMove, Press + QPoint(-100, 0), Qt::NoButton, Qt::LeftButton);
     SendMouse(Port, QEvent::MouseButtonRelease, Press + QPoint(-100, 0), Qt::LeftButton, Qt::NoButton);
-    EXPECT_FALSE(F.Grid->FInColResize);
+    EXPECT_FALSE(F.Grid->InColResize());
     EXPECT_EQ(Dragged.count(), C.Grabs ? 1 : 0) << C.Offset;
     EXPECT_EQ(F.Grid->ColWidth(1), C.Grabs ? 432 - 100 + C.Offset : 432) << C.Offset;
-    EXPECT_EQ(F.Grid->RowHeight(1), C.Grabs ? F.Grid->FBaseRowHeight : 99) << C.Offset;
+    EXPECT_EQ(F.Grid->RowHeight(1), C.Grabs ? F.Grid->BaseRowHeight() : 99) << C.Offset;
   }
 }
 
@@ -579,11 +579,11 @@ TEST(DiffGrid, LastColumnBorderAndDataRowsDoNotGrab) {
   F.SetRows({{"a", "a", dkEqual}});
   const QRect LastHeader = F.Grid->CellRect(2, 0);
   F.Grid->grdDiffMouseDown(Qt::LeftButton, LastHeader.left() + LastHeader.width() - 1, LastHeader.center().y());
-  EXPECT_FALSE(F.Grid->FInColResize);
+  EXPECT_FALSE(F.Grid->InColResize());
   const QRect Data = F.Grid->CellRect(1, 1);
   F.Grid->grdDiffMouseDown(Qt::LeftButton, Data.left() + Data.width() - 1, Data.center().y());
-  EXPECT_FALSE(F.Grid->FInColResize);
-  EXPECT_EQ(F.Grid->FLastMouseRow, 1);
+  EXPECT_FALSE(F.Grid->InColResize());
+  EXPECT_EQ(F.Grid->LastMouseRow(), 1);
 }
 
 TEST(DiffGrid, ShrinkingResultKeepsSelectionAndTopRowInside) {

@@ -24,7 +24,7 @@ void ExpectEveryRowHoldsItsDrawnText(TDiffGrid& Grid, const char* When) {
     for (int C = 1; C <= 2; ++C) {
       const QString Text = Grid.Model()->CellText(C, R);
       if (Text.isEmpty()) continue;
-      const QRect Cell(0, 0, Grid.ColWidth(C), 20 * Grid.FBaseRowHeight);
+      const QRect Cell(0, 0, Grid.ColWidth(C), 20 * Grid.BaseRowHeight());
       const int Drawn = DrawnPlainTextHeight(Grid.font(), Cell, Text, Ratio);
       Wrapped += Drawn > QFontMetrics(Grid.font()).height();
       EXPECT_LE(Drawn + 4, Grid.RowHeight(R)) << When << ", ratio " << Ratio << ", row " << R << " column " << C

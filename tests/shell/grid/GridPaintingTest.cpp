@@ -160,16 +160,6 @@ TEST(HeaderRowHeight, OneAndAHalfBaseRowsHalvesToEven) {
   for (const auto& [Base, Header] : Cases) EXPECT_EQ(HeaderRowHeight(Base), Header) << Base;
 }
 
-TEST(HasNewBadge, NameEndingInSpaceNewAnyAsciiCase) {
-  const std::pair<const char16_t*, bool> Cases[] = {
-      {u"src/a.cpp new", true}, {u"src/a.cpp NEW", true}, {u"a NeW", true}, {u" new", true},
-      {u"new", false},          {u"a.cpp", false},        {u"anew", false}, {u"a new ", false},
-      {u"a n\u00e9w", false},
-  };
-  for (const auto& [Text, Expected] : Cases)
-    EXPECT_EQ(HasNewBadge(QString::fromUtf16(Text)), Expected) << QString::fromUtf16(Text).toStdString();
-}
-
 TEST(ToQColor, PlainColoursAreBgrAndSystemColoursComeFromThePalette) {
   QPalette Pal;
   Pal.setColor(QPalette::Base, QColor(1, 2, 3));

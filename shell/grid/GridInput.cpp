@@ -1,0 +1,146 @@
+// Input: mouse presses (selection, the column-border drag), keys and the wheel.
+#include "DiffGrid.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QWheelEvent>
+
+#include <algorithm>
+
+void TDiffGrid::MoveSelection(int Row) { SetSelection(Row, FCol); }
+
+bool TDiffGrid::OnColumnBorder(int X, int Y, int& Col) const {
+  int Row = -1;
+  MouseToCell(QPoint(X, Y), Col, Row);
+  if (Row != 0 || Col < 0 || Col >= ColCount() - 1) return false;
+  const int RightEdge = ColLeft(Col) + FColWidths[std::size_t(Col)];  // exclusive
+  return RightEdge - X <= ColumnBorderGrip && X - RightEdge <= ColumnBorderGrip;
+}
+
+void TDiffGrid::grdDiffMouseDown(Qt::MouseButton Button, int X, int Y) {
+  FInColResize = false;
+  if (Button != Qt::LeftButton) return;
+  MouseToCell(QPoint(X, Y), FLastMouseCol, FLastMouseRow);
+  int BorderCol = -1;
+  FInColResize = OnColumnBorder(X, Y, BorderCol);
+}
+
+void TDiffGrid::grdDiffMouseUp(Qt::MouseButton Button) {
+  if (Button == Qt::LeftButton && FInColResize) UpdateAllRowHeights();
+  FInColResize = false;
+}
+
+void TDiffGrid::mousePressEvent(QMouseEvent* Event) {
+  const QPoint P = Event->position().toPoint();
+  grdDiffMouseDown(Event->button(), P.x(), P.y());
+  if (Event->button() != Qt::LeftButton) return;
+  if (FInColResize) {
+    FDragCol = FLastMouseCol;
+    return;
+  }
+  if (FLastMouseRow >= 1 && FLastMouseCol >= 0) MoveSelection(FLastMouseRow);
+}
+
+void TDiffGrid::mouseMoveEvent(QMouseEvent* Event) {
+  const QPoint P = Event->position().toPoint();
+  if (FDragCol >= 0 && (Event->buttons() & Qt::LeftButton)) {
+    SetColWidth(FDragCol, P.x() - ColLeft(FDragCol));
+    return;
+  }
+  if (Event->buttons() & Qt::LeftButton) {
+    // Dragging with the button held moves the selected row along.
+    int Col = -1, Row = -1;
+    MouseToCell(P, Col, Row);
+    if (Row >= 1) MoveSelection(Row);
+    return;
+  }
+  int Col = -1;
+  if (OnColumnBorder(P.x(), P.y(), Col))
+    viewport()->setCursor(Qt::SplitHCursor);
+  else
+    viewport()->unsetCursor();
+}
+
+void TDiffGrid::mouseReleaseEvent(QMouseEvent* Event) {
+  const bool Resized = Event->button() == Qt::LeftButton && FInColResize;
+  grdDiffMouseUp(Event->button());
+  if (Event->button() == Qt::LeftButton) FDragCol = -1;
+  if (Resized) emit ColumnBorderDragged();
+}
+
+void TDiffGrid::mouseDoubleClickEvent(QMouseEvent* Event) {
+  // The second press of a double click is a press like any other.
+  mousePressEvent(Event);
+  if (Event->button() == Qt::LeftButton && !FInColResize && FLastMouseRow >= 0 && FLastMouseCol >= 0)
+    emit CellDoubleClicked(FLastMouseRow, FLastMouseCol);
+}
+
+void TDiffGrid::keyPressEvent(QKeyEvent* Event) {
+  if (grdDiffKeyDown(Event)) {
+    Event->accept();
+    return;
+  }
+  const int LastRow = std::max(1, RowCount() - 1);
+  const bool Ctrl = Event->modifiers() & Qt::ControlModifier;
+  switch (Event->key()) {
+    case Qt::Key_Up:
+      MoveSelection(FRow - 1);
+      break;
+    case Qt::Key_Down:
+      MoveSelection(FRow + 1);
+      break;
+    case Qt::Key_PageDown: {
+      const int Page = VisibleRowCount();
+      SetTopRow(FTopRow + Page);
+      MoveSelection(std::min(LastRow, FRow + Page));
+      break;
+    }
+    case Qt::Key_PageUp: {
+      const int Page = VisibleRowCount();
+      SetTopRow(FTopRow - Page);
+      MoveSelection(std::max(1, FRow - Page));
+      break;
+    }
+    case Qt::Key_Home:
+      if (!Ctrl) {
+        QAbstractScrollArea::keyPressEvent(Event);
+        return;
+      }
+      MoveSelection(1);
+      break;
+    case Qt::Key_End:
+      if (!Ctrl) {
+        QAbstractScrollArea::keyPressEvent(Event);
+        return;
+      }
+      MoveSelection(LastRow);
+      break;
+    default:
+      QAbstractScrollArea::keyPressEvent(Event);
+      return;
+  }
+  Event->accept();
+}
+
+void TDiffGrid::wheelEvent(QWheelEvent* Event) {
+  // Each notch moves the selected row by one, as the platform's grid does.
+  // Small steps (touchpads, high-resolution wheels) add up to notches; an
+  // event with only a pixel distance moves a row per base row height.
+  const int Angle = Event->angleDelta().y();
+  int Steps = 0;
+  if (Angle != 0) {
+    if ((Angle > 0) != (FWheelRemainder > 0)) FWheelRemainder = 0;  // turned round
+    FWheelRemainder += Angle;
+    Steps = FWheelRemainder / QWheelEvent::DefaultDeltasPerStep;
+    FWheelRemainder -= Steps * QWheelEvent::DefaultDeltasPerStep;
+    FWheelPixelRemainder = 0;
+  } else if (const int Pixels = Event->pixelDelta().y(); Pixels != 0) {
+    if ((Pixels > 0) != (FWheelPixelRemainder > 0)) FWheelPixelRemainder = 0;
+    FWheelPixelRemainder += Pixels;
+    const int PerRow = std::max(1, FBaseRowHeight);
+    Steps = FWheelPixelRemainder / PerRow;
+    FWheelPixelRemainder -= Steps * PerRow;
+  }
+  if (Steps != 0) MoveSelection(FRow - Steps);
+  Event->accept();
+}

@@ -1,0 +1,126 @@
+// Row sizing: the height of each data row from the wrapped text of its
+// cells. What was measured is kept per cell, so a change of width measures
+// again only what it can change; large results go to the thread pool.
+#include "DiffGrid.h"
+
+#include "DiffGridModel.h"
+#include "GridPainting.h"
+
+#include <QFontMetrics>
+#include <QtConcurrent/QtConcurrentMap>
+
+#include <algorithm>
+
+TDiffGrid::TCellSizing& TDiffGrid::CellSizing(int Col, int Row) {
+  return FCellSizing[std::size_t(Row - 1) * std::size_t(ColCount() - 1) + std::size_t(Col - 1)];
+}
+
+void TDiffGrid::RefreshCellSizing(int FromRow, int ToRow) {
+  const std::size_t Need = std::size_t(std::max(int(FRowHeights.size()) - 1, 0)) * std::size_t(ColCount() - 1);
+  // The records hold for one font as the measurement resolves it (a change
+  // of screen resolution changes its metrics without changing the font).
+  const QFontMetricsF Metrics(font());
+  const QSizeF MetricsKey(Metrics.horizontalAdvance(QStringLiteral("Wg x_")), Metrics.height());
+  if (FCellSizing.size() != Need || FSizingFont != font() || FSizingMetricsKey != MetricsKey) {
+    FCellSizing.assign(Need, {});
+    FSizingFont = font();
+    FSizingMetricsKey = MetricsKey;
+  }
+  for (int R = FromRow; R < ToRow; ++R)
+    for (int C = 1; C < ColCount(); ++C) {
+      QString Text = FModel->CellText(C, R);
+      TCellSizing& Cell = CellSizing(C, R);
+      if (Cell.Text != Text) Cell = TCellSizing{std::move(Text)};
+    }
+}
+
+namespace {
+
+// The height of one cell's text at Width (0 when it is empty), taken from
+// the record when neither text nor width changed since it was measured, or
+// from its one-line bound when that settles it; measured otherwise. Always
+// the value Measure.Height would give.
+template <typename TCell>
+int CellTextHeight(TCell& Cell, int Width, const TWrappedTextMeasure& Measure) {
+  if (Cell.Text.isEmpty()) return 0;
+  if (Cell.Height >= 0 && Cell.Width == Width) return Cell.Height;
+  if (Cell.OneLineFrom < 0) {
+    Cell.OneLineFrom = Measure.OneLineFrom(Cell.Text, false);
+  } else if (!Cell.ExactOneLineFrom && Width < Cell.OneLineFrom && Cell.Height == Measure.LineHeight()) {
+    // Measured once before and one line there: its real advance may show
+    // that it still is, without a layout.
+    Cell.OneLineFrom = Measure.OneLineFrom(Cell.Text, true);
+    Cell.ExactOneLineFrom = true;
+  }
+  const int H = Width >= Cell.OneLineFrom ? Measure.LineHeight() : Measure.Height(Cell.Text, Width);
+  Cell.Width = Width;
+  Cell.Height = H;
+  return H;
+}
+
+}  // namespace
+
+void TDiffGrid::MeasureRows(int From, int To, const TWrappedTextMeasure& Measure, bool EveryCell) {
+  // A row's height from its text cells. Unless EveryCell, a text that
+  // another cell of the row repeats in a column no wider is skipped: word
+  // wrapping never needs more lines in a wider box, so that cell decides
+  // (an equal row measures its line once, in the narrower column).
+  const int TextCols = ColCount() - 1;
+  int Widths[8];
+  Q_ASSERT(TextCols <= 8);
+  for (int C = 1; C <= TextCols; ++C) Widths[C - 1] = FColWidths[std::size_t(C)] - 4;
+  for (int R = From; R < To; ++R) {
+    TCellSizing* Cells = &FCellSizing[std::size_t(R - 1) * std::size_t(TextCols)];
+    int H = FBaseRowHeight;
+    for (int C = 0; C < TextCols; ++C) {
+      if (Cells[C].Text.isEmpty()) continue;
+      bool Covered = false;
+      for (int D = 0; D < TextCols && !Covered && !EveryCell; ++D)
+        Covered = D != C && (Widths[D] < Widths[C] || (Widths[D] == Widths[C] && D < C)) && Cells[D].Text == Cells[C].Text;
+      if (!Covered) H = std::max(H, CellTextHeight(Cells[C], Widths[C], Measure) + 4);
+    }
+    FRowHeights[std::size_t(R)] = H;
+  }
+}
+
+void TDiffGrid::UpdateRowHeight(int ARow) {
+  if (ARow < 1 || ARow >= int(FRowHeights.size())) return;
+  // Every text cell measured on its own (one row: no shortcuts needed).
+  RefreshCellSizing(ARow, ARow + 1);
+  MeasureRows(ARow, ARow + 1, TWrappedTextMeasure(font()), true);
+  FRowTopsValid = false;
+  UpdateScrollBar();
+  viewport()->update();
+}
+
+void TDiffGrid::UpdateAllRowHeights() {
+  const int N = int(FRowHeights.size());
+  if (N >= 1) {
+    FRowHeights[0] = HeaderRowHeight(FBaseRowHeight);
+    RefreshCellSizing(1, N);
+    if (N - 1 < FParallelSizingRows)
+      MeasureRows(1, N, TWrappedTextMeasure(font()), false);
+    else
+      MeasureRowsInParallel();
+  }
+  FRowTopsValid = false;
+  UpdateScrollBar();
+  viewport()->update();
+}
+
+void TDiffGrid::MeasureRowsInParallel() {
+  // Large results are measured on the shared thread pool while this thread
+  // waits. The workers get their own font objects (built from the font's
+  // description), and each touches only the records and heights of its own
+  // block of rows; the texts were taken from the model on this thread.
+  const int N = int(FRowHeights.size());
+  const QString FontDescription = font().toString();
+  constexpr int BlockRows = 2048;
+  std::vector<int> BlockStarts;
+  for (int R = 1; R < N; R += BlockRows) BlockStarts.push_back(R);
+  QtConcurrent::blockingMap(BlockStarts, [&](int From) {
+    QFont Font;
+    Font.fromString(FontDescription);
+    MeasureRows(From, std::min(N, From + BlockRows), TWrappedTextMeasure(Font), false);
+  });
+}
