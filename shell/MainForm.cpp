@@ -4,6 +4,7 @@
 #include "AppInfo.h"
 #include "DiffGrid.h"
 #include "GettingStartedPanel.h"
+#include "MainFormControls.h"
 #include "Translate.h"
 
 #include <QAction>
@@ -21,44 +22,91 @@
 #include <QToolButton>
 
 #include <algorithm>
-#include <initializer_list>
-#include <utility>
+#include <variant>
 
 // The icons live in this static library; their resource must be registered.
 static void InitShellResources() { Q_INIT_RESOURCE(icons); }
 
 namespace {
 
-QToolButton* NewToolButton(QToolBar* Bar, const char* Name, const char* Icon) {
-  auto* Button = new QToolButton(Bar);
-  Button->setObjectName(QLatin1String(Name));
-  Button->setIcon(QIcon(QStringLiteral(":/icons/%1.svg").arg(QLatin1String(Icon))));
-  Button->setAutoRaise(true);
-  Button->setFocusPolicy(Qt::NoFocus);
-  Bar->addWidget(Button);
-  return Button;
+// What stands before a control in its toolbar or menu.
+void AddGap(TfrmMain& Form, const TMainFormControl& Control) {
+  if (Control.Gap == TControlGap::None) return;
+  if (Control.Place == TControlPlace::Menu) {
+    (Form.*Control.Menu)->addSeparator();
+  } else if (Control.Place == TControlPlace::ToolBar) {
+    if (Control.Gap == TControlGap::Separator) {
+      Form.ToolBar1->addSeparator();
+      return;
+    }
+    auto* Spacer = new QWidget(Form.ToolBar1);
+    Spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    Form.ToolBar1->addWidget(Spacer);
+  }
 }
 
-QAction* NewMenuAction(QMenu* Menu, const char* Name, const QKeySequence& Shortcut = QKeySequence()) {
-  auto* Action = Menu->addAction(QString());
-  Action->setObjectName(QLatin1String(Name));
-  if (!Shortcut.isEmpty()) Action->setShortcut(Shortcut);
-  return Action;
+QWidget* WidgetParent(TfrmMain& Form, const TMainFormControl& Control) {
+  return Control.Place == TControlPlace::ToolBar ? static_cast<QWidget*>(Form.ToolBar1) : Form.ClientArea;
 }
 
-// A command of the main window run by a button or a menu entry.
-using TCommand = void (TfrmMain::*)();
-
-// Connects Signal of each sender to its command.
-template <typename TSender, typename TSignal>
-void ConnectCommands(TfrmMain* Form, TSignal Signal, std::initializer_list<std::pair<TSender*, TCommand>> Commands) {
-  for (const auto& [Sender, Command] : Commands) QObject::connect(Sender, Signal, Form, Command);
+// One overload per kind of control: creates it at its place and connects its command.
+void CreateControl(TfrmMain& Form, const TMainFormControl& Control, QToolButton*& Button) {
+  Button = new QToolButton(WidgetParent(Form, Control));
+  if (Control.Icon) Button->setIcon(QIcon(QStringLiteral(":/icons/%1.svg").arg(QLatin1String(Control.Icon))));
+  if (Control.Place == TControlPlace::ToolBar) {
+    Button->setAutoRaise(true);
+    Button->setFocusPolicy(Qt::NoFocus);
+    Form.ToolBar1->addWidget(Button);
+  }
+  if (Control.Command) QObject::connect(Button, &QToolButton::clicked, &Form, Control.Command);
 }
 
-QMenu* NewMenu(QMenuBar* Bar, const char* Name) {
-  auto* Menu = Bar->addMenu(QString());
-  Menu->setObjectName(QLatin1String(Name));
-  return Menu;
+void CreateControl(TfrmMain& Form, const TMainFormControl& Control, QLabel*& Label) {
+  Label = new QLabel(WidgetParent(Form, Control));
+  if (Control.Place == TControlPlace::ToolBar) Form.ToolBar1->addWidget(Label);
+}
+
+void CreateControl(TfrmMain& Form, const TMainFormControl& Control, QMenu*& Menu) {
+  if (Control.Place == TControlPlace::MenuBar)
+    Menu = Form.menuBar()->addMenu(QString());
+  else if (Control.Place == TControlPlace::Menu)
+    Menu = (Form.*Control.Menu)->addMenu(QString());
+  else
+    Menu = new QMenu(&Form);
+}
+
+void CreateControl(TfrmMain& Form, const TMainFormControl& Control, QAction*& Action) {
+  if (Control.Place == TControlPlace::Menu) {
+    Action = (Form.*Control.Menu)->addAction(QString());
+  } else {
+    Action = new QAction(&Form);
+    Form.addAction(Action);
+  }
+  if (Control.Shortcut) Action->setShortcut(QKeySequence(*Control.Shortcut));
+  if (Control.Command) QObject::connect(Action, &QAction::triggered, &Form, Control.Command);
+}
+
+// One overload per kind of control: its texts in the current language.
+QString Translated(const char* Text) { return Text ? Translate(QLatin1String(Text)) : QString(); }
+
+void TranslateControl(QToolButton* Button, const TMainFormControl& Control) {
+  const QString Hint = Translated(Control.Hint);
+  Button->setToolTip(Hint);
+  Button->setAccessibleName(Hint);
+  // A toolbar button without a caption shows its hint as its text (beside the image, or not at all).
+  Button->setText(Control.Caption ? Translated(Control.Caption) : Hint);
+}
+
+void TranslateControl(QLabel* Label, const TMainFormControl& Control) {
+  if (Control.Caption) Label->setText(Translated(Control.Caption));
+}
+
+void TranslateControl(QMenu* Menu, const TMainFormControl& Control) {
+  if (Control.Caption) Menu->setTitle(Translated(Control.Caption));
+}
+
+void TranslateControl(QAction* Action, const TMainFormControl& Control) {
+  if (Control.Caption) Action->setText(Translated(Control.Caption));
 }
 
 // The monitor the bounds lie on most, or the nearest one when they lie on none.
@@ -97,9 +145,9 @@ TfrmMain::TfrmMain(QWidget* Parent) : QMainWindow(Parent), FWorkspace(*this) {
   CreateToolBar();
   CreateClientArea();
   CreateStatusBar();
-  CreateMainMenu();
-  CreatePopupMenu();
-  CreateActionsAndTimer();
+  CreateControls();
+  StyleControls();
+  CreateTimer();
   CreateDialogs();
   SetDesignedEnabledStates();
   resize(DesignedClientWidth, DesignedClientHeight);
@@ -136,42 +184,6 @@ void TfrmMain::CreateToolBar() {
   setContextMenuPolicy(Qt::NoContextMenu);
   addToolBar(Qt::TopToolBarArea, ToolBar1);
 
-  btnCompare = NewToolButton(ToolBar1, "btnCompare", "compare");
-  btnCompare->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-  SpeedButton1 = NewToolButton(ToolBar1, "SpeedButton1", "dropdown");
-  SpeedButton1->setIconSize(QSize(12, 24));
-  SpeedButton1->setFixedWidth(16);
-  ToolBar1->addSeparator();
-  btnPrevDiff = NewToolButton(ToolBar1, "btnPrevDiff", "arrow-up");
-  btnNextDiff = NewToolButton(ToolBar1, "btnNextDiff", "arrow-down");
-  btnFirstDiff = NewToolButton(ToolBar1, "btnFirstDiff", "first");
-  btnLastDiff = NewToolButton(ToolBar1, "btnLastDiff", "last");
-  ToolBar1->addSeparator();
-  btnLeftToRight = NewToolButton(ToolBar1, "btnLeftToRight", "copy-right");
-  btnRightToLeft = NewToolButton(ToolBar1, "btnRightToLeft", "copy-left");
-  btnAllLeftDiffsToRight = NewToolButton(ToolBar1, "btnAllLeftDiffsToRight", "copy-all-right");
-  btnAllRightDiffsToLeft = NewToolButton(ToolBar1, "btnAllRightDiffsToLeft", "copy-all-left");
-  btnUndo = NewToolButton(ToolBar1, "btnUndo", "undo");
-  ToolBar1->addSeparator();
-  btnSaveLeft = NewToolButton(ToolBar1, "btnSaveLeft", "save-left");
-  btnSaveRight = NewToolButton(ToolBar1, "btnSaveRight", "save-right");
-  ToolBar1->addSeparator();
-  btnSettings = NewToolButton(ToolBar1, "btnSettings", "settings");
-  btnInfo = NewToolButton(ToolBar1, "btnInfo", "info");
-
-  auto* Spacer = new QWidget(ToolBar1);
-  Spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-  ToolBar1->addWidget(Spacer);
-  Label1 = new QLabel(ToolBar1);
-  Label1->setObjectName(QStringLiteral("Label1"));
-  Label1->setContentsMargins(0, 0, 8, 0);
-  ToolBar1->addWidget(Label1);
-
-  ConnectCommands<QToolButton>(this, &QToolButton::clicked,
-                               {{btnCompare, &TfrmMain::btnCompareClick},
-                                {SpeedButton1, &TfrmMain::SpeedButton1MouseUp},
-                                {btnInfo, &TfrmMain::btnInfoClick},
-                                {btnUndo, &TfrmMain::ActionUndoExecute}});
 }
 
 void TfrmMain::CreateClientArea() {
@@ -188,10 +200,6 @@ void TfrmMain::CreateClientArea() {
   lblGettingStarted = Panel->Label();
   lblGettingStarted->setObjectName(QStringLiteral("lblGettingStarted"));
 
-  StaticText1 = new QLabel(ClientArea);
-  StaticText1->setObjectName(QStringLiteral("StaticText1"));
-  StaticText1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-
   const auto NewPathBox = [this](const char* Name) {
     auto* Box = new QComboBox(ClientArea);
     Box->setObjectName(QLatin1String(Name));
@@ -201,26 +209,8 @@ void TfrmMain::CreateClientArea() {
     Box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     return Box;
   };
-  const auto NewBrowseButton = [this](const char* Name) {
-    auto* Button = new QToolButton(ClientArea);
-    Button->setObjectName(QLatin1String(Name));
-    Button->setText(QStringLiteral("..."));
-    return Button;
-  };
   cmbLeft = NewPathBox("cmbLeft");
-  btnBrowseLeft = NewBrowseButton("btnBrowseLeft");
   cmbRight = NewPathBox("cmbRight");
-  btnBrowseRight = NewBrowseButton("btnBrowseRight");
-  const int PathRowHeight = cmbLeft->sizeHint().height();
-  for (QWidget* Widget : {static_cast<QWidget*>(cmbLeft), static_cast<QWidget*>(cmbRight)})
-    Widget->resize(Widget->width(), PathRowHeight);
-  btnBrowseLeft->resize(PathRowHeight + 2, PathRowHeight);
-  btnBrowseRight->resize(PathRowHeight + 2, PathRowHeight);
-  StaticText1->resize(StaticText1->width(), PathRowHeight);
-
-  ConnectCommands<QToolButton>(this, &QToolButton::clicked,
-                               {{btnBrowseLeft, &TfrmMain::btnBrowseLeftClick},
-                                {btnBrowseRight, &TfrmMain::btnBrowseRightClick}});
   ClientArea->installEventFilter(this);
 }
 
@@ -243,96 +233,44 @@ void TfrmMain::CreateStatusBar() {
   statusBar()->addPermanentWidget(lbHomepageURL);
 }
 
-void TfrmMain::CreateMainMenu() {
-  QMenuBar* Bar = menuBar();
-  mmFile = NewMenu(Bar, "mmFile");
-  mmBrowseLeft = NewMenuAction(mmFile, "mmBrowseLeft");
-  mmBrowseRight = NewMenuAction(mmFile, "mmBrowseRight");
-  mmFile->addSeparator();
-  mmSaveLeft = NewMenuAction(mmFile, "mmSaveLeft");
-  mmSaveRight = NewMenuAction(mmFile, "mmSaveRight");
-  mmFile->addSeparator();
-  mmExit = NewMenuAction(mmFile, "mmExit");
-
-  mmCompare = NewMenu(Bar, "mmCompare");
-  mmAutomatically1 = NewMenuAction(mmCompare, "mmAutomatically1");
-  mmCompare->addSeparator();
-  mmAsTextFiles1 = NewMenuAction(mmCompare, "mmAsTextFiles1");
-  mmAsComplexDocumentsegPDFDOCXetcwithTIKA1 = NewMenuAction(mmCompare, "mmAsComplexDocumentsegPDFDOCXetcwithTIKA1");
-  mmAsFolders1 = NewMenuAction(mmCompare, "mmAsFolders1");
-
-  mmBrowse = NewMenu(Bar, "mmBrowse");
-  mmPrevDiff = NewMenuAction(mmBrowse, "mmPrevDiff", QKeySequence(Qt::CTRL | Qt::Key_P));
-  mmNextDiff = NewMenuAction(mmBrowse, "mmNextDiff", QKeySequence(Qt::CTRL | Qt::Key_N));
-  mmFirstDiff = NewMenuAction(mmBrowse, "mmFirstDiff", QKeySequence(Qt::CTRL | Qt::Key_F));
-  mmLastDiff = NewMenuAction(mmBrowse, "mmLastDiff", QKeySequence(Qt::CTRL | Qt::Key_L));
-
-  mmEdit = NewMenu(Bar, "mmEdit");
-  mmEditSelected = NewMenuAction(mmEdit, "mmEditSelected", QKeySequence(Qt::Key_F2));
-  mmEdit->addSeparator();
-  mmUndo = NewMenuAction(mmEdit, "mmUndo");
-  mmEdit->addSeparator();
-  mmLeftToRight = NewMenuAction(mmEdit, "mmLeftToRight");
-  mmRightToLeft = NewMenuAction(mmEdit, "mmRightToLeft");
-  mmAllLeftDiffsToRight = NewMenuAction(mmEdit, "mmAllLeftDiffsToRight");
-  mmAllRightDiffsToLeft = NewMenuAction(mmEdit, "mmAllRightDiffsToLeft");
-
-  mmTools = NewMenu(Bar, "mmTools");
-  mmSettings = NewMenuAction(mmTools, "mmSettings");
-  mmLanguage = mmTools->addMenu(QString());
-  mmLanguage->setObjectName(QStringLiteral("mmLanguage"));
-
-  mmHelp = NewMenu(Bar, "mmHelp");
-  mmTutorial = NewMenuAction(mmHelp, "mmTutorial");
-  mmSupport = NewMenuAction(mmHelp, "mmSupport");
-  mmWebsite = NewMenuAction(mmHelp, "mmWebsite");
-  mmHelp->addSeparator();
-  mmInfo = NewMenuAction(mmHelp, "mmInfo");
-
-  ConnectCommands<QAction>(this, &QAction::triggered,
-                           {{mmBrowseLeft, &TfrmMain::btnBrowseLeftClick},
-                            {mmBrowseRight, &TfrmMain::btnBrowseRightClick},
-                            {mmExit, &TfrmMain::mmExitClick},
-                            {mmAutomatically1, &TfrmMain::btnCompareClick},
-                            {mmAsTextFiles1, &TfrmMain::miAsTextFiles1Click},
-                            {mmAsComplexDocumentsegPDFDOCXetcwithTIKA1,
-                             &TfrmMain::miAsComplexDocumentsegPDFDOCXetcwithTIKA1Click},
-                            {mmAsFolders1, &TfrmMain::miAsFolders1Click},
-                            {mmUndo, &TfrmMain::ActionUndoExecute},
-                            {mmTutorial, &TfrmMain::mmTutorialClick},
-                            {mmSupport, &TfrmMain::mmSupportClick},
-                            {mmWebsite, &TfrmMain::lbHomepageURLClick},
-                            {mmInfo, &TfrmMain::btnInfoClick}});
+void TfrmMain::CreateControls() {
+  for (const TMainFormControl& Control : MainFormControls()) {
+    AddGap(*this, Control);
+    QObject* Created = std::visit(
+        [&](auto Member) -> QObject* {
+          CreateControl(*this, Control, this->*Member);
+          return this->*Member;
+        },
+        Control.Member);
+    Created->setObjectName(QLatin1String(Control.Name));
+  }
 }
 
-void TfrmMain::CreatePopupMenu() {
-  PopupMenu1 = new QMenu(this);
-  PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-  miAutomatically1 = NewMenuAction(PopupMenu1, "miAutomatically1");
+void TfrmMain::StyleControls() {
+  btnCompare->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+  SpeedButton1->setIconSize(QSize(12, 24));
+  SpeedButton1->setFixedWidth(16);
+  Label1->setContentsMargins(0, 0, 8, 0);
+
+  StaticText1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  const int PathRowHeight = cmbLeft->sizeHint().height();
+  for (QWidget* Widget : {static_cast<QWidget*>(cmbLeft), static_cast<QWidget*>(cmbRight)})
+    Widget->resize(Widget->width(), PathRowHeight);
+  btnBrowseLeft->resize(PathRowHeight + 2, PathRowHeight);
+  btnBrowseRight->resize(PathRowHeight + 2, PathRowHeight);
+  StaticText1->resize(StaticText1->width(), PathRowHeight);
+  // Tab walks the path row from left to right.
+  setTabOrder(cmbLeft, btnBrowseLeft);
+  setTabOrder(btnBrowseLeft, cmbRight);
+  setTabOrder(cmbRight, btnBrowseRight);
+
   QFont Bold = miAutomatically1->font();
   Bold.setBold(true);
   miAutomatically1->setFont(Bold);
   PopupMenu1->setDefaultAction(miAutomatically1);
-  PopupMenu1->addSeparator();
-  miAsTextFiles1 = NewMenuAction(PopupMenu1, "miAsTextFiles1");
-  miAsComplexDocumentsegPDFDOCXetcwithTIKA1 = NewMenuAction(PopupMenu1, "miAsComplexDocumentsegPDFDOCXetcwithTIKA1");
-  miAsFolders1 = NewMenuAction(PopupMenu1, "miAsFolders1");
-
-  ConnectCommands<QAction>(this, &QAction::triggered,
-                           {{miAutomatically1, &TfrmMain::miAutomatically1Click},
-                            {miAsTextFiles1, &TfrmMain::miAsTextFiles1Click},
-                            {miAsComplexDocumentsegPDFDOCXetcwithTIKA1,
-                             &TfrmMain::miAsComplexDocumentsegPDFDOCXetcwithTIKA1Click},
-                            {miAsFolders1, &TfrmMain::miAsFolders1Click}});
 }
 
-void TfrmMain::CreateActionsAndTimer() {
-  ActionUndo = new QAction(this);
-  ActionUndo->setObjectName(QStringLiteral("ActionUndo"));
-  ActionUndo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
-  addAction(ActionUndo);
-  connect(ActionUndo, &QAction::triggered, this, &TfrmMain::ActionUndoExecute);
-
+void TfrmMain::CreateTimer() {
   Timer1 = new QTimer(this);
   Timer1->setObjectName(QStringLiteral("Timer1"));
   Timer1->setInterval(100);
@@ -353,14 +291,9 @@ void TfrmMain::CreateDialogs() {
 }
 
 void TfrmMain::SetDesignedEnabledStates() {
-  for (QWidget* Button : std::initializer_list<QWidget*>{
-           btnPrevDiff, btnNextDiff, btnFirstDiff, btnLastDiff, btnLeftToRight, btnRightToLeft,
-           btnAllLeftDiffsToRight, btnAllRightDiffsToLeft, btnUndo, btnSaveLeft, btnSaveRight})
-    Button->setEnabled(false);
-  for (QAction* Action : mmBrowse->actions()) Action->setEnabled(false);
-  for (QAction* Action : mmEdit->actions()) Action->setEnabled(false);
-  mmSaveLeft->setEnabled(false);
-  mmSaveRight->setEnabled(false);
+  // What a comparison enables starts disabled.
+  for (const TMainFormControl& Control : MainFormControls())
+    if (Control.Switch) SetControlEnabled(*this, Control, false);
 }
 
 void TfrmMain::PlaceAtScreenCentre() {
@@ -401,68 +334,7 @@ void TfrmMain::SetReadyAndStartTimer() {
 }
 
 void TfrmMain::TranslateMainForm() {
-  mmFile->setTitle(Translate(QStringLiteral("File")));
-  mmCompare->setTitle(Translate(QStringLiteral("Compare")));
-  mmBrowse->setTitle(Translate(QStringLiteral("Browse")));
-  mmEdit->setTitle(Translate(QStringLiteral("Edit")));
-  mmTools->setTitle(Translate(QStringLiteral("Tools")));
-  mmHelp->setTitle(Translate(QStringLiteral("Help")));
-
-  StaticText1->setText(Translate(QStringLiteral("Files or Folders:")));
-  Label1->setText(Translate(QStringLiteral("Double-click on a cell to start editing")));
-
-  const auto SetHint = [](QToolButton* Button, const char* Text) {
-    const QString Hint = Translate(QLatin1String(Text));
-    Button->setToolTip(Hint);
-    Button->setText(Hint);
-  };
-  const auto SetCaption = [](QAction* Action, const char* Text) { Action->setText(Translate(QLatin1String(Text))); };
-  SetHint(btnCompare, "Load and Compare");
-  SetCaption(miAutomatically1, "Automatically");
-  SetCaption(miAsTextFiles1, "As Text-based Files");
-  SetCaption(miAsComplexDocumentsegPDFDOCXetcwithTIKA1, "As Complex Documents (e.g. PDF, DOCX etc.) with TIKA");
-  SetCaption(miAsFolders1, "As Folders");
-  btnBrowseLeft->setToolTip(Translate(QStringLiteral("Set Left Text...")));
-  btnBrowseRight->setToolTip(Translate(QStringLiteral("Set Right Text...")));
-  SetHint(btnSaveLeft, "Save Left Text As...");
-  SetHint(btnSaveRight, "Save Right Text As...");
-  SetHint(btnPrevDiff, "Previous Difference");
-  SetHint(btnNextDiff, "Next Difference");
-  SetHint(btnFirstDiff, "First Difference");
-  SetHint(btnLastDiff, "Last Difference");
-  SetHint(btnUndo, "Undo Last Change");
-  SetHint(btnLeftToRight, "Copy to Right");
-  SetHint(btnRightToLeft, "Copy to Left");
-  SetHint(btnAllLeftDiffsToRight, "Copy All to Right");
-  SetHint(btnAllRightDiffsToLeft, "Copy All to Left");
-  SetHint(btnSettings, "Settings...");
-  SetHint(btnInfo, "About...");
-
-  SetCaption(mmAutomatically1, "Automatically");
-  SetCaption(mmAsTextFiles1, "As Text-based Files");
-  SetCaption(mmAsComplexDocumentsegPDFDOCXetcwithTIKA1, "As Complex Documents with TIKA");
-  SetCaption(mmAsFolders1, "As Folders");
-  SetCaption(mmBrowseLeft, "Set Left Text...");
-  SetCaption(mmBrowseRight, "Set Right Text...");
-  SetCaption(mmSaveLeft, "Save Left Text As...");
-  SetCaption(mmSaveRight, "Save Right Text As...");
-  SetCaption(mmExit, "Exit");
-  SetCaption(mmPrevDiff, "Previous Difference");
-  SetCaption(mmNextDiff, "Next Difference");
-  SetCaption(mmFirstDiff, "First Difference");
-  SetCaption(mmLastDiff, "Last Difference");
-  SetCaption(mmEditSelected, "Edit Selected...");
-  SetCaption(mmUndo, "Undo Last Change");
-  SetCaption(mmLeftToRight, "Copy to Right");
-  SetCaption(mmRightToLeft, "Copy to Left");
-  SetCaption(mmAllLeftDiffsToRight, "Copy All to Right");
-  SetCaption(mmAllRightDiffsToLeft, "Copy All to Left");
-  SetCaption(mmSettings, "Settings...");
-  mmLanguage->setTitle(Translate(QStringLiteral("Language")));
-  SetCaption(mmInfo, "About...");
-  SetCaption(mmTutorial, "Tutorial");
-  SetCaption(mmWebsite, "Website");
-  SetCaption(mmSupport, "Support");
-
+  for (const TMainFormControl& Control : MainFormControls())
+    std::visit([&](auto Member) { TranslateControl(this->*Member, Control); }, Control.Member);
   SetGettingStartedText();
 }

@@ -48,7 +48,7 @@ class TfrmMain : public QMainWindow, public IWorkspaceView {
   void FormResize();
   void Timer1Timer();
 
-  // Commands.
+  // Commands: the handlers the rows of the control table (MainFormControls.cpp) name.
   void btnCompareClick();
   void miAutomatically1Click();
   void miAsTextFiles1Click();
@@ -164,9 +164,10 @@ class TfrmMain : public QMainWindow, public IWorkspaceView {
   void CreateToolBar();
   void CreateClientArea();
   void CreateStatusBar();
-  void CreateMainMenu();
-  void CreatePopupMenu();
-  void CreateActionsAndTimer();
+  // The controls of the table in MainFormControls.cpp, then what sets some apart.
+  void CreateControls();
+  void StyleControls();
+  void CreateTimer();
   void CreateDialogs();
   void SetDesignedEnabledStates();
   void PlaceAtScreenCentre();

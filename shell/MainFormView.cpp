@@ -3,12 +3,11 @@
 #include "AppInfo.h"
 #include "DiffGrid.h"
 #include "MainForm.h"
+#include "MainFormControls.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QLabel>
 #include <QMessageBox>
-#include <QToolButton>
 
 bool TfrmMain::ShowMessage(TMessageKind Kind, const QString& Text) {
   QMessageBox Box(this);
@@ -54,24 +53,8 @@ void TfrmMain::SetCursor(TCursorKind Cursor) {
 }
 
 void TfrmMain::SetCommandEnabled(TWorkspaceCommand Command, bool Enabled) {
-  QToolButton* Button = nullptr;
-  QAction* Entry = nullptr;
-  switch (Command) {
-    case TWorkspaceCommand::PrevDiff: Button = btnPrevDiff; Entry = mmPrevDiff; break;
-    case TWorkspaceCommand::NextDiff: Button = btnNextDiff; Entry = mmNextDiff; break;
-    case TWorkspaceCommand::FirstDiff: Button = btnFirstDiff; Entry = mmFirstDiff; break;
-    case TWorkspaceCommand::LastDiff: Button = btnLastDiff; Entry = mmLastDiff; break;
-    case TWorkspaceCommand::LeftToRight: Button = btnLeftToRight; Entry = mmLeftToRight; break;
-    case TWorkspaceCommand::RightToLeft: Button = btnRightToLeft; Entry = mmRightToLeft; break;
-    case TWorkspaceCommand::AllLeftDiffsToRight: Button = btnAllLeftDiffsToRight; Entry = mmAllLeftDiffsToRight; break;
-    case TWorkspaceCommand::AllRightDiffsToLeft: Button = btnAllRightDiffsToLeft; Entry = mmAllRightDiffsToLeft; break;
-    case TWorkspaceCommand::Undo: Button = btnUndo; Entry = mmUndo; break;
-    case TWorkspaceCommand::SaveLeft: Button = btnSaveLeft; Entry = mmSaveLeft; break;
-    case TWorkspaceCommand::SaveRight: Button = btnSaveRight; Entry = mmSaveRight; break;
-    case TWorkspaceCommand::EditSelected: Entry = mmEditSelected; break;
-  }
-  if (Button) Button->setEnabled(Enabled);
-  if (Entry) Entry->setEnabled(Enabled);
+  for (const TMainFormControl& Control : MainFormControls())
+    if (Control.Switch == Command) SetControlEnabled(*this, Control, Enabled);
 }
 
 bool TfrmMain::IsGettingStartedVisible() const { return !Panel2->isHidden(); }

@@ -1,11 +1,13 @@
 #include "WindowTestSupport.h"
 
+#include "DiffGrid.h"
 #include "MainForm.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QPushButton>
+#include <QTest>
 #include <QToolButton>
 
 TMessageBoxAnswerer::TMessageBoxAnswerer(QMessageBox::StandardButton Answer) : FAnswer(Answer) {
@@ -50,4 +52,23 @@ std::vector<TSeenMessage> ClickCompare(TfrmMain& Form, const QString& Left, cons
 
 void SettleColumns(TfrmMain& Form) {
   for (int Tick = 0; Tick < 5; ++Tick) Form.Timer1Timer();
+}
+
+void MainWindow::SetUp() {
+  Form = std::make_unique<TfrmMain>();
+  Form->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
+  QApplication::processEvents();
+}
+
+void MainWindow::TearDown() { Form.reset(); }
+
+TDiffGrid& MainWindow::Grid() { return *Form->grdDiff; }
+
+void MainWindow::CompareFixtures() {
+  // Blanks around a typed path are dropped.
+  SeenAtCompare = ClickCompare(*Form, QStringLiteral("  ") + FixturePath(QStringLiteral("left.c")) + QStringLiteral(" "),
+                               FixturePath(QStringLiteral("right.c")));
+  QApplication::processEvents();
+  Settle();
 }

@@ -1,14 +1,18 @@
 #pragma once
 // Helpers of the window tests: answering modal message boxes, fixture paths,
-// comparing in the main window.
+// comparing in the main window, and the fixture of a shown main window.
 
 #include <QMessageBox>
 #include <QObject>
 #include <QString>
 #include <QTimer>
 
+#include <gtest/gtest.h>
+
+#include <memory>
 #include <vector>
 
+class TDiffGrid;
 class TfrmMain;
 
 // One message box as the user saw it.
@@ -44,3 +48,18 @@ std::vector<TSeenMessage> ClickCompare(TfrmMain& Form, const QString& Left, cons
 
 // Runs the column-fitting timer's step until the widths are stable (a few ticks).
 void SettleColumns(TfrmMain& Form);
+
+// A main window shown at its designed size on the offscreen screen.
+class MainWindow : public testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  void Settle() { SettleColumns(*Form); }
+  TDiffGrid& Grid();
+  // Compares the two C fixtures (with blanks around the left path), then settles the columns.
+  void CompareFixtures();
+
+  std::unique_ptr<TfrmMain> Form;
+  std::vector<TSeenMessage> SeenAtCompare;
+};

@@ -1,0 +1,175 @@
+// The table of the main window's controls (see MainFormControls.h for its
+// columns and for how to add a command).
+#include "MainFormControls.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+#include <QToolButton>
+
+#include <type_traits>
+
+namespace {
+
+using enum TControlPlace;
+using enum TControlGap;
+using TWorkspaceCommand::AllLeftDiffsToRight, TWorkspaceCommand::AllRightDiffsToLeft, TWorkspaceCommand::EditSelected,
+    TWorkspaceCommand::FirstDiff, TWorkspaceCommand::LastDiff, TWorkspaceCommand::LeftToRight,
+    TWorkspaceCommand::NextDiff, TWorkspaceCommand::PrevDiff, TWorkspaceCommand::RightToLeft,
+    TWorkspaceCommand::SaveLeft, TWorkspaceCommand::SaveRight, TWorkspaceCommand::Undo;
+
+using F = TfrmMain;
+
+const TMainFormControl Controls[] = {
+    // Toolbar, left to right.
+    {.Member = &F::btnCompare, .Name = "btnCompare", .Place = ToolBar, .Icon = "compare",
+     .Hint = "Load and Compare", .Command = &F::btnCompareClick},
+    {.Member = &F::SpeedButton1, .Name = "SpeedButton1", .Place = ToolBar, .Icon = "dropdown",
+     .Command = &F::SpeedButton1MouseUp},
+    {.Member = &F::btnPrevDiff, .Name = "btnPrevDiff", .Place = ToolBar, .Icon = "arrow-up",
+     .Hint = "Previous Difference", .Switch = PrevDiff, .Gap = Separator},
+    {.Member = &F::btnNextDiff, .Name = "btnNextDiff", .Place = ToolBar, .Icon = "arrow-down",
+     .Hint = "Next Difference", .Switch = NextDiff},
+    {.Member = &F::btnFirstDiff, .Name = "btnFirstDiff", .Place = ToolBar, .Icon = "first",
+     .Hint = "First Difference", .Switch = FirstDiff},
+    {.Member = &F::btnLastDiff, .Name = "btnLastDiff", .Place = ToolBar, .Icon = "last",
+     .Hint = "Last Difference", .Switch = LastDiff},
+    {.Member = &F::btnLeftToRight, .Name = "btnLeftToRight", .Place = ToolBar, .Icon = "copy-right",
+     .Hint = "Copy to Right", .Switch = LeftToRight, .Gap = Separator},
+    {.Member = &F::btnRightToLeft, .Name = "btnRightToLeft", .Place = ToolBar, .Icon = "copy-left",
+     .Hint = "Copy to Left", .Switch = RightToLeft},
+    {.Member = &F::btnAllLeftDiffsToRight, .Name = "btnAllLeftDiffsToRight", .Place = ToolBar,
+     .Icon = "copy-all-right", .Hint = "Copy All to Right", .Switch = AllLeftDiffsToRight},
+    {.Member = &F::btnAllRightDiffsToLeft, .Name = "btnAllRightDiffsToLeft", .Place = ToolBar,
+     .Icon = "copy-all-left", .Hint = "Copy All to Left", .Switch = AllRightDiffsToLeft},
+    {.Member = &F::btnUndo, .Name = "btnUndo", .Place = ToolBar, .Icon = "undo", .Hint = "Undo Last Change",
+     .Command = &F::ActionUndoExecute, .Switch = Undo},
+    {.Member = &F::btnSaveLeft, .Name = "btnSaveLeft", .Place = ToolBar, .Icon = "save-left",
+     .Hint = "Save Left Text As...", .Switch = SaveLeft, .Gap = Separator},
+    {.Member = &F::btnSaveRight, .Name = "btnSaveRight", .Place = ToolBar, .Icon = "save-right",
+     .Hint = "Save Right Text As...", .Switch = SaveRight},
+    {.Member = &F::btnSettings, .Name = "btnSettings", .Place = ToolBar, .Icon = "settings", .Hint = "Settings...",
+     .Gap = Separator},
+    {.Member = &F::btnInfo, .Name = "btnInfo", .Place = ToolBar, .Icon = "info", .Hint = "About...",
+     .Command = &F::btnInfoClick},
+    {.Member = &F::Label1, .Name = "Label1", .Place = ToolBar, .Caption = "Double-click on a cell to start editing",
+     .Gap = Stretch},
+
+    // The path row (the path boxes themselves are built by hand).
+    {.Member = &F::StaticText1, .Name = "StaticText1", .Place = PathRow, .Caption = "Files or Folders:"},
+    {.Member = &F::btnBrowseLeft, .Name = "btnBrowseLeft", .Place = PathRow, .Caption = "...",
+     .Hint = "Set Left Text...", .Command = &F::btnBrowseLeftClick},
+    {.Member = &F::btnBrowseRight, .Name = "btnBrowseRight", .Place = PathRow, .Caption = "...",
+     .Hint = "Set Right Text...", .Command = &F::btnBrowseRightClick},
+
+    // Main menu.
+    {.Member = &F::mmFile, .Name = "mmFile", .Place = MenuBar, .Caption = "File"},
+    {.Member = &F::mmBrowseLeft, .Name = "mmBrowseLeft", .Place = Menu, .Menu = &F::mmFile,
+     .Caption = "Set Left Text...", .Command = &F::btnBrowseLeftClick},
+    {.Member = &F::mmBrowseRight, .Name = "mmBrowseRight", .Place = Menu, .Menu = &F::mmFile,
+     .Caption = "Set Right Text...", .Command = &F::btnBrowseRightClick},
+    {.Member = &F::mmSaveLeft, .Name = "mmSaveLeft", .Place = Menu, .Menu = &F::mmFile,
+     .Caption = "Save Left Text As...", .Switch = SaveLeft, .Gap = Separator},
+    {.Member = &F::mmSaveRight, .Name = "mmSaveRight", .Place = Menu, .Menu = &F::mmFile,
+     .Caption = "Save Right Text As...", .Switch = SaveRight},
+    {.Member = &F::mmExit, .Name = "mmExit", .Place = Menu, .Menu = &F::mmFile, .Caption = "Exit",
+     .Command = &F::mmExitClick, .Gap = Separator},
+
+    {.Member = &F::mmCompare, .Name = "mmCompare", .Place = MenuBar, .Caption = "Compare"},
+    {.Member = &F::mmAutomatically1, .Name = "mmAutomatically1", .Place = Menu, .Menu = &F::mmCompare,
+     .Caption = "Automatically", .Command = &F::btnCompareClick},
+    {.Member = &F::mmAsTextFiles1, .Name = "mmAsTextFiles1", .Place = Menu, .Menu = &F::mmCompare,
+     .Caption = "As Text-based Files", .Command = &F::miAsTextFiles1Click, .Gap = Separator},
+    {.Member = &F::mmAsComplexDocumentsegPDFDOCXetcwithTIKA1, .Name = "mmAsComplexDocumentsegPDFDOCXetcwithTIKA1",
+     .Place = Menu, .Menu = &F::mmCompare, .Caption = "As Complex Documents with TIKA",
+     .Command = &F::miAsComplexDocumentsegPDFDOCXetcwithTIKA1Click},
+    {.Member = &F::mmAsFolders1, .Name = "mmAsFolders1", .Place = Menu, .Menu = &F::mmCompare,
+     .Caption = "As Folders", .Command = &F::miAsFolders1Click},
+
+    {.Member = &F::mmBrowse, .Name = "mmBrowse", .Place = MenuBar, .Caption = "Browse"},
+    {.Member = &F::mmPrevDiff, .Name = "mmPrevDiff", .Place = Menu, .Menu = &F::mmBrowse,
+     .Caption = "Previous Difference", .Shortcut = Qt::CTRL | Qt::Key_P, .Switch = PrevDiff},
+    {.Member = &F::mmNextDiff, .Name = "mmNextDiff", .Place = Menu, .Menu = &F::mmBrowse,
+     .Caption = "Next Difference", .Shortcut = Qt::CTRL | Qt::Key_N, .Switch = NextDiff},
+    {.Member = &F::mmFirstDiff, .Name = "mmFirstDiff", .Place = Menu, .Menu = &F::mmBrowse,
+     .Caption = "First Difference", .Shortcut = Qt::CTRL | Qt::Key_F, .Switch = FirstDiff},
+    {.Member = &F::mmLastDiff, .Name = "mmLastDiff", .Place = Menu, .Menu = &F::mmBrowse,
+     .Caption = "Last Difference", .Shortcut = Qt::CTRL | Qt::Key_L, .Switch = LastDiff},
+
+    {.Member = &F::mmEdit, .Name = "mmEdit", .Place = MenuBar, .Caption = "Edit"},
+    {.Member = &F::mmEditSelected, .Name = "mmEditSelected", .Place = Menu, .Menu = &F::mmEdit,
+     .Caption = "Edit Selected...", .Shortcut = QKeyCombination(Qt::Key_F2), .Switch = EditSelected},
+    {.Member = &F::mmUndo, .Name = "mmUndo", .Place = Menu, .Menu = &F::mmEdit, .Caption = "Undo Last Change",
+     .Command = &F::ActionUndoExecute, .Switch = Undo, .Gap = Separator},
+    {.Member = &F::mmLeftToRight, .Name = "mmLeftToRight", .Place = Menu, .Menu = &F::mmEdit,
+     .Caption = "Copy to Right", .Switch = LeftToRight, .Gap = Separator},
+    {.Member = &F::mmRightToLeft, .Name = "mmRightToLeft", .Place = Menu, .Menu = &F::mmEdit,
+     .Caption = "Copy to Left", .Switch = RightToLeft},
+    {.Member = &F::mmAllLeftDiffsToRight, .Name = "mmAllLeftDiffsToRight", .Place = Menu, .Menu = &F::mmEdit,
+     .Caption = "Copy All to Right", .Switch = AllLeftDiffsToRight},
+    {.Member = &F::mmAllRightDiffsToLeft, .Name = "mmAllRightDiffsToLeft", .Place = Menu, .Menu = &F::mmEdit,
+     .Caption = "Copy All to Left", .Switch = AllRightDiffsToLeft},
+
+    {.Member = &F::mmTools, .Name = "mmTools", .Place = MenuBar, .Caption = "Tools"},
+    {.Member = &F::mmSettings, .Name = "mmSettings", .Place = Menu, .Menu = &F::mmTools, .Caption = "Settings..."},
+    {.Member = &F::mmLanguage, .Name = "mmLanguage", .Place = Menu, .Menu = &F::mmTools, .Caption = "Language"},
+
+    {.Member = &F::mmHelp, .Name = "mmHelp", .Place = MenuBar, .Caption = "Help"},
+    {.Member = &F::mmTutorial, .Name = "mmTutorial", .Place = Menu, .Menu = &F::mmHelp, .Caption = "Tutorial",
+     .Command = &F::mmTutorialClick},
+    {.Member = &F::mmSupport, .Name = "mmSupport", .Place = Menu, .Menu = &F::mmHelp, .Caption = "Support",
+     .Command = &F::mmSupportClick},
+    {.Member = &F::mmWebsite, .Name = "mmWebsite", .Place = Menu, .Menu = &F::mmHelp, .Caption = "Website",
+     .Command = &F::lbHomepageURLClick},
+    {.Member = &F::mmInfo, .Name = "mmInfo", .Place = Menu, .Menu = &F::mmHelp, .Caption = "About...",
+     .Command = &F::btnInfoClick, .Gap = Separator},
+
+    // The pop-up menu of SpeedButton1.
+    {.Member = &F::PopupMenu1, .Name = "PopupMenu1", .Place = Window},
+    {.Member = &F::miAutomatically1, .Name = "miAutomatically1", .Place = Menu, .Menu = &F::PopupMenu1,
+     .Caption = "Automatically", .Command = &F::miAutomatically1Click},
+    {.Member = &F::miAsTextFiles1, .Name = "miAsTextFiles1", .Place = Menu, .Menu = &F::PopupMenu1,
+     .Caption = "As Text-based Files", .Command = &F::miAsTextFiles1Click, .Gap = Separator},
+    {.Member = &F::miAsComplexDocumentsegPDFDOCXetcwithTIKA1, .Name = "miAsComplexDocumentsegPDFDOCXetcwithTIKA1",
+     .Place = Menu, .Menu = &F::PopupMenu1, .Caption = "As Complex Documents (e.g. PDF, DOCX etc.) with TIKA",
+     .Command = &F::miAsComplexDocumentsegPDFDOCXetcwithTIKA1Click},
+    {.Member = &F::miAsFolders1, .Name = "miAsFolders1", .Place = Menu, .Menu = &F::PopupMenu1,
+     .Caption = "As Folders", .Command = &F::miAsFolders1Click},
+
+    // Shortcuts of the window itself.
+    {.Member = &F::ActionUndo, .Name = "ActionUndo", .Place = Window, .Command = &F::ActionUndoExecute,
+     .Shortcut = Qt::CTRL | Qt::Key_Z},
+};
+
+// Calls Visit with the member a row names, typed by its kind of control.
+template <typename TVisit>
+auto VisitMember(const TfrmMain& Form, const TMainFormControl& Control, TVisit Visit) {
+  return std::visit([&](auto Member) { return Visit(Form.*Member); }, Control.Member);
+}
+
+}  // namespace
+
+std::span<const TMainFormControl> MainFormControls() { return Controls; }
+
+QWidget* ControlWidget(const TfrmMain& Form, const TMainFormControl& Control) {
+  return VisitMember(Form, Control, [](auto* Object) -> QWidget* {
+    if constexpr (std::is_base_of_v<QWidget, std::remove_pointer_t<decltype(Object)>>)
+      return Object;
+    else
+      return nullptr;
+  });
+}
+
+QAction* ControlAction(const TfrmMain& Form, const TMainFormControl& Control) {
+  return VisitMember(Form, Control, [](auto* Object) -> QAction* {
+    if constexpr (std::is_same_v<QAction*, decltype(Object)>)
+      return Object;
+    else
+      return nullptr;
+  });
+}
+
+void SetControlEnabled(const TfrmMain& Form, const TMainFormControl& Control, bool Enabled) {
+  if (QWidget* Widget = ControlWidget(Form, Control)) Widget->setEnabled(Enabled);
+  if (QAction* Action = ControlAction(Form, Control)) Action->setEnabled(Enabled);
+}

@@ -1,0 +1,292 @@
+// The main window's commands and messages: what a comparison enables, how
+// the workspace switches commands and cursors, errors and questions in
+// message boxes, Exit, and errors escaping a handler.
+#include "CommandError.h"
+#include "DiffGrid.h"
+#include "MainForm.h"
+#include "MainFormControls.h"
+#include "WorkspaceTestAccess.h"
+#include "WindowTestSupport.h"
+
+#include <QAccessible>
+#include <QAction>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QMenuBar>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <algorithm>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+int LineCount(const QString& Path) {
+  QFile File(Path);
+  if (!File.open(QIODevice::ReadOnly)) return -1;
+  return int(File.readAll().count('\n'));
+}
+
+struct TCommandState {
+  const char* Name;
+  bool EnabledBefore;
+};
+
+constexpr TCommandState ToolbarStates[] = {
+    {"btnCompare", true},
+    {"SpeedButton1", true},
+    {"btnPrevDiff", false},
+    {"btnNextDiff", false},
+    {"btnFirstDiff", false},
+    {"btnLastDiff", false},
+    {"btnLeftToRight", false},
+    {"btnRightToLeft", false},
+    {"btnAllLeftDiffsToRight", false},
+    {"btnAllRightDiffsToLeft", false},
+    {"btnUndo", false},
+    {"btnSaveLeft", false},
+    {"btnSaveRight", false},
+    {"btnSettings", true},
+    {"btnInfo", true},
+};
+
+constexpr TCommandState MenuStates[] = {
+    {"mmBrowseLeft", true},      {"mmBrowseRight", true},         {"mmSaveLeft", false},
+    {"mmSaveRight", false},      {"mmExit", true},                {"mmAutomatically1", true},
+    {"mmAsTextFiles1", true},    {"mmAsFolders1", true},          {"mmPrevDiff", false},
+    {"mmNextDiff", false},       {"mmFirstDiff", false},          {"mmLastDiff", false},
+    {"mmEditSelected", false},   {"mmUndo", false},               {"mmLeftToRight", false},
+    {"mmRightToLeft", false},    {"mmAllLeftDiffsToRight", false}, {"mmAllRightDiffsToLeft", false},
+    {"mmSettings", true},        {"mmTutorial", true},            {"mmSupport", true},
+    {"mmWebsite", true},         {"mmInfo", true},
+    {"mmAsComplexDocumentsegPDFDOCXetcwithTIKA1", true},
+};
+
+TEST_F(MainWindow, ComparisonEnablesTheContentCommandsAndUncoversTheGrid) {
+  for (const TCommandState& State : ToolbarStates) {
+    auto* Button = Form->ToolBar1->findChild<QToolButton*>(QLatin1String(State.Name));
+    ASSERT_NE(Button, nullptr) << State.Name;
+    EXPECT_EQ(Button->isEnabled(), State.EnabledBefore) << State.Name;
+  }
+  for (const TCommandState& State : MenuStates) {
+    auto* Action = Form->menuBar()->findChild<QAction*>(QLatin1String(State.Name));
+    ASSERT_NE(Action, nullptr) << State.Name;
+    EXPECT_EQ(Action->isEnabled(), State.EnabledBefore) << State.Name;
+  }
+
+  CompareFixtures();
+
+  for (const TCommandState& State : ToolbarStates)
+    EXPECT_TRUE(Form->ToolBar1->findChild<QToolButton*>(QLatin1String(State.Name))->isEnabled()) << State.Name;
+  for (const TCommandState& State : MenuStates)
+    EXPECT_TRUE(Form->menuBar()->findChild<QAction*>(QLatin1String(State.Name))->isEnabled()) << State.Name;
+
+  EXPECT_FALSE(Form->Panel2->isVisible());
+  EXPECT_EQ(Grid().geometry(), Form->ClientArea->rect());
+  const int LeftLines = LineCount(FixturePath(QStringLiteral("left.c")));
+  const int RightLines = LineCount(FixturePath(QStringLiteral("right.c")));
+  EXPECT_TRUE(Form->lblStatus->text().startsWith(
+      QStringLiteral("%1 lines (left file) vs %2 lines (right file).").arg(LeftLines).arg(RightLines)))
+      << Form->lblStatus->text().toStdString();
+  EXPECT_GT(Grid().RowCount(), RightLines);
+  ASSERT_EQ(SeenAtCompare.size(), 1u);  // the summary
+  EXPECT_EQ(SeenAtCompare[0].Title, QStringLiteral("Velmarch"));
+  EXPECT_EQ(SeenAtCompare[0].Icon, QMessageBox::Information);
+}
+
+TEST_F(MainWindow, EachCommandSwitchesItsOwnButtonAndMenuEntry) {
+  CompareFixtures();
+  const struct {
+    TWorkspaceCommand Command;
+    QToolButton* Button;
+    QAction* Entry;
+  } Commands[] = {
+      {TWorkspaceCommand::PrevDiff, Form->btnPrevDiff, Form->mmPrevDiff},
+      {TWorkspaceCommand::NextDiff, Form->btnNextDiff, Form->mmNextDiff},
+      {TWorkspaceCommand::FirstDiff, Form->btnFirstDiff, Form->mmFirstDiff},
+      {TWorkspaceCommand::LastDiff, Form->btnLastDiff, Form->mmLastDiff},
+      {TWorkspaceCommand::LeftToRight, Form->btnLeftToRight, Form->mmLeftToRight},
+      {TWorkspaceCommand::RightToLeft, Form->btnRightToLeft, Form->mmRightToLeft},
+      {TWorkspaceCommand::AllLeftDiffsToRight, Form->btnAllLeftDiffsToRight, Form->mmAllLeftDiffsToRight},
+      {TWorkspaceCommand::AllRightDiffsToLeft, Form->btnAllRightDiffsToLeft, Form->mmAllRightDiffsToLeft},
+      {TWorkspaceCommand::Undo, Form->btnUndo, Form->mmUndo},
+      {TWorkspaceCommand::SaveLeft, Form->btnSaveLeft, Form->mmSaveLeft},
+      {TWorkspaceCommand::SaveRight, Form->btnSaveRight, Form->mmSaveRight},
+      {TWorkspaceCommand::EditSelected, nullptr, Form->mmEditSelected},
+  };
+  for (const auto& Switched : Commands) {
+    Form->SetCommandEnabled(Switched.Command, false);
+    for (const auto& Other : Commands) {
+      const bool Expected = &Other != &Switched;
+      if (Other.Button) {
+        EXPECT_EQ(Other.Button->isEnabled(), Expected) << Other.Button->objectName().toStdString();
+      }
+      EXPECT_EQ(Other.Entry->isEnabled(), Expected) << Other.Entry->objectName().toStdString();
+    }
+    Form->SetCommandEnabled(Switched.Command, true);
+  }
+}
+
+TEST_F(MainWindow, EveryControlOfTheTableIsBuiltNamedAndLabelled) {
+  for (const TMainFormControl& Control : MainFormControls()) {
+    const QString Name = QLatin1String(Control.Name);
+    QWidget* Widget = ControlWidget(*Form, Control);
+    QAction* Action = ControlAction(*Form, Control);
+    ASSERT_TRUE((Widget != nullptr) != (Action != nullptr)) << Control.Name;
+    QObject* Object = Widget ? static_cast<QObject*>(Widget) : Action;
+    EXPECT_EQ(Object->objectName(), Name);
+    EXPECT_EQ(Form->findChildren<QObject*>(Name).size(), 1) << Control.Name;
+
+    if (auto* Button = qobject_cast<QToolButton*>(Widget); Button && Control.Hint) {
+      EXPECT_EQ(Button->toolTip(), QLatin1String(Control.Hint));
+      QAccessibleInterface* Readable = QAccessible::queryAccessibleInterface(Button);
+      ASSERT_NE(Readable, nullptr) << Control.Name;
+      EXPECT_EQ(Readable->text(QAccessible::Name), QLatin1String(Control.Hint));
+    }
+    if (Action && Control.Caption) {
+      EXPECT_EQ(Action->text(), QLatin1String(Control.Caption));
+    }
+    if (Action && Control.Shortcut) {
+      EXPECT_EQ(Action->shortcut(), QKeySequence(*Control.Shortcut)) << Control.Name;
+    }
+    // What a comparison makes usable starts disabled; everything else starts enabled.
+    EXPECT_EQ(Widget ? Widget->isEnabled() : Action->isEnabled(), !Control.Switch) << Control.Name;
+  }
+}
+
+TEST_F(MainWindow, CursorsFollowTheWorkspace) {
+  Form->SetCursor(TCursorKind::Busy);
+  ASSERT_NE(QApplication::overrideCursor(), nullptr);
+  EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+  Form->SetCursor(TCursorKind::AppStarting);
+  EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::BusyCursor);
+  Form->SetCursor(TCursorKind::Default);
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+  Form->SetCursor(TCursorKind::Default);
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(MainWindow, BadPathsAreReportedAndChangeNothing) {
+  const struct {
+    QString Left;
+    QString Right;
+    QString Message;
+    QMessageBox::Icon Icon;
+  } Cases[] = {
+      {QString(), QStringLiteral("   "), QStringLiteral("Please select both left and right files."), QMessageBox::Warning},
+      {FixturePath(QStringLiteral("missing.c")), FixturePath(QStringLiteral("right.c")),
+       QStringLiteral("Left file does not exist."), QMessageBox::Critical},
+      {FixturePath(QString()), FixturePath(QStringLiteral("right.c")), QStringLiteral("Left file does not exist."),
+       QMessageBox::Critical},
+      {FixturePath(QStringLiteral("left.c")), FixturePath(QStringLiteral("missing.c")),
+       QStringLiteral("Right file does not exist."), QMessageBox::Critical},
+  };
+  for (const auto& Case : Cases) {
+    const std::vector<TSeenMessage> Seen = ClickCompare(*Form, Case.Left, Case.Right);
+    ASSERT_EQ(Seen.size(), 1u) << Case.Message.toStdString();
+    EXPECT_EQ(Seen[0].Text, Case.Message);
+    EXPECT_EQ(Seen[0].Title, QStringLiteral("Velmarch"));
+    EXPECT_EQ(Seen[0].Icon, Case.Icon);
+    EXPECT_EQ(Seen[0].Buttons, QList<QMessageBox::StandardButton>{QMessageBox::Ok});
+    EXPECT_TRUE(Form->Panel2->isVisible());
+    EXPECT_FALSE(Form->btnNextDiff->isEnabled());
+    EXPECT_EQ(Form->lblStatus->text(), QStringLiteral("Ready."));
+  }
+}
+
+TEST_F(MainWindow, AFileThatCannotBeDecodedIsReportedInAnErrorBox) {
+  QTemporaryDir Folder;
+  ASSERT_TRUE(Folder.isValid());
+  QFile Broken(Folder.filePath(QStringLiteral("broken.txt")));
+  ASSERT_TRUE(Broken.open(QIODevice::WriteOnly));
+  Broken.write(QByteArray("\xEF\xBB\xBF" "caf") + char(0xE9) + QByteArray("\n"));
+  Broken.close();
+
+  const std::vector<TSeenMessage> Seen = ClickCompare(*Form, FixturePath(QStringLiteral("left.c")), Broken.fileName());
+  ASSERT_EQ(Seen.size(), 1u);
+  EXPECT_EQ(Seen[0].Icon, QMessageBox::Critical);
+  EXPECT_EQ(Seen[0].Title, QStringLiteral("Velmarch"));
+  EXPECT_TRUE(Seen[0].Text.startsWith(QStringLiteral("Cannot decode file"))) << Seen[0].Text.toStdString();
+  EXPECT_TRUE(Form->lblStatus->text().isEmpty());
+  EXPECT_TRUE(Form->isVisible());
+}
+
+// Answers the next file dialog: records the folder it opened in, then picks
+// File (or cancels when File is empty). Polls a bounded number of times.
+TEST_F(MainWindow, UnsavedChangesAreConfirmedAndCancelLeavesEverything) {
+  CompareFixtures();
+  const QString Status = Form->lblStatus->text();
+  Mutable(Form->Workspace()).FUnsavedChanges = true;
+  Form->cmbRight->setCurrentText(FixturePath(QStringLiteral("left.c")));
+  {
+    TMessageBoxAnswerer Answerer(QMessageBox::Cancel);
+    Form->btnCompare->click();
+    ASSERT_EQ(Answerer.Seen().size(), 1u);
+    EXPECT_EQ(Answerer.Seen()[0].Text,
+              QStringLiteral("Load and compare the specified files?\nCurrent changes will be lost."));
+    QList<QMessageBox::StandardButton> Buttons = Answerer.Seen()[0].Buttons;
+    std::sort(Buttons.begin(), Buttons.end());
+    EXPECT_EQ(Buttons, (QList<QMessageBox::StandardButton>{QMessageBox::Yes, QMessageBox::Cancel}));
+  }
+  EXPECT_TRUE(Form->Workspace().UnsavedChanges());
+  EXPECT_EQ(Form->lblStatus->text(), Status);
+  {
+    TMessageBoxAnswerer Answerer(QMessageBox::Yes);
+    Form->btnCompare->click();
+    ASSERT_EQ(Answerer.Seen().size(), 3u);  // the question, "The files are identical.", the summary
+    EXPECT_EQ(Answerer.Seen()[1].Text, QStringLiteral("The files are identical."));
+  }
+  EXPECT_FALSE(Form->Workspace().UnsavedChanges());
+}
+
+TEST_F(MainWindow, ExitClosesWithoutAskingEvenWithUnsavedChanges) {
+  CompareFixtures();
+  Mutable(Form->Workspace()).FUnsavedChanges = true;
+  TMessageBoxAnswerer Answerer;
+  Form->mmExit->trigger();
+  QApplication::processEvents();
+  EXPECT_FALSE(Form->isVisible());
+  EXPECT_TRUE(Answerer.Seen().empty());
+}
+
+TEST(ProgramEntry, AnErrorEscapingAHandlerIsShownAndTheProgramGoesOn) {
+  QPushButton Button(QStringLiteral("Fail"));
+  int Clicks = 0;
+  QObject::connect(&Button, &QPushButton::clicked, [&Clicks] {
+    ++Clicks;
+    throw ECommandError(QStringLiteral("Cannot open the file."));
+  });
+  Button.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&Button));
+  TMessageBoxAnswerer Answerer;
+  QTest::mouseClick(&Button, Qt::LeftButton);
+  QTest::mouseClick(&Button, Qt::LeftButton);
+  EXPECT_EQ(Clicks, 2);
+  ASSERT_EQ(Answerer.Seen().size(), 2u);
+  EXPECT_EQ(Answerer.Seen()[0].Text, QStringLiteral("Cannot open the file."));
+  EXPECT_EQ(Answerer.Seen()[0].Title, QStringLiteral("Velmarch"));
+  EXPECT_EQ(Answerer.Seen()[0].Icon, QMessageBox::Critical);
+}
+
+TEST(ProgramEntry, WithoutADisplayPrintsOneLineAndEndsWithStatus1) {
+  QProcess Program;
+  QProcessEnvironment Environment = QProcessEnvironment::systemEnvironment();
+  for (const char* Name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) Environment.remove(QLatin1String(Name));
+  Program.setProcessEnvironment(Environment);
+  Program.start(QStringLiteral(VELMARCH_PROGRAM));
+  ASSERT_TRUE(Program.waitForFinished(30000));
+  EXPECT_EQ(Program.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(Program.exitCode(), 1);
+  const QString Error = QString::fromLocal8Bit(Program.readAllStandardError());
+  EXPECT_EQ(Error.count(QLatin1Char('\n')), 1) << Error.toStdString();
+  EXPECT_TRUE(Error.startsWith(QStringLiteral("velmarch: no display found"))) << Error.toStdString();
+  EXPECT_TRUE(Program.readAllStandardOutput().isEmpty());
+}
+
+}  // namespace

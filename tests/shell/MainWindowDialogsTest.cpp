@@ -1,0 +1,107 @@
+// The main window's dialogs: the file dialogs of the two browse buttons and
+// the About box.
+#include "MainForm.h"
+#include "WindowTestSupport.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class TFileDialogAnswerer : public QObject {
+ public:
+  explicit TFileDialogAnswerer(const QString& File) : FFile(File) {
+    FTimer.setInterval(5);
+    connect(&FTimer, &QTimer::timeout, this, [this] {
+      auto* Dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      if (Dialog && Dialog->isVisible()) Answer(Dialog);
+      if (--FPollsLeft <= 0 || Shown > 0) FTimer.stop();
+    });
+    FTimer.start();
+  }
+  QString OpenedIn;
+  int Shown = 0;
+
+ private:
+  void Answer(QFileDialog* Dialog) {
+    ++Shown;
+    OpenedIn = Dialog->directory().absolutePath();
+    if (FFile.isEmpty()) {
+      Dialog->reject();
+      return;
+    }
+    // Typed into the name box, as a user would; the dialog checks that the file exists.
+    auto* NameBox = Dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    if (!NameBox) {
+      Dialog->reject();
+      return;
+    }
+    NameBox->setText(FFile);
+    static_cast<QDialog*>(Dialog)->accept();
+    if (Dialog->isVisible()) Dialog->reject();
+  }
+  QString FFile;
+  QTimer FTimer;
+  int FPollsLeft = 2000;
+};
+
+TEST_F(MainWindow, BrowsingFillsThePathBoxAndRemembersTheFolder) {
+  QTemporaryDir First, Second;
+  ASSERT_TRUE(First.isValid() && Second.isValid());
+  const QString Picked = Second.filePath(QStringLiteral("picked.txt"));
+  QFile File(Picked);
+  ASSERT_TRUE(File.open(QIODevice::WriteOnly));
+  File.close();
+
+  // The typed path's folder is where the dialog opens, even when the file is missing.
+  Form->cmbLeft->setCurrentText(First.filePath(QStringLiteral("missing.txt")));
+  {
+    TFileDialogAnswerer Answerer(Picked);
+    Form->btnBrowseLeft->click();
+    ASSERT_EQ(Answerer.Shown, 1);
+    EXPECT_EQ(Answerer.OpenedIn, QDir(First.path()).absolutePath());
+  }
+  EXPECT_EQ(Form->cmbLeft->currentText(), QDir::toNativeSeparators(Picked));
+
+  // A typed folder that does not exist leaves the dialog where the last pick was; Cancel changes nothing.
+  Form->cmbLeft->setCurrentText(First.filePath(QStringLiteral("gone/missing.txt")));
+  {
+    TFileDialogAnswerer Answerer{QString()};
+    Form->mmBrowseLeft->trigger();
+    ASSERT_EQ(Answerer.Shown, 1);
+    EXPECT_EQ(Answerer.OpenedIn, QDir(Second.path()).absolutePath());
+  }
+  EXPECT_EQ(Form->cmbLeft->currentText(), First.filePath(QStringLiteral("gone/missing.txt")));
+
+  // The right side has a dialog of its own.
+  {
+    TFileDialogAnswerer Answerer{QString()};
+    Form->btnBrowseRight->click();
+    ASSERT_EQ(Answerer.Shown, 1);
+    EXPECT_NE(Answerer.OpenedIn, QDir(Second.path()).absolutePath());
+  }
+  EXPECT_TRUE(Form->cmbRight->currentText().isEmpty());
+}
+
+TEST_F(MainWindow, AboutBoxShowsTitleVersionAndWebsite) {
+  TMessageBoxAnswerer Answerer;
+  Form->btnInfo->click();
+  Form->mmInfo->trigger();
+  ASSERT_EQ(Answerer.Seen().size(), 2u);
+  for (const TSeenMessage& Seen : Answerer.Seen()) {
+    EXPECT_EQ(Seen.Title, QStringLiteral("Velmarch"));
+    EXPECT_EQ(Seen.Text, QStringLiteral("Velmarch\r\nVersion: 2.3\r\n\r\nWebsite: www.velmarch.app\r\n"));
+    EXPECT_EQ(Seen.Icon, QMessageBox::Information);
+    EXPECT_EQ(Seen.Buttons, QList<QMessageBox::StandardButton>{QMessageBox::Ok});
+  }
+}
+
+}  // namespace

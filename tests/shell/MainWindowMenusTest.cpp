@@ -1,0 +1,107 @@
+// The main window's menus and links: menu entries and shortcuts, the pop-up
+// compare menu, and the links to the maker's pages.
+#include "MainForm.h"
+#include "WindowTestSupport.h"
+
+#include <QAction>
+#include <QDesktopServices>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
+#include <QToolButton>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class TUrlCatcher : public QObject {
+  Q_OBJECT
+ public:
+  QList<QUrl> Opened;
+ public slots:
+  void Open(const QUrl& Url) { Opened.append(Url); }
+};
+
+QStringList EntryTexts(const QMenu* Menu) {
+  QStringList Texts;
+  for (const QAction* Action : Menu->actions()) Texts << (Action->isSeparator() ? QStringLiteral("-") : Action->text());
+  return Texts;
+}
+
+TEST_F(MainWindow, MenusHoldTheirEntriesAndShortcuts) {
+  QStringList Titles;
+  for (QAction* Action : Form->menuBar()->actions()) Titles << Action->text();
+  EXPECT_EQ(Titles, (QStringList{"File", "Compare", "Browse", "Edit", "Tools", "Help"}));
+  EXPECT_EQ(EntryTexts(Form->mmFile), (QStringList{"Set Left Text...", "Set Right Text...", "-", "Save Left Text As...",
+                                                   "Save Right Text As...", "-", "Exit"}));
+  EXPECT_EQ(EntryTexts(Form->mmCompare), (QStringList{"Automatically", "-", "As Text-based Files",
+                                                      "As Complex Documents with TIKA", "As Folders"}));
+  EXPECT_EQ(EntryTexts(Form->mmBrowse),
+            (QStringList{"Previous Difference", "Next Difference", "First Difference", "Last Difference"}));
+  EXPECT_EQ(EntryTexts(Form->mmEdit), (QStringList{"Edit Selected...", "-", "Undo Last Change", "-", "Copy to Right",
+                                                   "Copy to Left", "Copy All to Right", "Copy All to Left"}));
+  EXPECT_EQ(EntryTexts(Form->mmTools), (QStringList{"Settings...", "Language"}));
+  EXPECT_TRUE(Form->mmLanguage->actions().isEmpty());
+  EXPECT_EQ(EntryTexts(Form->mmHelp), (QStringList{"Tutorial", "Support", "Website", "-", "About..."}));
+  EXPECT_EQ(EntryTexts(Form->PopupMenu1),
+            (QStringList{"Automatically", "-", "As Text-based Files",
+                         "As Complex Documents (e.g. PDF, DOCX etc.) with TIKA", "As Folders"}));
+  EXPECT_EQ(Form->PopupMenu1->defaultAction(), Form->miAutomatically1);
+  EXPECT_TRUE(Form->miAutomatically1->font().bold());
+  EXPECT_FALSE(Form->miAsFolders1->font().bold());
+
+  const struct {
+    QAction* Action;
+    QKeySequence Shortcut;
+  } Shortcuts[] = {
+      {Form->mmPrevDiff, QKeySequence(Qt::CTRL | Qt::Key_P)},
+      {Form->mmNextDiff, QKeySequence(Qt::CTRL | Qt::Key_N)},
+      {Form->mmFirstDiff, QKeySequence(Qt::CTRL | Qt::Key_F)},
+      {Form->mmLastDiff, QKeySequence(Qt::CTRL | Qt::Key_L)},
+      {Form->mmEditSelected, QKeySequence(Qt::Key_F2)},
+      {Form->ActionUndo, QKeySequence(Qt::CTRL | Qt::Key_Z)},
+      {Form->mmUndo, QKeySequence()},
+      {Form->mmAutomatically1, QKeySequence()},
+      {Form->mmExit, QKeySequence()},
+  };
+  for (const auto& Entry : Shortcuts)
+    EXPECT_EQ(Entry.Action->shortcut(), Entry.Shortcut) << Entry.Action->objectName().toStdString();
+  EXPECT_TRUE(Form->actions().contains(Form->ActionUndo));
+}
+
+TEST_F(MainWindow, TheArrowButtonPopsTheCompareMenuUnderItself) {
+  Form->SpeedButton1->click();
+  EXPECT_TRUE(Form->PopupMenu1->isVisible());
+  EXPECT_EQ(Form->PopupMenu1->pos(), Form->SpeedButton1->mapToGlobal(Form->SpeedButton1->rect().bottomLeft()));
+  Form->PopupMenu1->hide();
+}
+
+TEST_F(MainWindow, LinksOpenTheMakersPages) {
+  TUrlCatcher Catcher;
+  QDesktopServices::setUrlHandler(QStringLiteral("https"), &Catcher, "Open");
+  EXPECT_EQ(Form->lbHomepageURL->text(), QStringLiteral("https://www.velmarch.app"));
+  EXPECT_EQ(Form->lbHomepageURL->cursor().shape(), Qt::PointingHandCursor);
+
+  QTest::mouseClick(Form->lbHomepageURL, Qt::RightButton);
+  QTest::mouseClick(Form->lbHomepageURL, Qt::LeftButton);
+  Form->mmWebsite->trigger();
+  Form->mmSupport->trigger();
+  Form->mmTutorial->trigger();
+  QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+  EXPECT_EQ(Catcher.Opened, (QList<QUrl>{QUrl("https://www.velmarch.app"), QUrl("https://www.velmarch.app"),
+                                         QUrl("https://www.velmarch.app/contact"),
+                                         QUrl("https://www.velmarch.app/redirect/tutorial-velmarch.html")}));
+
+  QEvent Enter(QEvent::Enter);
+  QApplication::sendEvent(Form->lbHomepageURL, &Enter);
+  EXPECT_TRUE(Form->lbHomepageURL->font().underline());
+  QEvent Leave(QEvent::Leave);
+  QApplication::sendEvent(Form->lbHomepageURL, &Leave);
+  EXPECT_FALSE(Form->lbHomepageURL->font().underline());
+}
+
+}  // namespace
+
+#include "MainWindowMenusTest.moc"
