@@ -4,6 +4,7 @@
 #include "AnsiCodePage.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -35,16 +36,21 @@ class TSideWriter {
   explicit TSideWriter(const TPatchSide& Side) : FSide(Side) {
     FBytes.reserve(Side.Lines.size());
     for (const QString& Line : Side.Lines) FBytes.push_back(EncodeLine(Line, Side.Encoding));
+    if (Side.HasBOM && Side.Encoding == TTextEncoding::Utf8 && !FBytes.empty()) FBytes.front().prepend("\xEF\xBB\xBF");
   }
   const QByteArray& Bytes(int Line) const { return FBytes[std::size_t(Line)]; }
+  // The byte-order mark the line starts with, if any.
+  bool StartsWithBOM(int Line) const { return Line == 0 && FSide.HasBOM && FSide.Encoding == TTextEncoding::Utf8; }
   bool Terminated(int Line) const { return Line + 1 < int(FBytes.size()) || FSide.LineEnds.FinalLineEnd; }
+  // The line's terminator as the file has it.
+  const char* LineEnd(int Line) const { return !Terminated(Line) ? "" : FSide.LineEnds.CrLf ? "\r\n" : "\n"; }
   int Count() const { return int(FBytes.size()); }
   // Appends the line with its prefix, its own line end, or the missing-newline marker.
   void Write(QByteArray& Out, char Prefix, int Line) const {
     Out.append(Prefix);
     Out.append(Bytes(Line));
     if (Terminated(Line)) {
-      Out.append(FSide.LineEnds.CrLf ? "\r\n" : "\n");
+      Out.append(LineEnd(Line));
     } else {
       Out.append("\n\\ No newline at end of file\n");
     }
@@ -57,7 +63,7 @@ class TSideWriter {
 
 // The edit script in file order. A change run lists its deletions before its
 // insertions, as patch tools expect.
-std::vector<TOp> BuildOps(const TSideWriter& L, const TSideWriter& R, const TDiffItems& Items) {
+std::vector<TOp> BuildOps(const TSideWriter& L, const TSideWriter& R, const TDiffItems& Items, bool Ignoring) {
   std::vector<TOp> Ops;
   Ops.reserve(Items.size() * 2);
   std::vector<TOp> Inserts;
@@ -70,8 +76,15 @@ std::vector<TOp> BuildOps(const TSideWriter& L, const TSideWriter& R, const TDif
   for (const TDiffItem& Item : Items) {
     const bool HasLeft = Item.LeftIndex >= 0 && Item.LeftIndex < L.Count();
     const bool HasRight = Item.RightIndex >= 0 && Item.RightIndex < R.Count();
-    if (HasLeft && HasRight && L.Bytes(Item.LeftIndex) == R.Bytes(Item.RightIndex) &&
-        L.Terminated(Item.LeftIndex) == R.Terminated(Item.RightIndex)) {
+    // A pair of the same bytes and line ends is context. Under an ignore
+    // option a pair the comparison calls equal is context too, written as
+    // the left file has it, so an ignored difference stays out of the patch;
+    // a byte-order mark or a line end is never ignored.
+    const bool Same =
+        HasLeft && HasRight && std::strcmp(L.LineEnd(Item.LeftIndex), R.LineEnd(Item.RightIndex)) == 0 &&
+        (L.Bytes(Item.LeftIndex) == R.Bytes(Item.RightIndex) ||
+         (Ignoring && Item.Kind == dkEqual && L.StartsWithBOM(Item.LeftIndex) == R.StartsWithBOM(Item.RightIndex)));
+    if (Same) {
       FlushInserts();
       Ops.push_back({TOpKind::Context, Item.LeftIndex, Item.RightIndex});
       LeftDone = Item.LeftIndex + 1;
@@ -111,11 +124,11 @@ QByteArray PatchHeaderTime(const QDateTime& Time) {
 }
 
 QByteArray FormatUnifiedDiff(const TPatchSide& Left, const TPatchSide& Right, const TDiffItems& Items,
-                             int Context) {
+                             const TDiffOptions& Options, int Context) {
   Context = std::max(Context, 0);
   const TSideWriter L(Left);
   const TSideWriter R(Right);
-  const std::vector<TOp> Ops = BuildOps(L, R, Items);
+  const std::vector<TOp> Ops = BuildOps(L, R, Items, !(Options == TDiffOptions{}));
   const int OpCount = int(Ops.size());
 
   QByteArray Out;

@@ -2,8 +2,10 @@
 // The comparison as a unified diff ("patch"): headers with the two paths and
 // times, @@ hunks with context lines, and "\ No newline at end of file" where
 // a side's last line has no terminator. The hunks follow the comparison's own
-// items; a row the options call equal whose texts differ is written as a
-// change, so applying the patch to the left file gives the right file.
+// items: with no ignore option, applying the patch to the left file gives the
+// right file byte for byte (for one kind of line end per side; lines whose
+// line ends differ are changes); a difference the options ignore stays out of
+// the patch, as the left file has it.
 
 #include "DiffTypes.h"
 #include "LineEndStyle.h"
@@ -20,15 +22,17 @@ struct TPatchSide {
   QDateTime Modified;    // invalid: no time in the header
   QStringList Lines;
   TTextEncoding Encoding = TTextEncoding::Utf8;  // UTF-16 sides are written as UTF-8
+  bool HasBOM = false;  // a UTF-8 byte-order mark belongs to the first line's bytes
   TLineEndStyle LineEnds;
 };
 
 inline constexpr int DefaultPatchContext = 3;
 
 // The unified diff of Left against Right over Items (in display order).
-// Empty when every line is the same to the byte.
+// Empty when there is nothing to change.
+// Options are those Items were computed under.
 QByteArray FormatUnifiedDiff(const TPatchSide& Left, const TPatchSide& Right, const TDiffItems& Items,
-                             int Context = DefaultPatchContext);
+                             const TDiffOptions& Options, int Context = DefaultPatchContext);
 
 // "2026-12-21 01:30:54.123000000 +0000": the header's time form.
 QByteArray PatchHeaderTime(const QDateTime& Time);

@@ -177,4 +177,56 @@ TEST(VelmarchDiffTool, BadCallsExitWithTwo) {
   }
 }
 
+// -u prints a unified diff that GNU patch turns into the right file.
+TEST(VelmarchDiffTool, UnifiedDiffAppliesToTheLeftFile) {
+  QTemporaryDir Dir;
+  ASSERT_TRUE(Dir.isValid());
+  const QString Five = Dir.filePath("five.txt");
+  const QString FiveChanged = Dir.filePath("five-changed.txt");
+  WriteFile(Five, "a\nb\nc\nd\ne\n");
+  WriteFile(FiveChanged, "a\nb\nX\nd\ne\n");
+  struct TCase {
+    QStringList Args;
+    QString From, To;
+    int ContextLines;
+  };
+  const TCase Cases[] = {
+      {{"-u"}, Five, FiveChanged, 4},
+      {{"--unified"}, Five, FiveChanged, 4},
+      {{"--unified=0"}, Five, FiveChanged, 0},
+      {{"--unified=1"}, Five, FiveChanged, 2},
+      {{"--unified=10"}, Five, FiveChanged, 4},
+      // LF against a byte-order mark, CR LF and no final line end: every line changes.
+      {{"-u"}, Left, Right, 0},
+  };
+  const QString Copy = Dir.filePath("copy.txt");
+  for (const TCase& C : Cases) {
+    const TRun Run = RunTool(C.Args + QStringList{C.From, C.To});
+    EXPECT_EQ(Run.ExitCode, 1) << C.Args.join(' ').toStdString() << Run.Err.toStdString();
+    EXPECT_TRUE(Run.Out.startsWith("--- " + C.From.toUtf8() + "\t")) << Run.Out.toStdString();
+    EXPECT_EQ(Run.Out.count("\n "), C.ContextLines) << Run.Out.toStdString();
+    QFile::remove(Copy);
+    ASSERT_TRUE(QFile::copy(C.From, Copy));
+    QFile(Copy).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    QProcess Patch;
+    Patch.start(QStringLiteral("patch"), {QStringLiteral("--quiet"), Copy});
+    ASSERT_TRUE(Patch.waitForStarted(10000));
+    Patch.write(Run.Out);
+    Patch.closeWriteChannel();
+    ASSERT_TRUE(Patch.waitForFinished(30000));
+    EXPECT_EQ(Patch.exitCode(), 0) << Patch.readAllStandardError().toStdString();
+    QFile Patched(Copy), Expected(C.To);
+    ASSERT_TRUE(Patched.open(QIODevice::ReadOnly) && Expected.open(QIODevice::ReadOnly));
+    EXPECT_EQ(Patched.readAll(), Expected.readAll()) << C.Args.join(' ').toStdString();
+  }
+  const TRun Same = RunTool({"-u", Left, Left});
+  EXPECT_EQ(Same.ExitCode, 0);
+  EXPECT_TRUE(Same.Out.isEmpty());
+  for (const char* Bad : {"--unified=", "--unified=-1", "--unified=x", "--unified=3x"}) {
+    const TRun Run = RunTool({Bad, Left, Right});
+    EXPECT_EQ(Run.ExitCode, 2) << Bad;
+    EXPECT_FALSE(Run.Err.isEmpty()) << Bad;
+  }
+}
+
 }  // namespace

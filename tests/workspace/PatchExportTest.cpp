@@ -30,9 +30,8 @@ bool WriteAll(const QString& Path, const QByteArray& Bytes) {
 TPatchSide LoadSide(const QString& Root, const QString& Relative) {
   TPatchSide Side;
   Side.Path = Relative;
-  bool HasBOM = false;
   QString EncName;
-  LoadTextFile(Root + QLatin1Char('/') + Relative, Side.Lines, Side.Encoding, HasBOM, EncName);
+  LoadTextFile(Root + QLatin1Char('/') + Relative, Side.Lines, Side.Encoding, Side.HasBOM, EncName);
   Side.LineEnds = DetectLineEndStyleOfFile(Root + QLatin1Char('/') + Relative, Side.Encoding);
   return Side;
 }
@@ -62,6 +61,7 @@ struct TPatchCase {
   QByteArray Right;
   TDiffOptions Options = {};
   int Context = DefaultPatchContext;
+  QByteArray Result = {};  // what the patched left file holds, when not Right
 };
 
 QByteArray Numbered(int From, int To, const char* Eol, int ChangedEvery = 0) {
@@ -101,10 +101,16 @@ const TPatchCase PatchCases[] = {
     {"FarApartChangesMakeTwoHunks", Numbered(1, 60, "\n"), Numbered(1, 60, "\n", 30)},
     {"NoContext", Numbered(1, 20, "\n"), Numbered(1, 20, "\n", 5), {}, 0},
     {"AnsiBytes", "caf\xe9\r\nna\xef" "ve\r\n\x80 euro\r\n", "caf\xe9\r\nNa\xef" "ve\r\n\x80 euro\r\n"},
+    {"LfAgainstCrLf", "a\nb\nc\n", "a\r\nB\r\nc\r\n"},
+    {"ByteOrderMarkRemoved", "\xef\xbb\xbf" "bom\nsame\n", "bom\nsame\nmore\n"},
+    {"ByteOrderMarkKept", "\xef\xbb\xbf" "bom\nsame\n", "\xef\xbb\xbf" "bom\nsame\nmore\n"},
+    {"ByteOrderMarkAddedUnderOptions", "bom\nSame\n", "\xef\xbb\xbf" "bom\nsame\n", IgnoringCase(), 3,
+     "\xef\xbb\xbf" "bom\nSame\n"},
     {"Utf8Text", "gr\xc3\xbc\xc3\x9f\ndrei\n", "gr\xc3\xbc\xc3\x9f" "e\ndrei\n"},
-    // Rows the options call equal are still written as changes where the texts differ.
-    {"IgnoreCaseStillExact", "Hello\nWorld\n", "hello\nWorld\n", IgnoringCase()},
-    {"IgnoredBlankLinesStillExact", "a\n\nb\n  c\n", "a\nb\nc\n\n", IgnoringBlankLinesAndSpace()},
+    // Differences the options ignore stay out of the patch; lines present on one side only do not.
+    {"IgnoreCaseLeavesCaseAlone", "Hello\nWorld\n", "hello\nWorld\n", IgnoringCase(), 3, "Hello\nWorld\n"},
+    {"IgnoredBlankLinesAndSpace", "a\n\nb\n  c\nd\n", "a\nb\nc\n\nd\ne\n", IgnoringBlankLinesAndSpace(), 3,
+     "a\nb\n  c\n\nd\ne\n"},
 };
 
 class PatchExportTest : public ::testing::TestWithParam<TPatchCase> {};
@@ -118,8 +124,9 @@ TEST_P(PatchExportTest, PatchTurnsLeftIntoRight) {
   const TPatchSide Left = LoadSide(Dir.path(), QStringLiteral("a/file.txt"));
   const TPatchSide Right = LoadSide(Dir.path(), QStringLiteral("b/file.txt"));
   const QByteArray Patch =
-      FormatUnifiedDiff(Left, Right, ComputeDiff(Left.Lines, Right.Lines, Case.Options), Case.Context);
-  ASSERT_EQ(Patch.isEmpty(), Case.Left == Case.Right) << Patch.toStdString();
+      FormatUnifiedDiff(Left, Right, ComputeDiff(Left.Lines, Right.Lines, Case.Options), Case.Options, Case.Context);
+  const QByteArray Expected = Case.Result.isNull() ? Case.Right : Case.Result;
+  ASSERT_EQ(Patch.isEmpty(), Case.Left == Expected) << Patch.toStdString();
 
   struct TTool {
     const char* Name;
@@ -139,7 +146,7 @@ TEST_P(PatchExportTest, PatchTurnsLeftIntoRight) {
     QByteArray Output;
     EXPECT_EQ(RunTool(Tool.Program, Tool.Args, Work, Patch, &Output), 0)
         << Tool.Name << ": " << Output.toStdString() << "\n" << Patch.toStdString();
-    EXPECT_EQ(ReadAll(Work + QStringLiteral("/file.txt")), Case.Right) << Tool.Name << "\n" << Patch.toStdString();
+    EXPECT_EQ(ReadAll(Work + QStringLiteral("/file.txt")), Expected) << Tool.Name << "\n" << Patch.toStdString();
   }
 }
 
@@ -156,7 +163,7 @@ TEST(PatchExport, HeadersHunksAndMissingLineEndMarker) {
   Right.Path = QStringLiteral("right.txt");
   Right.Lines = {QStringLiteral("a"), QStringLiteral("c")};
   const TDiffItems Items = {{0, 0, dkEqual}, {1, 1, dkDifferent}};
-  EXPECT_EQ(FormatUnifiedDiff(Left, Right, Items),
+  EXPECT_EQ(FormatUnifiedDiff(Left, Right, Items, {}),
             QByteArray("--- left.txt\t2026-12-21 01:30:54.123000000 +0100\n"
                        "+++ right.txt\n"
                        "@@ -1,2 +1,2 @@\n"
@@ -174,7 +181,7 @@ TEST(PatchExport, Utf16SideIsWrittenAsUtf8WithANote) {
   TPatchSide Right = Left;
   Right.Path = QStringLiteral("r");
   Right.Lines = {QStringLiteral("ete")};
-  const QByteArray Patch = FormatUnifiedDiff(Left, Right, {{0, 0, dkDifferent}});
+  const QByteArray Patch = FormatUnifiedDiff(Left, Right, {{0, 0, dkDifferent}}, {});
   EXPECT_TRUE(Patch.startsWith("# A side read as UTF-16 is written in this patch as UTF-8.\n--- l\n+++ r\n"))
       << Patch.toStdString();
   EXPECT_TRUE(Patch.contains("-\xc3\xa9t\xc3\xa9\n+ete\n")) << Patch.toStdString();

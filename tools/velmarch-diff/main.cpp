@@ -2,13 +2,20 @@
 // line per result row (with --changes only the rows that are not equal),
 // fields separated by TAB:
 // LeftIndex RightIndex Kind LeftChangeStart LeftChangeLen RightChangeStart RightChangeLen
+// With -u (or --unified=N) it prints the comparison as a unified diff with 3
+// (or N) lines of context instead.
 // Exit status as diff's: 0 when the files compare equal under the options,
 // 1 when they differ, 2 on trouble.
 
 #include "CommandError.h"
 #include "DiffEngine.h"
+#include "LineEndStyle.h"
+#include "PatchExport.h"
 #include "TextEncoding.h"
 
+#include <QFileInfo>
+
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
@@ -20,20 +27,33 @@ namespace {
 constexpr const char* Usage =
     "usage: velmarch-diff [--ignore-case] [--ignore-all-space] [--ignore-space-amount]\n"
     "                     [--ignore-leading-space] [--ignore-trailing-space] [--ignore-blank-lines]\n"
-    "                     [--changes] [--] LEFT RIGHT";
+    "                     [--changes | -u | --unified[=N]] [--] LEFT RIGHT";
 
 int Fail(const std::string& Message) {
   std::fprintf(stderr, "velmarch-diff: %s\n", Message.c_str());
   return 2;
 }
 
-QStringList Load(const QString& FileName) {
-  QStringList Lines;
-  TTextEncoding Encoding;
-  bool HasBOM = false;
+// A file as one side of a patch: its lines, encoding, line ends and time.
+TPatchSide Load(const QString& FileName) {
+  TPatchSide Side;
+  Side.Path = FileName;
   QString EncName;
-  LoadTextFile(FileName, Lines, Encoding, HasBOM, EncName);
-  return Lines;
+  LoadTextFile(FileName, Side.Lines, Side.Encoding, Side.HasBOM, EncName);
+  return Side;
+}
+
+void AddPatchDetails(TPatchSide& Side) {
+  Side.Modified = QFileInfo(Side.Path).lastModified();
+  Side.LineEnds = DetectLineEndStyleOfFile(Side.Path, Side.Encoding);
+}
+
+// N of --unified=N: a whole number from 0 up; -1 when it is not one.
+int ParseContext(const char* Text) {
+  int Value = -1;
+  const char* End = Text + std::strlen(Text);
+  const auto Result = std::from_chars(Text, End, Value);
+  return Result.ec == std::errc() && Result.ptr == End && *Text != '\0' && Value >= 0 ? Value : -1;
 }
 
 // Rows written to stdout in blocks of about 64 KiB.
@@ -82,6 +102,7 @@ class TOutput {
 int main(int argc, char** argv) {
   TDiffOptions Options;
   bool ChangesOnly = false;
+  int UnifiedContext = -1;  // -1: the TAB rows
   QStringList Files;
   bool OptionsEnded = false;
   for (int I = 1; I < argc; ++I) {
@@ -95,6 +116,11 @@ int main(int argc, char** argv) {
       else if (std::strcmp(Arg, "--ignore-trailing-space") == 0) Options.IgnoreTrailingWhiteSpace = true;
       else if (std::strcmp(Arg, "--ignore-blank-lines") == 0) Options.IgnoreBlankLines = true;
       else if (std::strcmp(Arg, "--changes") == 0) ChangesOnly = true;
+      else if (std::strcmp(Arg, "-u") == 0 || std::strcmp(Arg, "--unified") == 0) UnifiedContext = DefaultPatchContext;
+      else if (std::strncmp(Arg, "--unified=", 10) == 0) {
+        UnifiedContext = ParseContext(Arg + 10);
+        if (UnifiedContext < 0) return Fail(std::string("--unified takes a whole number of lines: ") + Arg + "\n" + Usage);
+      }
       else return Fail(std::string("unknown option ") + Arg + "\n" + Usage);
     } else {
       Files << QString::fromLocal8Bit(Arg);
@@ -103,9 +129,20 @@ int main(int argc, char** argv) {
   if (Files.size() != 2) return Fail(std::string("expected two files, got ") + std::to_string(Files.size()) + "\n" + Usage);
 
   try {
-    const QStringList Left = Load(Files[0]);
-    const QStringList Right = Load(Files[1]);
-    const TDiffItems Items = ComputeDiff(Left, Right, Options);
+    TPatchSide Left = Load(Files[0]);
+    TPatchSide Right = Load(Files[1]);
+    const TDiffItems Items = ComputeDiff(Left.Lines, Right.Lines, Options);
+
+    if (UnifiedContext >= 0) {
+      AddPatchDetails(Left);
+      AddPatchDetails(Right);
+      const QByteArray Patch = FormatUnifiedDiff(Left, Right, Items, Options, UnifiedContext);
+      if (std::fwrite(Patch.constData(), 1, std::size_t(Patch.size()), stdout) != std::size_t(Patch.size()) ||
+          std::fflush(stdout) != 0)
+        return Fail("cannot write the output");
+      const bool Differ = std::any_of(Items.begin(), Items.end(), [](const TDiffItem& I) { return I.Kind != dkEqual; });
+      return Differ ? 1 : 0;
+    }
 
     bool Differ = false;
     TOutput Out;
