@@ -4,17 +4,16 @@
 #include "AppInfo.h"
 #include "CommandError.h"
 #include "MainForm.h"
+#include "ShellOpen.h"
 #include "Translate.h"
 
 #include <QComboBox>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QToolButton>
-#include <QUrl>
 
 #include <algorithm>
 #include <exception>
@@ -83,8 +82,9 @@ void TfrmMain::btnInfoClick() { ShowMessage(TMessageKind::Information, AboutText
 void TfrmMain::mmExitClick() { close(); }
 
 void TfrmMain::OpenLink(const QString& Address) {
+  // Through the system's shell, as every address and file the program opens.
   // A link that cannot be opened fails silently.
-  QDesktopServices::openUrl(QUrl(Address));
+  platform::ShellOpen(Address.toStdU16String());
 }
 
 void TfrmMain::lbHomepageURLClick() { OpenLink(MakerWebsiteAddress()); }

@@ -1,6 +1,7 @@
 // The main window as the workspace's view: messages, cursors, command
 // states, the getting-started panel, the status line and the grid.
 #include "AppInfo.h"
+#include "Beep.h"
 #include "DiffGrid.h"
 #include "MainForm.h"
 #include "MainFormControls.h"
@@ -36,7 +37,7 @@ bool TfrmMain::ShowMessage(TMessageKind Kind, const QString& Text) {
   return true;
 }
 
-void TfrmMain::Beep() { QApplication::beep(); }
+void TfrmMain::Beep() { platform::ExclamationBeep(); }
 
 void TfrmMain::SetCursor(TCursorKind Cursor) {
   if (Cursor == TCursorKind::Default) {

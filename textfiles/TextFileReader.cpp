@@ -1,17 +1,20 @@
 // Reading a text file whole, deciding its encoding and decoding it into lines.
 #include "AnsiCodePage.h"
 #include "CommandError.h"
+#include "SharedReadFile.h"
 #include "TextEncoding.h"
 #include "Translate.h"
 #include "Utf8Validation.h"
 
 #include <QDir>
-#include <QFile>
 #include <QStringDecoder>
 #include <QtEndian>
 
 #include <new>
+#include <string>
 #include <string_view>
+
+static_assert(MaxTextFileSize == qint64(platform::kMaxWholeFileSize) + 1, "one size limit for every read");
 
 namespace {
 
@@ -26,42 +29,23 @@ QString DisplayName(const QString& FileName) { return QDir::toNativeSeparators(F
   throw ECommandError(Translate("Not enough memory to read file \"%1\".").arg(DisplayName(FileName)));
 }
 
-[[noreturn]] void ThrowReadError(const QString& FileName, const QFile& File) {
-  throw ECommandError(Translate("Cannot read file \"%1\". %2").arg(DisplayName(FileName), File.errorString()));
-}
-
-// All bytes of the file. QFile opens with sharing that lets others go on
-// reading and writing. The size is checked before anything is read.
-QByteArray ReadWholeFile(const QString& FileName) {
-  QFile file(FileName);
-  if (!file.open(QIODevice::ReadOnly))
-    throw ECommandError(Translate("Cannot open file \"%1\". %2").arg(DisplayName(FileName), file.errorString()));
-
-  const qint64 size = file.isSequential() ? 0 : file.size();
-  if (size >= MaxTextFileSize) ThrowTooLarge(FileName);
-  QByteArray data(qsizetype(size), Qt::Uninitialized);
-  qsizetype got = 0;
-  while (got < data.size()) {
-    const qint64 n = file.read(data.data() + got, data.size() - got);
-    if (n < 0) ThrowReadError(FileName, file);
-    if (n == 0) break;  // the file shrank while being read
-    got += qsizetype(n);
-  }
-  if (got < data.size()) {
-    data.truncate(got);
-    return data;
-  }
-
-  // Read on to the end: pipes and devices have no size up front, some files
-  // report none (/proc), and a file may grow while being read.
-  constexpr qsizetype kChunk = 1 << 16;
-  QByteArray chunk(kChunk, Qt::Uninitialized);
-  for (;;) {
-    const qint64 n = file.read(chunk.data(), kChunk);
-    if (n < 0) ThrowReadError(FileName, file);
-    if (n == 0) break;
-    if (data.size() + n >= MaxTextFileSize) ThrowTooLarge(FileName);
-    data.append(chunk.constData(), qsizetype(n));
+// All bytes of the file, read through the OS layer's shared opening: other
+// programs may go on reading, writing or deleting the file meanwhile. The size
+// is checked before anything is read; pipes and files that report no size
+// are read to their end.
+std::string ReadWholeFile(const QString& FileName) {
+  std::string data;
+  const platform::ReadFileResult result = platform::ReadWholeFileShared(FileName.toStdU16String(), data);
+  const QString reason = QString::fromStdU16String(result.SystemReason);
+  switch (result.Status) {
+    case platform::ReadFileStatus::Ok:
+      break;
+    case platform::ReadFileStatus::OpenFailed:
+      throw ECommandError(Translate("Cannot open file \"%1\". %2").arg(DisplayName(FileName), reason));
+    case platform::ReadFileStatus::TooLarge:
+      ThrowTooLarge(FileName);
+    case platform::ReadFileStatus::ReadFailed:
+      throw ECommandError(Translate("Cannot read file \"%1\". %2").arg(DisplayName(FileName), reason));
   }
   return data;
 }
@@ -139,8 +123,8 @@ TDetectedEncoding DetectEncodingOfBytes(const char* Bytes, qsizetype Count) { re
 
 TDetectedEncoding DetectEncoding(const QString& FileName) {
   try {
-    const QByteArray data = ReadWholeFile(FileName);
-    return DetectEncodingOfBytes(data.constData(), data.size());
+    const std::string data = ReadWholeFile(FileName);
+    return DetectEncodingOfBytes(data.data(), qsizetype(data.size()));
   } catch (const std::bad_alloc&) {
     ThrowOutOfMemory(FileName);
   }
@@ -148,14 +132,14 @@ TDetectedEncoding DetectEncoding(const QString& FileName) {
 
 void LoadTextFile(const QString& FileName, QStringList& Lines, TTextEncoding& Encoding, bool& HasBOM,
                   QString& EncName) try {
-  const QByteArray data = ReadWholeFile(FileName);
-  const TDetection d = Detect(data.constData(), data.size());
+  const std::string data = ReadWholeFile(FileName);
+  const TDetection d = Detect(data.data(), qsizetype(data.size()));
   // UTF-8 decoding is strict; there is no fallback to ANSI.
   if (d.InvalidUtf8At >= 0) ThrowDecodeError(FileName, d.InvalidUtf8At);
 
   // The byte-order mark is not part of the text.
-  const char* bytes = data.constData() + d.TextStart;
-  const qsizetype count = data.size() - d.TextStart;
+  const char* bytes = data.data() + d.TextStart;
+  const qsizetype count = qsizetype(data.size()) - d.TextStart;
 
   QString text;
   switch (d.Detected.Encoding) {

@@ -1,27 +1,57 @@
 // The main window's menus and links: menu entries and shortcuts, the pop-up
-// compare menu, and the links to the maker's pages.
+// compare menu, and the links to the maker's pages opened through the
+// system's shell.
 #include "MainForm.h"
 #include "WindowTestSupport.h"
 
 #include <QAction>
-#include <QDesktopServices>
+#include <QFile>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QToolButton>
-#include <QUrl>
 
 #include <gtest/gtest.h>
 
 namespace {
 
-class TUrlCatcher : public QObject {
-  Q_OBJECT
+// While alive, a stand-in xdg-open first on PATH records each target the
+// program hands to the system's shell, one per line.
+class TShellOpenRecorder {
  public:
-  QList<QUrl> Opened;
- public slots:
-  void Open(const QUrl& Url) { Opened.append(Url); }
+  TShellOpenRecorder() : FOldPath(qgetenv("PATH")) {
+    const QString Script = FFolder.filePath(QStringLiteral("xdg-open"));
+    QFile File(Script);
+    if (File.open(QIODevice::WriteOnly))
+      File.write("#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" + QFile::encodeName(LogPath()) + "'\n");
+    File.close();
+    File.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    qputenv("PATH", QFile::encodeName(FFolder.path()) + ':' + FOldPath);
+  }
+  ~TShellOpenRecorder() { qputenv("PATH", FOldPath); }
+
+  // The targets opened so far, sorted (the openers run on their own), once
+  // Count have arrived or a bounded wait is over.
+  QStringList Opened(int Count) const {
+    QStringList Lines;
+    for (int Poll = 0; Poll < 500; ++Poll) {
+      QFile Log(LogPath());
+      Lines = Log.open(QIODevice::ReadOnly) ? QString::fromUtf8(Log.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts)
+                                            : QStringList();
+      if (Lines.size() >= Count) break;
+      QThread::msleep(10);
+    }
+    Lines.sort();
+    return Lines;
+  }
+
+ private:
+  QString LogPath() const { return FFolder.filePath(QStringLiteral("opened.log")); }
+  QTemporaryDir FFolder;
+  QByteArray FOldPath;
 };
 
 QStringList EntryTexts(const QMenu* Menu) {
@@ -79,8 +109,7 @@ TEST_F(MainWindow, TheArrowButtonPopsTheCompareMenuUnderItself) {
 }
 
 TEST_F(MainWindow, LinksOpenTheMakersPages) {
-  TUrlCatcher Catcher;
-  QDesktopServices::setUrlHandler(QStringLiteral("https"), &Catcher, "Open");
+  TShellOpenRecorder Shell;
   EXPECT_EQ(Form->lbHomepageURL->text(), QStringLiteral("https://www.velmarch.app"));
   EXPECT_EQ(Form->lbHomepageURL->cursor().shape(), Qt::PointingHandCursor);
 
@@ -89,10 +118,9 @@ TEST_F(MainWindow, LinksOpenTheMakersPages) {
   Form->mmWebsite->trigger();
   Form->mmSupport->trigger();
   Form->mmTutorial->trigger();
-  QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
-  EXPECT_EQ(Catcher.Opened, (QList<QUrl>{QUrl("https://www.velmarch.app"), QUrl("https://www.velmarch.app"),
-                                         QUrl("https://www.velmarch.app/contact"),
-                                         QUrl("https://www.velmarch.app/redirect/tutorial-velmarch.html")}));
+  EXPECT_EQ(Shell.Opened(4), (QStringList{"https://www.velmarch.app", "https://www.velmarch.app",
+                                           "https://www.velmarch.app/contact",
+                                           "https://www.velmarch.app/redirect/tutorial-velmarch.html"}));
 
   QEvent Enter(QEvent::Enter);
   QApplication::sendEvent(Form->lbHomepageURL, &Enter);
@@ -103,5 +131,3 @@ TEST_F(MainWindow, LinksOpenTheMakersPages) {
 }
 
 }  // namespace
-
-#include "MainWindowMenusTest.moc"
