@@ -44,10 +44,10 @@ target="$drive_c/Program Files/Velmarch"
 rm -rf "$target"
 
 # Runs DIR's uninstaller silently. It copies itself away and runs from there,
-# so wait (bounded) for DIR to go.
+# so wait (bounded, generously: Wine is slow on a busy machine) for DIR to go.
 uninstall_and_wait() {
   timeout 120 "$WINE" "$1/uninstall.exe" /S >/dev/null 2>&1 || true
-  for _ in $(seq 1 60); do
+  for _ in $(seq 1 180); do
     [ -e "$1" ] || break
     sleep 1
   done

@@ -64,6 +64,8 @@ struct TPatchCase {
   QByteArray Result = {};  // what the patched left file holds, when not Right
 };
 
+void PrintTo(const TPatchCase& Case, std::ostream* Out) { *Out << Case.Name; }
+
 QByteArray Numbered(int From, int To, const char* Eol, int ChangedEvery = 0) {
   QByteArray Out;
   for (int I = From; I <= To; ++I) {
