@@ -1,8 +1,10 @@
 #include "InlineHighlights.h"
 
+#include "CommonSymbolWalk.h"
 #include "DiffEngine.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 bool IsWordChar(QChar C) {
   const char16_t U = C.unicode();
@@ -28,18 +30,38 @@ namespace {
 
 char16_t AsciiLower(char16_t U) { return (U >= u'A' && U <= u'Z') ? char16_t(U + (u'a' - u'A')) : U; }
 
-bool TokensEqual(const TWordToken& A, const TWordToken& B, bool IgnoreCase) {
-  if (A.Len != B.Len) return false;
-  const QChar* Pa = A.Text.data();
-  const QChar* Pb = B.Text.data();
-  for (std::int32_t K = 0; K < A.Len; ++K) {
-    const char16_t Ua = Pa[K].unicode();
-    const char16_t Ub = Pb[K].unicode();
+bool TextsEqual(QStringView A, QStringView B, bool IgnoreCase) {
+  if (A.size() != B.size()) return false;
+  for (qsizetype K = 0; K < A.size(); ++K) {
+    const char16_t Ua = A[K].unicode();
+    const char16_t Ub = B[K].unicode();
     if (Ua == Ub) continue;
     if (!IgnoreCase || AsciiLower(Ua) != AsciiLower(Ub)) return false;
   }
   return true;
 }
+
+bool TokensEqual(const TWordToken& A, const TWordToken& B, bool IgnoreCase) {
+  return TextsEqual(A.Text, B.Text, IgnoreCase);
+}
+
+// Hash and equality of token texts under the comparison's letter case rule.
+struct TTokenHash {
+  bool IgnoreCase;
+  std::size_t operator()(QStringView Text) const {
+    std::uint64_t H = 14695981039346656037ULL;  // FNV-1a
+    for (QChar C : Text) {
+      const char16_t U = IgnoreCase ? AsciiLower(C.unicode()) : C.unicode();
+      H = (H ^ U) * 1099511628211ULL;
+    }
+    return std::size_t(H);
+  }
+};
+
+struct TTokenEqual {
+  bool IgnoreCase;
+  bool operator()(QStringView A, QStringView B) const { return TextsEqual(A, B, IgnoreCase); }
+};
 
 }  // namespace
 
@@ -48,9 +70,8 @@ std::optional<TTokenMarks> MarkCommonTokens(const TWordTokens& A, const TWordTok
   Marks.MatchedA.assign(A.size(), false);
   Marks.MatchedB.assign(B.size(), false);
 
-  // The walk back starts at the ends and matches a common tail token by token
-  // before it reads the table, so the tail is marked here and left out of the
-  // table: same marks, smaller table.
+  // The walk back starts at the ends and matches a common tail token by token,
+  // so the tail is marked here and left out of the comparison.
   std::size_t N = A.size();
   std::size_t M = B.size();
   while (N > 0 && M > 0 && TokensEqual(A[N - 1], B[M - 1], IgnoreCase)) {
@@ -60,38 +81,26 @@ std::optional<TTokenMarks> MarkCommonTokens(const TWordTokens& A, const TWordTok
     --M;
   }
   if (N == 0 || M == 0) return Marks;
-
   if (N > std::size_t(MaxLcsTokens) || M > std::size_t(MaxLcsTokens)) return std::nullopt;
-  const std::int64_t Cells = std::int64_t(N + 1) * std::int64_t(M + 1);
-  if (Cells * std::int64_t(sizeof(std::int16_t)) > MaxLcsTableBytes) return std::nullopt;
 
-  const std::size_t W = M + 1;
-  std::vector<std::int16_t> L(std::size_t(Cells), 0);
-  for (std::size_t I = 1; I <= N; ++I) {
-    std::int16_t* Row = &L[I * W];
-    const std::int16_t* Prev = &L[(I - 1) * W];
-    for (std::size_t J = 1; J <= M; ++J) {
-      if (TokensEqual(A[I - 1], B[J - 1], IgnoreCase))
-        Row[J] = std::int16_t(Prev[J - 1] + 1);
-      else
-        Row[J] = std::max(Prev[J], Row[J - 1]);
-    }
-  }
+  // Equal tokens get the same symbol.
+  const TTokenHash Hash{IgnoreCase};
+  const TTokenEqual Equal{IgnoreCase};
+  std::unordered_map<QStringView, std::int32_t, TTokenHash, TTokenEqual> Symbols(N + M, Hash, Equal);
+  auto SymbolsOf = [&](const TWordTokens& Tokens, std::size_t Count) {
+    std::vector<std::int32_t> Result(Count);
+    for (std::size_t K = 0; K < Count; ++K)
+      Result[K] = Symbols.try_emplace(Tokens[K].Text, std::int32_t(Symbols.size())).first->second;
+    return Result;
+  };
+  const std::vector<std::int32_t> SymbolsA = SymbolsOf(A, N);
+  const std::vector<std::int32_t> SymbolsB = SymbolsOf(B, M);
 
-  std::size_t I = N;
-  std::size_t J = M;
-  while (I > 0 && J > 0) {
-    if (TokensEqual(A[I - 1], B[J - 1], IgnoreCase)) {
-      Marks.MatchedA[I - 1] = true;
-      Marks.MatchedB[J - 1] = true;
-      --I;
-      --J;
-    } else if (L[(I - 1) * W + J] >= L[I * W + J - 1]) {
-      --I;
-    } else {
-      --J;
-    }
-  }
+  std::vector<bool> MatchedA;
+  std::vector<bool> MatchedB;
+  MarkCommonSymbols(SymbolsA, SymbolsB, std::int32_t(Symbols.size()), MatchedA, MatchedB);
+  std::copy(MatchedA.begin(), MatchedA.end(), Marks.MatchedA.begin());
+  std::copy(MatchedB.begin(), MatchedB.end(), Marks.MatchedB.begin());
   return Marks;
 }
 

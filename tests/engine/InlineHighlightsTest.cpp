@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QStringList>
+
 #include <ostream>
 
 static std::ostream& operator<<(std::ostream& Out, const THighlightRange& R) {
@@ -87,16 +89,23 @@ QString Repeat(const QString& Piece, int Times) {
   return S;
 }
 
-TEST(MarkCommonTokens, RefusesTablesBeyondTheSixteenBitCountsOrTheSizeLimit) {
-  // 40,001 tokens on each side: counts would overflow 16 bits.
+TEST(MarkCommonTokens, LongLinesUpToTheTokenLimit) {
+  // 6,001 tokens a side, beyond what a table of counts could hold in 64 MB:
+  // the separators match, the words do not.
+  const QString BigA = QStringLiteral("p") + Repeat(QStringLiteral(" x"), 3000);
+  const QString BigB = QStringLiteral("r") + Repeat(QStringLiteral(" y"), 3000);
+  const auto Big = MarkCommonTokens(SplitWordTokens(BigA), SplitWordTokens(BigB), false);
+  ASSERT_TRUE(Big.has_value());
+  ASSERT_EQ(Big->MatchedA.size(), 6001u);
+  for (std::size_t K = 0; K < Big->MatchedA.size(); ++K) {
+    EXPECT_EQ(Big->MatchedA[K], K % 2 == 1) << K;
+    EXPECT_EQ(Big->MatchedB[K], K % 2 == 1) << K;
+  }
+  // 40,001 tokens a side are more than are compared token by token.
   const QString ManyA = QStringLiteral("p") + Repeat(QStringLiteral(" x"), 20000);
   const QString ManyB = QStringLiteral("r") + Repeat(QStringLiteral(" y"), 20000);
   EXPECT_FALSE(MarkCommonTokens(SplitWordTokens(ManyA), SplitWordTokens(ManyB), false).has_value());
-  // 6,001 tokens a side: counts fit, but the table would take about 72 MB.
-  const QString BigA = QStringLiteral("p") + Repeat(QStringLiteral(" x"), 3000);
-  const QString BigB = QStringLiteral("r") + Repeat(QStringLiteral(" y"), 3000);
-  EXPECT_FALSE(MarkCommonTokens(SplitWordTokens(BigA), SplitWordTokens(BigB), false).has_value());
-  // A long common tail needs no table at all.
+  // A long common tail does not count against the limit.
   const QString TailA = QStringLiteral("p") + Repeat(QStringLiteral(" x"), 20000);
   const QString TailB = QStringLiteral("r") + Repeat(QStringLiteral(" x"), 20000);
   const auto Marks = MarkCommonTokens(SplitWordTokens(TailA), SplitWordTokens(TailB), false);
@@ -155,6 +164,27 @@ TEST(ComputeInlineHighlights, HighlightsTheTokensOutsideTheCommonSubsequence) {
     EXPECT_EQ(ComputeInlineHighlights(Drawn, Other, C.IgnoreCase), C.Expected)
         << Drawn.toStdString() << " | " << Other.toStdString();
   }
+}
+
+TEST(ComputeInlineHighlights, LongLinesKeepTheirWordHighlights) {
+  // 20,000 tokens a side with two words changed, near either end.
+  QStringList WordsA;
+  for (int K = 0; K < 10000; ++K) WordsA << QStringLiteral("w%1").arg(K % 97);
+  QStringList WordsB = WordsA;
+  WordsB[10] = QStringLiteral("changed");
+  WordsB[9990] = QStringLiteral("also");
+  const QString A = WordsA.join(u' ');
+  const QString B = WordsB.join(u' ');
+  auto StartOf = [](const QStringList& Words, int Index) {
+    std::int32_t Start = 0;
+    for (int K = 0; K < Index; ++K) Start += std::int32_t(Words[K].size()) + 1;
+    return Start;
+  };
+  const THighlightRanges ExpectedA{{StartOf(WordsA, 10), std::int32_t(WordsA[10].size())},
+                                   {StartOf(WordsA, 9990), std::int32_t(WordsA[9990].size())}};
+  const THighlightRanges ExpectedB{{StartOf(WordsB, 10), 7}, {StartOf(WordsB, 9990), 4}};
+  EXPECT_EQ(ComputeInlineHighlights(A, B, false), ExpectedA);
+  EXPECT_EQ(ComputeInlineHighlights(B, A, false), ExpectedB);
 }
 
 TEST(ComputeInlineHighlights, OversizedPairsFallBackToTheChangedStretch) {

@@ -2,7 +2,7 @@
 // Word-level highlights inside a changed line: the line and its partner are
 // split into word and separator tokens, a longest common subsequence of the
 // tokens is found, and every token of the drawn line outside it is
-// highlighted. Pure Qt Core; computed afresh each time a cell is painted.
+// highlighted. Pure Qt Core; memory linear in the token counts.
 
 #include <QList>
 #include <QString>
@@ -42,14 +42,15 @@ struct TTokenMarks {
   std::vector<bool> MatchedB;
 };
 
-// The count table holds 16-bit signed values.
+// The most tokens a side (after a common tail) that are compared token by
+// token; the time grows with the product of the two counts.
 inline constexpr int MaxLcsTokens = 32767;
-inline constexpr std::int64_t MaxLcsTableBytes = 64LL * 1024 * 1024;
 
 // Marks the tokens of a longest common subsequence of A and B (ASCII letters
-// compared without case when IgnoreCase). On a tie the walk back skips a
-// token of A. Empty when the table would exceed the 16-bit counts or
-// MaxLcsTableBytes.
+// compared without case when IgnoreCase): the one found by walking the count
+// table back from its end, matching equal tokens and, on a tie, skipping a
+// token of A. Empty when a side has more than MaxLcsTokens tokens before its
+// common tail.
 std::optional<TTokenMarks> MarkCommonTokens(const TWordTokens& A, const TWordTokens& B, bool IgnoreCase);
 
 // Drops empty ranges, sorts by Start (stable) and merges ranges that overlap
@@ -57,6 +58,6 @@ std::optional<TTokenMarks> MarkCommonTokens(const TWordTokens& A, const TWordTok
 THighlightRanges NormalizeHighlightRanges(THighlightRanges Ranges);
 
 // The stretches of DrawnLine that are not part of the common tokens, sorted,
-// disjoint and not touching. A pair too large for the token table gets the
+// disjoint and not touching. A pair with too many tokens gets the
 // changed stretch between the common prefix and suffix of the raw lines.
 THighlightRanges ComputeInlineHighlights(const QString& DrawnLine, const QString& OtherLine, bool IgnoreCase);
