@@ -1,8 +1,45 @@
 #pragma once
-// Every user-visible text passes through Translate when it is shown.
+// Every user-visible text passes through Translate when it is shown. The
+// translation table is read once at start-up; the interface language can
+// change at run time and is remembered per user as "CurrentLanguage".
 
 #include <QString>
 
-// Returns the current interface language's text for an English source text,
-// or the text itself when there is no translation.
+// Returns the current interface language's text for an English source text
+// (exact, case-sensitive match), or the text itself when there is no
+// table, the source language is chosen, the text is not in the table or
+// its cell is empty.
 QString Translate(const QString& Text);
+
+// "transl.dt" in the executable's folder.
+QString TranslationTableFileName();
+
+// Chooses the interface language (the stored "CurrentLanguage" value, else
+// DefaultLanguageCode()), reads the table and installs Qt's own
+// translations for the language. A missing or damaged table leaves the
+// source texts and no languages.
+void LoadTranslation(const QString& TableFileName = TranslationTableFileName());
+
+// The code for the system's UI language: "ar", "cn", "cs", "de", "el", "es",
+// "fr", "hu", "it", "jp", "kr", "nl", "pl", "pt", "tr", or "en".
+QString DefaultLanguageCode();
+
+// The languages of the loaded table (none without one): display names and
+// codes in column order.
+int LanguageCount();
+QString LanguageDisplayName(int Column);
+QString LanguageCodeOf(int Column);
+
+// The column in use (0: source texts) and the chosen code.
+int CurrentLanguageIndex();
+QString CurrentLanguageCode();
+
+// Makes Column the interface language: its code becomes the current code
+// and Qt's translations follow. Ignored for a column the table lacks.
+void SelectLanguage(int Column);
+
+// Stores CurrentLanguageCode() as "CurrentLanguage"; false when it cannot.
+bool SaveCurrentLanguage();
+
+// True for a language written right to left (Arabic).
+bool IsRightToLeftLanguage(const QString& Code);

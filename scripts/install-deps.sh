@@ -7,9 +7,11 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config git
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6svg6-dev libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  diffutils patch fonts-liberation xvfb xauth
+  diffutils patch fonts-liberation xvfb xauth qt6-translations-l10n
   g++-mingw-w64-x86-64-posix wine wine64 nsis
 )
+# The fuzz targets (scripts/fuzz-preferences.sh) need clang and its libFuzzer.
+if [ "${1:-}" = "--fuzz" ]; then PACKAGES+=(clang libclang-rt-dev); fi
 
 missing=()
 for p in "${PACKAGES[@]}"; do

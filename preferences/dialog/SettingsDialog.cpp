@@ -1,0 +1,231 @@
+#include "SettingsDialog.h"
+
+#include "ColorSwatch.h"
+#include "Translate.h"
+
+#include <QCheckBox>
+#include <QColorDialog>
+#include <QFontDatabase>
+#include <QFontDialog>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+// The colours "Set Defaults" restores; the main window starts with them too.
+constexpr std::uint32_t DefaultAddedLines = 0x00FFF0E0;
+constexpr std::uint32_t DefaultRemovedLines = 0x00E0F0FF;
+constexpr std::uint32_t DefaultChangedLines = 0x00E0E0FF;
+constexpr std::uint32_t DefaultDifferentTextInLine = 0x0000FFFF;
+constexpr std::uint32_t SystemWindowText = 0xFF000008;
+
+// The designed client size; it grows where translated captions need room.
+constexpr QSize DesignedClientSize(610, 270);
+
+QCheckBox* NewCheckBox(QWidget* Parent, QLayout* Layout, const char* Name) {
+  auto* Box = new QCheckBox(Parent);
+  Box->setObjectName(QLatin1String(Name));
+  Layout->addWidget(Box);
+  return Box;
+}
+
+int PointSize(const QFont& Font) {
+  if (Font.pointSize() > 0) return Font.pointSize();
+  return Font.pointSizeF() > 0 ? qRound(Font.pointSizeF()) : TfrmSettings::DefaultGridFontSize;
+}
+
+}  // namespace
+
+TfrmSettings::TfrmSettings(QWidget* Parent) : QDialog(Parent) {
+  setObjectName(QStringLiteral("frmSettings"));
+  setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+  setModal(true);
+  if (QFontDatabase::hasFamily(QStringLiteral("Segoe UI"))) setFont(QFont(QStringLiteral("Segoe UI"), 9));
+
+  ChooseColor = [](const QColor& Initial, QWidget* Owner) -> std::optional<QColor> {
+    const QColor Chosen = QColorDialog::getColor(Initial, Owner);
+    if (!Chosen.isValid()) return std::nullopt;
+    return Chosen;
+  };
+  ChooseFont = [](const QFont& Initial, QWidget* Owner) -> std::optional<QFont> {
+    bool Ok = false;
+    const QFont Chosen = QFontDialog::getFont(&Ok, Initial, Owner);
+    if (!Ok) return std::nullopt;
+    return Chosen;
+  };
+
+  grpComparison = new QGroupBox(this);
+  grpComparison->setObjectName(QStringLiteral("grpComparison"));
+  auto* ComparisonLayout = new QVBoxLayout(grpComparison);
+  chkIgnoreCase = NewCheckBox(grpComparison, ComparisonLayout, "chkIgnoreCase");
+  chkIgnoreWhitespace = NewCheckBox(grpComparison, ComparisonLayout, "chkIgnoreWhitespace");
+  chkIgnoreWSAmount = NewCheckBox(grpComparison, ComparisonLayout, "chkIgnoreWSAmount");
+  chkIgnoreTrailingWS = NewCheckBox(grpComparison, ComparisonLayout, "chkIgnoreTrailingWS");
+  chkIgnoreLeadingWS = NewCheckBox(grpComparison, ComparisonLayout, "chkIgnoreLeadingWS");
+  chkIgnoreBlankLines = NewCheckBox(grpComparison, ComparisonLayout, "chkIgnoreBlankLines");
+  ComparisonLayout->addStretch();
+
+  grpGrid = new QGroupBox(this);
+  grpGrid->setObjectName(QStringLiteral("grpGrid"));
+  auto* GridLayout = new QVBoxLayout(grpGrid);
+  chkShowLineNumbers = NewCheckBox(grpGrid, GridLayout, "chkShowLineNumbers");
+  chkShowGridLines = NewCheckBox(grpGrid, GridLayout, "chkShowGridLines");
+  btnChangeFont = new QPushButton(grpGrid);
+  btnChangeFont->setObjectName(QStringLiteral("btnChangeFont"));
+  btnChangeFont->setAutoDefault(false);
+  GridLayout->addWidget(btnChangeFont, 0, Qt::AlignLeft);
+  auto* Swatches = new QFormLayout;
+  const auto NewSwatch = [&](QLabel*& Label, TColorSwatch*& Swatch, const char* Name) {
+    Label = new QLabel(grpGrid);
+    Label->setObjectName(QStringLiteral("lbl") + QLatin1String(Name).mid(3));
+    Swatch = new TColorSwatch(grpGrid);
+    Swatch->setObjectName(QLatin1String(Name));
+    Label->setBuddy(Swatch);
+    Swatches->addRow(Label, Swatch);
+    connect(Swatch, &TColorSwatch::Activated, this, [this, Swatch] { btnColorAddedLinesMouseUp(Swatch); });
+  };
+  NewSwatch(lblColorAddedLines, btnColorAddedLines, "btnColorAddedLines");
+  NewSwatch(lblColorRemovedLines, btnColorRemovedLines, "btnColorRemovedLines");
+  NewSwatch(lblColorChangedLines, btnColorChangedLines, "btnColorChangedLines");
+  NewSwatch(lblColorDifferentTextInLine, btnColorDifferentTextInLine, "btnColorDifferentTextInLine");
+  GridLayout->addLayout(Swatches);
+  GridLayout->addStretch();
+
+  Button3 = new QPushButton(this);
+  Button3->setObjectName(QStringLiteral("Button3"));
+  Button3->setAutoDefault(false);
+  Button1 = new QPushButton(this);
+  Button1->setObjectName(QStringLiteral("Button1"));
+  Button1->setDefault(true);
+  Button2 = new QPushButton(this);
+  Button2->setObjectName(QStringLiteral("Button2"));
+  Button2->setAutoDefault(false);
+
+  auto* Groups = new QHBoxLayout;
+  Groups->addWidget(grpComparison, 1);
+  Groups->addWidget(grpGrid, 1);
+  auto* Buttons = new QHBoxLayout;
+  Buttons->addWidget(Button3);
+  Buttons->addStretch();
+  Buttons->addWidget(Button1);
+  Buttons->addWidget(Button2);
+  auto* Layout = new QVBoxLayout(this);
+  Layout->addLayout(Groups, 1);
+  Layout->addLayout(Buttons);
+
+  connect(btnChangeFont, &QPushButton::clicked, this, &TfrmSettings::btnChangeFontClick);
+  connect(Button1, &QPushButton::clicked, this, &TfrmSettings::Button1Click);
+  connect(Button2, &QPushButton::clicked, this, &TfrmSettings::Button2Click);
+  connect(Button3, &QPushButton::clicked, this, &TfrmSettings::Button3Click);
+  FormShow();
+}
+
+void TfrmSettings::LoadFrom(const TSettingsValues& V) {
+  chkIgnoreCase->setChecked(V.fIgnoreCase);
+  chkIgnoreWhitespace->setChecked(V.fIgnoreWhitespace);
+  chkIgnoreWSAmount->setChecked(V.fIgnoreWSAmount);
+  chkIgnoreLeadingWS->setChecked(V.fIgnoreLeadingWS);
+  chkIgnoreTrailingWS->setChecked(V.fIgnoreTrailingWS);
+  chkIgnoreBlankLines->setChecked(V.fIgnoreBlankLiness);
+  chkShowLineNumbers->setChecked(V.ShowLineNumbers);
+  chkShowGridLines->setChecked(V.ShowGridLines);
+  dlgFontColor = V.GridFontColor;
+  dlgFontFont = QFont(V.GridFontName);
+  if (V.GridFontSize > 0) dlgFontFont.setPointSize(V.GridFontSize);
+  btnColorAddedLines->SetFill(V.fColorAddedLines);
+  btnColorRemovedLines->SetFill(V.fColorRemovedLines);
+  btnColorChangedLines->SetFill(V.fColorChangedLines);
+  btnColorDifferentTextInLine->SetFill(V.fColorDifferentTextInLine);
+}
+
+void TfrmSettings::StoreInto(TSettingsValues& V) const {
+  V.fIgnoreCase = chkIgnoreCase->isChecked();
+  V.fIgnoreWhitespace = chkIgnoreWhitespace->isChecked();
+  V.fIgnoreWSAmount = chkIgnoreWSAmount->isChecked();
+  V.fIgnoreLeadingWS = chkIgnoreLeadingWS->isChecked();
+  V.fIgnoreTrailingWS = chkIgnoreTrailingWS->isChecked();
+  V.fIgnoreBlankLiness = chkIgnoreBlankLines->isChecked();
+  V.ShowLineNumbers = chkShowLineNumbers->isChecked();
+  V.ShowGridLines = chkShowGridLines->isChecked();
+  V.GridFontColor = dlgFontColor;
+  V.GridFontSize = PointSize(dlgFontFont);
+  V.GridFontName = dlgFontFont.family();
+  V.fColorAddedLines = btnColorAddedLines->Fill();
+  V.fColorRemovedLines = btnColorRemovedLines->Fill();
+  V.fColorChangedLines = btnColorChangedLines->Fill();
+  V.fColorDifferentTextInLine = btnColorDifferentTextInLine->Fill();
+}
+
+void TfrmSettings::showEvent(QShowEvent* Event) {
+  FormShow();
+  QDialog::showEvent(Event);
+}
+
+void TfrmSettings::FormShow() {
+  Tag = 0;
+  setWindowTitle(Translate(QStringLiteral("Settings")));
+  grpComparison->setTitle(Translate(QStringLiteral("Comparison")));
+  grpGrid->setTitle(Translate(QStringLiteral("Grid")));
+  Button3->setText(Translate(QStringLiteral("Set Defaults")));
+  Button1->setText(Translate(QStringLiteral("OK")));
+  Button2->setText(Translate(QStringLiteral("Cancel")));
+  btnChangeFont->setText(Translate(QStringLiteral("Change Font...")));
+  chkIgnoreCase->setText(Translate(QStringLiteral("Ignore case")));
+  chkIgnoreWhitespace->setText(Translate(QStringLiteral("Ignore all whitespaces ")));
+  chkIgnoreWSAmount->setText(Translate(QStringLiteral("Ignore changes in amount of white space in line")));
+  chkIgnoreTrailingWS->setText(Translate(QStringLiteral("Ignore trailing white space")));
+  chkIgnoreLeadingWS->setText(Translate(QStringLiteral("Ignore leading white space")));
+  chkIgnoreBlankLines->setText(Translate(QStringLiteral("Ignore blank lines")));
+  chkShowLineNumbers->setText(Translate(QStringLiteral("Show Line Numbers")));
+  chkShowGridLines->setText(Translate(QStringLiteral("Show Grid Lines")));
+  const auto SetSwatchCaption = [](QLabel* Label, TColorSwatch* Swatch, const QString& Caption) {
+    Label->setText(Caption);
+    // Assistive technology reads the swatch by its label, without the colon.
+    QString Name = Caption.trimmed();
+    if (Name.endsWith(QLatin1Char(':'))) Name.chop(1);
+    Swatch->setAccessibleName(Name);
+  };
+  SetSwatchCaption(lblColorAddedLines, btnColorAddedLines, Translate(QStringLiteral("Added Lines:")));
+  SetSwatchCaption(lblColorRemovedLines, btnColorRemovedLines, Translate(QStringLiteral("Removed Lines:")));
+  SetSwatchCaption(lblColorChangedLines, btnColorChangedLines, Translate(QStringLiteral("Changed Lines:")));
+  SetSwatchCaption(lblColorDifferentTextInLine, btnColorDifferentTextInLine,
+                   Translate(QStringLiteral("Different text (bkgr):")));
+  btnChangeFont->setAccessibleName(btnChangeFont->text().remove(QLatin1String("...")));
+  // The designed size, or larger where the captions of this language need it.
+  setFixedSize(layout()->sizeHint().expandedTo(DesignedClientSize));
+}
+
+void TfrmSettings::btnColorAddedLinesMouseUp(TColorSwatch* Swatch) {
+  const std::optional<QColor> Chosen = ChooseColor(ColorFromPlatformValue(Swatch->Fill()), this);
+  if (Chosen) Swatch->SetFill(PlatformValueFromColor(*Chosen));
+}
+
+void TfrmSettings::btnChangeFontClick() {
+  if (const std::optional<QFont> Chosen = ChooseFont(dlgFontFont, this)) dlgFontFont = *Chosen;
+}
+
+void TfrmSettings::Button1Click() {
+  Tag = 1;
+  accept();
+}
+
+void TfrmSettings::Button2Click() { reject(); }
+
+void TfrmSettings::Button3Click() {
+  for (QCheckBox* Box : {chkIgnoreCase, chkIgnoreWhitespace, chkIgnoreWSAmount, chkIgnoreTrailingWS,
+                         chkIgnoreLeadingWS, chkIgnoreBlankLines})
+    Box->setChecked(false);
+  chkShowLineNumbers->setChecked(true);
+  chkShowGridLines->setChecked(true);
+  dlgFontColor = SystemWindowText;
+  dlgFontFont = QFont(QStringLiteral("Courier New"));
+  dlgFontFont.setPointSize(DefaultGridFontSize);
+  btnColorAddedLines->SetFill(DefaultAddedLines);
+  btnColorRemovedLines->SetFill(DefaultRemovedLines);
+  btnColorChangedLines->SetFill(DefaultChangedLines);
+  btnColorDifferentTextInLine->SetFill(DefaultDifferentTextInLine);
+}

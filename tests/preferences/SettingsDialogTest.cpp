@@ -1,0 +1,263 @@
+// The settings dialog on the offscreen platform: copy-in and copy-back,
+// OK / Cancel through Tag, "Set Defaults", the swatches and the font
+// chooser, translated captions and keyboard access.
+#include "ColorSwatch.h"
+#include "SettingsDialog.h"
+#include "Translate.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QCheckBox>
+#include <QColorDialog>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+inline void PrintTo(const QString& Text, std::ostream* Out) { *Out << '"' << Text.toStdString() << '"'; }
+
+namespace {
+
+TSettingsValues EditedValues() {
+  TSettingsValues V;
+  V.fIgnoreCase = true;
+  V.fIgnoreWSAmount = true;
+  V.fIgnoreTrailingWS = true;
+  V.ShowLineNumbers = false;
+  V.ShowGridLines = true;
+  V.GridFontColor = 0x00102030;
+  V.GridFontSize = 15;
+  V.GridFontName = QStringLiteral("DejaVu Sans Mono");
+  V.fColorAddedLines = 0x00111111;
+  V.fColorRemovedLines = 0x00222222;
+  V.fColorChangedLines = 0x00333333;
+  V.fColorDifferentTextInLine = 0x00444444;
+  return V;
+}
+
+// Runs Step once the modal dialog that opens next is showing; bounded by a
+// time-out so a dialog that never opens fails the test instead of hanging.
+void WhenModalOpens(const std::function<void(QWidget*)>& Step) {
+  auto* Poll = new QTimer;
+  auto* Started = new QElapsedTimer;
+  Started->start();
+  QObject::connect(Poll, &QTimer::timeout, [Poll, Started, Step] {
+    QWidget* Modal = QApplication::activeModalWidget();
+    if (Modal == nullptr && Started->elapsed() < 10000) return;
+    Poll->stop();
+    Poll->deleteLater();
+    delete Started;
+    if (Modal) Step(Modal);
+  });
+  Poll->start(20);
+}
+
+}  // namespace
+
+TEST(SettingsDialog, CheckBoxesStandInTheirGroupsInOrder) {
+  TfrmSettings Dialog;
+  const auto Boxes = [](QGroupBox* Group) {
+    QStringList Names;
+    for (QCheckBox* Box : Group->findChildren<QCheckBox*>()) Names.append(Box->objectName());
+    return Names;
+  };
+  EXPECT_EQ(Boxes(Dialog.grpComparison),
+            (QStringList{"chkIgnoreCase", "chkIgnoreWhitespace", "chkIgnoreWSAmount", "chkIgnoreTrailingWS",
+                         "chkIgnoreLeadingWS", "chkIgnoreBlankLines"}));
+  EXPECT_EQ(Boxes(Dialog.grpGrid), (QStringList{"chkShowLineNumbers", "chkShowGridLines"}));
+  Dialog.show();
+  for (QCheckBox* Box : Dialog.grpComparison->findChildren<QCheckBox*>())
+    EXPECT_LT(Box->geometry().top(), Dialog.chkIgnoreBlankLines->geometry().top() + 1) << Box->objectName().toStdString();
+  EXPECT_LT(Dialog.chkIgnoreTrailingWS->y(), Dialog.chkIgnoreLeadingWS->y());
+  EXPECT_GE(Dialog.width(), 610);
+  EXPECT_GE(Dialog.height(), 270);
+}
+
+TEST(SettingsDialog, CopyInAndBackLeavesOtherValuesAlone) {
+  TfrmSettings Dialog;
+  const TSettingsValues In = EditedValues();
+  Dialog.LoadFrom(In);
+  EXPECT_TRUE(Dialog.chkIgnoreTrailingWS->isChecked());
+  EXPECT_FALSE(Dialog.chkIgnoreLeadingWS->isChecked());
+  EXPECT_EQ(Dialog.btnColorRemovedLines->Fill(), 0x00222222u);
+  TSettingsValues Out;
+  Out.LeftHistory = {QStringLiteral("kept")};
+  Out.WindowLeft = 77;
+  Dialog.StoreInto(Out);
+  TSettingsValues Expected = In;
+  Expected.LeftHistory = {QStringLiteral("kept")};
+  Expected.WindowLeft = 77;
+  EXPECT_EQ(Out, Expected);
+}
+
+TEST(SettingsDialog, OkSetsTagCancelAndFrameCloseDoNot) {
+  TfrmSettings Dialog;
+  const struct {
+    const char* Name;
+    std::function<void(TfrmSettings&)> Close;
+    int Tag;
+  } Cases[] = {
+      {"OK", [](TfrmSettings& D) { QTest::mouseClick(D.Button1, Qt::LeftButton); }, 1},
+      {"Cancel", [](TfrmSettings& D) { QTest::mouseClick(D.Button2, Qt::LeftButton); }, 0},
+      {"Escape", [](TfrmSettings& D) { QTest::keyClick(&D, Qt::Key_Escape); }, 0},
+      {"frame", [](TfrmSettings& D) { D.close(); }, 0},
+      {"Enter", [](TfrmSettings& D) { QTest::keyClick(D.chkIgnoreCase, Qt::Key_Return); }, 1},
+  };
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    Dialog.Tag = 5;
+    WhenModalOpens([&](QWidget*) {
+      EXPECT_EQ(Dialog.Tag, 0);  // every show starts at 0
+      Case.Close(Dialog);
+    });
+    Dialog.exec();
+    EXPECT_EQ(Dialog.Tag, Case.Tag);
+    EXPECT_FALSE(Dialog.isVisible());
+  }
+}
+
+TEST(SettingsDialog, SetDefaultsChangesOnlyTheControls) {
+  TfrmSettings Dialog;
+  Dialog.LoadFrom(EditedValues());
+  QTest::mouseClick(Dialog.Button3, Qt::LeftButton);
+  TSettingsValues Out = EditedValues();
+  Dialog.StoreInto(Out);
+  const TSettingsValues Defaults;  // the main window's start-up values
+  EXPECT_FALSE(Out.fIgnoreCase || Out.fIgnoreWhitespace || Out.fIgnoreWSAmount || Out.fIgnoreLeadingWS ||
+               Out.fIgnoreTrailingWS || Out.fIgnoreBlankLiness);
+  EXPECT_TRUE(Out.ShowLineNumbers && Out.ShowGridLines);
+  EXPECT_EQ(Out.GridFontColor, 0xFF000008u);
+  EXPECT_EQ(Out.GridFontSize, TfrmSettings::DefaultGridFontSize);
+  EXPECT_EQ(Out.GridFontName, QStringLiteral("Courier New"));
+  EXPECT_EQ(Out.fColorAddedLines, Defaults.fColorAddedLines);
+  EXPECT_EQ(Out.fColorRemovedLines, Defaults.fColorRemovedLines);
+  EXPECT_EQ(Out.fColorChangedLines, Defaults.fColorChangedLines);
+  EXPECT_EQ(Out.fColorDifferentTextInLine, Defaults.fColorDifferentTextInLine);
+}
+
+TEST(SettingsDialog, SwatchesOpenTheColourChooserByMouseAndKeyboard) {
+  TfrmSettings Dialog;
+  Dialog.LoadFrom(EditedValues());
+  Dialog.show();
+  QColor Offered;
+  std::optional<QColor> Answer = QColor(0x12, 0x34, 0x56);
+  int Calls = 0;
+  Dialog.ChooseColor = [&](const QColor& Initial, QWidget*) {
+    ++Calls;
+    Offered = Initial;
+    return Answer;
+  };
+  // Any mouse button released over the swatch.
+  QTest::mouseClick(Dialog.btnColorChangedLines, Qt::RightButton);
+  EXPECT_EQ(Calls, 1);
+  EXPECT_EQ(Offered, QColor(0x33, 0x33, 0x33));
+  EXPECT_EQ(Dialog.btnColorChangedLines->Fill(), 0x00563412u);
+  // A cancelled choice keeps the colour.
+  Answer.reset();
+  Dialog.btnColorAddedLines->setFocus();
+  QTest::keyClick(Dialog.btnColorAddedLines, Qt::Key_Space);
+  EXPECT_EQ(Calls, 2);
+  EXPECT_EQ(Dialog.btnColorAddedLines->Fill(), 0x00111111u);
+}
+
+TEST(SettingsDialog, TheRealColourDialogOpensOverTheDialogAndCancels) {
+  TfrmSettings Dialog;
+  Dialog.LoadFrom(EditedValues());
+  Dialog.show();
+  bool Opened = false;
+  WhenModalOpens([&](QWidget* Modal) {
+    Opened = qobject_cast<QColorDialog*>(Modal) != nullptr;
+    Modal->close();
+  });
+  Dialog.btnColorAddedLinesMouseUp(Dialog.btnColorAddedLines);
+  EXPECT_TRUE(Opened);
+  EXPECT_EQ(Dialog.btnColorAddedLines->Fill(), 0x00111111u);
+}
+
+TEST(SettingsDialog, FontChooserReplacesSizeAndNameOrKeepsThem) {
+  TfrmSettings Dialog;
+  Dialog.LoadFrom(EditedValues());
+  std::optional<QFont> Answer = QFont(QStringLiteral("Liberation Mono"), 13);
+  Dialog.ChooseFont = [&](const QFont& Initial, QWidget*) {
+    EXPECT_EQ(Initial.family(), QStringLiteral("DejaVu Sans Mono"));
+    EXPECT_EQ(Initial.pointSize(), 15);
+    return Answer;
+  };
+  QTest::mouseClick(Dialog.btnChangeFont, Qt::LeftButton);
+  TSettingsValues Out;
+  Dialog.StoreInto(Out);
+  EXPECT_EQ(Out.GridFontName, QStringLiteral("Liberation Mono"));
+  EXPECT_EQ(Out.GridFontSize, 13);
+  EXPECT_EQ(Out.GridFontColor, 0x00102030u);
+  Answer.reset();
+  Dialog.ChooseFont = [&](const QFont&, QWidget*) { return Answer; };
+  Dialog.btnChangeFontClick();
+  Dialog.StoreInto(Out);
+  EXPECT_EQ(Out.GridFontSize, 13);
+}
+
+TEST(SettingsDialog, CaptionsFollowTheLanguageOnEveryShow) {
+  QTemporaryDir Folder;
+  const QString FileName = Folder.filePath(QStringLiteral("transl.dt"));
+  QFile File(FileName);
+  ASSERT_TRUE(File.open(QIODevice::WriteOnly));
+  File.write("2\nEnglish\nDeutsch\nen\nde\nSettings\nEinstellungen\nAdded Lines:\nHinzugef\xC3\xBCgte Zeilen:\n");
+  File.close();
+  qputenv("APPDATA", Folder.path().toLocal8Bit());
+  LoadTranslation(FileName);
+  TfrmSettings Dialog;
+  Dialog.show();
+  EXPECT_EQ(Dialog.windowTitle(), QStringLiteral("Settings"));
+  Dialog.hide();
+  SelectLanguage(1);
+  Dialog.show();
+  EXPECT_EQ(Dialog.windowTitle(), QStringLiteral("Einstellungen"));
+  EXPECT_EQ(Dialog.lblColorAddedLines->text(), QStringLiteral("Hinzugefügte Zeilen:"));
+  EXPECT_EQ(Dialog.btnColorAddedLines->accessibleName(), QStringLiteral("Hinzugefügte Zeilen"));
+  EXPECT_EQ(Dialog.chkIgnoreCase->text(), QStringLiteral("Ignore case"));  // not in this table
+  EXPECT_EQ(Dialog.chkIgnoreWhitespace->text(), QStringLiteral("Ignore all whitespaces "));
+  Dialog.hide();
+  SelectLanguage(0);
+}
+
+TEST(SettingsDialog, EveryControlIsReachableByTabAndNamed) {
+  TfrmSettings Dialog;
+  Dialog.show();
+  QApplication::setActiveWindow(&Dialog);
+  Dialog.chkIgnoreCase->setFocus();
+  QList<QWidget*> Expected;
+  for (QCheckBox* Box : Dialog.findChildren<QCheckBox*>()) Expected.append(Box);
+  Expected += {Dialog.btnChangeFont,        Dialog.btnColorAddedLines, Dialog.btnColorRemovedLines,
+               Dialog.btnColorChangedLines, Dialog.btnColorDifferentTextInLine, Dialog.Button3,
+               Dialog.Button1,              Dialog.Button2};
+  QList<QWidget*> Reached;
+  QWidget* Current = Dialog.chkIgnoreCase;
+  for (int I = 0; I < 40 && !Reached.contains(Current); ++I) {
+    Reached.append(Current);
+    Current = Current->nextInFocusChain();
+    while (Current != Dialog.chkIgnoreCase && (Current->focusPolicy() & Qt::TabFocus) == 0)
+      Current = Current->nextInFocusChain();
+  }
+  EXPECT_EQ(Reached, Expected);
+  for (QWidget* Widget : Expected) {
+    QAccessibleInterface* Accessible = QAccessible::queryAccessibleInterface(Widget);
+    ASSERT_NE(Accessible, nullptr);
+    EXPECT_FALSE(Accessible->text(QAccessible::Name).isEmpty()) << Widget->objectName().toStdString();
+  }
+}
+
+int main(int argc, char* argv[]) {
+  QTemporaryDir UserFolder;
+  qputenv("APPDATA", UserFolder.path().toLocal8Bit());
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication Application(argc, argv);
+  testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}

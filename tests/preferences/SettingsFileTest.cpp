@@ -1,0 +1,282 @@
+// The settings file: its exact bytes, reading back, damaged and cut-off
+// files, the atomic write and where the file lies.
+#include "SettingsFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+// Little-endian helpers for building files by hand.
+QByteArray Int32(std::int32_t Value) {
+  QByteArray Bytes(4, '\0');
+  for (int I = 0; I < 4; ++I) Bytes[I] = char((std::uint32_t(Value) >> (8 * I)) & 0xFF);
+  return Bytes;
+}
+
+QByteArray Utf16String(const QString& Text) {
+  QByteArray Bytes = Int32(std::int32_t(Text.size()));
+  for (const QChar C : Text) Bytes.append(char(C.unicode() & 0xFF)).append(char(C.unicode() >> 8));
+  return Bytes;
+}
+
+// Every field away from its default, so each one shows in a round trip.
+TSettingsValues EveryFieldSet() {
+  TSettingsValues V;
+  V.LeftDialogFolder = QStringLiteral("C:\\Users\\Ana\\Left");
+  V.RightDialogFolder = QStringLiteral("/home/jürgen/right");
+  V.fIgnoreWhitespace = true;
+  V.fIgnoreWSAmount = false;
+  V.fIgnoreLeadingWS = true;
+  V.fIgnoreTrailingWS = false;
+  V.fIgnoreBlankLiness = true;
+  V.fIgnoreCase = true;
+  V.ShowLineNumbers = false;
+  V.ShowGridLines = false;
+  V.GridFontColor = 0x00123456;
+  V.GridFontSize = 14;
+  V.GridFontName = QStringLiteral("DejaVu Sans Mono");
+  V.fColorAddedLines = 0x00010203;
+  V.fColorRemovedLines = 0x00040506;
+  V.fColorChangedLines = 0xFF00000F;
+  V.fColorDifferentTextInLine = 0x00ABCDEF;
+  V.LeftHistory = {QStringLiteral("a.txt"), QString(), QStringLiteral("日本語\U0001F600.txt")};
+  V.RightHistory = {QStringLiteral("b.txt"), QStringLiteral("c.txt")};
+  V.WindowMaximized = true;
+  V.WindowLeft = -1920;
+  V.WindowTop = 37;
+  V.WindowWidth = 1300;
+  V.WindowHeight = 700;
+  V.ColWidth1 = 510;
+  V.ColWidth2 = -3;
+  return V;
+}
+
+}  // namespace
+
+TEST(SettingsFile, EmptyStateIsThe81ByteFileFieldByField) {
+  TSettingsValues V;
+  V.GridFontName.clear();
+  V.GridFontColor = 0xFF000008;
+  V.GridFontSize = 11;
+  V.WindowLeft = 10;
+  V.WindowTop = 20;
+  V.WindowWidth = 1138;
+  V.WindowHeight = 650;
+  V.ColWidth1 = 432;
+  V.ColWidth2 = 573;
+  V.fIgnoreCase = true;  // the sixth option byte
+  V.ShowLineNumbers = true;
+  V.ShowGridLines = false;
+  const QByteArray Expected = Int32(1) + Int32(0) + Int32(0) + QByteArray("\0\0\0\0\0\1\1\0", 8) +
+                              QByteArray::fromHex("080000ff") + Int32(11) + Int32(0) +
+                              QByteArray::fromHex("e0f0ff00fff0e000ffe0e000ffff0000") + Int32(0) + Int32(0) +
+                              QByteArray(1, '\0') + Int32(10) + Int32(20) + Int32(1138) + Int32(650) +
+                              Int32(432) + Int32(573);
+  ASSERT_EQ(Expected.size(), 81);
+  EXPECT_EQ(EncodeSettings(V).toHex(' '), Expected.toHex(' '));
+}
+
+TEST(SettingsFile, StringsAreLengthInCodeUnitsThenUtf16LE) {
+  TSettingsValues V;
+  V.LeftDialogFolder = QStringLiteral("A\U0001F600");  // 3 code units
+  const QByteArray Bytes = EncodeSettings(V);
+  EXPECT_EQ(Bytes.mid(4, 10).toHex(' '), QByteArray("03 00 00 00 41 00 3d d8 00 de"));
+}
+
+TEST(SettingsFile, EveryFieldRoundTrips) {
+  const TSettingsValues Written = EveryFieldSet();
+  TSettingsValues Read;
+  EXPECT_EQ(DecodeSettings(EncodeSettings(Written), Read), SettingsFieldCount);
+  EXPECT_EQ(Read, Written);
+}
+
+TEST(SettingsFile, BytesAfterTheLastFieldAreIgnored) {
+  const TSettingsValues Written = EveryFieldSet();
+  TSettingsValues Read;
+  EXPECT_EQ(DecodeSettings(EncodeSettings(Written) + QByteArray(100, '\x7F'), Read), SettingsFieldCount);
+  EXPECT_EQ(Read, Written);
+}
+
+TEST(SettingsFile, AnyNonZeroByteIsTrueAndTheFormatNumberIsNotChecked) {
+  QByteArray Bytes = EncodeSettings(TSettingsValues());
+  Bytes.replace(0, 4, Int32(7));
+  Bytes[12] = char(0x80);  // field 4, all white space
+  TSettingsValues Read;
+  EXPECT_EQ(DecodeSettings(Bytes, Read), SettingsFieldCount);
+  EXPECT_EQ(Read.FormatNumber, 7);
+  EXPECT_TRUE(Read.fIgnoreWhitespace);
+}
+
+TEST(SettingsFile, NegativeStringLengthReadsEmptyAndGoesOn) {
+  TSettingsValues Source;
+  Source.GridFontName.clear();
+  QByteArray Bytes = EncodeSettings(Source);
+  Bytes.replace(4, 4, Int32(-5));  // field 2
+  TSettingsValues Read;
+  Read.LeftDialogFolder = QStringLiteral("before");
+  EXPECT_EQ(DecodeSettings(Bytes, Read), SettingsFieldCount);
+  EXPECT_EQ(Read.LeftDialogFolder, QString());
+  EXPECT_EQ(Read.ColWidth2, Source.ColWidth2);
+}
+
+// A file cut at a given length keeps the fields before the cut and leaves
+// the rest as they were.
+struct TCutCase {
+  const char* Name;
+  std::function<qsizetype(const QByteArray& Full)> CutAt;
+  int FieldsRead;
+  std::function<void(const TSettingsValues& Read, const TSettingsValues& Written)> Check;
+};
+
+TEST(SettingsFile, CutOffFilesKeepTheFieldsBeforeTheCut) {
+  const TSettingsValues Written = EveryFieldSet();
+  const TSettingsValues Defaults;
+  // Offset of the right history: after the left history's last entry.
+  const auto RightHistoryStart = [&](const QByteArray& Full) {
+    return Full.size() - (4 + 4 + 2 * 5 + 4 + 2 * 5) - (1 + 6 * 4);
+  };
+  const TCutCase Cases[] = {
+      {"empty file", [](const QByteArray&) { return 0; }, 0,
+       [&](const TSettingsValues& R, const TSettingsValues&) { EXPECT_EQ(R, Defaults); }},
+      {"only the format number", [](const QByteArray&) { return 4; }, 1,
+       [&](const TSettingsValues& R, const TSettingsValues&) { EXPECT_EQ(R, Defaults); }},
+      {"inside the left folder", [](const QByteArray&) { return 9; }, 1,
+       [&](const TSettingsValues& R, const TSettingsValues&) { EXPECT_EQ(R.LeftDialogFolder, QString()); }},
+      {"inside the right history's second entry",
+       [&](const QByteArray& Full) { return RightHistoryStart(Full) + 4 + 4 + 10 + 4 + 3; }, 21,
+       [&](const TSettingsValues& R, const TSettingsValues& W) {
+         EXPECT_EQ(R.LeftHistory, W.LeftHistory);
+         EXPECT_EQ(R.RightHistory, QStringList{QStringLiteral("b.txt")});
+         EXPECT_TRUE(R.fIgnoreCase);
+         EXPECT_EQ(R.GridFontName, W.GridFontName);
+         EXPECT_EQ(R.fColorDifferentTextInLine, W.fColorDifferentTextInLine);
+         EXPECT_EQ(R.WindowMaximized, Defaults.WindowMaximized);
+         EXPECT_EQ(R.ColWidth1, Defaults.ColWidth1);
+       }},
+      {"inside the last column width", [](const QByteArray& Full) { return Full.size() - 1; }, 28,
+       [&](const TSettingsValues& R, const TSettingsValues& W) {
+         EXPECT_EQ(R.ColWidth1, W.ColWidth1);
+         EXPECT_EQ(R.ColWidth2, Defaults.ColWidth2);
+       }},
+  };
+  const QByteArray Full = EncodeSettings(Written);
+  for (const TCutCase& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    TSettingsValues Read;
+    EXPECT_EQ(DecodeSettings(Full.left(Case.CutAt(Full)), Read), Case.FieldsRead);
+    Case.Check(Read, Written);
+  }
+}
+
+TEST(SettingsFile, LengthsBeyondTheRemainingBytesStopWithoutAllocating) {
+  struct {
+    const char* Name;
+    qsizetype Offset;  // where the damaged length goes
+    std::int32_t Length;
+    int FieldsRead;
+  } const Cases[] = {
+      {"huge folder length", 4, 0x7FFFFFFF, 1},
+      {"folder one byte too long", 4, 44, 1},
+      {"huge history count", 56, 0x7FFFFFFF, 19},
+      {"huge history entry", 60, 0x40000000, 19},
+  };
+  TSettingsValues Source;
+  Source.GridFontName = QStringLiteral("Mono");  // 4 + 8 bytes: the left history starts at 56; 95 bytes in all
+  Source.LeftHistory = {QStringLiteral("x")};
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    QByteArray Bytes = EncodeSettings(Source);
+    Bytes.replace(Case.Offset, 4, Int32(Case.Length));
+    TSettingsValues Read;
+    EXPECT_EQ(DecodeSettings(Bytes, Read), Case.FieldsRead);
+  }
+}
+
+TEST(SettingsFile, HistoryCountOfZeroOrLessEmptiesTheList) {
+  for (const std::int32_t Count : {0, -1, std::int32_t(0x80000000)}) {
+    TSettingsValues Source;
+    Source.GridFontName.clear();
+    QByteArray Bytes = EncodeSettings(Source);
+    Bytes.replace(48, 4, Int32(Count));  // the left history's count
+    TSettingsValues Read;
+    Read.LeftHistory = {QStringLiteral("old")};
+    EXPECT_EQ(DecodeSettings(Bytes, Read), SettingsFieldCount) << Count;
+    EXPECT_TRUE(Read.LeftHistory.isEmpty()) << Count;
+  }
+}
+
+TEST(SettingsFile, WriteReplacesTheWholeFileAndReadsBack) {
+  QTemporaryDir Dir;
+  const QString FileName = Dir.filePath(QStringLiteral("settings.dt"));
+  TSettingsValues Long = EveryFieldSet();
+  Long.LeftHistory = QStringList(50, QStringLiteral("a long history entry"));
+  ASSERT_TRUE(WriteSettingsFile(FileName, Long));
+  const TSettingsValues Short = EveryFieldSet();
+  ASSERT_TRUE(WriteSettingsFile(FileName, Short));
+  EXPECT_EQ(QFileInfo(FileName).size(), EncodeSettings(Short).size());
+  TSettingsValues Read;
+  const TSettingsRead Result = ReadSettingsFile(FileName, Read);
+  EXPECT_EQ(Result.Status, TSettingsReadStatus::Read);
+  EXPECT_EQ(Result.FieldsRead, SettingsFieldCount);
+  EXPECT_EQ(Read, Short);
+  // Nothing but the file is left in the folder.
+  EXPECT_EQ(QDir(Dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("settings.dt")});
+}
+
+TEST(SettingsFile, MissingUnreadableAndUnwritableFiles) {
+  QTemporaryDir Dir;
+  TSettingsValues Read;
+  EXPECT_EQ(ReadSettingsFile(Dir.filePath(QStringLiteral("none.dt")), Read).Status, TSettingsReadStatus::NoFile);
+  // A folder where the file should be cannot be opened, nor replaced.
+  ASSERT_TRUE(QDir(Dir.path()).mkdir(QStringLiteral("settings.dt")));
+  const QString FolderInTheWay = Dir.filePath(QStringLiteral("settings.dt"));
+  EXPECT_EQ(ReadSettingsFile(FolderInTheWay, Read).Status, TSettingsReadStatus::OpenFailed);
+  EXPECT_FALSE(WriteSettingsFile(FolderInTheWay, TSettingsValues()));
+  EXPECT_FALSE(WriteSettingsFile(Dir.filePath(QStringLiteral("no/such/folder/settings.dt")), TSettingsValues()));
+  EXPECT_EQ(Read, TSettingsValues());
+}
+
+TEST(SettingsFile, ADamagedFileOnDiskIsReadAsFarAsItGoes) {
+  QTemporaryDir Dir;
+  const QString FileName = Dir.filePath(QStringLiteral("settings.dt"));
+  QFile File(FileName);
+  ASSERT_TRUE(File.open(QIODevice::WriteOnly));
+  File.write(Int32(1) + Utf16String(QStringLiteral("left")) + Int32(0x7FFFFFF0));
+  File.close();
+  TSettingsValues Read;
+  const TSettingsRead Result = ReadSettingsFile(FileName, Read);
+  EXPECT_EQ(Result.Status, TSettingsReadStatus::Read);
+  EXPECT_EQ(Result.FieldsRead, 2);
+  EXPECT_EQ(Read.LeftDialogFolder, QStringLiteral("left"));
+}
+
+// APPDATA (set by the test main) when set; else Qt's per-user
+// configuration folder for the application.
+TEST(SettingsFile, LocationFollowsAppDataElseQtsConfigFolder) {
+  const QByteArray Saved = qgetenv("APPDATA");
+  QTemporaryDir AppData;
+  qputenv("APPDATA", AppData.path().toLocal8Bit());
+  const QString Expected = QDir::toNativeSeparators(AppData.filePath(QStringLiteral("Velmarch/settings.dt")));
+  EXPECT_EQ(GetSettingsFileName(), Expected);
+  EXPECT_TRUE(QFileInfo(AppData.filePath(QStringLiteral("Velmarch"))).isDir());
+
+  QTemporaryDir ConfigHome;
+  qunsetenv("APPDATA");
+  const QByteArray SavedConfig = qgetenv("XDG_CONFIG_HOME");
+  qputenv("XDG_CONFIG_HOME", ConfigHome.path().toLocal8Bit());
+  const QString QtFolder = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
+  EXPECT_EQ(GetSettingsFileName(), QDir::toNativeSeparators(QtFolder + QStringLiteral("/settings.dt")));
+  EXPECT_TRUE(QtFolder.startsWith(ConfigHome.path()));
+  if (SavedConfig.isEmpty())
+    qunsetenv("XDG_CONFIG_HOME");
+  else
+    qputenv("XDG_CONFIG_HOME", SavedConfig);
+  qputenv("APPDATA", Saved);
+}

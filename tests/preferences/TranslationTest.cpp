@@ -1,0 +1,223 @@
+// The translation table's format, Translate, the choice and storage of the
+// interface language, and Qt's own texts following it.
+#include "QtTranslations.h"
+#include "Translate.h"
+#include "TranslationTable.h"
+#include "UserStringValue.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+inline void PrintTo(const QString& Text, std::ostream* Out) { *Out << '"' << Text.toStdString() << '"'; }
+
+namespace {
+
+// Source, German and French columns.
+const QByteArray ThreeLanguages =
+    "3\n"
+    "English\nDeutsch\nFran\xC3\xA7" "ais\n"
+    "en\nde\nfr\n"
+    "Ready.\nBereit.\nPr\xC3\xAAt.\n"
+    "File\nDatei\n\n"
+    "Ready.\nZweites Bereit.\nDeuxi\xC3\xA8me\n";
+
+class TTranslationFixture : public testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* Name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+      Saved.append(qgetenv(Name));
+      qunsetenv(Name);
+    }
+    qputenv("LANG", "de_DE.UTF-8");
+    QDir(Store.path()).removeRecursively();
+    QDir().mkpath(Store.path());
+    qputenv("APPDATA", Store.path().toLocal8Bit());
+  }
+  void TearDown() override {
+    const char* Names[] = {"LC_ALL", "LC_MESSAGES", "LANG"};
+    for (int I = 0; I < 3; ++I) {
+      if (Saved[I].isEmpty())
+        qunsetenv(Names[I]);
+      else
+        qputenv(Names[I], Saved[I]);
+    }
+    LoadTranslation(Folder.filePath(QStringLiteral("missing.dt")));
+  }
+  QString WriteTable(const QByteArray& Bytes) {
+    const QString FileName = Folder.filePath(QStringLiteral("transl.dt"));
+    QFile File(FileName);
+    EXPECT_TRUE(File.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    File.write(Bytes);
+    return FileName;
+  }
+  static void StoreLanguage(const QString& Code) {
+    ASSERT_TRUE(platform::WriteUserStringValue(u"Velmarch", u"CurrentLanguage", Code.toStdU16String()));
+  }
+
+  QTemporaryDir Folder;
+  QTemporaryDir Store;
+  QList<QByteArray> Saved;
+};
+
+}  // namespace
+
+TEST(TranslationTable, CellsByRowAndColumn) {
+  const auto Table = ParseTranslationTable(ThreeLanguages);
+  ASSERT_TRUE(Table);
+  EXPECT_EQ(Table->Columns, 3);
+  EXPECT_EQ(Table->Rows, 5);
+  EXPECT_EQ(Table->Cell(2, 0), QStringLiteral("Français"));
+  EXPECT_EQ(Table->Cell(1, 1), QStringLiteral("de"));
+  EXPECT_EQ(Table->Cell(1, 3), QStringLiteral("Datei"));
+  EXPECT_EQ(Table->Cell(2, 3), QString());
+}
+
+TEST(TranslationTable, LineEndingsByteOrderMarkAndCellsAsTheyStand) {
+  const struct {
+    const char* Name;
+    QByteArray Bytes;
+  } Cases[] = {
+      {"LF", "2\nEnglish\nDeutsch\nen\nde\n File \n Datei\t\n"},
+      {"CR LF, no final break", "2\r\nEnglish\r\nDeutsch\r\nen\r\nde\r\n File \r\n Datei\t"},
+      {"CR", "2\rEnglish\rDeutsch\ren\rde\r File \r Datei\t\r"},
+      {"mixed, with a byte-order mark", "\xEF\xBB\xBF" "2\nEnglish\r\nDeutsch\ren\nde\r\n File \r Datei\t\n"},
+  };
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    const auto Table = ParseTranslationTable(Case.Bytes);
+    ASSERT_TRUE(Table);
+    EXPECT_EQ(Table->Rows, 3);
+    EXPECT_EQ(Table->Cell(0, 0), QStringLiteral("English"));
+    EXPECT_EQ(Table->Cell(0, 2), QStringLiteral(" File "));
+    EXPECT_EQ(Table->Cell(1, 2), QStringLiteral(" Datei\t"));
+  }
+}
+
+TEST(TranslationTable, LinesAfterTheLastCompleteRowAreIgnored) {
+  // N = 3 and 8 lines: names and codes, and one line left over.
+  const auto Table = ParseTranslationTable("3\nA\nB\nC\na\nb\nc\nleft over\n");
+  ASSERT_TRUE(Table);
+  EXPECT_EQ(Table->Rows, 2);
+  EXPECT_EQ(Table->Cells.size(), 6);
+}
+
+TEST(TranslationTable, DamagedTablesGiveNothing) {
+  const struct {
+    const char* Name;
+    QByteArray Bytes;
+  } Cases[] = {
+      {"empty file", ""},
+      {"first line not a number", "two\nEnglish\nDeutsch\nen\nde\n"},
+      {"hexadecimal count", "0x2\nEnglish\nDeutsch\nen\nde\n"},
+      {"zero languages", "0\nEnglish\nen\n"},
+      {"negative count", "-2\nEnglish\nDeutsch\nen\nde\n"},
+      {"count larger than the lines allow", "3\nEnglish\nDeutsch\nen\nde\n"},
+      {"only the names row", "2\nEnglish\nDeutsch\n"},
+      {"huge count", "2147483647\nEnglish\nen\n"},
+      {"count beyond 32 bits", "99999999999\nEnglish\nen\n"},
+  };
+  for (const auto& Case : Cases) EXPECT_FALSE(ParseTranslationTable(Case.Bytes)) << Case.Name;
+}
+
+TEST_F(TTranslationFixture, SystemLanguageChoosesTheColumnAndTextsMatchExactly) {
+  LoadTranslation(WriteTable(ThreeLanguages));
+  EXPECT_EQ(CurrentLanguageCode(), QStringLiteral("de"));
+  EXPECT_EQ(CurrentLanguageIndex(), 1);
+  EXPECT_EQ(Translate(QStringLiteral("Ready.")), QStringLiteral("Bereit."));  // the first of two equal sources
+  EXPECT_EQ(Translate(QStringLiteral("ready.")), QStringLiteral("ready."));   // case counts
+  EXPECT_EQ(Translate(QStringLiteral("Ready")), QStringLiteral("Ready"));
+  EXPECT_EQ(Translate(QStringLiteral("Not in the table")), QStringLiteral("Not in the table"));
+  ASSERT_EQ(LanguageCount(), 3);
+  EXPECT_EQ(LanguageDisplayName(2), QStringLiteral("Français"));
+  EXPECT_EQ(LanguageCodeOf(2), QStringLiteral("fr"));
+}
+
+TEST_F(TTranslationFixture, EmptyCellFallsBackToTheSource) {
+  StoreLanguage(QStringLiteral("fr"));
+  LoadTranslation(WriteTable(ThreeLanguages));
+  EXPECT_EQ(Translate(QStringLiteral("File")), QStringLiteral("File"));
+  EXPECT_EQ(Translate(QStringLiteral("Ready.")), QStringLiteral("Prêt."));
+}
+
+TEST_F(TTranslationFixture, StoredCodeComparesWithoutCase) {
+  StoreLanguage(QStringLiteral("FR"));
+  LoadTranslation(WriteTable(ThreeLanguages));
+  EXPECT_EQ(CurrentLanguageIndex(), 2);
+  EXPECT_EQ(CurrentLanguageCode(), QStringLiteral("FR"));
+}
+
+TEST_F(TTranslationFixture, UnknownStoredCodeShowsTheSourceTexts) {
+  StoreLanguage(QStringLiteral("xx"));
+  LoadTranslation(WriteTable(ThreeLanguages));
+  EXPECT_EQ(CurrentLanguageIndex(), 0);
+  EXPECT_EQ(Translate(QStringLiteral("Ready.")), QStringLiteral("Ready."));
+}
+
+TEST_F(TTranslationFixture, StoredValueThatIsNotAStringIsIgnored) {
+  // A folder where the value should be is not a string value.
+  ASSERT_TRUE(QDir().mkpath(Store.filePath(QStringLiteral("Velmarch/values/CurrentLanguage"))));
+  LoadTranslation(WriteTable(ThreeLanguages));
+  EXPECT_EQ(CurrentLanguageCode(), QStringLiteral("de"));
+  EXPECT_EQ(CurrentLanguageIndex(), 1);
+}
+
+TEST_F(TTranslationFixture, MissingOrDamagedTableShowsTheSourceTexts) {
+  for (const QString& FileName : {Folder.filePath(QStringLiteral("missing.dt")),
+                                  WriteTable("not a number\nEnglish\nDeutsch\nen\nde\nReady.\nBereit.\n"),
+                                  WriteTable("9\nEnglish\nDeutsch\nen\nde\nReady.\nBereit.\n")}) {
+    LoadTranslation(FileName);
+    EXPECT_EQ(LanguageCount(), 0);
+    EXPECT_EQ(CurrentLanguageIndex(), 0);
+    EXPECT_EQ(Translate(QStringLiteral("Ready.")), QStringLiteral("Ready."));
+  }
+}
+
+TEST_F(TTranslationFixture, SelectedLanguageIsStoredAndChosenAtTheNextStart) {
+  LoadTranslation(WriteTable(ThreeLanguages));
+  SelectLanguage(2);
+  EXPECT_EQ(Translate(QStringLiteral("Ready.")), QStringLiteral("Prêt."));
+  ASSERT_TRUE(SaveCurrentLanguage());
+  LoadTranslation(WriteTable(ThreeLanguages));
+  EXPECT_EQ(CurrentLanguageIndex(), 2);
+  // Column 0: every text returns to the source, and its code is stored.
+  SelectLanguage(0);
+  EXPECT_EQ(Translate(QStringLiteral("Ready.")), QStringLiteral("Ready."));
+  ASSERT_TRUE(SaveCurrentLanguage());
+  std::u16string Stored;
+  ASSERT_EQ(platform::ReadUserStringValue(u"Velmarch", u"CurrentLanguage", Stored), platform::UserValueRead::Found);
+  EXPECT_EQ(QString::fromStdU16String(Stored), QStringLiteral("en"));
+}
+
+TEST_F(TTranslationFixture, DefaultLanguageCodeFollowsTheSystemLanguage) {
+  const struct {
+    const char* Locale;
+    const char* Code;
+  } Cases[] = {{"de_DE.UTF-8", "de"}, {"zh_CN.UTF-8", "cn"}, {"ja_JP", "jp"}, {"ko_KR", "kr"},
+               {"pt_BR", "pt"},       {"ar_EG", "ar"},       {"sv_SE", "en"}, {"C", "en"}};
+  for (const auto& Case : Cases) {
+    qputenv("LANG", Case.Locale);
+    EXPECT_EQ(DefaultLanguageCode(), QLatin1String(Case.Code)) << Case.Locale;
+  }
+}
+
+TEST_F(TTranslationFixture, QtsOwnTextsFollowTheLanguage) {
+  LoadTranslation(WriteTable(ThreeLanguages));
+  EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Abbrechen"));
+  SelectLanguage(2);
+  EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Annuler"));
+  SelectLanguage(0);
+  EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancel"));
+}
+
+TEST(QtTranslations, LocaleNamesForTheLanguageCodes) {
+  EXPECT_EQ(QtLocaleNameForLanguageCode(QStringLiteral("jp")), QStringLiteral("ja"));
+  EXPECT_EQ(QtLocaleNameForLanguageCode(QStringLiteral("kr")), QStringLiteral("ko"));
+  EXPECT_EQ(QtLocaleNameForLanguageCode(QStringLiteral("CN")), QStringLiteral("zh_CN"));
+  EXPECT_EQ(QtLocaleNameForLanguageCode(QStringLiteral("en")), QString());
+}
