@@ -157,7 +157,29 @@ std::int64_t DefaultWalkBudget(std::int64_t LeftCount, std::int64_t RightCount) 
 
 std::vector<TMatch> AlignLines(const std::vector<std::int32_t>& A, const std::vector<std::int32_t>& B,
                                std::int32_t SymbolCount, std::int64_t Budget, TSplitMethod Method) {
+  // A line whose key occurs on one side only can never be matched. Leaving
+  // such lines out keeps every common subsequence and every LCS length of
+  // the suffixes the lowest path is decided by, so the path over the lines
+  // that remain is the same; it is only shorter to find.
+  std::vector<std::uint8_t> Sides(std::size_t(SymbolCount), 0);
+  for (std::int32_t S : A) Sides[std::size_t(S)] |= 1;
+  for (std::int32_t S : B) Sides[std::size_t(S)] |= 2;
+  auto Shared = [&](const std::vector<std::int32_t>& Lines, std::vector<std::int32_t>& Kept,
+                    std::vector<std::int32_t>& Index) {
+    for (std::size_t I = 0; I < Lines.size(); ++I)
+      if (Sides[std::size_t(Lines[I])] == 3) {
+        Kept.push_back(Lines[I]);
+        Index.push_back(std::int32_t(I));
+      }
+  };
+  std::vector<std::int32_t> KeptA, IndexA, KeptB, IndexB;
+  Shared(A, KeptA, IndexA);
+  Shared(B, KeptB, IndexB);
+  Sides = {};
+
   std::vector<TMatch> Matches;
-  TAligner(A, B, SymbolCount, Budget, Method, Matches).Align(0, std::int32_t(A.size()), 0, std::int32_t(B.size()), -1);
+  TAligner(KeptA, KeptB, SymbolCount, Budget, Method, Matches)
+      .Align(0, std::int32_t(KeptA.size()), 0, std::int32_t(KeptB.size()), -1);
+  for (TMatch& Match : Matches) Match = {IndexA[std::size_t(Match.L)], IndexB[std::size_t(Match.R)]};
   return Matches;
 }

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <limits>
 #include <optional>
 #include <ostream>
@@ -180,6 +181,64 @@ TEST(EngineOracle, MediumEditedInputsEveryBudget) {
     const TDiffOptions Options = OptionsFromBits(unsigned(Case * 7) % 64);
     const TDiffItems Expected = PlainDiff::ComputeDiff(Base, Right, Options);
     ASSERT_TRUE(EveryMethodGives(Expected, Base, Right, Options, Budgets)) << "case " << Case;
+  }
+}
+
+// Lines of a small pool interleaved with lines that occur once in the whole
+// input (on one side only, so they can never match), dense or sparse, and
+// whole runs of them: the alignment leaves them out before the search.
+QStringList WithUniqueLines(std::mt19937& Rng, const QStringList& Lines, int PerMille, int& Counter) {
+  QStringList Result;
+  std::uniform_int_distribution<int> Chance(0, 999);
+  auto Unique = [&] { return QString("unique %1").arg(Counter++); };
+  for (const QString& Line : Lines) {
+    while (Chance(Rng) < PerMille) {
+      Result << Unique();
+      if (Chance(Rng) < 100)
+        for (int K = 0; K < 5; ++K) Result << Unique();
+    }
+    if (Chance(Rng) < PerMille / 2) Result << Unique();  // in place of the line
+    else Result << Line;
+  }
+  return Result;
+}
+
+TEST(EngineOracle, UniqueLinesInterleavedEveryBudget) {
+  std::mt19937 Rng(314);
+  int Counter = 0;
+  for (int Case = 0; Case < 1200; ++Case) {
+    const QStringList& Pool = Pools[Case % std::size(Pools)];
+    const int PerMille = std::array{100, 300, 600, 900}[std::size_t(Case / 6) % 4];
+    const QStringList Base = RandomLines(Rng, Pool, 40);
+    const QStringList Other = Case % 3 ? Edited(Rng, Base, Pool, 1 + Case % 7) : RandomLines(Rng, Pool, 40);
+    const QStringList Left = WithUniqueLines(Rng, Base, PerMille, Counter);
+    const QStringList Right = WithUniqueLines(Rng, Other, PerMille, Counter);
+    const TDiffOptions Options = OptionsFromBits(unsigned(Case * 5) % 64);
+    const TDiffItems Expected = PlainDiff::ComputeDiff(Left, Right, Options);
+    ASSERT_TRUE(EveryMethodGives(Expected, Left, Right, Options, Budgets))
+        << "case " << Case << "\nleft: " << Left.join('|').toStdString()
+        << "\nright: " << Right.join('|').toStdString();
+  }
+}
+
+// Longer inputs where most lines occur on one side only: a few hundred
+// shared lines left, split and walked at every depth.
+TEST(EngineOracle, MostlyUniqueLongerInputs) {
+  std::mt19937 Rng(2718);
+  int Counter = 0;
+  QStringList Pool;
+  for (int I = 0; I < 10; ++I) Pool << QString("line %1").arg(I);
+  Pool << "" << "}";
+  for (int Case = 0; Case < 16; ++Case) {
+    QStringList Base;
+    std::uniform_int_distribution<int> Pick(0, int(Pool.size()) - 1);
+    for (int I = 0; I < 200 + 25 * Case; ++I) Base << Pool[Pick(Rng)];
+    const QStringList Left = WithUniqueLines(Rng, Base, 700, Counter);
+    const QStringList Right = WithUniqueLines(Rng, Edited(Rng, Base, Pool, 4 + 3 * Case), 700, Counter);
+    const TDiffOptions Options = OptionsFromBits(unsigned(Case * 13) % 64);
+    const TDiffItems Expected = PlainDiff::ComputeDiff(Left, Right, Options);
+    ASSERT_TRUE(EveryMethodGives(Expected, Left, Right, Options, {0, 30, 300, std::int64_t(1) << 40}))
+        << "case " << Case;
   }
 }
 
