@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -15,12 +16,12 @@ bool HasUnitBelowCarriageReturnPlusOne(std::uint64_t Word) {
   return ((Word - kLimit) & ~Word & kHigh) != 0;
 }
 
-}  // namespace
-
-QStringList SplitIntoLines(QStringView Text) {
-  QStringList lines;
-  const char16_t* p = Text.utf16();
-  const qsizetype n = Text.size();
+// Calls Line(start, length, end) for every line of p[0 .. n), where end is
+// the position of its terminator (n for a last line without one). CR LF, a
+// lone CR and a lone LF each end a line; text after the last terminator is a
+// line only when it is not empty.
+template <class TLine>
+void ForEachLine(const char16_t* p, qsizetype n, TLine&& Line) {
   qsizetype start = 0;
   qsizetype i = 0;
   while (i < n) {
@@ -35,16 +36,53 @@ QStringList SplitIntoLines(QStringView Text) {
     }
     const char16_t c = p[i];
     if (c == u'\n') {
-      lines.append(Text.sliced(start, i - start).toString());
+      Line(start, i - start, i);
       start = i + 1;
     } else if (c == u'\r') {
-      lines.append(Text.sliced(start, i - start).toString());
+      Line(start, i - start, i);
       if (i + 1 < n && p[i + 1] == u'\n') ++i;
       start = i + 1;
     }
     ++i;
   }
-  // Text after the last terminator is a line only when it is not empty.
-  if (start < n) lines.append(Text.sliced(start).toString());
+  if (start < n) Line(start, n - start, n);
+}
+
+}  // namespace
+
+QStringList SplitIntoLines(QStringView Text) {
+  QStringList lines;
+  ForEachLine(Text.utf16(), Text.size(),
+              [&](qsizetype Start, qsizetype Len, qsizetype) { lines.append(Text.sliced(Start, Len).toString()); });
+  return lines;
+}
+
+QStringList SplitIntoSharedLines(QString Text) {
+  if (Text.isEmpty()) return {};
+  char16_t* p = reinterpret_cast<char16_t*>(Text.data());  // detaches: the buffer is ours to write
+  const qsizetype n = Text.size();
+  qsizetype count = 0;
+  qsizetype shared = 0;
+  ForEachLine(p, n, [&](qsizetype, qsizetype Len, qsizetype) {
+    ++count;
+    shared += Len > 0;
+  });
+
+  QStringList lines;
+  lines.reserve(count);
+  // One reference per line that will share the buffer, taken at once before
+  // the first is made (nothing below can throw); Text's own is dropped when
+  // it goes out of scope.
+  auto* header = Text.data_ptr().d_ptr();
+  if (shared > 0) header->ref_.fetchAndAddRelaxed(int(shared));
+  ForEachLine(p, n, [&](qsizetype Start, qsizetype Len, qsizetype End) {
+    // A NUL over the terminator keeps every line NUL-terminated, as a
+    // QString of its own would be (the last one ends at Text's own NUL).
+    p[End] = u'\0';
+    if (Len == 0)
+      lines.append(QString(reinterpret_cast<const QChar*>(p + Start), 0));
+    else
+      lines.append(QString(QString::DataPointer(header, p + Start, Len)));
+  });
   return lines;
 }

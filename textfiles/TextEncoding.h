@@ -43,3 +43,9 @@ TDetectedEncoding DetectEncodingOfBytes(const char* Bytes, qsizetype Count);
 // is two line ends); terminators are not kept; text after the last terminator
 // is a line only when it is not empty. Every other character stays in its line.
 QStringList SplitIntoLines(QStringView Text);
+
+// The same lines without copying them: every non-empty line is a view into
+// Text's buffer, which it shares (and keeps alive) like a copy of Text would;
+// a line is copied only when it is changed. Each line's terminator in the
+// buffer is overwritten by a NUL, so every line stays NUL-terminated.
+QStringList SplitIntoSharedLines(QString Text);

@@ -13,6 +13,7 @@
 #include <new>
 #include <string>
 #include <string_view>
+#include <utility>
 
 static_assert(MaxTextFileSize == qint64(platform::kMaxWholeFileSize) + 1, "one size limit for every read");
 
@@ -132,7 +133,7 @@ TDetectedEncoding DetectEncoding(const QString& FileName) {
 
 void LoadTextFile(const QString& FileName, QStringList& Lines, TTextEncoding& Encoding, bool& HasBOM,
                   QString& EncName) try {
-  const std::string data = ReadWholeFile(FileName);
+  std::string data = ReadWholeFile(FileName);
   const TDetection d = Detect(data.data(), qsizetype(data.size()));
   // UTF-8 decoding is strict; there is no fallback to ANSI.
   if (d.InvalidUtf8At >= 0) ThrowDecodeError(FileName, d.InvalidUtf8At);
@@ -159,7 +160,10 @@ void LoadTextFile(const QString& FileName, QStringList& Lines, TTextEncoding& En
       break;
   }
 
-  QStringList lines = SplitIntoLines(text);
+  std::string().swap(data);  // the bytes are not needed while the lines are made
+
+  // The lines share the decoded text: it is kept once, in one block.
+  QStringList lines = SplitIntoSharedLines(std::move(text));
   // Nothing can fail from here on: the outputs change together.
   Lines.swap(lines);
   Encoding = d.Detected.Encoding;

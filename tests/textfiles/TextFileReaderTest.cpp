@@ -154,7 +154,28 @@ TEST_F(TextFileReaderTest, SplitsLinesAtEveryKindOfLineEnd) {
     SCOPED_TRACE(c.Name);
     EXPECT_EQ(Load(Write("lines.txt", c.Bytes)).Lines, c.Lines);
     EXPECT_EQ(SplitIntoLines(QString::fromLatin1(c.Bytes)), c.Lines);
+    EXPECT_EQ(SplitIntoSharedLines(QString::fromLatin1(c.Bytes)), c.Lines);
   }
+}
+
+// Lines that share the decoded text behave as lines of their own: each ends
+// in a NUL, outlives the text, and changing one leaves the others alone.
+TEST_F(TextFileReaderTest, SharedLinesActAsSeparateStrings) {
+  QStringList lines = SplitIntoSharedLines(QString::fromLatin1("alpha\r\nbeta\n\ngamma"));
+  ASSERT_EQ(lines, QStringList({"alpha", "beta", "", "gamma"}));
+  for (const QString& line : lines) EXPECT_EQ(line.utf16()[line.size()], u'\0') << line.toStdString();
+  QStringList copy = lines;
+  lines[0].append(QStringLiteral("++"));
+  lines[1][0] = u'B';
+  lines.removeAt(2);
+  EXPECT_EQ(lines, QStringList({"alpha++", "Beta", "gamma"}));
+  EXPECT_EQ(copy, QStringList({"alpha", "beta", "", "gamma"}));
+  // The last line left holding the text may grow in place without touching freed neighbours.
+  QString last = copy[3];
+  lines.clear();
+  copy.clear();
+  last.append(QString(100, u'x'));
+  EXPECT_EQ(last, QStringLiteral("gamma") + QString(100, u'x'));
 }
 
 TEST_F(TextFileReaderTest, LineEndStyleAndFinalTerminatorDoNotChangeTheLines) {
