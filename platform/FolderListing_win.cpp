@@ -42,9 +42,25 @@ std::int64_t UnixMilliseconds(const FILETIME& Time) {
   return std::int64_t((ticks - kUnixEpochTicks) / 10000);
 }
 
+// Size and last-write time of the file a link leads to; false when it leads nowhere.
+bool TargetSizeAndTime(const std::u16string& Path, std::int64_t& Size, std::int64_t& LastWriteTime) {
+  HANDLE handle = CreateFileW(detail::Wide(Path).c_str(), FILE_READ_ATTRIBUTES,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                              FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return false;
+  BY_HANDLE_FILE_INFORMATION info{};
+  const bool ok = GetFileInformationByHandle(handle, &info) != 0;
+  CloseHandle(handle);
+  if (!ok) return false;
+  Size = std::int64_t((std::uint64_t(info.nFileSizeHigh) << 32) | info.nFileSizeLow);
+  LastWriteTime = UnixMilliseconds(info.ftLastWriteTime);
+  return true;
+}
+
 class Walker {
  public:
-  Walker(std::size_t RootLength, std::vector<FolderFileEntry>& Out) : FRootLength(RootLength), FOut(Out) {}
+  Walker(std::size_t RootLength, std::vector<FolderFileEntry>& Out, std::atomic<std::size_t>* FilesFound)
+      : FRootLength(RootLength), FOut(Out), FFilesFound(FilesFound) {}
 
   void Walk(const std::u16string& Folder) {
     const std::wstring folder = detail::Wide(Folder);
@@ -75,9 +91,18 @@ class Walker {
       } else {
         FolderFileEntry entry;
         entry.RelativePath = path.substr(FRootLength);
-        entry.Size = std::int64_t((std::uint64_t(data.nFileSizeHigh) << 32) | data.nFileSizeLow);
-        entry.LastWriteTime = UnixMilliseconds(data.ftLastWriteTime);
+        if (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) {
+          // A link to a file: the directory entry describes the link itself.
+          if (!TargetSizeAndTime(path, entry.Size, entry.LastWriteTime)) {
+            entry.Size = -1;
+            entry.LastWriteTime = 0;
+          }
+        } else {
+          entry.Size = std::int64_t((std::uint64_t(data.nFileSizeHigh) << 32) | data.nFileSizeLow);
+          entry.LastWriteTime = UnixMilliseconds(data.ftLastWriteTime);
+        }
         FOut.push_back(std::move(entry));
+        if (FFilesFound) FFilesFound->fetch_add(1, std::memory_order_relaxed);
       }
     } while (FindNextFileW(find, &data));
     FindClose(find);
@@ -85,17 +110,18 @@ class Walker {
 
   std::size_t FRootLength;
   std::vector<FolderFileEntry>& FOut;
+  std::atomic<std::size_t>* FFilesFound;
   std::vector<FolderIdentity> FAncestors;
 };
 
 }  // namespace
 
-std::vector<FolderFileEntry> ListFolderFiles(std::u16string_view Root) {
+std::vector<FolderFileEntry> ListFolderFiles(std::u16string_view Root, std::atomic<std::size_t>* FilesFound) {
   std::vector<FolderFileEntry> files;
   if (Root.empty()) return files;
   const std::u16string root(Root);
   const std::u16string prefix = JoinPath(root, u"");  // the root with its trailing delimiter
-  Walker(prefix.size(), files).Walk(root);
+  Walker(prefix.size(), files, FilesFound).Walk(root);
   return files;
 }
 

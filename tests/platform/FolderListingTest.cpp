@@ -2,11 +2,13 @@
 #include "FolderListing.h"
 
 #include "PathText.h"
+#include "RemoveFile.h"
 
 #include "MiniTest.h"
 #include "TestFiles.h"
 
 #include <algorithm>
+#include <atomic>
 #include <map>
 
 using platform::FolderFileEntry;
@@ -82,6 +84,38 @@ TEST_CASE(FolderListing_HiddenSystemAndLinksBackToAncestorsOnce) {
     CHECK_EQ(byPath[system].Size, std::int64_t(2));
     CHECK_EQ(byPath[Rel(u"sub/deeper/b.bin")].Size, std::int64_t(0));
     CHECK_EQ(byPath[Rel(u"outside/c.txt")].Size, std::int64_t(5));
+  }
+}
+
+// A tree of links to files, as git difftool --dir-diff leaves it: each link
+// counts as the file it leads to; a dangling one has no size and no time.
+TEST_CASE(FolderListing_LinksToFilesCarryTheirTargetsSizeAndTime) {
+  testfiles::ScratchFolder scratch;
+  REQUIRE(testfiles::MakeFolder(scratch / u"work"));
+  REQUIRE(testfiles::MakeFolder(scratch / u"links"));
+  REQUIRE(testfiles::MakeFolder(scratch / Rel(u"links/sub")));
+  REQUIRE(testfiles::WriteBytes(scratch / Rel(u"work/a.txt"), "123456"));
+  REQUIRE(testfiles::WriteBytes(scratch / Rel(u"work/b.txt"), "12"));
+  REQUIRE(testfiles::SetLastWriteTime(scratch / Rel(u"work/a.txt"), kStamp));
+  REQUIRE(testfiles::MakeFileLink(scratch / Rel(u"links/a.txt"), scratch / Rel(u"work/a.txt")));
+  REQUIRE(testfiles::MakeFileLink(scratch / Rel(u"links/sub/b.txt"), scratch / Rel(u"work/b.txt")));
+  REQUIRE(testfiles::WriteBytes(scratch / Rel(u"work/gone.txt"), "gone"));
+  REQUIRE(testfiles::MakeFileLink(scratch / Rel(u"links/gone.txt"), scratch / Rel(u"work/gone.txt")));
+  REQUIRE(platform::detail::RemoveFile(scratch / Rel(u"work/gone.txt")));
+
+  std::atomic<std::size_t> found{0};
+  auto byPath = ByPath(ListFolderFiles(scratch / u"links", &found));
+  // Wine hides a dangling Unix link from listings; Windows and Linux list it.
+  const bool danglingListed = byPath.count(u"gone.txt") == 1;
+  CHECK(danglingListed || testfiles::UnderWine());
+  CHECK_EQ(byPath.size(), std::size_t(danglingListed ? 3 : 2));
+  CHECK_EQ(found.load(), byPath.size());
+  CHECK_EQ(byPath[u"a.txt"].Size, std::int64_t(6));
+  CHECK_EQ(byPath[u"a.txt"].LastWriteTime, kStamp);
+  CHECK_EQ(byPath[Rel(u"sub/b.txt")].Size, std::int64_t(2));
+  if (danglingListed) {
+    CHECK_EQ(byPath[u"gone.txt"].Size, std::int64_t(-1));
+    CHECK_EQ(byPath[u"gone.txt"].LastWriteTime, std::int64_t(0));
   }
 }
 

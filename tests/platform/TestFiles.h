@@ -34,6 +34,13 @@ bool CopyFileTo(std::u16string_view From, std::u16string_view To);
 // a junction where symbolic links cannot be made (Windows).
 bool MakeFolderLink(std::u16string_view Link, std::u16string_view Target);
 
+// A symbolic link at Link leading to the file Target (under Wine made on the
+// Unix side, as Wine cannot make one).
+bool MakeFileLink(std::u16string_view Link, std::u16string_view Target);
+
+// True when the tests run under Wine (never on Linux itself).
+bool UnderWine();
+
 // A file of Size bytes that takes no room (sparse where the file system can).
 bool MakeLargeFile(std::u16string_view Path, std::uint64_t Size);
 

@@ -84,6 +84,10 @@ bool MakeFolderLink(std::u16string_view Link, std::u16string_view Target) {
   return symlink(Native(Target).c_str(), Native(Link).c_str()) == 0;
 }
 
+bool MakeFileLink(std::u16string_view Link, std::u16string_view Target) { return MakeFolderLink(Link, Target); }
+
+bool UnderWine() { return false; }
+
 bool MakeLargeFile(std::u16string_view Path, std::uint64_t Size) {
   const int fd = open(Native(Path).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   if (fd < 0) return false;

@@ -120,8 +120,8 @@ bool MakeUnixLinkUnderWine(const std::wstring& Link, const std::wstring& Target)
   CloseHandle(process.hThread);
   CloseHandle(process.hProcess);
   // Wine does not wait for a Unix child to end: look for the link (bounded).
-  for (int i = 0; i < 3000 && !IsLink(Link); ++i) Sleep(10);
-  return IsLink(Link);
+  for (int i = 0; i < 3000 && GetFileAttributesW(Link.c_str()) == INVALID_FILE_ATTRIBUTES; ++i) Sleep(10);
+  return GetFileAttributesW(Link.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
 bool AddAttributes(std::u16string_view Path, DWORD Added) {
@@ -181,6 +181,16 @@ bool MakeFolderLink(std::u16string_view Link, std::u16string_view Target) {
   if (MakeJunction(link, target) && IsLink(link)) return true;
   return MakeUnixLinkUnderWine(link, target) && IsLink(link);
 }
+
+bool MakeFileLink(std::u16string_view Link, std::u16string_view Target) {
+  const std::wstring link = Wide(Link), target = Wide(Target);
+  if (CreateSymbolicLinkW(link.c_str(), target.c_str(), SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE) &&
+      GetFileAttributesW(link.c_str()) != INVALID_FILE_ATTRIBUTES)
+    return true;
+  return MakeUnixLinkUnderWine(link, target);
+}
+
+bool UnderWine() { return !UnixPath(L"C:\\").empty(); }
 
 bool MakeLargeFile(std::u16string_view Path, std::uint64_t Size) {
   HANDLE file = CreateFileW(Wide(Path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
