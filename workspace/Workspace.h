@@ -30,6 +30,9 @@ class TWorkspace {
 
   // Loads both files as text and shows their comparison. Paths arrive trimmed.
   void CompareTextFiles(const QString& LeftPath, const QString& RightPath);
+  // Compares two folder trees file by file and shows one row per file; the
+  // workspace is then in folder mode. The paths name existing folders.
+  void CompareFolders(const QString& LeftPath, const QString& RightPath);
   // Recomputes FDiffItems from the line lists and options and refills the grid.
   void RecomputeDiff();
   bool HasDifferences() const;
@@ -41,7 +44,8 @@ class TWorkspace {
   TDiffOptions DiffOptions() const;
 
   // Result rows (the grid's row model): row 0 is the header, row r >= 1
-  // shows item r - 1; never fewer than 2 rows.
+  // shows item r - 1; never fewer than 2 rows in text mode, and the header
+  // alone in folder mode when no tree holds a file.
   void FillGrid();
   int GridRowCount() const;
   QString GridCellText(int Col, int Row) const;
@@ -93,6 +97,9 @@ class TWorkspace {
   TDiffItems FDiffItems;
   bool FFolderMode = false;
   bool FUnsavedChanges = false;
+  // Folder mode: the texts of columns 1 and 2, one per item.
+  QStringList FFolderLeftCells;
+  QStringList FFolderRightCells;
 
   // How each side was read.
   TTextEncoding FLeftEncoding = TTextEncoding::Ansi;

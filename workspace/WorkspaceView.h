@@ -48,6 +48,9 @@ class IWorkspaceView {
   virtual void HideGettingStarted() = 0;
 
   virtual void SetStatusText(const QString& Text) = 0;
+  // Puts the status line and the cursor on the screen now, without taking
+  // user input: called now and then while a long synchronous task runs.
+  virtual void RepaintWhileBusy() {}
 
   // The workspace's rows changed: the grid re-reads its row count and cells
   // and sizes every row (FillGrid's last step).
