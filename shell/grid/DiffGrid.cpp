@@ -1,6 +1,7 @@
 #include "DiffGrid.h"
 
 #include "DiffGridModel.h"
+#include "GridAccessible.h"
 #include "GridPainting.h"
 
 #include <QFontMetrics>
@@ -31,6 +32,7 @@ TDiffGrid::TDiffGrid(const TWorkspace& Workspace, QWidget* Parent)
 
   FRowHeights.assign(std::size_t(std::max(RowCount(), 0)), FDefaultRowHeight);
   UpdateAllRowHeights();
+  InstallGridAccessibility();
 }
 
 TDiffGrid::~TDiffGrid() = default;

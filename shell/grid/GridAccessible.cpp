@@ -1,0 +1,249 @@
+#include "GridAccessible.h"
+
+#include "DiffGrid.h"
+#include "DiffGridModel.h"
+#include "Translate.h"
+#include "Workspace.h"
+
+#include <QAccessibleTableCellInterface>
+#include <QPointer>
+
+#include <utility>
+
+namespace {
+
+constexpr int Columns = TDiffGridModel::ColumnCount;
+
+QString ColumnHeaderText(int Col) {
+  switch (Col) {
+    case 0: return Translate(QStringLiteral("Row"));
+    case 1: return Translate(QStringLiteral("Left"));
+    case 2: return Translate(QStringLiteral("Right"));
+    default: return {};
+  }
+}
+
+// One cell, the header row's included (as column headers). It holds the
+// grid weakly: Qt keeps interfaces until they are deleted, the grid may go
+// first.
+class TGridCellAccessible : public QAccessibleInterface, public QAccessibleTableCellInterface {
+ public:
+  TGridCellAccessible(TDiffGrid* Grid, int Col, int GridRow) : FGrid(Grid), FCol(Col), FRow(GridRow) {}
+
+  bool isValid() const override { return FGrid && FRow < FGrid->RowCount() && FCol < FGrid->ColCount(); }
+  QObject* object() const override { return nullptr; }
+  QWindow* window() const override { return Table() ? Table()->window() : nullptr; }
+  QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+  QAccessibleInterface* parent() const override { return Table(); }
+  QAccessibleInterface* child(int) const override { return nullptr; }
+  int childCount() const override { return 0; }
+  int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+
+  QString text(QAccessible::Text T) const override {
+    if (!isValid()) return {};
+    switch (T) {
+      case QAccessible::Name: return FRow == 0 ? ColumnHeaderText(FCol) : FGrid->Model()->CellText(FCol, FRow);
+      case QAccessible::Description: return GridRowKindText(*FGrid, FRow);
+      default: return {};
+    }
+  }
+  void setText(QAccessible::Text, const QString&) override {}
+
+  QRect rect() const override {
+    if (!isValid()) return {};
+    const QRect R = FGrid->CellRect(FCol, FRow);
+    if (R.isEmpty()) return {};
+    return QRect(FGrid->viewport()->mapToGlobal(R.topLeft()), R.size());
+  }
+
+  QAccessible::Role role() const override { return FRow == 0 ? QAccessible::ColumnHeader : QAccessible::Cell; }
+
+  QAccessible::State state() const override {
+    QAccessible::State S;
+    if (!isValid()) {
+      S.invalid = true;
+      return S;
+    }
+    if (FGrid->CellRect(FCol, FRow).isEmpty()) {
+      S.invisible = true;
+      S.offscreen = true;
+    }
+    if (FRow == 0) return S;
+    S.selectable = true;
+    S.focusable = true;
+    S.selected = isSelected();
+    S.focused = S.selected && FCol == FGrid->Col() && FGrid->hasFocus();
+    return S;
+  }
+
+  void* interface_cast(QAccessible::InterfaceType Type) override {
+    return Type == QAccessible::TableCellInterface ? static_cast<QAccessibleTableCellInterface*>(this) : nullptr;
+  }
+
+  // QAccessibleTableCellInterface
+  bool isSelected() const override { return isValid() && FRow >= 1 && FRow == FGrid->Row(); }
+  QList<QAccessibleInterface*> columnHeaderCells() const override {
+    QAccessibleInterface* T = Table();
+    if (FRow == 0 || !T) return {};
+    return {T->child(FCol)};  // the header row's cells are the first children
+  }
+  QList<QAccessibleInterface*> rowHeaderCells() const override { return {}; }
+  int columnIndex() const override { return FCol; }
+  int rowIndex() const override { return FRow - 1; }  // -1 for a column header
+  int columnExtent() const override { return 1; }
+  int rowExtent() const override { return 1; }
+  QAccessibleInterface* table() const override { return Table(); }
+
+ private:
+  QAccessibleInterface* Table() const { return FGrid ? QAccessible::queryAccessibleInterface(FGrid) : nullptr; }
+
+  QPointer<TDiffGrid> FGrid;
+  int FCol;
+  int FRow;
+};
+
+QAccessibleInterface* GridAccessibleFactory(const QString& ClassName, QObject* Object) {
+  if (ClassName != QLatin1String(TDiffGrid::staticMetaObject.className())) return nullptr;
+  auto* Grid = qobject_cast<TDiffGrid*>(Object);
+  return Grid ? new TGridAccessible(Grid) : nullptr;
+}
+
+}  // namespace
+
+void InstallGridAccessibility() {
+  static const bool Installed = [] {
+    QAccessible::installFactory(GridAccessibleFactory);
+    return true;
+  }();
+  (void)Installed;
+}
+
+QString GridRowKindText(const TDiffGrid& Grid, int GridRow) {
+  const TDiffItem* Item = Grid.Workspace().ItemForRow(GridRow);
+  if (!Item) return {};
+  switch (Item->Kind) {
+    case dkEqual: return Translate(QStringLiteral("Equal"));
+    case dkLeftOnly: return Translate(QStringLiteral("Added"));
+    case dkRightOnly: return Translate(QStringLiteral("Removed"));
+    case dkDifferent: return Translate(QStringLiteral("Changed"));
+  }
+  return {};
+}
+
+TGridAccessible::TGridAccessible(TDiffGrid* Grid) : QAccessibleWidget(Grid, QAccessible::Table) {
+  FConnections << QObject::connect(Grid, &TDiffGrid::SelectionChanged, Grid,
+                                   [this](int Row, int Col) { SelectionMoved(Row, Col); });
+  FConnections << QObject::connect(Grid->Model(), &QAbstractItemModel::modelReset, Grid, [this] { RowsReset(); });
+}
+
+TGridAccessible::~TGridAccessible() {
+  for (const QMetaObject::Connection& C : FConnections) QObject::disconnect(C);
+  ForgetCells();
+}
+
+TDiffGrid* TGridAccessible::Grid() const { return static_cast<TDiffGrid*>(widget()); }
+
+QString TGridAccessible::text(QAccessible::Text T) const {
+  QString Text = QAccessibleWidget::text(T);
+  if (T == QAccessible::Name && Text.isEmpty()) Text = Translate(QStringLiteral("Comparison result"));
+  return Text;
+}
+
+int TGridAccessible::childCount() const { return Grid()->RowCount() * Columns; }
+
+QAccessibleInterface* TGridAccessible::child(int Index) const {
+  if (Index < 0 || Index >= childCount()) return nullptr;
+  return Cell(Index % Columns, Index / Columns);
+}
+
+int TGridAccessible::indexOfChild(const QAccessibleInterface* Child) const {
+  if (!Child) return -1;
+  const QAccessible::Id Id = QAccessible::uniqueId(const_cast<QAccessibleInterface*>(Child));
+  for (auto It = FCells.cbegin(); It != FCells.cend(); ++It)
+    if (It.value() == Id) return It.key();
+  return -1;
+}
+
+QAccessibleInterface* TGridAccessible::childAt(int X, int Y) const {
+  const QPoint P = Grid()->viewport()->mapFromGlobal(QPoint(X, Y));
+  int Col = -1;
+  int Row = -1;
+  Grid()->MouseToCell(P, Col, Row);
+  return (Col >= 0 && Row >= 0) ? Cell(Col, Row) : nullptr;
+}
+
+QAccessibleInterface* TGridAccessible::focusChild() const {
+  return Grid()->hasFocus() ? Cell(Grid()->Col(), Grid()->Row()) : nullptr;
+}
+
+void* TGridAccessible::interface_cast(QAccessible::InterfaceType Type) {
+  if (Type == QAccessible::TableInterface) return static_cast<QAccessibleTableInterface*>(this);
+  return QAccessibleWidget::interface_cast(Type);
+}
+
+QAccessibleInterface* TGridAccessible::cellAt(int Row, int Column) const {
+  if (Row < 0 || Row >= rowCount() || Column < 0 || Column >= Columns) return nullptr;
+  return Cell(Column, Row + 1);
+}
+
+int TGridAccessible::selectedCellCount() const { return Columns; }
+
+QList<QAccessibleInterface*> TGridAccessible::selectedCells() const {
+  QList<QAccessibleInterface*> Cells;
+  for (int Col = 0; Col < Columns; ++Col) Cells << Cell(Col, Grid()->Row());
+  return Cells;
+}
+
+QString TGridAccessible::columnDescription(int Column) const { return ColumnHeaderText(Column); }
+
+QString TGridAccessible::rowDescription(int Row) const { return GridRowKindText(*Grid(), Row + 1); }
+
+int TGridAccessible::selectedRowCount() const { return 1; }
+
+int TGridAccessible::columnCount() const { return Columns; }
+
+int TGridAccessible::rowCount() const { return Grid()->RowCount() - 1; }
+
+QList<int> TGridAccessible::selectedRows() const { return {Grid()->Row() - 1}; }
+
+bool TGridAccessible::isRowSelected(int Row) const { return Row == Grid()->Row() - 1; }
+
+bool TGridAccessible::selectRow(int Row) {
+  if (Row < 0 || Row >= rowCount()) return false;
+  Grid()->SetSelection(Row + 1, Grid()->Col());
+  return true;
+}
+
+void TGridAccessible::modelChange(QAccessibleTableModelChangeEvent*) { ForgetCells(); }
+
+QAccessibleInterface* TGridAccessible::Cell(int Col, int GridRow) const {
+  const int Index = GridRow * Columns + Col;
+  if (const auto It = FCells.constFind(Index); It != FCells.cend())
+    if (QAccessibleInterface* Known = QAccessible::accessibleInterface(*It)) return Known;
+  auto* Cell = new TGridCellAccessible(Grid(), Col, GridRow);
+  FCells.insert(Index, QAccessible::registerAccessibleInterface(Cell));
+  return Cell;
+}
+
+void TGridAccessible::ForgetCells() {
+  const QHash<int, QAccessible::Id> Cells = std::exchange(FCells, {});
+  for (const QAccessible::Id Id : Cells) QAccessible::deleteAccessibleInterface(Id);
+}
+
+void TGridAccessible::SelectionMoved(int GridRow, int Col) {
+  const int Index = GridRow * Columns + Col;
+  QAccessibleEvent Selection(Grid(), QAccessible::Selection);
+  Selection.setChild(Index);
+  QAccessible::updateAccessibility(&Selection);
+  if (Grid()->hasFocus()) {
+    QAccessibleEvent Focus(Grid(), QAccessible::Focus);
+    Focus.setChild(Index);
+    QAccessible::updateAccessibility(&Focus);
+  }
+}
+
+void TGridAccessible::RowsReset() {
+  ForgetCells();
+  QAccessibleTableModelChangeEvent Event(Grid(), QAccessibleTableModelChangeEvent::ModelReset);
+  QAccessible::updateAccessibility(&Event);
+}
