@@ -112,6 +112,7 @@ void TDiffGrid::RowsChanged() {
   const int N = RowCount();
   FRowHeights.assign(std::size_t(std::max(N, 0)), FDefaultRowHeight);
   FCellSizing.clear();  // new rows: every cell is measured afresh
+  FManualRowHeights.clear();
   FRowTopsValid = false;
   const int OldRow = FRow;
   FRow = std::clamp(FRow, 1, std::max(1, N - 1));

@@ -19,6 +19,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 class TWorkspace;
@@ -76,6 +77,7 @@ class TDiffGrid : public QAbstractScrollArea {
 
   // Interaction state, read by the window and the cell editor.
   bool InColResize() const { return FInColResize; }
+  bool InRowResize() const { return FDragRow >= 1; }  // a row border in column 0 is being dragged
   int LastMouseCol() const { return FLastMouseCol; }
   int LastMouseRow() const { return FLastMouseRow; }
   int LastFramedRow() const { return FLastFramedRow; }
@@ -95,7 +97,8 @@ class TDiffGrid : public QAbstractScrollArea {
   void grdDiffMouseUp(Qt::MouseButton Button);
 
   static constexpr int GridLineWidth = 1;
-  // A header press within this many pixels of a column's right edge grabs the border.
+  // A header press within this many pixels of a column's right edge grabs
+  // the border; so does a press in column 0 that near a data row's bottom edge.
   static constexpr int ColumnBorderGrip = 4;
 
  signals:
@@ -103,6 +106,8 @@ class TDiffGrid : public QAbstractScrollArea {
   void CellDoubleClicked(int Row, int Col);
   // A header column border was dragged (emitted on the mouse release).
   void ColumnBorderDragged();
+  // A row's bottom border in column 0 was dragged to a new height (on the release).
+  void RowBorderDragged(int Row);
 
  protected:
   void paintEvent(QPaintEvent* Event) override;
@@ -126,6 +131,8 @@ class TDiffGrid : public QAbstractScrollArea {
   void UpdateScrollBar();
   void ScrollRowIntoView(int Row);
   bool OnColumnBorder(int X, int Y, int& Col) const;
+  // The data row whose bottom border in column 0 lies within the grip of (X, Y).
+  bool OnRowBorder(int X, int Y, int& Row) const;
 
   // ---- row sizing (GridRowSizing.cpp) ----
   // What the last measurement of one text cell found: its text, the
@@ -174,12 +181,16 @@ class TDiffGrid : public QAbstractScrollArea {
   int FLastMouseRow = -1;
   int FLastFramedRow = -1;  // the row that last became the selected row
   int FDragCol = -1;  // the column whose border is being dragged
+  int FDragRow = -1;  // the data row whose bottom border is being dragged
   int FWheelRemainder = 0;       // angle delta not yet turned into rows
   int FWheelPixelRemainder = 0;  // pixel delta (touchpads) not yet turned into rows
 
   // Row sizing.
   int FParallelSizingRows = 4096;
   std::vector<TCellSizing> FCellSizing;  // per data row, one per text column
+  // Heights set by dragging a row border; they hold until the rows change
+  // or the row's text is measured on its own again (UpdateRowHeight).
+  std::unordered_map<int, int> FManualRowHeights;
   QFont FSizingFont;                     // the font FCellSizing was measured in
   QSizeF FSizingMetricsKey;              // and a sample of its metrics then
 };

@@ -17,6 +17,24 @@ bool TDiffGrid::OnColumnBorder(int X, int Y, int& Col) const {
   return RightEdge - X <= ColumnBorderGrip && X - RightEdge <= ColumnBorderGrip;
 }
 
+bool TDiffGrid::OnRowBorder(int X, int Y, int& Row) const {
+  int Col = -1, R = -1;
+  MouseToCell(QPoint(X, Y), Col, R);
+  Row = -1;
+  if (Col != 0 || R < 1) return false;
+  // The border below this row, or the one above it (the bottom of the row before).
+  for (const int Candidate : {R, R - 1}) {
+    if (Candidate < FTopRow || Candidate < 1) continue;
+    const QRect Cell = CellRect(0, Candidate);
+    const int BottomEdge = Cell.top() + Cell.height();  // exclusive
+    if (BottomEdge - Y <= ColumnBorderGrip && Y - BottomEdge <= ColumnBorderGrip) {
+      Row = Candidate;
+      return true;
+    }
+  }
+  return false;
+}
+
 void TDiffGrid::grdDiffMouseDown(Qt::MouseButton Button, int X, int Y) {
   FInColResize = false;
   if (Button != Qt::LeftButton) return;
@@ -38,6 +56,10 @@ void TDiffGrid::mousePressEvent(QMouseEvent* Event) {
     FDragCol = FLastMouseCol;
     return;
   }
+  if (int BorderRow = -1; OnRowBorder(P.x(), P.y(), BorderRow)) {
+    FDragRow = BorderRow;
+    return;
+  }
   if (FLastMouseRow >= 1 && FLastMouseCol >= 0) MoveSelection(FLastMouseRow);
 }
 
@@ -47,6 +69,14 @@ void TDiffGrid::mouseMoveEvent(QMouseEvent* Event) {
     SetColWidth(FDragCol, P.x() - ColLeft(FDragCol));
     return;
   }
+  if (FDragRow >= 1 && (Event->buttons() & Qt::LeftButton)) {
+    const QRect Cell = CellRect(0, FDragRow);
+    if (Cell.isNull()) return;
+    const int Height = std::max(1, P.y() - Cell.top());
+    FManualRowHeights[FDragRow] = Height;
+    SetRowHeight(FDragRow, Height);
+    return;
+  }
   if (Event->buttons() & Qt::LeftButton) {
     // Dragging with the button held moves the selected row along.
     int Col = -1, Row = -1;
@@ -54,24 +84,31 @@ void TDiffGrid::mouseMoveEvent(QMouseEvent* Event) {
     if (Row >= 1) MoveSelection(Row);
     return;
   }
-  int Col = -1;
+  int Col = -1, Row = -1;
   if (OnColumnBorder(P.x(), P.y(), Col))
     viewport()->setCursor(Qt::SplitHCursor);
+  else if (OnRowBorder(P.x(), P.y(), Row))
+    viewport()->setCursor(Qt::SplitVCursor);
   else
     viewport()->unsetCursor();
 }
 
 void TDiffGrid::mouseReleaseEvent(QMouseEvent* Event) {
   const bool Resized = Event->button() == Qt::LeftButton && FInColResize;
+  const int ResizedRow = Event->button() == Qt::LeftButton ? FDragRow : -1;
   grdDiffMouseUp(Event->button());
-  if (Event->button() == Qt::LeftButton) FDragCol = -1;
+  if (Event->button() == Qt::LeftButton) {
+    FDragCol = -1;
+    FDragRow = -1;
+  }
   if (Resized) emit ColumnBorderDragged();
+  if (ResizedRow >= 1) emit RowBorderDragged(ResizedRow);
 }
 
 void TDiffGrid::mouseDoubleClickEvent(QMouseEvent* Event) {
   // The second press of a double click is a press like any other.
   mousePressEvent(Event);
-  if (Event->button() == Qt::LeftButton && !FInColResize && FLastMouseRow >= 0 && FLastMouseCol >= 0)
+  if (Event->button() == Qt::LeftButton && !FInColResize && FDragRow < 1 && FLastMouseRow >= 0 && FLastMouseCol >= 0)
     emit CellDoubleClicked(FLastMouseRow, FLastMouseCol);
 }
 

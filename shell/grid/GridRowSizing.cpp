@@ -79,12 +79,15 @@ void TDiffGrid::MeasureRows(int From, int To, const TWrappedTextMeasure& Measure
         Covered = D != C && (Widths[D] < Widths[C] || (Widths[D] == Widths[C] && D < C)) && Cells[D].Text == Cells[C].Text;
       if (!Covered) H = std::max(H, CellTextHeight(Cells[C], Widths[C], Measure) + 4);
     }
+    if (!FManualRowHeights.empty())
+      if (const auto Manual = FManualRowHeights.find(R); Manual != FManualRowHeights.end()) H = Manual->second;
     FRowHeights[std::size_t(R)] = H;
   }
 }
 
 void TDiffGrid::UpdateRowHeight(int ARow) {
   if (ARow < 1 || ARow >= int(FRowHeights.size())) return;
+  FManualRowHeights.erase(ARow);
   // Every text cell measured on its own (one row: no shortcuts needed).
   RefreshCellSizing(ARow, ARow + 1);
   MeasureRows(ARow, ARow + 1, TWrappedTextMeasure(font()), true);

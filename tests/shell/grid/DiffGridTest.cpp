@@ -612,3 +612,77 @@ TEST(DiffGrid, HorizontalLinesBetweenDataRowsCanBeSwitchedOff) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DiffGrid, PaintingAndSizingLeaveSharedLineListsShared) {
+  // A snapshot shares the lists (as undo states and background copies do);
+  // reading them to paint or size a changed cell must not copy them.
+  TGridFixture F;
+  F.SetRows({{"alpha beta", "alpha gamma", dkDifferent}, {"same", "same", dkEqual}, {"gone", "", dkLeftOnly}});
+  const QStringList LeftSnapshot = F.Workspace.LeftLines();
+  const QStringList RightSnapshot = F.Workspace.RightLines();
+  F.Grid->SetSelection(2, 2);
+  F.Render();
+  F.Grid->UpdateAllRowHeights();
+  F.Grid->UpdateRowHeight(1);
+  F.Render();
+  EXPECT_EQ(LeftSnapshot.constData(), F.Workspace.LeftLines().constData());
+  EXPECT_EQ(RightSnapshot.constData(), F.Workspace.RightLines().constData());
+  EXPECT_EQ(LeftSnapshot[0].constData(), F.Workspace.LeftLines()[0].constData());
+}
+
+TEST(DiffGrid, RowBorderDragInColumnZeroSetsThatRowsHeight) {
+  struct TCase {
+    int Offset;  // from the bottom edge (exclusive) of row 3's number cell
+    int Col;
+    bool Grabs;
+  };
+  // The line below a row is the pixel at offset 0; the grip reaches 4 pixels either way.
+  const TCase Cases[] = {{-6, 0, false}, {-5, 0, false}, {-4, 0, true}, {-1, 0, true}, {0, 0, true},
+                         {3, 0, true},   {4, 0, true},   {5, 0, false}, {0, 1, false}, {-1, 2, false}};
+  for (const TCase& C : Cases) {
+    TGridFixture F;
+    F.SetEqualRows(10);
+    F.Grid->SetSelection(7, 1);
+    const int Before = F.Grid->RowHeight(3);
+    const QRect Cell = F.Grid->CellRect(C.Col, 3);
+    const QPoint Press(Cell.left() + 10, Cell.top() + Cell.height() + C.Offset);
+    QSignalSpy Dragged(F.Grid.get(), &TDiffGrid::RowBorderDragged);
+    QWidget* Port = F.Grid->viewport();
+    SendMouse(Port, QEvent::MouseButtonPress, Press, Qt::LeftButton, Qt::LeftButton);
+    EXPECT_EQ(F.Grid->InRowResize(), C.Grabs) << C.Offset << " col " << C.Col;
+    SendMouse(Port, QEvent::MouseMove, Press + QPoint(0, 40), Qt::NoButton, Qt::LeftButton);
+    SendMouse(Port, QEvent::MouseButtonRelease, Press + QPoint(0, 40), Qt::LeftButton, Qt::NoButton);
+    EXPECT_FALSE(F.Grid->InRowResize());
+    const int Expected = C.Grabs ? Before + C.Offset + 40 : Before;
+    EXPECT_EQ(F.Grid->RowHeight(3), Expected) << C.Offset << " col " << C.Col;
+    EXPECT_EQ(F.Grid->RowHeight(2), Before);
+    EXPECT_EQ(F.Grid->RowHeight(4), Before);
+    ASSERT_EQ(Dragged.count(), C.Grabs ? 1 : 0) << C.Offset << " col " << C.Col;
+    if (C.Grabs) {
+      EXPECT_EQ(Dragged.at(0).at(0).toInt(), 3);
+      EXPECT_EQ(F.Grid->Row(), 7);  // a border press selects nothing
+      // The height holds when the rows are sized again (a window resize) ...
+      F.Grid->SetColWidth(1, 300);
+      F.Grid->UpdateAllRowHeights();
+      EXPECT_EQ(F.Grid->RowHeight(3), Expected);
+      // ... until the row is measured on its own or the rows change.
+      F.Grid->UpdateRowHeight(3);
+      EXPECT_EQ(F.Grid->RowHeight(3), Before);
+    }
+  }
+  // Dragging up shrinks the row, never below one pixel; new rows forget it.
+  TGridFixture F;
+  F.SetEqualRows(10);
+  const QRect Cell = F.Grid->CellRect(0, 2);
+  const QPoint Edge(Cell.center().x(), Cell.top() + Cell.height());
+  SendMouse(F.Grid->viewport(), QEvent::MouseButtonPress, Edge, Qt::LeftButton, Qt::LeftButton);
+  SendMouse(F.Grid->viewport(), QEvent::MouseMove, Edge - QPoint(0, 100), Qt::NoButton, Qt::LeftButton);
+  SendMouse(F.Grid->viewport(), QEvent::MouseButtonRelease, Edge - QPoint(0, 100), Qt::LeftButton, Qt::NoButton);
+  EXPECT_EQ(F.Grid->RowHeight(2), 1);
+  F.SetEqualRows(10);
+  EXPECT_EQ(F.Grid->RowHeight(2), F.Grid->BaseRowHeight());
+}
+
+}  // namespace
