@@ -110,7 +110,7 @@ void WriteLines(const QString& Path, const QStringList& Lines) {
 // The whole user path on real files: two source-like files of Rows lines,
 // the right one with EditPercent % of its lines changed, inserted or
 // removed, compared by CompareTextFiles (read, decode, align, fill, size).
-double TimeCompareFiles(TWorkspace& Workspace, int Rows, int EditPercent, int& ResultRows) {
+double TimeCompareFiles(TWorkspace& Workspace, TDiffGrid& Grid, int Rows, int EditPercent, int& ResultRows) {
   QRandomGenerator Rng(7);
   QStringList Left;
   Left.reserve(Rows);
@@ -138,6 +138,7 @@ double TimeCompareFiles(TWorkspace& Workspace, int Rows, int EditPercent, int& R
     QElapsedTimer T;
     T.start();
     Workspace.CompareTextFiles(LeftPath, RightPath);
+    Grid.FinishRowSizing();
     Times.push_back(Ms(T));
   }
   ResultRows = int(Mutable(Workspace).FDiffItems.size());
@@ -170,6 +171,7 @@ int main(int argc, char** argv) {
     QElapsedTimer T;
     T.start();
     Workspace.FillGrid();
+    Grid.FinishRowSizing();
     FillTimes.push_back(Ms(T));
   }
   for (int R = 1; R < Grid.RowCount(); ++R) Wrapping += Grid.RowHeight(R) > Base;
@@ -185,6 +187,7 @@ int main(int argc, char** argv) {
     QElapsedTimer T;
     T.start();
     Workspace.FillGrid();
+    Grid.FinishRowSizing();
     SingleTimes.push_back(Ms(T));
   }
   Grid.SetParallelSizingRows(4096);
@@ -218,6 +221,7 @@ int main(int argc, char** argv) {
     Grid.SetColWidth(1, 432);
     Grid.SetColWidth(2, 573);
     Grid.RowsChanged();
+    Grid.FinishRowSizing();
     std::vector<double> Times;
     for (int K = 1; K <= 6; ++K) {
       for (int Col = 1; Col <= 2; ++Col) {
@@ -228,6 +232,7 @@ int main(int argc, char** argv) {
           Grid.RowsChanged();
         else
           Grid.UpdateAllRowHeights();
+        Grid.FinishRowSizing();
         Times.push_back(Ms(T));
       }
     }
@@ -236,6 +241,7 @@ int main(int argc, char** argv) {
     std::vector<int> Heights;
     for (int R = 0; R < Grid.RowCount(); ++R) Heights.push_back(Grid.RowHeight(R));
     Grid.RowsChanged();
+    Grid.FinishRowSizing();
     for (int R = 0; R < Grid.RowCount(); ++R) Figures.Differ += Heights[std::size_t(R)] != Grid.RowHeight(R);
     return Figures;
   };
@@ -244,9 +250,51 @@ int main(int argc, char** argv) {
   const TResizeFigures ResizeSingle = ResizeSteps(false, INT_MAX);
   const TResizeFigures ResizeSingleScratch = ResizeSteps(true, INT_MAX);
   Grid.SetParallelSizingRows(4096);
+
+  // 3b. The same drag as the window does it: each step sizes the rows in view
+  // and returns to the event loop; the rest follows in slices. Measured: the
+  // time back to the event loop, the longest slice, and the time until every
+  // row is sized after the last step, whose heights are checked against a full sizing.
   Grid.SetColWidth(1, 432);
   Grid.SetColWidth(2, 573);
   Grid.RowsChanged();
+  Grid.FinishRowSizing();
+  Grid.SetTopRow(Rows / 2);
+  const int TopBefore = Grid.TopRow();
+  std::vector<double> StepTimes, SliceTimes;
+  double SettleTime = 0;
+  for (int K = 1; K <= 12; ++K) {
+    Grid.SetColWidth(1 + K % 2, Grid.ColWidth(1 + K % 2) - 3);
+    QElapsedTimer T;
+    T.start();
+    Grid.UpdateAllRowHeights();
+    StepTimes.push_back(Ms(T));
+    // Half the steps come before the previous one has settled, as in a drag.
+    if (K % 2 == 1) continue;
+    QElapsedTimer TSettle;
+    TSettle.start();
+    for (int Guard = 0; Grid.RowSizingPending() && Guard < 100000; ++Guard) {
+      QElapsedTimer TSlice;
+      TSlice.start();
+      QApplication::processEvents();
+      SliceTimes.push_back(Ms(TSlice));
+    }
+    SettleTime = Ms(TSettle);
+  }
+  long long DeferredDiffer = 0;
+  {
+    std::vector<int> Heights;
+    for (int R = 0; R < Grid.RowCount(); ++R) Heights.push_back(Grid.RowHeight(R));
+    Grid.SetDeferredSizingRows(INT_MAX);
+    Grid.RowsChanged();
+    for (int R = 0; R < Grid.RowCount(); ++R) DeferredDiffer += Heights[std::size_t(R)] != Grid.RowHeight(R);
+    Grid.SetDeferredSizingRows(4096);
+  }
+  const int TopAfter = Grid.TopRow();
+  Grid.SetColWidth(1, 432);
+  Grid.SetColWidth(2, 573);
+  Grid.RowsChanged();
+  Grid.FinishRowSizing();
 
   // 2. One page scroll: move TopRow by a page and paint the viewport.
   QImage Image(Grid.viewport()->size(), QImage::Format_RGB32);
@@ -267,6 +315,7 @@ int main(int argc, char** argv) {
   const int PeerRows = std::min(Rows, 20000);
   BuildResult(Workspace, PeerRows);
   Grid.RowsChanged();
+  Grid.FinishRowSizing();
   TDiffGridModel PeerModel(Workspace);
   QTableView Peer;
   Peer.setFont(Grid.font());
@@ -309,6 +358,12 @@ int main(int argc, char** argv) {
               3, ResizePool.Step, ResizePoolScratch.Step, ResizePoolScratch.Step / ResizePool.Step, ResizeSingle.Step,
               ResizeSingleScratch.Step, ResizeSingleScratch.Step / ResizeSingle.Step,
               ResizePool.Differ + ResizeSingle.Differ);
+  std::printf("resize step as the window drags (rows in view now, the rest from the event loop): back to the event loop "
+              "median %.2f ms, max %.2f ms; slices median %.2f ms, max %.2f ms; all rows sized %.1f ms after the last "
+              "step; top row %d -> %d; %lld rows differ from a full sizing\n",
+              Median(StepTimes), *std::max_element(StepTimes.begin(), StepTimes.end()), Median(SliceTimes),
+              SliceTimes.empty() ? 0.0 : *std::max_element(SliceTimes.begin(), SliceTimes.end()), SettleTime, TopBefore,
+              TopAfter, DeferredDiffer);
   std::printf("page scroll repaint (%dx%d viewport, %d visible rows): median %.2f ms, max %.2f ms over 300 pages\n",
               Image.width(), Image.height(), Grid.VisibleRowCount(), Paint, PaintMax);
   std::printf("  peer QTableView viewport repaint: median %.2f ms (x%.2f the grid's)\n", PeerPaintMedian,
@@ -318,7 +373,7 @@ int main(int argc, char** argv) {
   Grid.SetParallelSizingRows(4096);
   for (const int Percent : {2, 10}) {
     int ResultRows = 0;
-    const double Compare = TimeCompareFiles(Workspace, Rows, Percent, ResultRows);
+    const double Compare = TimeCompareFiles(Workspace, Grid, Rows, Percent, ResultRows);
     std::printf("CompareTextFiles on two %d-line files, %d %% of lines edited (read, align, fill, size %d rows): "
                 "median %.1f ms over 3 runs\n",
                 Rows, Percent, ResultRows, Compare);

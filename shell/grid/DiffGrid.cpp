@@ -5,6 +5,7 @@
 #include "GridPainting.h"
 
 #include <QFontMetrics>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -29,6 +30,11 @@ TDiffGrid::TDiffGrid(const TWorkspace& Workspace, QWidget* Parent)
   setFocusPolicy(Qt::StrongFocus);
   viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
   viewport()->setMouseTracking(true);
+
+  FSizingTimer = new QTimer(this);
+  FSizingTimer->setSingleShot(true);
+  FSizingTimer->setInterval(0);
+  connect(FSizingTimer, &QTimer::timeout, this, &TDiffGrid::SizeSomePendingRows);
 
   FRowHeights.assign(std::size_t(std::max(RowCount(), 0)), FDefaultRowHeight);
   UpdateAllRowHeights();
@@ -67,6 +73,7 @@ int TDiffGrid::DefaultRowHeight() const { return FDefaultRowHeight; }
 
 void TDiffGrid::SetDefaultRowHeight(int Height) {
   // Like the platform's grid: a new default height applies to every row.
+  StopRowSizing();
   FDefaultRowHeight = std::max(0, Height);
   std::fill(FRowHeights.begin(), FRowHeights.end(), FDefaultRowHeight);
   FRowTopsValid = false;
@@ -103,6 +110,7 @@ int TDiffGrid::TopRow() const { return FTopRow; }
 
 void TDiffGrid::SetTopRow(int Row) {
   FTopRow = std::clamp(Row, 1, MaxTopRow());
+  if (RowSizingPending()) SizeRowsInView();
   UpdateScrollBar();
   viewport()->update();
 }

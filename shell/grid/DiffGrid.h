@@ -26,6 +26,7 @@ class TWorkspace;
 class TDiffGridModel;
 class TWrappedTextMeasure;
 class QPainter;
+class QTimer;
 
 class TDiffGrid : public QAbstractScrollArea {
   Q_OBJECT
@@ -60,6 +61,15 @@ class TDiffGrid : public QAbstractScrollArea {
   // From this many data rows on, UpdateAllRowHeights measures on the thread pool.
   int ParallelSizingRows() const { return FParallelSizingRows; }
   void SetParallelSizingRows(int Rows) { FParallelSizingRows = Rows; }
+  // From this many data rows on, UpdateAllRowHeights sizes the rows in view
+  // (and the last page, which fixes the scroll range) at once and the rest
+  // in short slices from the event loop, so that a window resize returns
+  // quickly; RowSizingFinished follows when every row has its height.
+  int DeferredSizingRows() const { return FDeferredSizingRows; }
+  void SetDeferredSizingRows(int Rows) { FDeferredSizingRows = Rows; }
+  bool RowSizingPending() const { return FSizingNext > 0; }
+  // Sizes every row still waiting, now.
+  void FinishRowSizing();
 
   // The horizontal lines between data rows ("Show Grid Lines"); the
   // vertical column lines and the line under the header row always stay.
@@ -108,6 +118,8 @@ class TDiffGrid : public QAbstractScrollArea {
   void ColumnBorderDragged();
   // A row's bottom border in column 0 was dragged to a new height (on the release).
   void RowBorderDragged(int Row);
+  // Every row has its height after a deferred sizing.
+  void RowSizingFinished();
 
  protected:
   void paintEvent(QPaintEvent* Event) override;
@@ -148,11 +160,19 @@ class TDiffGrid : public QAbstractScrollArea {
     bool ExactOneLineFrom = false;
   };
   TCellSizing& CellSizing(int Col, int Row);
-  // Takes the current texts into the sizing records (clearing those whose
-  // text changed); the font is checked too.
-  void RefreshCellSizing(int FromRow, int ToRow);
+  // Makes the records fit the rows and the font (clearing them when either changed).
+  void PrepareCellSizing();
+  // Takes the current texts into the records (clearing those whose text changed).
+  void TakeCellTexts(int FromRow, int ToRow);
   void MeasureRows(int From, int To, const TWrappedTextMeasure& Measure, bool EveryCell);
-  void MeasureRowsInParallel();
+  void MeasureRowsInParallel(int From, int To);
+  // Takes the texts of rows [From, To) and measures them, on the pool when many.
+  void MeasureRange(int From, int To);
+  // A deferred sizing: the rows from TopRow down two viewports and those of
+  // the last two viewports are sized now; the rest by SizeSomePendingRows.
+  void SizeRowsInView();
+  void SizeSomePendingRows();
+  void StopRowSizing();
 
   // ---- input (GridInput.cpp) ----
   void MoveSelection(int Row);
@@ -187,6 +207,10 @@ class TDiffGrid : public QAbstractScrollArea {
 
   // Row sizing.
   int FParallelSizingRows = 4096;
+  int FDeferredSizingRows = 4096;
+  int FSizingNext = 0;  // the next row a deferred sizing measures; 0: none pending
+  int FSizingBlockRows = 512;  // rows a slice measures at a time (adapts to the speed seen)
+  QTimer* FSizingTimer = nullptr;
   std::vector<TCellSizing> FCellSizing;  // per data row, one per text column
   // Heights set by dragging a row border; they hold until the rows change
   // or the row's text is measured on its own again (UpdateRowHeight).

@@ -116,12 +116,14 @@ void TDiffGrid::UpdateScrollBar() {
 void TDiffGrid::scrollContentsBy(int, int) {
   if (FSettingScrollBar) return;
   FTopRow = std::clamp(verticalScrollBar()->value() + 1, 1, MaxTopRow());
+  if (RowSizingPending()) SizeRowsInView();
   verticalScrollBar()->setPageStep(VisibleRowCount());
   viewport()->update();
 }
 
 void TDiffGrid::resizeEvent(QResizeEvent* Event) {
   QAbstractScrollArea::resizeEvent(Event);
+  if (RowSizingPending()) SizeRowsInView();
   UpdateScrollBar();
 }
 

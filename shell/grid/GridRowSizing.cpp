@@ -1,12 +1,16 @@
 // Row sizing: the height of each data row from the wrapped text of its
 // cells. What was measured is kept per cell, so a change of width measures
-// again only what it can change; large results go to the thread pool.
+// again only what it can change; large results go to the thread pool, and
+// beyond the rows in view they are sized in slices from the event loop.
 #include "DiffGrid.h"
 
 #include "DiffGridModel.h"
 #include "GridPainting.h"
 
+#include <QElapsedTimer>
 #include <QFontMetrics>
+#include <QThreadPool>
+#include <QTimer>
 #include <QtConcurrent/QtConcurrentMap>
 
 #include <algorithm>
@@ -15,7 +19,7 @@ TDiffGrid::TCellSizing& TDiffGrid::CellSizing(int Col, int Row) {
   return FCellSizing[std::size_t(Row - 1) * std::size_t(ColCount() - 1) + std::size_t(Col - 1)];
 }
 
-void TDiffGrid::RefreshCellSizing(int FromRow, int ToRow) {
+void TDiffGrid::PrepareCellSizing() {
   const std::size_t Need = std::size_t(std::max(int(FRowHeights.size()) - 1, 0)) * std::size_t(ColCount() - 1);
   // The records hold for one font as the measurement resolves it (a change
   // of screen resolution changes its metrics without changing the font).
@@ -26,6 +30,9 @@ void TDiffGrid::RefreshCellSizing(int FromRow, int ToRow) {
     FSizingFont = font();
     FSizingMetricsKey = MetricsKey;
   }
+}
+
+void TDiffGrid::TakeCellTexts(int FromRow, int ToRow) {
   for (int R = FromRow; R < ToRow; ++R)
     for (int C = 1; C < ColCount(); ++C) {
       QString Text = FModel->CellText(C, R);
@@ -89,7 +96,8 @@ void TDiffGrid::UpdateRowHeight(int ARow) {
   if (ARow < 1 || ARow >= int(FRowHeights.size())) return;
   FManualRowHeights.erase(ARow);
   // Every text cell measured on its own (one row: no shortcuts needed).
-  RefreshCellSizing(ARow, ARow + 1);
+  PrepareCellSizing();
+  TakeCellTexts(ARow, ARow + 1);
   MeasureRows(ARow, ARow + 1, TWrappedTextMeasure(font()), true);
   FRowTopsValid = false;
   UpdateScrollBar();
@@ -100,30 +108,109 @@ void TDiffGrid::UpdateAllRowHeights() {
   const int N = int(FRowHeights.size());
   if (N >= 1) {
     FRowHeights[0] = HeaderRowHeight(FBaseRowHeight);
-    RefreshCellSizing(1, N);
-    if (N - 1 < FParallelSizingRows)
-      MeasureRows(1, N, TWrappedTextMeasure(font()), false);
-    else
-      MeasureRowsInParallel();
+    PrepareCellSizing();
+    if (N - 1 >= FDeferredSizingRows) {
+      // Rows keep their old heights until their turn comes; a sizing already
+      // under way starts again from the first row at the new widths.
+      SizeRowsInView();
+      FSizingNext = 1;
+      FSizingTimer->start();
+    } else {
+      StopRowSizing();
+      MeasureRange(1, N);
+    }
   }
   FRowTopsValid = false;
   UpdateScrollBar();
   viewport()->update();
 }
 
-void TDiffGrid::MeasureRowsInParallel() {
-  // Large results are measured on the shared thread pool while this thread
+void TDiffGrid::MeasureRange(int From, int To) {
+  TakeCellTexts(From, To);
+  if (To - From < FParallelSizingRows)
+    MeasureRows(From, To, TWrappedTextMeasure(font()), false);
+  else
+    MeasureRowsInParallel(From, To);
+}
+
+void TDiffGrid::MeasureRowsInParallel(int From, int To) {
+  // Large ranges are measured on the shared thread pool while this thread
   // waits. The workers get their own font objects (built from the font's
   // description), and each touches only the records and heights of its own
   // block of rows; the texts were taken from the model on this thread.
-  const int N = int(FRowHeights.size());
   const QString FontDescription = font().toString();
-  constexpr int BlockRows = 2048;
+  const int Threads = std::max(1, QThreadPool::globalInstance()->maxThreadCount());
+  const int BlockRows = std::clamp((To - From) / Threads + 1, 256, 2048);
   std::vector<int> BlockStarts;
-  for (int R = 1; R < N; R += BlockRows) BlockStarts.push_back(R);
-  QtConcurrent::blockingMap(BlockStarts, [&](int From) {
+  for (int R = From; R < To; R += BlockRows) BlockStarts.push_back(R);
+  QtConcurrent::blockingMap(BlockStarts, [&](int Start) {
     QFont Font;
     Font.fromString(FontDescription);
-    MeasureRows(From, std::min(N, From + BlockRows), TWrappedTextMeasure(Font), false);
+    MeasureRows(Start, std::min(To, Start + BlockRows), TWrappedTextMeasure(Font), false);
   });
+}
+
+void TDiffGrid::SizeRowsInView() {
+  const int N = int(FRowHeights.size());
+  if (N <= 1) return;
+  const TWrappedTextMeasure Measure(font());
+  const int Band = 2 * std::max(1, viewport()->height());
+  auto SizeRow = [&](int R) {
+    TakeCellTexts(R, R + 1);
+    MeasureRows(R, R + 1, Measure, false);
+    return RowPitch(R);
+  };
+  int Y = 0;
+  for (int R = std::clamp(FTopRow, 1, N - 1); R < N && Y < Band; ++R) Y += SizeRow(R);
+  Y = 0;
+  for (int R = N - 1; R >= 1 && Y < Band; --R) Y += SizeRow(R);
+  FRowTopsValid = false;
+}
+
+void TDiffGrid::SizeSomePendingRows() {
+  // One slice of a deferred sizing: blocks of rows for a few milliseconds,
+  // then back to the event loop. Each block is as large as the speed of the
+  // last one says fits in a quarter of that time.
+  constexpr double SliceMs = 6.0;
+  const int N = int(FRowHeights.size());
+  if (FSizingNext <= 0) return;
+  QElapsedTimer Clock;
+  Clock.start();
+  PrepareCellSizing();
+  while (FSizingNext < N) {
+    const int To = std::min(N, FSizingNext + FSizingBlockRows);
+    const qint64 Start = Clock.nsecsElapsed();
+    MeasureRange(FSizingNext, To);
+    const double BlockMs = double(Clock.nsecsElapsed() - Start) / 1e6;
+    const double RowsPerMs = double(To - FSizingNext) / std::max(BlockMs, 0.01);
+    FSizingBlockRows = int(std::clamp(RowsPerMs * SliceMs / 4, 64.0, 65536.0));
+    FSizingNext = To;
+    if (double(Clock.nsecsElapsed()) / 1e6 >= SliceMs) break;
+  }
+  FRowTopsValid = false;
+  if (FSizingNext < N) {
+    FSizingTimer->start();
+    return;
+  }
+  FSizingNext = 0;
+  UpdateScrollBar();
+  viewport()->update();
+  emit RowSizingFinished();
+}
+
+void TDiffGrid::FinishRowSizing() {
+  if (FSizingNext <= 0) return;
+  FSizingTimer->stop();
+  PrepareCellSizing();
+  MeasureRange(FSizingNext, int(FRowHeights.size()));
+  FSizingNext = 0;
+  FRowTopsValid = false;
+  UpdateScrollBar();
+  viewport()->update();
+  emit RowSizingFinished();
+}
+
+void TDiffGrid::StopRowSizing() {
+  FSizingNext = 0;
+  FSizingTimer->stop();
 }

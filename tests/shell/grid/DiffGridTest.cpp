@@ -7,6 +7,7 @@
 #include "GridTestSupport.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QFontMetrics>
@@ -298,8 +299,9 @@ TEST(DiffGrid, RowHeightsFollowTheWrappedText) {
 }
 
 TEST(DiffGrid, LargeResultsAreSizedLikeSingleRows) {
-  // Enough rows for the measurement to go to the thread pool.
+  // Enough rows for the measurement to go to the thread pool (all at once).
   TGridFixture F;
+  F.Grid->SetDeferredSizingRows(INT_MAX);
   std::vector<TRowSpec> Rows;
   const QString Words[] = {QStringLiteral("value"), QStringLiteral("(x, y)"), QStringLiteral("caf\u00e9"),
                            QStringLiteral("\u53d8\u66f4"), QStringLiteral("a\tb"), QStringLiteral("return;")};
@@ -683,6 +685,99 @@ TEST(DiffGrid, RowBorderDragInColumnZeroSetsThatRowsHeight) {
   EXPECT_EQ(F.Grid->RowHeight(2), 1);
   F.SetEqualRows(10);
   EXPECT_EQ(F.Grid->RowHeight(2), F.Grid->BaseRowHeight());
+}
+
+}  // namespace
+
+namespace {
+
+// Runs the event loop until the deferred sizing is done (at most 20 s).
+bool SettleRowSizing(const TGridFixture& F) {
+  QElapsedTimer Clock;
+  Clock.start();
+  while (F.Grid->RowSizingPending() && Clock.elapsed() < 20000) QApplication::processEvents();
+  return !F.Grid->RowSizingPending();
+}
+
+// The rows from the top row down to the bottom of the viewport, and those of
+// the last page (which fix the scroll range), by their fresh heights.
+std::vector<int> RowsInViewAndLastPage(const TGridFixture& F, const std::vector<int>& Fresh) {
+  std::vector<int> Rows;
+  const int View = F.Grid->viewport()->height();
+  int Y = 0;
+  for (int R = F.Grid->TopRow(); R < F.Grid->RowCount() && Y < View; ++R) {
+    Rows.push_back(R);
+    Y += Fresh[std::size_t(R - 1)] + 1;
+  }
+  Y = 0;
+  for (int R = F.Grid->RowCount() - 1; R >= 1 && Y < View; --R) {
+    Rows.push_back(R);
+    Y += Fresh[std::size_t(R - 1)] + 1;
+  }
+  return Rows;
+}
+
+TEST(DiffGrid, LargeResultsSizeTheRowsInViewAtOnceAndTheRestFromTheEventLoop) {
+  std::vector<TRowSpec> Rows;
+  const QString Pieces[] = {QStringLiteral("value "), QStringLiteral("x"), QStringLiteral("(a, b) "),
+                            QString::fromUtf16(u"caf\u00e9 "), QStringLiteral("\t"), QStringLiteral("wwww ")};
+  for (int K = 0; K < 3000; ++K) {
+    QString Line;
+    for (int P = 0; Line.size() < (K * 37) % 170; ++P) Line += Pieces[(K / 7 + P * (K % 3 == 0 ? 1 : 2)) % 6];
+    const TDiffKind Kind = K % 4 == 0 ? dkEqual : K % 4 == 1 ? dkDifferent : K % 4 == 2 ? dkLeftOnly : dkRightOnly;
+    Rows.push_back({Line, Kind == dkEqual ? Line : Line.left(K % 70), Kind});
+  }
+  TGridFixture F(1200, 300);
+  F.Grid->SetDeferredSizingRows(1000);
+  F.Grid->SetParallelSizingRows(400);
+  QSignalSpy Finished(F.Grid.get(), &TDiffGrid::RowSizingFinished);
+  auto ExpectRowsInViewExact = [&](const char* When) {
+    const std::vector<int> Fresh = FreshHeights(F);
+    for (const int R : RowsInViewAndLastPage(F, Fresh))
+      EXPECT_EQ(F.Grid->RowHeight(R), Fresh[std::size_t(R - 1)]) << When << ", row " << R;
+  };
+
+  F.SetRows(Rows);
+  ASSERT_TRUE(F.Grid->RowSizingPending());
+  ExpectRowsInViewExact("after the fill");
+  // A jump into rows not sized yet sizes what comes into view.
+  F.Grid->SetTopRow(1200);
+  ExpectRowsInViewExact("after a jump");
+  ASSERT_TRUE(SettleRowSizing(F));
+  EXPECT_EQ(Finished.count(), 1);
+  EXPECT_EQ(GridHeights(F), FreshHeights(F));
+
+  // Resize steps, the second before the first has settled: the top row stays
+  // where it is, the view is right at once and the rest matches a full sizing.
+  const std::pair<int, int> Widths[] = {{300, 573}, {301, 249}, {600, 700}, {40, 30}};
+  for (const auto& [Left, Right] : Widths) {
+    F.Grid->SetColWidth(1, Left);
+    F.Grid->SetColWidth(2, Right);
+    F.Grid->UpdateAllRowHeights();
+    EXPECT_EQ(F.Grid->TopRow(), 1200);
+    ExpectRowsInViewExact("after a resize step");
+    F.Grid->SetColWidth(1, Left + 7);
+    F.Grid->UpdateAllRowHeights();
+    ExpectRowsInViewExact("after the next step");
+    ASSERT_TRUE(SettleRowSizing(F));
+    EXPECT_EQ(F.Grid->TopRow(), 1200);
+    EXPECT_EQ(GridHeights(F), FreshHeights(F)) << Left << " / " << Right;
+    EXPECT_EQ(F.Grid->verticalScrollBar()->value(), 1199);
+  }
+
+  // New rows while a sizing is under way: it starts again on them.
+  F.Grid->SetColWidth(1, 432);
+  F.Grid->UpdateAllRowHeights();
+  Rows.resize(1500);
+  F.SetRows(Rows);
+  F.Grid->FinishRowSizing();
+  EXPECT_FALSE(F.Grid->RowSizingPending());
+  EXPECT_EQ(GridHeights(F), FreshHeights(F));
+  // Fewer rows than the threshold: sized at once.
+  Rows.resize(900);
+  F.SetRows(Rows);
+  EXPECT_FALSE(F.Grid->RowSizingPending());
+  EXPECT_EQ(GridHeights(F), FreshHeights(F));
 }
 
 }  // namespace
