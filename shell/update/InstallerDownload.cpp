@@ -1,0 +1,93 @@
+#include "InstallerDownload.h"
+
+#include "Translate.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+
+TInstallerDownload::TInstallerDownload(QObject* Parent)
+    : QObject(Parent), FNetwork(new QNetworkAccessManager(this)) {}
+
+TInstallerDownload::~TInstallerDownload() {
+  if (FReply) {
+    FReply->disconnect(this);
+    FReply->abort();
+  }
+}
+
+void TInstallerDownload::Start(const QUrl& Url, const QString& TargetPath, const TUpdateHttpOptions& Options) {
+  FRunning = true;
+  FReceived = 0;
+  FFailure.clear();
+  // A new file, never one that another program placed there under this name
+  // (a link would redirect the write elsewhere).
+  QFile::remove(TargetPath);
+  FTarget.setFileName(TargetPath);
+  if (!FTarget.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+    Finish(Translate(QStringLiteral("Cannot create file \"%1\". %2")).arg(TargetPath, FTarget.errorString()));
+    return;
+  }
+  FReply = FNetwork->get(UpdateRequest(Url, Options, false));
+  connect(FReply, &QNetworkReply::readyRead, this, &TInstallerDownload::ReplyReadyRead);
+  connect(FReply, &QNetworkReply::finished, this, &TInstallerDownload::ReplyFinished);
+}
+
+void TInstallerDownload::Fail(const QString& Reason) {
+  if (!FRunning || !FFailure.isEmpty()) return;
+  FFailure = Reason;
+  // abort() finishes the reply at once; ReplyFinished reports FFailure.
+  if (FReply) FReply->abort();
+}
+
+qint64 TInstallerDownload::AnnouncedLength() const {
+  if (!FReply) return -1;
+  if (FReply->rawHeader("Transfer-Encoding").toLower().contains("chunked")) return -1;
+  bool Ok = false;
+  const qint64 Length = FReply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&Ok);
+  return Ok && Length > 0 ? Length : -1;
+}
+
+void TInstallerDownload::ReplyReadyRead() {
+  if (!FReply) return;
+  if (!FFailure.isEmpty()) {
+    FReply->readAll();
+    return;
+  }
+  const QString Failure = ReplyFailure(*FReply);
+  if (!Failure.isEmpty()) {
+    // An error status: its page is not the installer. The reply ends by
+    // itself; what it still sends is dropped.
+    FFailure = Failure;
+    FReply->readAll();
+    return;
+  }
+  const QByteArray Data = FReply->readAll();
+  if (FTarget.write(Data) != Data.size()) {
+    Fail(Translate(QStringLiteral("Cannot write file \"%1\". %2")).arg(FTarget.fileName(), FTarget.errorString()));
+    return;
+  }
+  if (Data.isEmpty()) return;
+  FReceived += Data.size();
+  emit Progress(FReceived);
+}
+
+void TInstallerDownload::ReplyFinished() {
+  if (!FReply) return;
+  if (FFailure.isEmpty()) ReplyReadyRead();
+  QString Reason = FFailure;
+  if (Reason.isEmpty()) Reason = ReplyFailure(*FReply);
+  FReply->deleteLater();
+  FReply = nullptr;
+  Finish(Reason);
+}
+
+void TInstallerDownload::Finish(const QString& Reason) {
+  QString Outcome = Reason;
+  if (FTarget.isOpen()) {
+    if (!FTarget.flush() && Outcome.isEmpty())
+      Outcome = Translate(QStringLiteral("Cannot write file \"%1\". %2")).arg(FTarget.fileName(), FTarget.errorString());
+    FTarget.close();
+  }
+  FRunning = false;
+  emit Finished(Outcome);
+}

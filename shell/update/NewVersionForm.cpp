@@ -1,0 +1,204 @@
+#include "NewVersionForm.h"
+
+#include "AppInfo.h"
+#include "Application.h"
+#include "InstallerDownload.h"
+#include "ShellOpen.h"
+#include "TempFolder.h"
+#include "Translate.h"
+#include "UpdateCheck.h"
+#include "UpdateServer.h"
+
+#include <QDir>
+#include <QFile>
+#include <QIcon>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollArea>
+
+#include <algorithm>
+
+// The update icon lives in this static library; a function outside any
+// namespace brings it into the program.
+static void InitUpdateResources() { Q_INIT_RESOURCE(update); }
+
+namespace {
+
+// The designed client size and places (pixels at 100 %).
+constexpr int ClientWidth = 420;
+constexpr int ClientHeight = 189;
+constexpr int Margin = 8;
+constexpr int IconSize = 48;
+constexpr int ButtonHeight = 25;
+constexpr int ButtonMinWidth = 88;
+constexpr int ButtonGap = 6;
+
+QString AbortText() { return Translate(QStringLiteral("Abort")); }
+
+}  // namespace
+
+TUpdateDownloadSettings ProgramDownloadSettings(const QUrl& Server) {
+  TUpdateDownloadSettings Settings;
+  Settings.InstallerUrl = UpdateServerPage(Server, InstallerPath());
+  Settings.TargetPath =
+      QDir(QString::fromStdU16String(platform::TempFolder())).filePath(QStringLiteral("halvorn_update.exe"));
+  // No read time-out: a slow line may pause, and Abort ends the download.
+  Settings.Http.ReadTimeoutMs = 0;
+  Settings.StartInstaller = [](const QString& Path) {
+    return platform::StartVerifiedInstaller(Path.toStdU16String(), ExpectedInstallerPublisher().toStdU16String());
+  };
+  Settings.OpenWebsite = [] { platform::ShellOpen(MakerWebsiteAddress().toStdU16String()); };
+  return Settings;
+}
+
+TfrmNewVersion::TfrmNewVersion(const TNewVersionOffer& Offer, TUpdateDownloadSettings Download, QWidget* Parent)
+    : QDialog(Parent),
+      imgUpdate(new QLabel(this)),
+      MessageArea(new QScrollArea(this)),
+      lblMessage(new QLabel),
+      ProgressBar1(new QProgressBar(this)),
+      btUpdateNow(new QPushButton(this)),
+      btCancel(new QPushButton(this)),
+      FNewVersionMessage(Offer.NewVersionMessage),
+      FMustExit(Offer.MustExit),
+      FDownloadSettings(std::move(Download)) {
+  InitUpdateResources();
+  setObjectName(QStringLiteral("frmNewVersion"));
+  setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+  setFont(QFont(QStringLiteral("Segoe UI"), 9));
+  setFixedSize(ClientWidth, ClientHeight);
+
+  imgUpdate->setObjectName(QStringLiteral("imgUpdate"));
+  imgUpdate->setGeometry(Margin + 8, Margin + 4, IconSize, IconSize);
+  imgUpdate->setPixmap(QIcon(QStringLiteral(":/icons/update.svg")).pixmap(QSize(IconSize, IconSize)));
+
+  // The message label keeps its designed size; long release notes scroll.
+  lblMessage->setObjectName(QStringLiteral("lblMessage"));
+  lblMessage->setTextFormat(Qt::PlainText);
+  lblMessage->setWordWrap(true);
+  lblMessage->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  lblMessage->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+  MessageArea->setObjectName(QStringLiteral("MessageArea"));
+  MessageArea->setGeometry(ClientWidth - Margin - 327, Margin, 327, 115);
+  MessageArea->setFrameShape(QFrame::NoFrame);
+  MessageArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  MessageArea->setWidgetResizable(true);
+  MessageArea->setWidget(lblMessage);
+
+  ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+  ProgressBar1->setGeometry((ClientWidth - 409) / 2, ClientHeight - Margin - ButtonHeight - 6 - 17, 409, 17);
+  ProgressBar1->setRange(0, 100);
+  ProgressBar1->setValue(0);
+  ProgressBar1->setVisible(false);
+
+  btUpdateNow->setObjectName(QStringLiteral("btUpdateNow"));
+  btUpdateNow->setDefault(true);
+  btCancel->setObjectName(QStringLiteral("btCancel"));
+  connect(btUpdateNow, &QPushButton::clicked, this, &TfrmNewVersion::btUpdateNowClick);
+  connect(btCancel, &QPushButton::clicked, this, &TfrmNewVersion::btCancelClick);
+  setTabOrder(btUpdateNow, btCancel);
+  setTabOrder(btCancel, lblMessage);
+}
+
+TfrmNewVersion::~TfrmNewVersion() = default;
+
+bool TfrmNewVersion::Downloading() const { return FDownloadActive; }
+
+void TfrmNewVersion::showEvent(QShowEvent* Event) {
+  if (!FShown) {
+    FShown = true;
+    FormShow();
+  }
+  QDialog::showEvent(Event);
+}
+
+void TfrmNewVersion::FormShow() {
+  Tag = 1;
+  setWindowTitle(QLatin1Char(' ') + ApplicationTitle());
+  setAccessibleName(ApplicationTitle());
+  btUpdateNow->setText(Translate(QStringLiteral("Update Now")));
+  btCancel->setText(FMustExit ? Translate(QStringLiteral("Exit")) : Translate(QStringLiteral("Skip")));
+  lblMessage->setText(FNewVersionMessage);
+  imgUpdate->setAccessibleName(Translate(QStringLiteral("Update")));
+  ProgressBar1->setAccessibleName(Translate(QStringLiteral("Download progress")));
+  PlaceButtons();
+  btUpdateNow->setFocus();
+}
+
+void TfrmNewVersion::PlaceButtons() {
+  int Right = ClientWidth - Margin;
+  for (QPushButton* Button : {btCancel, btUpdateNow}) {
+    const int Width = qMax(ButtonMinWidth, Button->sizeHint().width());
+    Button->setGeometry(Right - Width, ClientHeight - Margin - ButtonHeight, Width, ButtonHeight);
+    Right -= Width + ButtonGap;
+  }
+}
+
+void TfrmNewVersion::btCancelClick() {
+  if (FDownloadActive) {
+    // "Abort": ends the transfer at once, also while the server sends nothing.
+    FDownload->Fail(Translate(QStringLiteral("Download is cancelled. Please download manually.")));
+    return;
+  }
+  reject();
+}
+
+void TfrmNewVersion::done(int Result) {
+  if (Downloading()) {
+    btCancelClick();
+    return;
+  }
+  FormClose();
+  QDialog::done(Result);
+}
+
+void TfrmNewVersion::FormClose() {
+  if (FMustExit) Tag = 0;
+}
+
+void TfrmNewVersion::btUpdateNowClick() {
+  if (Downloading()) return;
+  FMustExit = true;
+  btCancel->setText(AbortText());
+  btUpdateNow->setEnabled(false);
+  PlaceButtons();
+  btCancel->setFocus();
+  ProgressBar1->setValue(0);
+  ProgressBar1->setVisible(true);
+  FDownloadActive = true;
+  FDownload = new TInstallerDownload(this);
+  connect(FDownload, &TInstallerDownload::Progress, this, &TfrmNewVersion::DownloadProgress);
+  connect(FDownload, &TInstallerDownload::Finished, this, &TfrmNewVersion::DownloadFinished, Qt::QueuedConnection);
+  FDownload->Start(FDownloadSettings.InstallerUrl, FDownloadSettings.TargetPath, FDownloadSettings.Http);
+}
+
+void TfrmNewVersion::DownloadProgress(qint64 Received) {
+  const qint64 Length = FDownload->AnnouncedLength();
+  if (Length <= 0) return;
+  ProgressBar1->setValue(static_cast<int>(std::clamp<qint64>(Received * 100 / Length, 0, 100)));
+}
+
+QString TfrmNewVersion::StartDownloadedInstaller() {
+  const QString& Target = FDownloadSettings.TargetPath;
+  if (!QFile::exists(Target)) return Translate(QStringLiteral("Cannot find downloaded file."));
+  if (!FDownloadSettings.StartInstaller)
+    return Translate(QStringLiteral("Digital signatures cannot be verified on this system."));
+  const platform::InstallerStartResult Started = FDownloadSettings.StartInstaller(Target);
+  if (Started.Outcome == platform::InstallerStart::Started) return {};
+  QString Reason = Translate(QString::fromStdU16String(Started.Reason));
+  if (Started.Outcome == platform::InstallerStart::Rejected && !QFile::exists(Target))
+    Reason += QLatin1Char(' ') + Translate(QStringLiteral("The downloaded file was deleted and not started."));
+  return Reason;
+}
+
+void TfrmNewVersion::DownloadFinished(const QString& Reason) {
+  FDownloadActive = false;
+  const QString Failure = Reason.isEmpty() ? StartDownloadedInstaller() : Reason;
+  if (!Failure.isEmpty()) {
+    ShowErrorBox(Translate(QStringLiteral("Failed to download update. Please download manually on website.")) +
+                 QStringLiteral("\r\n\r\n") + Failure);
+    if (FDownloadSettings.OpenWebsite) FDownloadSettings.OpenWebsite();
+  }
+  reject();
+}

@@ -1,0 +1,376 @@
+// TfrmNewVersion on the offscreen platform: its face, its result, and the
+// download from a real HTTP server on 127.0.0.1.
+#include "NewVersionForm.h"
+#include "TestHttpServer.h"
+#include "UpdateCheck.h"
+#include "UpdateStartUp.h"
+#include "WindowTestSupport.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString FailureText = QStringLiteral("Failed to download update. Please download manually on website.");
+
+TNewVersionOffer OptionalOffer() {
+  return {QStringLiteral("The new version 2.4 is available\r\n\r\nWhat's new:\r\n- Faster\r\n"), false};
+}
+TNewVersionOffer MandatoryOffer() {
+  return {QStringLiteral("This version of the software is out of date.\r\n"), true};
+}
+
+QString AccessibleName(QObject* Object) {
+  QAccessibleInterface* Interface = QAccessible::queryAccessibleInterface(Object);
+  return Interface ? Interface->text(QAccessible::Name) : QString();
+}
+
+// A download into a private folder, started by a recording verifier, the
+// website "opened" by counting.
+struct TDownloadFixture {
+  QTemporaryDir Folder;
+  TTestHttpServer Server;
+  std::vector<QString> Started;
+  std::vector<QByteArray> StartedBytes;
+  int WebsiteOpened = 0;
+  platform::InstallerStartResult Verdict{platform::InstallerStart::Started, {}};
+
+  TUpdateDownloadSettings Settings() {
+    TUpdateDownloadSettings Download;
+    Download.InstallerUrl = Server.Url(InstallerPath());
+    Download.TargetPath = Folder.filePath(QStringLiteral("halvorn_update.exe"));
+    Download.Http.ReadTimeoutMs = 0;
+    Download.StartInstaller = [this](const QString& Path) {
+      Started.push_back(Path);
+      QFile File(Path);
+      StartedBytes.push_back(File.open(QIODevice::ReadOnly) ? File.readAll() : QByteArray());
+      return Verdict;
+    };
+    Download.OpenWebsite = [this] { ++WebsiteOpened; };
+    return Download;
+  }
+  QString Target() const { return Folder.filePath(QStringLiteral("halvorn_update.exe")); }
+};
+
+QByteArray InstallerBytes(int Size) {
+  QByteArray Bytes(Size, '\0');
+  for (int I = 0; I < Size; ++I) Bytes[I] = static_cast<char>('A' + I % 26);
+  return Bytes;
+}
+
+// Shows the form, presses "Update Now" and waits (bounded) until it closed;
+// the message boxes seen on the way.
+std::vector<TSeenMessage> UpdateNow(TfrmNewVersion& Form) {
+  TMessageBoxAnswerer Answerer;
+  Form.show();
+  Form.btUpdateNow->click();
+  EXPECT_TRUE(WaitUntil([&] { return !Form.isVisible(); }, 10000));
+  return Answerer.Seen();
+}
+
+TEST(NewVersionForm, LooksAsDesigned) {
+  TfrmNewVersion Form(OptionalOffer(), {});
+  Form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&Form));
+  EXPECT_EQ(Form.size(), QSize(420, 189));
+  EXPECT_EQ(Form.windowTitle(), QStringLiteral(" Velmarch"));
+  EXPECT_EQ(Form.Tag, 1);
+  EXPECT_EQ(Form.lblMessage->text(), OptionalOffer().NewVersionMessage);
+  EXPECT_EQ(Form.lblMessage->textFormat(), Qt::PlainText);
+  EXPECT_TRUE(Form.lblMessage->wordWrap());
+  EXPECT_EQ(Form.MessageArea->size(), QSize(327, 115));
+  EXPECT_FALSE(Form.ProgressBar1->isVisible());
+  EXPECT_EQ(Form.ProgressBar1->size(), QSize(409, 17));
+  EXPECT_EQ(Form.ProgressBar1->minimum(), 0);
+  EXPECT_EQ(Form.ProgressBar1->maximum(), 100);
+  EXPECT_EQ(Form.btUpdateNow->text(), QStringLiteral("Update Now"));
+  EXPECT_EQ(Form.btCancel->text(), QStringLiteral("Skip"));
+  // The buttons sit at the bottom right, inside the client area, side by side.
+  const QRect Client = Form.rect();
+  EXPECT_TRUE(Client.contains(Form.btCancel->geometry()));
+  EXPECT_TRUE(Client.contains(Form.btUpdateNow->geometry()));
+  EXPECT_LT(Form.btUpdateNow->geometry().right(), Form.btCancel->geometry().left());
+  EXPECT_GT(Form.btCancel->geometry().right(), Client.width() - 20);
+  EXPECT_GT(Form.btCancel->geometry().bottom(), Client.height() - 20);
+
+  TfrmNewVersion Mandatory(MandatoryOffer(), {});
+  Mandatory.show();
+  EXPECT_EQ(Mandatory.btCancel->text(), QStringLiteral("Exit"));
+}
+
+TEST(NewVersionForm, ReachableByKeyboardAndNamedForAssistiveTechnology) {
+  TfrmNewVersion Form(OptionalOffer(), {});
+  Form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&Form));
+  QApplication::setActiveWindow(&Form);
+  EXPECT_TRUE(Form.btUpdateNow->isDefault());
+  EXPECT_TRUE(Form.btUpdateNow->hasFocus());
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  EXPECT_TRUE(Form.btCancel->hasFocus());
+  EXPECT_EQ(AccessibleName(Form.btUpdateNow), QStringLiteral("Update Now"));
+  EXPECT_EQ(AccessibleName(Form.btCancel), QStringLiteral("Skip"));
+  EXPECT_EQ(AccessibleName(Form.ProgressBar1), QStringLiteral("Download progress"));
+  EXPECT_EQ(AccessibleName(Form.lblMessage), OptionalOffer().NewVersionMessage);
+  // Escape closes like the frame's close box.
+  QTest::keyClick(&Form, Qt::Key_Escape);
+  EXPECT_FALSE(Form.isVisible());
+  EXPECT_EQ(Form.Tag, 1);
+}
+
+TEST(NewVersionForm, TagFollowsTheTableOfOutcomes) {
+  struct TCase {
+    bool Mandatory;
+    bool CloseBox;
+    int Tag;
+  };
+  for (const TCase Case : {TCase{false, false, 1}, TCase{false, true, 1}, TCase{true, false, 0}, TCase{true, true, 0}}) {
+    TfrmNewVersion Form(Case.Mandatory ? MandatoryOffer() : OptionalOffer(), {});
+    Form.show();
+    if (Case.CloseBox)
+      Form.close();
+    else
+      Form.btCancel->click();
+    EXPECT_FALSE(Form.isVisible());
+    EXPECT_EQ(Form.Tag, Case.Tag) << Case.Mandatory << Case.CloseBox;
+  }
+}
+
+TEST(NewVersionForm, LongReleaseNotesScrollInsideTheDesignedLabel) {
+  TNewVersionOffer Offer = OptionalOffer();
+  for (int Line = 0; Line < 60; ++Line) Offer.NewVersionMessage += QStringLiteral("- Change %1\r\n").arg(Line);
+  TfrmNewVersion Form(Offer, {});
+  Form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&Form));
+  EXPECT_EQ(Form.size(), QSize(420, 189));
+  EXPECT_GT(Form.MessageArea->verticalScrollBar()->maximum(), 0);
+}
+
+TEST(NewVersionFormDownload, FollowsTheAnnouncedLengthAndStartsTheVerifiedInstaller) {
+  TDownloadFixture Fixture;
+  const QByteArray Installer = InstallerBytes(40000);
+  TTestResponse Response;
+  Response.Body = Installer;
+  Response.PieceSize = 10000;
+  Response.PieceIntervalMs = 20;
+  Fixture.Server.Serve(InstallerPath(), Response);
+  // An earlier download is replaced.
+  {
+    QFile Earlier(Fixture.Target());
+    ASSERT_TRUE(Earlier.open(QIODevice::WriteOnly));
+    Earlier.write(QByteArray(100000, 'x'));
+  }
+  TfrmNewVersion Form(OptionalOffer(), Fixture.Settings());
+  std::vector<int> Positions;
+  QObject::connect(Form.ProgressBar1, &QProgressBar::valueChanged, [&](int Value) { Positions.push_back(Value); });
+  TMessageBoxAnswerer Answerer;
+  Form.show();
+  Form.btUpdateNow->click();
+  EXPECT_TRUE(Form.ProgressBar1->isVisible());
+  EXPECT_EQ(Form.btCancel->text(), QStringLiteral("Abort"));
+  EXPECT_FALSE(Form.btUpdateNow->isEnabled());
+  ASSERT_TRUE(WaitUntil([&] { return !Form.isVisible(); }, 10000));
+  EXPECT_TRUE(Answerer.Seen().empty());
+  EXPECT_EQ(Form.Tag, 0);
+  EXPECT_EQ(Fixture.WebsiteOpened, 0);
+  ASSERT_EQ(Fixture.Started.size(), 1u);
+  EXPECT_EQ(Fixture.Started[0], Fixture.Target());
+  EXPECT_EQ(Fixture.StartedBytes[0], Installer);
+  ASSERT_FALSE(Positions.empty());
+  EXPECT_TRUE(std::is_sorted(Positions.begin(), Positions.end()));
+  EXPECT_EQ(Positions.back(), 100);
+  EXPECT_GE(Positions.size(), 2u) << "the bar moves while the pieces arrive";
+}
+
+TEST(NewVersionFormDownload, StaysAtZeroWithoutAnAnnouncedLength) {
+  for (const auto Framing : {TTestResponse::TFraming::Chunked, TTestResponse::TFraming::NoLength}) {
+    TDownloadFixture Fixture;
+    TTestResponse Response;
+    Response.Body = InstallerBytes(30000);
+    Response.Framing = Framing;
+    Response.PieceSize = 7000;
+    Response.PieceIntervalMs = 10;
+    Fixture.Server.Serve(InstallerPath(), Response);
+    TfrmNewVersion Form(OptionalOffer(), Fixture.Settings());
+    int Changes = 0;
+    QObject::connect(Form.ProgressBar1, &QProgressBar::valueChanged, [&] { ++Changes; });
+    const std::vector<TSeenMessage> Seen = UpdateNow(Form);
+    EXPECT_TRUE(Seen.empty());
+    EXPECT_EQ(Changes, 0);
+    EXPECT_EQ(Form.ProgressBar1->value(), 0);
+    ASSERT_EQ(Fixture.StartedBytes.size(), 1u);
+    EXPECT_EQ(Fixture.StartedBytes[0], Response.Body);
+  }
+}
+
+TEST(NewVersionFormDownload, AbortStopsTheDownloadAndSendsTheUserToTheWebsite) {
+  TDownloadFixture Fixture;
+  TTestResponse Response;
+  Response.Body = InstallerBytes(20000);
+  Response.StallAfter = 10000;  // half of it, then silence
+  Fixture.Server.Serve(InstallerPath(), Response);
+  TfrmNewVersion Form(OptionalOffer(), Fixture.Settings());
+  TMessageBoxAnswerer Answerer;
+  Form.show();
+  Form.btUpdateNow->click();
+  ASSERT_TRUE(WaitUntil([&] { return Form.ProgressBar1->value() == 50; }));
+  // The window keeps handling events while the download waits.
+  EXPECT_TRUE(Form.isVisible());
+  Form.close();  // the close box means Abort during a download
+  ASSERT_TRUE(WaitUntil([&] { return !Form.isVisible(); }));
+  ASSERT_EQ(Answerer.Seen().size(), 1u);
+  EXPECT_EQ(Answerer.Seen()[0].Text,
+            FailureText + QStringLiteral("\r\n\r\nDownload is cancelled. Please download manually."));
+  EXPECT_EQ(Answerer.Seen()[0].Icon, QMessageBox::Critical);
+  EXPECT_EQ(Fixture.WebsiteOpened, 1);
+  EXPECT_TRUE(Fixture.Started.empty());
+  EXPECT_EQ(Form.Tag, 0);
+}
+
+TEST(NewVersionFormDownload, AbortButtonWorksTheSameWay) {
+  TDownloadFixture Fixture;
+  TTestResponse Response;
+  Response.Body = InstallerBytes(1000);
+  Response.StallAfter = 0;  // headers, then nothing
+  Fixture.Server.Serve(InstallerPath(), Response);
+  TfrmNewVersion Form(MandatoryOffer(), Fixture.Settings());
+  TMessageBoxAnswerer Answerer;
+  Form.show();
+  Form.btUpdateNow->click();
+  ASSERT_TRUE(WaitUntil([&] { return Fixture.Server.RequestCount(InstallerPath()) == 1; }));
+  Form.btCancel->click();
+  ASSERT_TRUE(WaitUntil([&] { return !Form.isVisible(); }));
+  ASSERT_EQ(Answerer.Seen().size(), 1u);
+  EXPECT_TRUE(Answerer.Seen()[0].Text.endsWith(QStringLiteral("Download is cancelled. Please download manually.")));
+  EXPECT_EQ(Form.Tag, 0);
+}
+
+TEST(NewVersionFormDownload, FailuresAreShownOnceAndOpenTheWebsite) {
+  struct TCase {
+    const char* Name;
+    int Status;  // 0: the installer is served
+    const char* Reason;
+    platform::InstallerStart Verdict;
+    const char* Expected;
+  };
+  const TCase Cases[] = {
+      {"missing installer", 404, "Not Found", platform::InstallerStart::Started, "The server answered 404 Not Found."},
+      {"redirect not followed", 302, "Found", platform::InstallerStart::Started, "The server answered 302 Found."},
+      {"signature rejected", 0, "", platform::InstallerStart::Rejected, "Not signed by the maker."},
+      {"start refused", 0, "", platform::InstallerStart::StartFailed, "Not signed by the maker."},
+  };
+  for (const TCase& Case : Cases) {
+    TDownloadFixture Fixture;
+    if (Case.Status == 302) {
+      Fixture.Server.Redirect(InstallerPath(), QStringLiteral("/elsewhere.exe"));
+      Fixture.Server.Serve(QStringLiteral("/elsewhere.exe"), InstallerBytes(100));
+    } else if (Case.Status == 0) {
+      Fixture.Server.Serve(InstallerPath(), InstallerBytes(100));
+    }
+    Fixture.Verdict = {Case.Verdict, u"Not signed by the maker."};
+    TfrmNewVersion Form(OptionalOffer(), Fixture.Settings());
+    const std::vector<TSeenMessage> Seen = UpdateNow(Form);
+    ASSERT_EQ(Seen.size(), 1u) << Case.Name;
+    EXPECT_TRUE(Seen[0].Text.startsWith(FailureText + QStringLiteral("\r\n\r\n"))) << Case.Name;
+    EXPECT_TRUE(Seen[0].Text.contains(QLatin1String(Case.Expected))) << Case.Name << ": " << Seen[0].Text.toStdString();
+    EXPECT_EQ(Fixture.WebsiteOpened, 1) << Case.Name;
+    EXPECT_EQ(Form.Tag, 0) << Case.Name;
+    EXPECT_EQ(Fixture.Started.size(), Case.Status == 0 ? 1u : 0u) << Case.Name;
+    EXPECT_EQ(Fixture.Server.RequestCount(QStringLiteral("/elsewhere.exe")), 0) << Case.Name;
+  }
+}
+
+TEST(NewVersionFormDownload, WithoutASignatureCheckTheInstallerIsDeletedNotStarted) {
+  // The program's own start: on this system no signature can be verified.
+  TDownloadFixture Fixture;
+  Fixture.Server.Serve(InstallerPath(), InstallerBytes(500));
+  TUpdateDownloadSettings Download = ProgramDownloadSettings(Fixture.Server.BaseUrl());
+  Download.TargetPath = Fixture.Target();
+  int WebsiteOpened = 0;
+  Download.OpenWebsite = [&] { ++WebsiteOpened; };
+  TfrmNewVersion Form(OptionalOffer(), Download);
+  const std::vector<TSeenMessage> Seen = UpdateNow(Form);
+  ASSERT_EQ(Seen.size(), 1u);
+  EXPECT_EQ(Seen[0].Text, FailureText + QStringLiteral("\r\n\r\nDigital signatures cannot be verified on this system. "
+                                                       "The downloaded file was deleted and not started."));
+  EXPECT_FALSE(QFile::exists(Fixture.Target()));
+  EXPECT_EQ(WebsiteOpened, 1);
+  EXPECT_EQ(Form.Tag, 0);
+}
+
+TEST(NewVersionFormDownload, ProgramDownloadGoesToTheTemporaryFolder) {
+  const TUpdateDownloadSettings Download = ProgramDownloadSettings(QUrl(QStringLiteral("https://www.velmarch.app")));
+  EXPECT_EQ(Download.InstallerUrl.toString(), QStringLiteral("https://www.velmarch.app/download/velmarch.exe"));
+  EXPECT_TRUE(Download.TargetPath.endsWith(QStringLiteral("/halvorn_update.exe")));
+  EXPECT_EQ(Download.Http.ReadTimeoutMs, 0);
+  EXPECT_TRUE(Download.StartInstaller);
+}
+
+// Presses the button of the update dialog once it is shown modally.
+class TDialogAnswerer : public QObject {
+ public:
+  explicit TDialogAnswerer(bool PressUpdateNow) : FPressUpdateNow(PressUpdateNow) {
+    FTimer.setInterval(5);
+    connect(&FTimer, &QTimer::timeout, this, [this] {
+      auto* Form = qobject_cast<TfrmNewVersion*>(QApplication::activeModalWidget());
+      if (--FPollsLeft <= 0) {
+        FTimer.stop();
+        if (QWidget* Modal = QApplication::activeModalWidget()) Modal->close();
+        return;
+      }
+      if (!Form || !Form->isVisible()) return;
+      FTimer.stop();
+      Shown = true;
+      Caption = Form->btCancel->text();
+      (FPressUpdateNow ? Form->btUpdateNow : Form->btCancel)->click();
+    });
+    FTimer.start();
+  }
+  bool Shown = false;
+  QString Caption;
+
+ private:
+  QTimer FTimer;
+  bool FPressUpdateNow;
+  int FPollsLeft = 2000;
+};
+
+TEST(UpdateStartUp, SkipGoesOnExitAndUpdateNowEndTheProgram) {
+  struct TCase {
+    const char* VersionPage;
+    bool PressUpdateNow;
+    bool Shown;
+    const char* Caption;
+    bool GoesOn;
+  };
+  const TCase Cases[] = {
+      {"23/23", false, false, "", true},    {"24/23", false, true, "Skip", true},
+      {"24/24", false, true, "Exit", false}, {"24/23", true, true, "Skip", false},
+  };
+  for (const TCase& Case : Cases) {
+    TDownloadFixture Fixture;
+    Fixture.Server.Serve(VersionPagePath(), QByteArray(Case.VersionPage));
+    Fixture.Server.Serve(ChangesPagePath(), "Notes");
+    Fixture.Server.Serve(InstallerPath(), InstallerBytes(100));
+    TUpdateCheckSettings Check;
+    Check.Server = Fixture.Server.BaseUrl();
+    Check.CurrentVersion = 23;
+    Check.Http.ReadTimeoutMs = 3000;
+    TDialogAnswerer Answerer(Case.PressUpdateNow);
+    EXPECT_EQ(RunUpdateCheck(Check, Fixture.Settings()), Case.GoesOn) << Case.VersionPage;
+    EXPECT_EQ(Answerer.Shown, Case.Shown) << Case.VersionPage;
+    EXPECT_EQ(Answerer.Caption, QLatin1String(Case.Caption)) << Case.VersionPage;
+    EXPECT_EQ(Fixture.Started.size(), Case.PressUpdateNow ? 1u : 0u) << Case.VersionPage;
+  }
+}
+
+}  // namespace
