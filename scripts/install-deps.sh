@@ -8,6 +8,7 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools qt6-base-private-dev qt6-svg-dev libqt6svg6-dev libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   diffutils patch fonts-liberation xvfb xauth qt6-translations-l10n
+  openssl
   g++-mingw-w64-x86-64-posix wine wine64 nsis
 )
 # The fuzz targets (scripts/fuzz-preferences.sh) need clang and its libFuzzer.

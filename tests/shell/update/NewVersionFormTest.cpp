@@ -8,6 +8,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QProgressBar>
@@ -106,6 +107,10 @@ TEST(NewVersionForm, LooksAsDesigned) {
   TfrmNewVersion Mandatory(MandatoryOffer(), {});
   Mandatory.show();
   EXPECT_EQ(Mandatory.btCancel->text(), QStringLiteral("Exit"));
+
+  // A picture for the reviewer, beside the main window's.
+  QDir().mkpath(QStringLiteral(VELMARCH_SCREENSHOT_DIR));
+  Form.grab().save(QStringLiteral(VELMARCH_SCREENSHOT_DIR "/update-dialog.png"));
 }
 
 TEST(NewVersionForm, ReachableByKeyboardAndNamedForAssistiveTechnology) {
