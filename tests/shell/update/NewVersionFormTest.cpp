@@ -157,7 +157,8 @@ TEST(NewVersionForm, LongReleaseNotesScrollInsideTheDesignedLabel) {
   Form.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&Form));
   EXPECT_EQ(Form.size(), QSize(420, 189));
-  EXPECT_GT(Form.MessageArea->verticalScrollBar()->maximum(), 0);
+  // The scroll area lays its label out on the event loop.
+  EXPECT_TRUE(WaitUntil([&] { return Form.MessageArea->verticalScrollBar()->maximum() > 0; }, 2000));
 }
 
 TEST(NewVersionFormDownload, FollowsTheAnnouncedLengthAndStartsTheVerifiedInstaller) {

@@ -96,8 +96,10 @@ TEST(CheckForNewVersion, ARedirectIsFollowedAndARedirectLoopEnds) {
   Loop.Serve(ChangesPagePath(), "Notes");
   EXPECT_FALSE(Check(SettingsFor(Loop.BaseUrl())));
   const int Requests = Loop.RequestCount(QStringLiteral("/a")) + Loop.RequestCount(QStringLiteral("/b"));
-  EXPECT_GE(Requests, 2);
-  EXPECT_LE(Requests, 11);
+  // 10 redirects are followed; Qt may send a request again on a fresh
+  // connection when the server closed the old one, so allow for those.
+  EXPECT_GE(Requests, 10);
+  EXPECT_LE(Requests, 22);
 }
 
 TEST(CheckForNewVersion, EveryFailureIsSilentAndCountsAsNoUpdate) {
