@@ -2,6 +2,7 @@
 #include "Application.h"
 #include "DisplayCheck.h"
 #include "MainForm.h"
+#include "Translate.h"
 #include "UpdateStartUp.h"
 
 #include <cstdio>
@@ -22,8 +23,9 @@ int main(int argc, char* argv[]) {
   if (!DisplayAvailable()) return 1;
   try {
     TApplication Application(argc, argv);
-    // The translation table is loaded here, so that the update dialog speaks the user's language.
-    // A declined mandatory update or "Update Now" ends the program before the main window exists.
+    LoadTranslation();
+    // A declined mandatory update or "Update Now" ends the program here,
+    // before the main window exists and without writing settings.
     if (!RunUpdateCheck()) return 0;
     TfrmMain frmMain;
     frmMain.show();

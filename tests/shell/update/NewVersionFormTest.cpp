@@ -2,6 +2,8 @@
 // download from a real HTTP server on 127.0.0.1.
 #include "NewVersionForm.h"
 #include "TestHttpServer.h"
+#include "Translate.h"
+#include "UserStringValue.h"
 #include "UpdateCheck.h"
 #include "UpdateStartUp.h"
 #include "WindowTestSupport.h"
@@ -377,6 +379,58 @@ TEST(UpdateStartUp, SkipGoesOnExitAndUpdateNowEndTheProgram) {
     EXPECT_EQ(Answerer.Caption, QLatin1String(Case.Caption)) << Case.VersionPage;
     EXPECT_EQ(Fixture.Started.size(), Case.PressUpdateNow ? 1u : 0u) << Case.VersionPage;
   }
+}
+
+TEST(UpdateStartUp, TheDialogSpeaksTheUsersLanguage) {
+  QTemporaryDir Folder;
+  ASSERT_TRUE(Folder.isValid());
+  const QByteArray OldAppData = qgetenv("APPDATA");
+  const bool HadAppData = qEnvironmentVariableIsSet("APPDATA");
+  qputenv("APPDATA", Folder.path().toLocal8Bit());
+  ASSERT_TRUE(platform::WriteUserStringValue(u"Velmarch", u"CurrentLanguage", u"de"));
+  const QString Table = Folder.filePath(QStringLiteral("transl.dt"));
+  {
+    QFile File(Table);
+    ASSERT_TRUE(File.open(QIODevice::WriteOnly));
+    File.write("2\nEnglish\nDeutsch\nen\nde\n"
+               "The new version %s is available\nDie neue Version %s ist verf\xC3\xBCgbar\n"
+               "What's new:\nNeuigkeiten:\nSkip\n\xC3\x9C" "berspringen\nUpdate Now\nJetzt aktualisieren\n");
+  }
+  LoadTranslation(Table);
+
+  TDownloadFixture Fixture;
+  Fixture.Server.Serve(VersionPagePath(), "24/23");
+  Fixture.Server.Serve(ChangesPagePath(), "- Schneller");
+  TUpdateCheckSettings Check;
+  Check.Server = Fixture.Server.BaseUrl();
+  Check.CurrentVersion = 23;
+  Check.Http.ReadTimeoutMs = 3000;
+  QString Message;
+  QString UpdateNowCaption;
+  QTimer Look;
+  Look.setInterval(5);
+  int PollsLeft = 2000;
+  QObject::connect(&Look, &QTimer::timeout, [&] {
+    auto* Form = qobject_cast<TfrmNewVersion*>(QApplication::activeModalWidget());
+    if (--PollsLeft <= 0 && Form) Form->close();
+    if (!Form || !Form->isVisible()) return;
+    Look.stop();
+    Message = Form->lblMessage->text();
+    UpdateNowCaption = Form->btUpdateNow->text();
+    Form->btCancel->click();
+  });
+  Look.start();
+  const bool GoesOn = RunUpdateCheck(Check, Fixture.Settings());
+
+  LoadTranslation(Folder.filePath(QStringLiteral("missing.dt")));
+  if (HadAppData)
+    qputenv("APPDATA", OldAppData);
+  else
+    qunsetenv("APPDATA");
+
+  EXPECT_TRUE(GoesOn) << "\u00dcberspringen is Skip";
+  EXPECT_EQ(Message, QStringLiteral("Die neue Version 2.4 ist verf\u00fcgbar\r\n\r\nNeuigkeiten:\r\n- Schneller\r\n"));
+  EXPECT_EQ(UpdateNowCaption, QStringLiteral("Jetzt aktualisieren"));
 }
 
 }  // namespace
