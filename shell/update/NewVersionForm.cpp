@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 
 #include <algorithm>
@@ -46,7 +47,8 @@ TUpdateDownloadSettings ProgramDownloadSettings(const QUrl& Server) {
   // No read time-out: a slow line may pause, and Abort ends the download.
   Settings.Http.ReadTimeoutMs = 0;
   Settings.StartInstaller = [](const QString& Path) {
-    return platform::StartVerifiedInstaller(Path.toStdU16String(), ExpectedInstallerPublisher().toStdU16String());
+    return platform::StartVerifiedInstaller(QDir::toNativeSeparators(Path).toStdU16String(),
+                                            ExpectedInstallerPublisher().toStdU16String());
   };
   Settings.OpenWebsite = [] { platform::ShellOpen(MakerWebsiteAddress().toStdU16String()); };
   return Settings;
@@ -124,6 +126,12 @@ void TfrmNewVersion::FormShow() {
   ProgressBar1->setAccessibleName(Translate(QStringLiteral("Download progress")));
   PlaceButtons();
   btUpdateNow->setFocus();
+  // Centred on the screen: there is no main window yet to centre on.
+  if (const QScreen* Screen = screen()) {
+    QRect Frame = frameGeometry();
+    Frame.moveCenter(Screen->availableGeometry().center());
+    move(Frame.topLeft());
+  }
 }
 
 void TfrmNewVersion::PlaceButtons() {

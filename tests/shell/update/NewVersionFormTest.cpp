@@ -16,6 +16,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -105,6 +106,9 @@ TEST(NewVersionForm, LooksAsDesigned) {
   EXPECT_LT(Form.btUpdateNow->geometry().right(), Form.btCancel->geometry().left());
   EXPECT_GT(Form.btCancel->geometry().right(), Client.width() - 20);
   EXPECT_GT(Form.btCancel->geometry().bottom(), Client.height() - 20);
+  // Centred on the screen.
+  const QPoint ScreenCentre = Form.screen()->availableGeometry().center();
+  EXPECT_LE((Form.frameGeometry().center() - ScreenCentre).manhattanLength(), 4);
 
   TfrmNewVersion Mandatory(MandatoryOffer(), {});
   Mandatory.show();
