@@ -7,18 +7,12 @@
 //
 // Usage: bench_engine [runs]   (default 5 timed runs per figure)
 
+#include "BenchSupport.h"
 #include "DiffEngine.h"
 #include "DiffEngineInternal.h"
 #include "PlainDiff.h"
 
-#include <QDir>
-#include <QFile>
 #include <QTemporaryDir>
-
-#include <spawn.h>
-#include <sys/wait.h>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -29,17 +23,9 @@
 #include <string>
 #include <vector>
 
-extern char** environ;
-
 namespace {
 
-using TClock = std::chrono::steady_clock;
-
-double Median(std::vector<double> Values) {
-  std::sort(Values.begin(), Values.end());
-  const std::size_t N = Values.size();
-  return N % 2 ? Values[N / 2] : (Values[N / 2 - 1] + Values[N / 2]) / 2;
-}
+using namespace BenchSupport;
 
 // Median seconds of Runs calls.
 double TimeMedian(int Runs, const std::function<void()>& Body) {
@@ -50,91 +36,6 @@ double TimeMedian(int Runs, const std::function<void()>& Body) {
     Seconds.push_back(std::chrono::duration<double>(TClock::now() - Start).count());
   }
   return Median(Seconds);
-}
-
-// Source-like text: indented statements, braces, blank lines and comments,
-// with the repetition real code has.
-QStringList GenerateSource(std::mt19937& Rng, int Lines) {
-  static const char* const Common[] = {"}", "", "  }", "    return 0;", "  {", "{", "    break;", "#endif"};
-  static const char* const Words[] = {"count", "index", "value", "buffer", "result", "item", "node", "size"};
-  std::uniform_int_distribution<int> Percent(0, 99);
-  std::uniform_int_distribution<int> Word(0, 7);
-  std::uniform_int_distribution<int> Number(0, 9999);
-  QStringList Result;
-  Result.reserve(Lines);
-  for (int I = 0; I < Lines; ++I) {
-    const int P = Percent(Rng);
-    if (P < 25) {
-      Result << Common[std::uniform_int_distribution<int>(0, 7)(Rng)];
-    } else if (P < 35) {
-      Result << QString("  // %1 the %2 of %3").arg(Words[Word(Rng)]).arg(Words[Word(Rng)]).arg(Number(Rng));
-    } else {
-      Result << QString("    %1_%2 = %3(%4, %5);")
-                    .arg(Words[Word(Rng)])
-                    .arg(Number(Rng))
-                    .arg(Words[Word(Rng)])
-                    .arg(Words[Word(Rng)])
-                    .arg(Number(Rng));
-    }
-  }
-  return Result;
-}
-
-// Edits about Percent % of the lines: changed, deleted or inserted lines.
-QStringList EditSource(std::mt19937& Rng, const QStringList& Base, double Percent) {
-  QStringList Result;
-  Result.reserve(Base.size() + 16);
-  std::uniform_real_distribution<double> Chance(0, 100);
-  std::uniform_int_distribution<int> Kind(0, 2);
-  for (const QString& Line : Base) {
-    if (Chance(Rng) >= Percent) {
-      Result << Line;
-      continue;
-    }
-    switch (Kind(Rng)) {
-      case 0: Result << Line + " // edited"; break;
-      case 1: break;
-      default: Result << Line << QString("    inserted_%1();").arg(Rng() % 100000); break;
-    }
-  }
-  return Result;
-}
-
-bool WriteLines(const QString& Path, const QStringList& Lines) {
-  QFile File(Path);
-  if (!File.open(QIODevice::WriteOnly)) return false;
-  QByteArray Bytes;
-  for (const QString& Line : Lines) Bytes += Line.toUtf8() + '\n';
-  return File.write(Bytes) == Bytes.size();
-}
-
-struct TProcessRun {
-  double Seconds = 0;
-  int Status = -1;
-};
-
-// Runs a program with stdout and stderr to /dev/null; wall time and exit status.
-TProcessRun RunProcess(const std::vector<std::string>& Args) {
-  std::vector<char*> Argv;
-  for (const std::string& A : Args) Argv.push_back(const_cast<char*>(A.c_str()));
-  Argv.push_back(nullptr);
-  posix_spawn_file_actions_t Actions;
-  posix_spawn_file_actions_init(&Actions);
-  posix_spawn_file_actions_addopen(&Actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&Actions, 2, "/dev/null", O_WRONLY, 0);
-  TProcessRun Run;
-  const auto Start = TClock::now();
-  pid_t Pid = 0;
-  if (posix_spawn(&Pid, Argv[0], &Actions, nullptr, Argv.data(), environ) != 0) {
-    posix_spawn_file_actions_destroy(&Actions);
-    return Run;
-  }
-  int Status = 0;
-  waitpid(Pid, &Status, 0);
-  Run.Seconds = std::chrono::duration<double>(TClock::now() - Start).count();
-  Run.Status = WIFEXITED(Status) ? WEXITSTATUS(Status) : -1;
-  posix_spawn_file_actions_destroy(&Actions);
-  return Run;
 }
 
 struct TProcessFigures {
@@ -152,35 +53,6 @@ TProcessFigures TimeProcess(int Runs, const std::vector<std::string>& Args) {
   }
   Figures.MedianSeconds = Median(Seconds);
   return Figures;
-}
-
-// Peak RSS in KiB of one run, measured by GNU time from its own small
-// process: a child spawned straight from this large process would inherit
-// this process's high-water mark at exec. -1 when time is missing.
-long PeakRssKb(const std::vector<std::string>& Args, const QString& ReportPath) {
-  if (access("/usr/bin/time", X_OK) != 0) return -1;
-  std::vector<std::string> Timed = {"/usr/bin/time", "-f", "%M", "-o", ReportPath.toStdString()};
-  Timed.insert(Timed.end(), Args.begin(), Args.end());
-  RunProcess(Timed);
-  QFile Report(ReportPath);
-  if (!Report.open(QIODevice::ReadOnly)) return -1;
-  bool Ok = false;
-  // time writes a note before the figure when the program's exit status is not 0.
-  const long Kb = Report.readAll().trimmed().split('\n').last().trimmed().toLong(&Ok);
-  return Ok ? Kb : -1;
-}
-
-std::string FindOnPath(const char* Name) {
-  const char* Path = std::getenv("PATH");
-  std::string Dirs = Path ? Path : "/usr/bin:/bin";
-  std::size_t Pos = 0;
-  while (Pos <= Dirs.size()) {
-    const std::size_t End = std::min(Dirs.find(':', Pos), Dirs.size());
-    const std::string Candidate = Dirs.substr(Pos, End - Pos) + "/" + Name;
-    if (access(Candidate.c_str(), X_OK) == 0) return Candidate;
-    Pos = End + 1;
-  }
-  return {};
 }
 
 }  // namespace
