@@ -9,6 +9,7 @@
 
 #include "CommandError.h"
 #include "DiffEngine.h"
+#include "RunInParallel.h"
 #include "LineEndStyle.h"
 #include "PatchExport.h"
 #include "TextEncoding.h"
