@@ -3,142 +3,192 @@
 #include "LineNormalizer.h"
 #include "RunInParallel.h"
 
-#include <QHash>
 #include <QStringView>
 
 #include <algorithm>
 #include <cstring>
-#include <memory>
+#include <thread>
 
 namespace {
 
 // Below this many lines in total a second thread costs more than it saves.
 constexpr qsizetype ParallelLineThreshold = 20000;
 
-// Distinct comparison keys of one side, numbered in order of first appearance.
-// Keys are either views of the caller's lines (identity normalisation) or
-// copies in a chunked arena whose addresses never move.
-class TKeyTable {
+// Lines interned per batch: their slots, then their candidates' lines, are
+// fetched from memory ahead of the batch.
+constexpr std::size_t Batch = 32;
+
+inline std::uint64_t Mix(std::uint64_t H) {
+  H ^= H >> 33;
+  H *= 0xff51afd7ed558ccdull;
+  H ^= H >> 33;
+  H *= 0xc4ceb9fe1a85ec53ull;
+  H ^= H >> 33;
+  return H;
+}
+
+// A hash of the code units, four at a time.
+std::uint32_t HashUnits(const char16_t* Text, std::size_t Len) {
+  std::uint64_t H = 0x9e3779b97f4a7c15ull ^ Len;
+  std::size_t I = 0;
+  for (; I + 4 <= Len; I += 4) {
+    std::uint64_t Word;
+    std::memcpy(&Word, Text + I, sizeof Word);
+    H = (H ^ Word) * 0x100000001b3ull;
+    H ^= H >> 29;
+  }
+  std::uint64_t Tail = 0;
+  if (I < Len) std::memcpy(&Tail, Text + I, (Len - I) * sizeof(char16_t));
+  return std::uint32_t(Mix(H ^ Tail));
+}
+
+inline void Prefetch(const void* Address) {
+#if defined(__GNUC__)
+  __builtin_prefetch(Address);
+#else
+  (void)Address;
+#endif
+}
+
+// The lines of both sides as one sequence: the left lines, then the right ones.
+class TAllLines {
  public:
-  explicit TKeyTable(qsizetype ExpectedKeys) {
-    std::size_t Capacity = 16;
-    while (Capacity < std::size_t(ExpectedKeys) * 2) Capacity *= 2;
-    FSlots.assign(Capacity, -1);
+  TAllLines(const QStringList& Left, const QStringList& Right) : FLeft(Left), FRight(Right) {}
+  std::size_t Size() const { return std::size_t(FLeft.size() + FRight.size()); }
+  const QString& operator[](std::size_t I) const {
+    return I < std::size_t(FLeft.size()) ? FLeft.at(qsizetype(I)) : FRight.at(qsizetype(I) - FLeft.size());
   }
-
-  // Returns the number of the key, adding it when new. Copy says whether the
-  // text must be copied (it lives in a scratch buffer).
-  std::int32_t Intern(const char16_t* Text, qsizetype Len, std::size_t Hash, bool Copy) {
-    const std::size_t Slot = Probe(Text, Len, Hash);
-    if (FSlots[Slot] >= 0) return FSlots[Slot];
-    const auto Id = std::int32_t(FKeys.size());
-    FKeys.push_back({Copy ? Store(Text, Len) : Text, Len, Hash});
-    FSlots[Slot] = Id;
-    if (FKeys.size() * 2 > FSlots.size()) Grow();
-    return Id;
-  }
-
-  // The number of the key, or -1.
-  std::int32_t Find(const char16_t* Text, qsizetype Len, std::size_t Hash) const {
-    return FSlots[Probe(Text, Len, Hash)];
-  }
-
-  struct TKey {
-    const char16_t* Text;
-    qsizetype Len;
-    std::size_t Hash;
-  };
-  const std::vector<TKey>& Keys() const { return FKeys; }
 
  private:
-  // The slot holding the key, or the empty slot where it belongs.
-  std::size_t Probe(const char16_t* Text, qsizetype Len, std::size_t Hash) const {
-    std::size_t Slot = Hash & (FSlots.size() - 1);
-    while (FSlots[Slot] >= 0) {
-      const TKey& Key = FKeys[std::size_t(FSlots[Slot])];
-      if (Key.Hash == Hash && SameText(Key, Text, Len)) break;
-      Slot = (Slot + 1) & (FSlots.size() - 1);
-    }
-    return Slot;
-  }
-
-  static bool SameText(const TKey& Key, const char16_t* Text, qsizetype Len) {
-    return Key.Len == Len && (Len == 0 || std::memcmp(Key.Text, Text, std::size_t(Len) * sizeof(char16_t)) == 0);
-  }
-
-  const char16_t* Store(const char16_t* Text, qsizetype Len) {
-    constexpr qsizetype ChunkSize = 1 << 16;
-    if (FChunks.empty() || FChunkUsed + Len > FChunkSize) {
-      FChunkSize = std::max(ChunkSize, Len);
-      FChunks.push_back(std::make_unique<char16_t[]>(std::size_t(FChunkSize)));
-      FChunkUsed = 0;
-    }
-    char16_t* Dest = FChunks.back().get() + FChunkUsed;
-    if (Len > 0) std::memcpy(Dest, Text, std::size_t(Len) * sizeof(char16_t));
-    FChunkUsed += Len;
-    return Dest;
-  }
-
-  void Grow() {
-    std::vector<std::int32_t> Slots(FSlots.size() * 2, -1);
-    for (std::size_t Id = 0; Id < FKeys.size(); ++Id) {
-      std::size_t Slot = FKeys[Id].Hash & (Slots.size() - 1);
-      while (Slots[Slot] >= 0) Slot = (Slot + 1) & (Slots.size() - 1);
-      Slots[Slot] = std::int32_t(Id);
-    }
-    FSlots.swap(Slots);
-  }
-
-  std::vector<std::int32_t> FSlots;
-  std::vector<TKey> FKeys;
-  std::vector<std::unique_ptr<char16_t[]>> FChunks;
-  qsizetype FChunkUsed = 0;
-  qsizetype FChunkSize = 0;
+  const QStringList& FLeft;
+  const QStringList& FRight;
 };
 
-inline std::size_t HashText(const char16_t* Text, qsizetype Len) { return qHash(QStringView(Text, Len), 0); }
+// The comparison keys of lines, kept only while two are compared.
+class TKeys {
+ public:
+  explicit TKeys(const TDiffOptions& Options) : FOptions(Options), FIdentity(NormalizationIsIdentity(Options)) {}
 
-// Interns one side into its own table; Ids receives the side-local numbers.
-void InternSide(const QStringList& Lines, const TDiffOptions& Options, TKeyTable& Table,
-                std::vector<std::int32_t>& Ids) {
-  Ids.resize(std::size_t(Lines.size()));
-  if (NormalizationIsIdentity(Options)) {
-    for (qsizetype I = 0; I < Lines.size(); ++I) {
-      const QString& Line = Lines.at(I);
-      const auto* Text = reinterpret_cast<const char16_t*>(Line.constData());
-      Ids[std::size_t(I)] = Table.Intern(Text, Line.size(), HashText(Text, Line.size()), false);
-    }
-    return;
+  std::uint32_t Hash(const QString& Line) {
+    if (FIdentity) return HashUnits(reinterpret_cast<const char16_t*>(Line.constData()), std::size_t(Line.size()));
+    NormalizeLineInto(Line, FOptions, FFirst);
+    return HashUnits(FFirst.data(), FFirst.size());
   }
-  std::vector<char16_t> Key;
-  for (qsizetype I = 0; I < Lines.size(); ++I) {
-    NormalizeLineInto(Lines.at(I), Options, Key);
-    const auto Len = qsizetype(Key.size());
-    Ids[std::size_t(I)] = Table.Intern(Key.data(), Len, HashText(Key.data(), Len), true);
+
+  bool Equal(const QString& A, const QString& B) {
+    if (FIdentity) return A == B;
+    NormalizeLineInto(A, FOptions, FFirst);
+    NormalizeLineInto(B, FOptions, FSecond);
+    return FFirst == FSecond;
   }
+
+ private:
+  const TDiffOptions& FOptions;
+  bool FIdentity;
+  std::vector<char16_t> FFirst;
+  std::vector<char16_t> FSecond;
+};
+
+// The hash of every line of Lines[Offset .. Offset + Count) into Hashes, in
+// two parallel halves for large inputs.
+void HashLines(const TAllLines& Lines, std::size_t Offset, std::size_t Count, const TDiffOptions& Options,
+               std::uint32_t* Hashes) {
+  auto HashRange = [&](std::size_t Begin, std::size_t End) {
+    TKeys Keys(Options);
+    for (std::size_t I = Begin; I < End; ++I) Hashes[I] = Keys.Hash(Lines[Offset + I]);
+  };
+  RunInParallel(
+      qsizetype(Count) >= ParallelLineThreshold / 2, [&] { HashRange(0, Count / 2); },
+      [&] { HashRange(Count / 2, Count); });
 }
+
+// Open addressing over the hashes; each symbol remembers its first line.
+class TSymbolTable {
+ public:
+  TSymbolTable(const TAllLines& Lines, const TDiffOptions& Options) : FLines(Lines), FKeys(Options) {
+    // At most two in three slots are ever used.
+    FSlots.assign(Lines.Size() + Lines.Size() / 2 + 1, {0, -1});
+  }
+
+  std::int32_t SymbolCount() const { return std::int32_t(FFirstLine.size()); }
+
+  // Symbols of the lines Begin .. Begin + Count (at most Batch); Symbols may
+  // be Hashes itself: each hash is read before its symbol is written.
+  void InternBatch(const std::uint32_t* Hashes, std::size_t Begin, std::size_t Count, std::int32_t* Symbols) {
+    // Fetch ahead, stage by stage: the slots, the first line of the symbol
+    // each slot holds, that line's text. Only the last stage decides.
+    std::int32_t Candidate[Batch];
+    for (std::size_t K = 0; K < Count; ++K) Prefetch(&FSlots[Home(Hashes[K])]);
+    for (std::size_t K = 0; K < Count; ++K) {
+      Candidate[K] = Peek(Hashes[K]);
+      if (Candidate[K] >= 0) Prefetch(&FFirstLine[std::size_t(Candidate[K])]);
+    }
+    for (std::size_t K = 0; K < Count; ++K)
+      if (Candidate[K] >= 0) Prefetch(&FLines[std::size_t(FFirstLine[std::size_t(Candidate[K])])]);
+    for (std::size_t K = 0; K < Count; ++K)
+      if (Candidate[K] >= 0) Prefetch(FLines[std::size_t(FFirstLine[std::size_t(Candidate[K])])].constData());
+    for (std::size_t K = 0; K < Count; ++K) Symbols[K] = Intern(Hashes[K], Begin + K);
+  }
+
+ private:
+  struct TSlot {
+    std::uint32_t Hash;
+    std::int32_t Symbol;  // -1: empty
+  };
+
+  // The symbol of the first slot with this hash, or -1.
+  std::int32_t Peek(std::uint32_t Hash) const {
+    for (std::size_t S = Home(Hash);; S = Next(S))
+      if (FSlots[S].Symbol < 0 || FSlots[S].Hash == Hash) return FSlots[S].Symbol;
+  }
+
+  // The first slot to probe for a hash: its place in the table by its top bits.
+  std::size_t Home(std::uint32_t Hash) const { return std::size_t((std::uint64_t(Hash) * FSlots.size()) >> 32); }
+  std::size_t Next(std::size_t Slot) const { return Slot + 1 == FSlots.size() ? 0 : Slot + 1; }
+
+  std::int32_t Intern(std::uint32_t Hash, std::size_t Line) {
+    std::size_t S = Home(Hash);
+    for (;; S = Next(S)) {
+      const TSlot& Slot = FSlots[S];
+      if (Slot.Symbol < 0) break;
+      if (Slot.Hash == Hash && FKeys.Equal(FLines[std::size_t(FFirstLine[std::size_t(Slot.Symbol)])], FLines[Line]))
+        return Slot.Symbol;
+    }
+    const auto Symbol = std::int32_t(FFirstLine.size());
+    FFirstLine.push_back(std::int32_t(Line));
+    FSlots[S] = {Hash, Symbol};
+    return Symbol;
+  }
+
+  const TAllLines& FLines;
+  TKeys FKeys;
+  std::vector<TSlot> FSlots;
+  std::vector<std::int32_t> FFirstLine;  // of each symbol, as an index into FLines
+};
 
 }  // namespace
 
 TInternedLines InternLines(const QStringList& Left, const QStringList& Right, const TDiffOptions& Options) {
+  const TAllLines Lines(Left, Right);
   TInternedLines Result;
-  TKeyTable LeftTable(Left.size());
-  TKeyTable RightTable(Right.size());
+  Result.Left.resize(std::size_t(Left.size()));
+  Result.Right.resize(std::size_t(Right.size()));
+  // Each line's hash is written where its symbol goes, then replaced by it
+  // (a signed and an unsigned view of the same numbers).
+  auto* LeftHashes = reinterpret_cast<std::uint32_t*>(Result.Left.data());
+  auto* RightHashes = reinterpret_cast<std::uint32_t*>(Result.Right.data());
   RunInParallel(
-      Left.size() + Right.size() >= ParallelLineThreshold,
-      [&] { InternSide(Left, Options, LeftTable, Result.Left); },
-      [&] { InternSide(Right, Options, RightTable, Result.Right); });
+      Lines.Size() >= std::size_t(ParallelLineThreshold),
+      [&] { HashLines(Lines, 0, Result.Left.size(), Options, LeftHashes); },
+      [&] { HashLines(Lines, Result.Left.size(), Result.Right.size(), Options, RightHashes); });
 
-  // Left numbers stay; each distinct right key takes the left number of the
-  // same key, or a new one.
-  auto Next = std::int32_t(LeftTable.Keys().size());
-  std::vector<std::int32_t> RightToShared;
-  RightToShared.reserve(RightTable.Keys().size());
-  for (const auto& Key : RightTable.Keys()) {
-    const std::int32_t Id = LeftTable.Find(Key.Text, Key.Len, Key.Hash);
-    RightToShared.push_back(Id >= 0 ? Id : Next++);
-  }
-  for (std::int32_t& Id : Result.Right) Id = RightToShared[std::size_t(Id)];
-  Result.SymbolCount = Next;
+  TSymbolTable Table(Lines, Options);
+  auto InternSide = [&](std::uint32_t* Hashes, std::int32_t* Symbols, std::size_t Offset, std::size_t Count) {
+    for (std::size_t Begin = 0; Begin < Count; Begin += Batch)
+      Table.InternBatch(Hashes + Begin, Offset + Begin, std::min(Batch, Count - Begin), Symbols + Begin);
+  };
+  InternSide(LeftHashes, Result.Left.data(), 0, Result.Left.size());
+  InternSide(RightHashes, Result.Right.data(), Result.Left.size(), Result.Right.size());
+  Result.SymbolCount = Table.SymbolCount();
   return Result;
 }
