@@ -5,6 +5,10 @@
 #include <cstring>
 #include <utility>
 
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 // True when one of the four UTF-16 units in Word is below 0x0E, the range that
@@ -16,6 +20,31 @@ bool HasUnitBelowCarriageReturnPlusOne(std::uint64_t Word) {
   return ((Word - kLimit) & ~Word & kHigh) != 0;
 }
 
+// The first position at or after i (and below n) that may hold CR or LF, or n.
+qsizetype SkipToLineEnd(const char16_t* p, qsizetype i, qsizetype n) {
+#if defined(__SSE2__) || defined(_M_X64)
+  // Eight units at a time: a mask of those equal to LF or CR.
+  const __m128i lf = _mm_set1_epi16(u'\n');
+  const __m128i cr = _mm_set1_epi16(u'\r');
+  for (; i + 8 <= n; i += 8) {
+    const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+    const int mask = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(units, lf), _mm_cmpeq_epi16(units, cr)));
+    if (mask != 0) {
+      int bit = 0;
+      while (!((mask >> bit) & 1)) ++bit;
+      return i + bit / 2;
+    }
+  }
+#endif
+  // Four units at a time while none of them can be a line end.
+  for (; i + 4 <= n; i += 4) {
+    std::uint64_t word;
+    std::memcpy(&word, p + i, sizeof word);
+    if (HasUnitBelowCarriageReturnPlusOne(word)) return i;
+  }
+  return i;
+}
+
 // Calls Line(start, length, end) for every line of p[0 .. n), where end is
 // the position of its terminator (n for a last line without one). CR LF, a
 // lone CR and a lone LF each end a line; text after the last terminator is a
@@ -24,16 +53,7 @@ template <class TLine>
 void ForEachLine(const char16_t* p, qsizetype n, TLine&& Line) {
   qsizetype start = 0;
   qsizetype i = 0;
-  while (i < n) {
-    // Skip four units at a time while none of them can be a line end.
-    if (i + 4 <= n) {
-      std::uint64_t word;
-      std::memcpy(&word, p + i, sizeof word);
-      if (!HasUnitBelowCarriageReturnPlusOne(word)) {
-        i += 4;
-        continue;
-      }
-    }
+  while ((i = SkipToLineEnd(p, i, n)) < n) {
     const char16_t c = p[i];
     if (c == u'\n') {
       Line(start, i - start, i);
