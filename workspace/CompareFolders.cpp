@@ -23,6 +23,8 @@ constexpr TWorkspaceCommand ContentOnlyCommands[] = {
 }  // namespace
 
 void TWorkspace::CompareFolders(const QString& LeftPath, const QString& RightPath) {
+  // An edit still open belongs to the texts whose rows are about to go.
+  if (IsEditingCell()) CommitCellEdit(false);
   if (FView.IsGettingStartedVisible()) FView.HideGettingStarted();
   for (const TWorkspaceCommand Command : NavigationCommands) FView.SetCommandEnabled(Command, true);
   for (const TWorkspaceCommand Command : ContentOnlyCommands) FView.SetCommandEnabled(Command, false);

@@ -4,9 +4,11 @@
 #include "CommandError.h"
 #include "DiffEngine.h"
 #include "FormatText.h"
+#include "RecomputeMailbox.h"
 #include "Translate.h"
 
 #include <QFileInfo>
+#include <QMutexLocker>
 
 #include <algorithm>
 
@@ -36,7 +38,20 @@ bool IsExistingFile(const QString& Path) {
 
 }  // namespace
 
-TWorkspace::TWorkspace(IWorkspaceView& View) : FView(View) {}
+TWorkspace::TWorkspace(IWorkspaceView& View)
+    : FView(View),
+      FDiffEngine(ComputeDiff),
+      FRecomputeContext(std::make_unique<QObject>()),
+      FRecomputeMailbox(std::make_shared<TRecomputeMailbox>()) {
+  FRecomputeMailbox->Context = FRecomputeContext.get();
+}
+
+TWorkspace::~TWorkspace() {
+  // Jobs still running finish on their own and queue nothing; results already
+  // queued go with the context object.
+  QMutexLocker Lock(&FRecomputeMailbox->Mutex);
+  FRecomputeMailbox->Context = nullptr;
+}
 
 QString TWorkspace::LineCountPrefix() const {
   return FormatText(Translate(QStringLiteral("%d lines (left file) vs %d lines (right file).")),
@@ -57,6 +72,8 @@ void TWorkspace::CompareTextFiles(const QString& LeftPath, const QString& RightP
     return;
   }
 
+  // An edit still open belongs to the texts about to go.
+  if (IsEditingCell()) CommitCellEdit(false);
   if (FView.IsGettingStartedVisible()) FView.HideGettingStarted();
   FFolderMode = false;
   for (const TWorkspaceCommand Command : ContentCommands) FView.SetCommandEnabled(Command, true);
@@ -72,6 +89,7 @@ void TWorkspace::CompareTextFiles(const QString& LeftPath, const QString& RightP
   FLeftLines.clear();
   FRightLines.clear();
   FDiffItems.clear();
+  FDiffItemsStale = false;
   FillGrid();
   FUnsavedChanges = false;
 
@@ -96,6 +114,7 @@ void TWorkspace::CompareTextFiles(const QString& LeftPath, const QString& RightP
 void TWorkspace::RecomputeDiff() {
   FFolderMode = false;
   FDiffItems = ComputeDiff(FLeftLines, FRightLines, DiffOptions());
+  FDiffItemsStale = false;
   FillGrid();
   FView.SetCursor(TCursorKind::Default);
 }

@@ -8,10 +8,17 @@
 #include "TextEncoding.h"
 #include "WorkspaceView.h"
 
+#include <QFuture>
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+#include <memory>
+#include <optional>
 #include <vector>
+
+class QObject;
+struct TRecomputeMailbox;
 
 // One undo snapshot, taken before a change of the texts.
 struct TUndoState {
@@ -24,9 +31,32 @@ struct TUndoState {
 
 inline constexpr int MaxUndoStates = 3;
 
+// The line alignment the background re-comparison runs (ComputeDiff unless a
+// test puts a slower or failing one in its place).
+using TDiffEngine = std::function<TDiffItems(const QStringList&, const QStringList&, const TDiffOptions&)>;
+
+// Unsaved changes, kept per side: a save clears only its own side. Assigning
+// a Boolean sets both sides; as a Boolean it tells whether either side has some.
+struct TUnsavedChanges {
+  bool Left = false;
+  bool Right = false;
+  TUnsavedChanges& operator=(bool Both) {
+    Left = Right = Both;
+    return *this;
+  }
+  operator bool() const { return Left || Right; }
+};
+
+// Both lists have the same number of lines and every line equals its
+// partner code unit by code unit (no comparison option applies).
+bool LinesIdentical(const QStringList& A, const QStringList& B);
+
 class TWorkspace {
  public:
   explicit TWorkspace(IWorkspaceView& View);
+  ~TWorkspace();
+  TWorkspace(const TWorkspace&) = delete;
+  TWorkspace& operator=(const TWorkspace&) = delete;
 
   // Loads both files as text and shows their comparison. Paths arrive trimmed.
   void CompareTextFiles(const QString& LeftPath, const QString& RightPath);
@@ -42,6 +72,66 @@ class TWorkspace {
   void ClearUndoStack();
 
   TDiffOptions DiffOptions() const;
+
+  // Difference navigation. A difference block is a maximal run of
+  // consecutive items that are not equal; folder mode stops at every
+  // differing row instead.
+  void GetDifferenceBlock(int Index, int& First, int& Last) const;
+  int FindFollowingDifferenceRow(int Row) const;  // -1 when there is none
+  int FindPrecedingDifferenceRow(int Row) const;
+  // Selects Row (clamped to the data rows) and scrolls it to the middle.
+  void GoToRow(int Row);
+  // The four commands: Previous and Next beep at the ends (no wrap-around);
+  // First and Last do nothing without a difference.
+  void GoToPreviousDifference();
+  void GoToNextDifference();
+  void GoToFirstDifference();
+  void GoToLastDifference();
+
+  // Merging. The commands beep in folder mode; the block ones do nothing
+  // without a valid selected row.
+  void CopyToRight();
+  void CopyToLeft();
+  void CopyAllToRight();
+  void CopyAllToLeft();
+  // The block of item Index carried across.
+  void CopyBlockToRight(int Index);
+  void CopyBlockToLeft(int Index);
+  // Where the lines of items First ... Last lie, or would lie, on the target side.
+  void GetRightTargetRange(int First, int Last, int& Start, int& Count) const;
+  void GetLeftTargetRange(int First, int Last, int& Start, int& Count) const;
+  // The undo command (Ctrl+Z, the button, the menu): beeps in folder mode.
+  void UndoLastChange();
+  // Restores the newest snapshot and its selection; beeps on an empty stack.
+  void UndoLastMerge();
+
+  // In-cell editing. CanEditCell tells whether the cell stands for a line,
+  // and which; BeginCellEdit opens the editor on it (a beep when it cannot);
+  // CommitCellEdit closes it, with Apply writing its text into the line the
+  // edit was opened on.
+  bool CanEditCell(int ACol, int ARow, int& LineIndex);
+  void BeginCellEdit(int ACol, int ARow);
+  void CommitCellEdit(bool Apply);
+  bool IsEditingCell() const { return FEditingRow >= 0; }
+  int EditingRow() const { return FEditingRow; }
+  int EditingCol() const { return FEditingCol; }
+
+  // Save Left and Save Right: the save dialog, then the side's lines in
+  // the encoding they were read in.
+  void SaveLeft();
+  void SaveRight();
+
+  // Background re-comparison of the current texts. Only the newest job's
+  // result is installed; the application-starting cursor shows meanwhile.
+  void RecomputeDiffAsync();
+  void ApplyRecomputedDiff(const TDiffItems& Items, int JobId);
+  // A result is still to come for the current texts.
+  bool IsRecomputePending() const { return FDiffItemsStale; }
+  // Waits for the newest job and installs its result, so that the items
+  // describe the current texts again. Every command that looks lines up
+  // through the items runs this first.
+  void FinishPendingRecompute();
+  void SetDiffEngine(TDiffEngine Engine);
 
   // Result rows (the grid's row model): row 0 is the header, row r >= 1
   // shows item r - 1; never fewer than 2 rows in text mode, and the header
@@ -65,6 +155,8 @@ class TWorkspace {
   const TDiffItems& DiffItems() const { return FDiffItems; }
   bool FolderMode() const { return FFolderMode; }
   bool UnsavedChanges() const { return FUnsavedChanges; }
+  bool LeftUnsavedChanges() const { return FUnsavedChanges.Left; }
+  bool RightUnsavedChanges() const { return FUnsavedChanges.Right; }
   TTextEncoding LeftEncoding() const { return FLeftEncoding; }
   TTextEncoding RightEncoding() const { return FRightEncoding; }
   bool LeftHasBOM() const { return FLeftHasBOM; }
@@ -96,7 +188,7 @@ class TWorkspace {
   QStringList FRightLines;
   TDiffItems FDiffItems;
   bool FFolderMode = false;
-  bool FUnsavedChanges = false;
+  TUnsavedChanges FUnsavedChanges;
   // Folder mode: the texts of columns 1 and 2, one per item.
   QStringList FFolderLeftCells;
   QStringList FFolderRightCells;
@@ -129,5 +221,35 @@ class TWorkspace {
   // Number of the latest background re-comparison.
   int FDiffRecomputeJobId = 0;
 
+  // The in-cell edit: the cell, the line it was opened on and the job
+  // number then (a text change in between advances it), and the commit guard.
+  int FEditingRow = -1;
+  int FEditingCol = -1;
+  int FEditingLineIndex = -1;
+  int FEditingJobId = 0;
+  bool FInCellEditCommit = false;
+
   IWorkspaceView& FView;
+
+  // Background re-comparison: the engine, the newest job, whether the items
+  // still wait for its result, and where results are queued back to (a
+  // context object owned here, so a result for a destroyed workspace is dropped).
+  TDiffEngine FDiffEngine;
+  QFuture<std::optional<TDiffItems>> FNewestJob;
+  int FNewestJobId = 0;
+  bool FDiffItemsStale = false;
+  std::unique_ptr<QObject> FRecomputeContext;
+  std::shared_ptr<TRecomputeMailbox> FRecomputeMailbox;
+
+  // Shared steps of the navigation, save and copy commands.
+  void GoToStopOrBeep(int Target);
+  void SaveSide(bool Left);
+  // Folder mode beeps (false); else the contents guard, and an open edit is committed.
+  bool StartTextChangeCommand();
+  void CopyBlockCommand(bool ToRight);
+  void CopyAllCommand(bool ToRight);
+  void CopyBlock(int Index, bool ToRight);
+  void GetTargetRange(int First, int Last, bool RightSide, int& Start, int& Count) const;
+  // Marks the changed side(s) unsaved, enables Undo and starts the re-comparison.
+  void TextsChanged(bool Left, bool Right);
 };

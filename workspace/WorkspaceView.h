@@ -61,4 +61,30 @@ class IWorkspaceView {
   virtual int GridTopRow() const = 0;
   virtual void SetGridSelection(int Row, int Col) = 0;
   virtual void SetGridTopRow(int Row) = 0;
+
+  // Number of data rows the grid shows in full at this moment (at least 1).
+  virtual int GridVisibleRowCount() const { return 1; }
+  // One row's text changed in place: the grid measures that row again and repaints it.
+  virtual void GridRowEdited(int Row) { (void)Row; }
+
+  // The in-cell editor over cell (Col, Row): shown with Text, all of it
+  // selected and focused; its current text; hidden again, focus back on the grid.
+  virtual void ShowCellEditor(int Col, int Row, const QString& Text) {
+    (void)Col, (void)Row, (void)Text;
+  }
+  virtual QString CellEditorText() const { return {}; }
+  virtual void HideCellEditor() {}
+
+  // The save dialog, starting in Folder with FileName proposed (either may be
+  // empty); asks before replacing an existing file. The chosen path, or an
+  // empty text when the user cancelled.
+  virtual QString AskSaveFileName(const QString& Folder, const QString& FileName) {
+    (void)Folder, (void)FileName;
+    return {};
+  }
+  // The text of one side's path box.
+  virtual QString SidePathText(bool Left) const {
+    (void)Left;
+    return {};
+  }
 };

@@ -18,7 +18,7 @@ struct TWorkspaceTestAccess {
   QStringList& FRightLines;
   TDiffItems& FDiffItems;
   bool& FFolderMode;
-  bool& FUnsavedChanges;
+  TUnsavedChanges& FUnsavedChanges;
   std::vector<TUndoState>& FUndoStack;
   int& FDiffRecomputeJobId;
 };

@@ -1,8 +1,35 @@
 #include "WorkspaceTestSupport.h"
 
+#include "WorkspaceTestAccess.h"
+
+#include <QCoreApplication>
 #include <QFile>
+#include <QThreadPool>
+
+#include <memory>
 
 namespace {
+
+// Results of background jobs are queued to the event loop, which needs an application object.
+class TApplicationEnvironment : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    static int Argc = 1;
+    static char Name[] = "velmarch_workspace_tests";
+    static char* Argv[] = {Name, nullptr};
+    FApp = std::make_unique<QCoreApplication>(Argc, Argv);
+  }
+  void TearDown() override {
+    QThreadPool::globalInstance()->waitForDone();
+    FApp.reset();
+  }
+
+ private:
+  std::unique_ptr<QCoreApplication> FApp;
+};
+
+[[maybe_unused]] const auto* const ApplicationEnvironment =
+    ::testing::AddGlobalTestEnvironment(new TApplicationEnvironment);
 
 QString KindName(TMessageKind Kind) {
   switch (Kind) {
@@ -45,7 +72,7 @@ QString CommandName(TWorkspaceCommand Command) {
 
 bool TRecordingView::ShowMessage(TMessageKind Kind, const QString& Text) {
   Calls << QStringLiteral("Message %1: %2").arg(KindName(Kind), Text);
-  return true;
+  return Kind != TMessageKind::Confirmation || ConfirmAnswer;
 }
 void TRecordingView::Beep() { Calls << QStringLiteral("Beep"); }
 void TRecordingView::SetCursor(TCursorKind Cursor) { Calls << QStringLiteral("Cursor ") + CursorName(Cursor); }
@@ -59,9 +86,28 @@ void TRecordingView::HideGettingStarted() {
 void TRecordingView::SetStatusText(const QString& Text) { Calls << QStringLiteral("Status: ") + Text; }
 void TRecordingView::GridRowsChanged() { Calls << QStringLiteral("GridRowsChanged"); }
 void TRecordingView::SetGridSelection(int Row, int Col) {
+  SelectedRow = Row;
+  SelectedCol = Col;
   Calls << QStringLiteral("SetGridSelection %1 %2").arg(Row).arg(Col);
 }
-void TRecordingView::SetGridTopRow(int Row) { Calls << QStringLiteral("SetGridTopRow %1").arg(Row); }
+void TRecordingView::SetGridTopRow(int Row) {
+  TopRow = Row;
+  Calls << QStringLiteral("SetGridTopRow %1").arg(Row);
+}
+void TRecordingView::GridRowEdited(int Row) { Calls << QStringLiteral("GridRowEdited %1").arg(Row); }
+void TRecordingView::ShowCellEditor(int Col, int Row, const QString& Text) {
+  EditorVisible = true;
+  EditorText = Text;
+  Calls << QStringLiteral("ShowCellEditor %1 %2: %3").arg(Col).arg(Row).arg(Text);
+}
+void TRecordingView::HideCellEditor() {
+  EditorVisible = false;
+  Calls << QStringLiteral("HideCellEditor");
+}
+QString TRecordingView::AskSaveFileName(const QString& Folder, const QString& FileName) {
+  Calls << QStringLiteral("AskSaveFileName %1|%2").arg(Folder, FileName);
+  return SaveFileName;
+}
 
 QStringList TRecordingView::CallsStartingWith(const QString& Prefix) const {
   QStringList Result;
@@ -85,4 +131,25 @@ QStringList WorkspaceFixture::GridTexts() const {
   return Rows;
 }
 
+void WorkspaceFixture::CompareLines(const QString& Left, const QString& Right) {
+  Mutable(W).FLeftLines = Lines(Left);
+  Mutable(W).FRightLines = Lines(Right);
+  W.RecomputeDiff();
+  View.Calls.clear();
+}
+
 TDiffItems MakeItems(std::initializer_list<TDiffItem> Items) { return TDiffItems(Items); }
+
+TDiffItems ItemsOfKinds(std::initializer_list<TDiffKind> Kinds) {
+  TDiffItems Items;
+  std::int32_t Index = 0;
+  for (const TDiffKind Kind : Kinds) {
+    Items.push_back({Index, Index, Kind});
+    ++Index;
+  }
+  return Items;
+}
+
+QStringList Lines(const QString& CommaSeparated) {
+  return CommaSeparated.isEmpty() ? QStringList() : CommaSeparated.split(QLatin1Char(','));
+}

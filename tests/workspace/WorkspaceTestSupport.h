@@ -36,6 +36,13 @@ class TRecordingView : public IWorkspaceView {
   int GridTopRow() const override { return TopRow; }
   void SetGridSelection(int Row, int Col) override;
   void SetGridTopRow(int Row) override;
+  int GridVisibleRowCount() const override { return VisibleRows; }
+  void GridRowEdited(int Row) override;
+  void ShowCellEditor(int Col, int Row, const QString& Text) override;
+  QString CellEditorText() const override { return EditorText; }
+  void HideCellEditor() override;
+  QString AskSaveFileName(const QString& Folder, const QString& FileName) override;
+  QString SidePathText(bool Left) const override { return Left ? LeftPath : RightPath; }
 
   // The calls whose text starts with Prefix, in order.
   QStringList CallsStartingWith(const QString& Prefix) const;
@@ -45,6 +52,16 @@ class TRecordingView : public IWorkspaceView {
   int SelectedRow = 1;
   int SelectedCol = 1;
   int TopRow = 1;
+  int VisibleRows = 20;
+  // What a confirmation box answers (Yes when true).
+  bool ConfirmAnswer = true;
+  // The in-cell editor: shown or not, and its text.
+  bool EditorVisible = false;
+  QString EditorText;
+  // The path the save dialog returns (empty: cancelled), and the path boxes.
+  QString SaveFileName;
+  QString LeftPath;
+  QString RightPath;
 };
 
 QString CommandName(TWorkspaceCommand Command);
@@ -74,6 +91,9 @@ class WorkspaceFixture : public ::testing::Test {
   QString DirPath() const { return Dir.path(); }
   // Every cell of every row, "c0|c1|c2" per row, row 0 included.
   QStringList GridTexts() const;
+  // Both texts ("a,b,c") and their comparison, as a text comparison leaves
+  // them; the view's log starts afresh.
+  void CompareLines(const QString& Left, const QString& Right);
 
   QTemporaryDir Dir;
   TLocaleScope Locale;
@@ -83,3 +103,9 @@ class WorkspaceFixture : public ::testing::Test {
 
 // Items in display order from a compact description: one TDiffItem per entry.
 TDiffItems MakeItems(std::initializer_list<TDiffItem> Items);
+
+// Items of the given kinds, one per row, with running line indexes on both sides.
+TDiffItems ItemsOfKinds(std::initializer_list<TDiffKind> Kinds);
+
+// Splits "a,b,c" into lines ("" gives no lines).
+QStringList Lines(const QString& CommaSeparated);

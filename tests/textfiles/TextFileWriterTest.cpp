@@ -1,0 +1,187 @@
+// Saving: the exact bytes for every encoding, the round trip of loaded files,
+// characters the ANSI code page lacks, and a write that fails part-way.
+#include "CommandError.h"
+#include "TextEncoding.h"
+#include "TextFileWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <csignal>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace std::literals;
+
+namespace {
+
+QByteArray B(std::string_view Bytes) { return QByteArray(Bytes.data(), qsizetype(Bytes.size())); }
+
+QByteArray ReadAll(const QString& Path) {
+  QFile File(Path);
+  EXPECT_TRUE(File.open(QIODevice::ReadOnly)) << Path.toStdString();
+  return File.readAll();
+}
+
+class TextFileWriterTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(FDir.isValid()); }
+  QString Path(const QString& Name) const { return FDir.filePath(Name); }
+  QString Write(const QString& Name, const QByteArray& Bytes) {
+    QFile File(Path(Name));
+    EXPECT_TRUE(File.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    EXPECT_EQ(File.write(Bytes), Bytes.size());
+    return Path(Name);
+  }
+  QTemporaryDir FDir;
+};
+
+struct TEncodeCase {
+  std::string Name;
+  TTextEncoding Encoding;
+  bool HasBOM;
+  QByteArray Expected;
+};
+
+TEST_F(TextFileWriterTest, BytesForEveryEncoding) {
+  const QStringList Lines = {QStringLiteral("a\u00E9"), QString(), QStringLiteral("\u20AC")};
+  const std::vector<TEncodeCase> Cases = {
+      {"UTF-8 without mark", TTextEncoding::Utf8, false, B("a\xC3\xA9\r\n\r\n\xE2\x82\xAC\r\n")},
+      {"UTF-8 with one mark", TTextEncoding::Utf8, true, B("\xEF\xBB\xBF" "a\xC3\xA9\r\n\r\n\xE2\x82\xAC\r\n")},
+      {"UTF-16 LE", TTextEncoding::Utf16LE, true, B("\xFF\xFE" "a\0\xE9\0\r\0\n\0\r\0\n\0\xAC\x20\r\0\n\0"sv)},
+      {"UTF-16 BE", TTextEncoding::Utf16BE, true, B("\xFE\xFF" "\0a\0\xE9\0\r\0\n\0\r\0\n\x20\xAC\0\r\0\n"sv)},
+      {"UTF-16 always gets its mark", TTextEncoding::Utf16LE, false,
+       B("\xFF\xFE" "a\0\xE9\0\r\0\n\0\r\0\n\0\xAC\x20\r\0\n\0"sv)},
+      {"ANSI, no mark", TTextEncoding::Ansi, false, B("a\xE9\r\n\r\n\x80\r\n")},
+  };
+  for (const TEncodeCase& Case : Cases) {
+    EXPECT_EQ(EncodeTextFile(Lines, Case.Encoding, Case.HasBOM), Case.Expected) << Case.Name;
+    const QString File = Path(QStringLiteral("out.txt"));
+    SaveTextFile(File, Lines, Case.Encoding, Case.HasBOM);
+    EXPECT_EQ(ReadAll(File), Case.Expected) << Case.Name;
+  }
+}
+
+TEST_F(TextFileWriterTest, NoLinesGiveOnlyThePreamble) {
+  EXPECT_EQ(EncodeTextFile({}, TTextEncoding::Utf8, true), B("\xEF\xBB\xBF"));
+  EXPECT_EQ(EncodeTextFile({}, TTextEncoding::Utf8, false), QByteArray());
+  EXPECT_EQ(EncodeTextFile({}, TTextEncoding::Utf16BE, true), B("\xFE\xFF"));
+  EXPECT_EQ(EncodeTextFile({}, TTextEncoding::Ansi, false), QByteArray());
+  SaveTextFile(Path(QStringLiteral("empty.txt")), {}, TTextEncoding::Ansi, false);
+  EXPECT_EQ(ReadAll(Path(QStringLiteral("empty.txt"))), QByteArray());
+}
+
+TEST_F(TextFileWriterTest, LoadedFilesComeBackByteForByte) {
+  // Every byte value but CR and LF inside the lines of the ANSI file.
+  QByteArray AllBytes;
+  for (int Value = 0; Value < 256; ++Value) {
+    if (Value == '\r' || Value == '\n') continue;
+    AllBytes.append(char(Value));
+    if (Value % 32 == 31) AllBytes.append("\r\n");
+  }
+  AllBytes.append("\r\n\r\n");  // an empty last line, then the final line end
+  const std::vector<std::pair<std::string, QByteArray>> Files = {
+      {"ANSI, all byte values", AllBytes},
+      {"ANSI/ASCII", B("plain\r\n\tindented \r\n\r\n")},
+      {"UTF-8", B("caf\xC3\xA9\r\n\xF0\x9F\x98\x80 wide\r\n")},
+      {"UTF-8 with BOM", B("\xEF\xBB\xBF" "caf\xC3\xA9\r\n\xEF\xBB\xBF second mark is text\r\n")},
+      {"UTF-16 LE", B("\xFF\xFE" "a\0\xE9\0\r\0\n\0=\xD8\0\xDE\r\0\n\0"sv)},
+      {"UTF-16 BE", B("\xFE\xFF" "\0a\0\xE9\0\r\0\n\xD8=\xDE\0\0\r\0\n"sv)},
+      {"UTF-16 LE with a lone surrogate", B("\xFF\xFE" "\0\xD8x\0\r\0\n\0"sv)},
+  };
+  for (const auto& [Name, Bytes] : Files) {
+    const QString Source = Write(QStringLiteral("source.txt"), Bytes);
+    QStringList Lines;
+    TTextEncoding Encoding = TTextEncoding::Ansi;
+    bool HasBOM = false;
+    QString EncName;
+    LoadTextFile(Source, Lines, Encoding, HasBOM, EncName);
+    const QString Saved = Path(QStringLiteral("saved.txt"));
+    SaveTextFile(Saved, Lines, Encoding, HasBOM);
+    EXPECT_EQ(ReadAll(Saved), Bytes) << Name << " (" << EncName.toStdString() << ")";
+  }
+}
+
+TEST_F(TextFileWriterTest, LineEndsBecomeCrLf) {
+  const QString Source = Write(QStringLiteral("lf.txt"), B("one\ntwo\rthree"));
+  QStringList Lines;
+  TTextEncoding Encoding = TTextEncoding::Ansi;
+  bool HasBOM = false;
+  QString EncName;
+  LoadTextFile(Source, Lines, Encoding, HasBOM, EncName);
+  EXPECT_EQ(EncodeTextFile(Lines, Encoding, HasBOM), B("one\r\ntwo\r\nthree\r\n"));
+}
+
+TEST_F(TextFileWriterTest, CountsCharactersTheAnsiCodePageLacks) {
+  struct TCase {
+    QStringList Lines;
+    qsizetype Count;
+  };
+  const std::vector<TCase> Cases = {
+      {{QStringLiteral("plain ASCII")}, 0},
+      {{QStringLiteral("\u00E9\u20AC\u0178\u0081")}, 0},  // all in Windows-1252
+      {{QStringLiteral("\u0101 and \u4E2D")}, 2},
+      {{QStringLiteral("\u0101\u0101"), QStringLiteral("\u0101")}, 3},
+      {{QString::fromUcs4(U"\U0001F600")}, 1},  // a surrogate pair is one character
+      {{QString(QChar(0xD800))}, 1},             // a lone surrogate
+  };
+  for (const TCase& Case : Cases)
+    EXPECT_EQ(CountAnsiUnmappable(Case.Lines), Case.Count) << Case.Lines.join(QLatin1Char('|')).toStdString();
+  EXPECT_EQ(EncodeTextFile({QStringLiteral("\u0101x")}, TTextEncoding::Ansi, false), B("?x\r\n"));
+}
+
+TEST_F(TextFileWriterTest, AFileThatCannotBeCreatedIsReported) {
+  const QString Missing = Path(QStringLiteral("no such folder/out.txt"));
+  try {
+    SaveTextFile(Missing, {QStringLiteral("x")}, TTextEncoding::Utf8, false);
+    ADD_FAILURE() << "no error";
+  } catch (const ECommandError& Error) {
+    EXPECT_TRUE(Error.Message().startsWith(QStringLiteral("Cannot create file \"%1\".").arg(QDir::toNativeSeparators(Missing))))
+        << Error.what();
+  }
+}
+
+// A write that fails part-way (the file-size limit of a child process, as a
+// full disk would) leaves the old file as it was, reports the error and
+// leaves no temporary file behind.
+TEST_F(TextFileWriterTest, AWriteThatFailsPartWayKeepsTheOldFile) {
+  const QByteArray Old = B("the old contents\r\n");
+  const QString Target = Write(QStringLiteral("target.txt"), Old);
+  const QStringList Big(2000, QString(100, QLatin1Char('x')));  // about 200 KB
+
+  const pid_t Child = fork();
+  ASSERT_GE(Child, 0);
+  if (Child == 0) {
+    std::signal(SIGXFSZ, SIG_IGN);  // the write fails with EFBIG instead of ending the process
+    const rlimit Limit = {64 * 1024, 64 * 1024};
+    if (setrlimit(RLIMIT_FSIZE, &Limit) != 0) _exit(3);
+    try {
+      SaveTextFile(Target, Big, TTextEncoding::Utf8, false);
+    } catch (const ECommandError& Error) {
+      const bool Named = Error.Message().startsWith(QStringLiteral("Cannot write file \""));
+      _exit(Named ? 0 : 4);
+    }
+    _exit(2);  // reported success
+  }
+  int Status = 0;
+  ASSERT_EQ(waitpid(Child, &Status, 0), Child);
+  ASSERT_TRUE(WIFEXITED(Status));
+  EXPECT_EQ(WEXITSTATUS(Status), 0) << "2: success reported; 3: no limit; 4: wrong message";
+  EXPECT_EQ(ReadAll(Target), Old);
+  EXPECT_EQ(QDir(FDir.path()).entryList(QDir::Files), QStringList{QStringLiteral("target.txt")});
+
+  // Without the limit the same save replaces the file.
+  SaveTextFile(Target, Big, TTextEncoding::Utf8, false);
+  EXPECT_EQ(ReadAll(Target).size(), 2000 * 102);
+}
+
+}  // namespace

@@ -1,0 +1,131 @@
+// Encoding a line list and writing it through QSaveFile.
+#include "TextFileWriter.h"
+
+#include "AnsiCodePage.h"
+#include "CommandError.h"
+#include "Translate.h"
+
+#include <QDir>
+#include <QHash>
+#include <QSaveFile>
+#include <QtEndian>
+
+#include <new>
+#include <string_view>
+
+namespace {
+
+QString DisplayName(const QString& FileName) { return QDir::toNativeSeparators(FileName); }
+
+bool IsAsciiOnly(QStringView Text) {
+  for (const QChar C : Text)
+    if (C.unicode() >= 0x80) return false;
+  return true;
+}
+
+void AppendUtf16(QByteArray& Out, QStringView Text, bool BigEndian) {
+  const qsizetype At = Out.size();
+  Out.resize(At + Text.size() * 2);
+  if (BigEndian)
+    qToBigEndian<char16_t>(Text.data(), Text.size(), Out.data() + At);
+  else
+    qToLittleEndian<char16_t>(Text.data(), Text.size(), Out.data() + At);
+}
+
+void AppendAnsi(QByteArray& Out, QStringView Text) {
+  if (IsAsciiOnly(Text)) {
+    // Every ANSI code page maps 0x00-0x7F as Latin-1 does.
+    Out.append(Text.toLatin1());
+    return;
+  }
+  const std::string Bytes = platform::AnsiEncode(std::u16string_view(reinterpret_cast<const char16_t*>(Text.data()), std::size_t(Text.size())));
+  Out.append(Bytes.data(), qsizetype(Bytes.size()));
+}
+
+// The line end in the file's encoding.
+QByteArray LineEnd(TTextEncoding Encoding) {
+  switch (Encoding) {
+    case TTextEncoding::Utf16LE: return QByteArray("\r\0\n\0", 4);
+    case TTextEncoding::Utf16BE: return QByteArray("\0\r\0\n", 4);
+    case TTextEncoding::Utf8:
+    case TTextEncoding::Ansi: break;
+  }
+  return QByteArray("\r\n");
+}
+
+}  // namespace
+
+bool WritesPreamble(TTextEncoding Encoding, bool HasBOM) {
+  switch (Encoding) {
+    case TTextEncoding::Utf8: return HasBOM;
+    case TTextEncoding::Utf16LE:
+    case TTextEncoding::Utf16BE: return true;
+    case TTextEncoding::Ansi: break;
+  }
+  return false;
+}
+
+QByteArray EncodeTextFile(const QStringList& Lines, TTextEncoding Encoding, bool HasBOM) {
+  QByteArray Out;
+  if (WritesPreamble(Encoding, HasBOM)) {
+    switch (Encoding) {
+      case TTextEncoding::Utf8: Out.append("\xEF\xBB\xBF"); break;
+      case TTextEncoding::Utf16LE: Out.append("\xFF\xFE"); break;
+      case TTextEncoding::Utf16BE: Out.append("\xFE\xFF"); break;
+      case TTextEncoding::Ansi: break;
+    }
+  }
+  const QByteArray End = LineEnd(Encoding);
+  for (const QString& Line : Lines) {
+    switch (Encoding) {
+      case TTextEncoding::Utf8: Out.append(Line.toUtf8()); break;
+      case TTextEncoding::Utf16LE: AppendUtf16(Out, Line, false); break;
+      case TTextEncoding::Utf16BE: AppendUtf16(Out, Line, true); break;
+      case TTextEncoding::Ansi: AppendAnsi(Out, Line); break;
+    }
+    Out.append(End);
+  }
+  return Out;
+}
+
+qsizetype CountAnsiUnmappable(const QStringList& Lines) {
+  // A character survives when encoding it alone and decoding the bytes gives
+  // it back; the answer per code point is kept, as texts repeat characters.
+  QHash<char32_t, bool> Survives;
+  qsizetype Count = 0;
+  for (const QString& Line : Lines) {
+    if (IsAsciiOnly(Line)) continue;
+    const auto* Units = reinterpret_cast<const char16_t*>(Line.utf16());
+    const qsizetype Size = Line.size();
+    for (qsizetype I = 0; I < Size; ++I) {
+      if (Units[I] < 0x80) continue;
+      qsizetype Length = 1;
+      if (QChar::isHighSurrogate(Units[I]) && I + 1 < Size && QChar::isLowSurrogate(Units[I + 1])) Length = 2;
+      const char32_t CodePoint = Length == 2 ? QChar::surrogateToUcs4(Units[I], Units[I + 1]) : Units[I];
+      auto Known = Survives.constFind(CodePoint);
+      if (Known == Survives.constEnd()) {
+        const std::u16string_view One(Units + I, std::size_t(Length));
+        Known = Survives.insert(CodePoint, platform::AnsiDecode(platform::AnsiEncode(One)) == One);
+      }
+      if (!*Known) ++Count;
+      I += Length - 1;
+    }
+  }
+  return Count;
+}
+
+void SaveTextFile(const QString& FileName, const QStringList& Lines, TTextEncoding Encoding, bool HasBOM) {
+  QByteArray Bytes;
+  try {
+    Bytes = EncodeTextFile(Lines, Encoding, HasBOM);
+  } catch (const std::bad_alloc&) {
+    throw ECommandError(Translate("Not enough memory to write file \"%1\".").arg(DisplayName(FileName)));
+  }
+  QSaveFile File(FileName);
+  if (!File.open(QIODevice::WriteOnly))
+    throw ECommandError(Translate("Cannot create file \"%1\". %2").arg(DisplayName(FileName), File.errorString()));
+  // A short write or a failed commit leaves the old file in place; QSaveFile
+  // removes its temporary file.
+  if (File.write(Bytes) != Bytes.size() || !File.commit())
+    throw ECommandError(Translate("Cannot write file \"%1\". %2").arg(DisplayName(FileName), File.errorString()));
+}

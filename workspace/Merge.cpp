@@ -1,0 +1,170 @@
+// Merging: carrying the selected difference block, or a whole side, across;
+// and undoing the last changes from the snapshots taken before them.
+#include "Translate.h"
+#include "Workspace.h"
+
+#include <algorithm>
+
+bool LinesIdentical(const QStringList& A, const QStringList& B) {
+  // QStringList's equality compares the strings code unit by code unit.
+  return A == B;
+}
+
+void TWorkspace::TextsChanged(bool Left, bool Right) {
+  if (Left) FUnsavedChanges.Left = true;
+  if (Right) FUnsavedChanges.Right = true;
+  FView.SetCommandEnabled(TWorkspaceCommand::Undo, true);
+  RecomputeDiffAsync();
+}
+
+void TWorkspace::GetTargetRange(int First, int Last, bool RightSide, int& Start, int& Count) const {
+  const auto IndexOn = [RightSide](const TDiffItem& Item) { return RightSide ? Item.RightIndex : Item.LeftIndex; };
+  int Min = -1;
+  int Max = -1;
+  for (int I = First; I <= Last; ++I) {
+    const int Index = IndexOn(FDiffItems[std::size_t(I)]);
+    if (Index < 0) continue;
+    if (Min < 0) Min = Index;
+    Max = Index;
+  }
+  if (Min >= 0) {
+    Start = Min;
+    Count = Max - Min + 1;
+    return;
+  }
+  // No line of the block on that side: the place after the nearest line
+  // before the block, else the nearest line after it, else the end.
+  Count = 0;
+  for (int I = First - 1; I >= 0; --I)
+    if (const int Index = IndexOn(FDiffItems[std::size_t(I)]); Index >= 0) {
+      Start = Index + 1;
+      return;
+    }
+  for (int I = Last + 1; I < int(FDiffItems.size()); ++I)
+    if (const int Index = IndexOn(FDiffItems[std::size_t(I)]); Index >= 0) {
+      Start = Index;
+      return;
+    }
+  Start = int((RightSide ? FRightLines : FLeftLines).size());
+}
+
+void TWorkspace::GetRightTargetRange(int First, int Last, int& Start, int& Count) const {
+  GetTargetRange(First, Last, true, Start, Count);
+}
+
+void TWorkspace::GetLeftTargetRange(int First, int Last, int& Start, int& Count) const {
+  GetTargetRange(First, Last, false, Start, Count);
+}
+
+void TWorkspace::CopyBlock(int Index, bool ToRight) {
+  int First = -1;
+  int Last = -1;
+  GetDifferenceBlock(Index, First, Last);
+  if (First < 0) return;
+  const QStringList& Source = ToRight ? FLeftLines : FRightLines;
+  QStringList& Target = ToRight ? FRightLines : FLeftLines;
+
+  QStringList Lines;
+  for (int I = First; I <= Last; ++I) {
+    const TDiffItem& Item = FDiffItems[std::size_t(I)];
+    const int From = ToRight ? Item.LeftIndex : Item.RightIndex;
+    // The items describe the current texts (FinishPendingRecompute ran), so
+    // every index lies inside its list; a stale one is skipped, never read.
+    if (From >= 0 && From < Source.size()) Lines << Source.at(From);
+  }
+  if (Lines.isEmpty()) return;
+
+  int Start = 0;
+  int Count = 0;
+  GetTargetRange(First, Last, ToRight, Start, Count);
+  Start = std::clamp(Start, 0, int(Target.size()));
+  Count = std::min(Count, int(Target.size()) - Start);
+  const int Copied = int(Lines.size());
+  const int Overwritten = std::min(Count, Copied);
+  for (int I = 0; I < Overwritten; ++I) Target[Start + I] = Lines.at(I);
+  for (int I = Overwritten; I < Copied; ++I) Target.insert(Start + I, Lines.at(I));
+  if (Copied < Count) Target.remove(Start + Copied, Count - Copied);
+}
+
+void TWorkspace::CopyBlockToRight(int Index) { CopyBlock(Index, true); }
+
+void TWorkspace::CopyBlockToLeft(int Index) { CopyBlock(Index, false); }
+
+bool TWorkspace::StartTextChangeCommand() {
+  if (FFolderMode) {
+    FView.Beep();
+    return false;
+  }
+  CheckContentsLoaded();
+  if (IsEditingCell()) CommitCellEdit(true);
+  return true;
+}
+
+void TWorkspace::CopyBlockCommand(bool ToRight) {
+  if (!StartTextChangeCommand()) return;
+  FinishPendingRecompute();
+  const int Row = FView.GridSelectedRow();
+  if (Row <= 0 || Row > int(FDiffItems.size())) return;
+  PushUndoState();
+  CopyBlock(Row - 1, ToRight);
+  TextsChanged(!ToRight, ToRight);
+}
+
+void TWorkspace::CopyToRight() { CopyBlockCommand(true); }
+
+void TWorkspace::CopyToLeft() { CopyBlockCommand(false); }
+
+void TWorkspace::CopyAllCommand(bool ToRight) {
+  if (!StartTextChangeCommand()) return;
+  if (LinesIdentical(FLeftLines, FRightLines)) {
+    FView.ShowMessage(TMessageKind::Information, Translate(QStringLiteral("Files are already identical.")));
+    return;
+  }
+  PushUndoState();
+  if (ToRight)
+    FRightLines = FLeftLines;
+  else
+    FLeftLines = FRightLines;
+  TextsChanged(!ToRight, ToRight);
+  FView.SetStatusText(ToRight ? Translate(QStringLiteral("Right side replaced with LEFT (files made identical)."))
+                              : Translate(QStringLiteral("Left side replaced with RIGHT (files made identical).")));
+}
+
+void TWorkspace::CopyAllToRight() { CopyAllCommand(true); }
+
+void TWorkspace::CopyAllToLeft() { CopyAllCommand(false); }
+
+void TWorkspace::UndoLastChange() {
+  if (FFolderMode) {
+    FView.Beep();
+    return;
+  }
+  if (IsEditingCell()) CommitCellEdit(true);
+  // A snapshot holds both texts, so either side may change.
+  FUnsavedChanges = true;
+  UndoLastMerge();
+}
+
+void TWorkspace::UndoLastMerge() {
+  if (FUndoStack.empty()) {
+    FView.Beep();
+    return;
+  }
+  TUndoState State = std::move(FUndoStack.back());
+  FUndoStack.pop_back();
+  FLeftLines = std::move(State.LeftLines);
+  FRightLines = std::move(State.RightLines);
+  RecomputeDiffAsync();
+
+  // The rows still show the state being undone until the result arrives.
+  const int RowCount = GridRowCount();
+  constexpr int ColCount = 3;
+  int Row = FView.GridSelectedRow();
+  if (State.SelectedRow >= 0 && State.SelectedRow < RowCount)
+    Row = State.SelectedRow;
+  else if (RowCount > 1)
+    Row = 1;
+  const int Col = State.SelectedCol >= 0 && State.SelectedCol < ColCount ? State.SelectedCol : 1;
+  FView.SetGridSelection(Row, Col);
+  if (State.TopRow >= 0 && State.TopRow < RowCount) FView.SetGridTopRow(State.TopRow);
+}
