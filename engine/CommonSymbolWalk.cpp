@@ -36,11 +36,16 @@ class TCommonSymbolWalk {
     // A symbol with at least one occurrence per word keeps a mask over all
     // of B, so its rows cost no mask building; at most 64 symbols qualify,
     // so the masks take at most as many words as B has symbols.
+    auto Frequent = [&](std::int32_t S) {
+      return std::size_t(FStart[std::size_t(S) + 1] - FStart[std::size_t(S)]) >= FWords;
+    };
+    std::int32_t MaskCount = 0;
+    for (std::int32_t S = 0; S < SymbolCount; ++S)
+      if (Frequent(S)) FMaskOf[std::size_t(S)] = MaskCount++;
+    FMasks.assign(std::size_t(MaskCount) * FWords, 0);
     for (std::int32_t S = 0; S < SymbolCount; ++S) {
-      if (std::size_t(FStart[std::size_t(S) + 1] - FStart[std::size_t(S)]) < FWords) continue;
-      FMaskOf[std::size_t(S)] = std::int32_t(FMasks.size() / FWords);
-      FMasks.resize(FMasks.size() + FWords, 0);
-      std::uint64_t* Mask = FMasks.data() + FMasks.size() - FWords;
+      if (!Frequent(S)) continue;
+      std::uint64_t* Mask = FMasks.data() + std::size_t(FMaskOf[std::size_t(S)]) * FWords;
       for (const std::int32_t* P = Begin(S); P != End(S); ++P) Mask[*P / 64] |= std::uint64_t(1) << (*P % 64);
     }
   }

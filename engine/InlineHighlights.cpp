@@ -4,7 +4,6 @@
 #include "DiffEngine.h"
 
 #include <algorithm>
-#include <unordered_map>
 
 bool IsWordChar(QChar C) {
   const char16_t U = C.unicode();
@@ -45,22 +44,42 @@ bool TokensEqual(const TWordToken& A, const TWordToken& B, bool IgnoreCase) {
   return TextsEqual(A.Text, B.Text, IgnoreCase);
 }
 
-// Hash and equality of token texts under the comparison's letter case rule.
-struct TTokenHash {
-  bool IgnoreCase;
-  std::size_t operator()(QStringView Text) const {
-    std::uint64_t H = 14695981039346656037ULL;  // FNV-1a
-    for (QChar C : Text) {
-      const char16_t U = IgnoreCase ? AsciiLower(C.unicode()) : C.unicode();
-      H = (H ^ U) * 1099511628211ULL;
-    }
-    return std::size_t(H);
+// Numbers the distinct token texts (equal under the letter case rule) in
+// one open-addressing table, without an allocation per token.
+class TTokenSymbols {
+ public:
+  TTokenSymbols(std::size_t Tokens, bool IgnoreCase) : FIgnoreCase(IgnoreCase) {
+    std::size_t Capacity = 16;
+    while (Capacity < 2 * Tokens) Capacity *= 2;
+    FSlots.assign(Capacity, -1);
+    FTexts.reserve(Tokens);
   }
-};
 
-struct TTokenEqual {
-  bool IgnoreCase;
-  bool operator()(QStringView A, QStringView B) const { return TextsEqual(A, B, IgnoreCase); }
+  std::int32_t Of(QStringView Text) {
+    const std::size_t Mask = FSlots.size() - 1;
+    for (std::size_t Slot = Hash(Text) & Mask;; Slot = (Slot + 1) & Mask) {
+      std::int32_t& Symbol = FSlots[Slot];
+      if (Symbol < 0) {
+        Symbol = std::int32_t(FTexts.size());
+        FTexts.push_back(Text);
+        return Symbol;
+      }
+      if (TextsEqual(FTexts[std::size_t(Symbol)], Text, FIgnoreCase)) return Symbol;
+    }
+  }
+
+  std::int32_t Count() const { return std::int32_t(FTexts.size()); }
+
+ private:
+  std::size_t Hash(QStringView Text) const {
+    std::uint64_t H = 14695981039346656037ULL;  // FNV-1a
+    for (QChar C : Text) H = (H ^ (FIgnoreCase ? AsciiLower(C.unicode()) : C.unicode())) * 1099511628211ULL;
+    return std::size_t(H ^ (H >> 32));
+  }
+
+  bool FIgnoreCase;
+  std::vector<std::int32_t> FSlots;  // symbol per slot, -1 when free
+  std::vector<QStringView> FTexts;   // the first text of each symbol
 };
 
 }  // namespace
@@ -84,13 +103,10 @@ std::optional<TTokenMarks> MarkCommonTokens(const TWordTokens& A, const TWordTok
   if (N > std::size_t(MaxLcsTokens) || M > std::size_t(MaxLcsTokens)) return std::nullopt;
 
   // Equal tokens get the same symbol.
-  const TTokenHash Hash{IgnoreCase};
-  const TTokenEqual Equal{IgnoreCase};
-  std::unordered_map<QStringView, std::int32_t, TTokenHash, TTokenEqual> Symbols(N + M, Hash, Equal);
+  TTokenSymbols Symbols(N + M, IgnoreCase);
   auto SymbolsOf = [&](const TWordTokens& Tokens, std::size_t Count) {
     std::vector<std::int32_t> Result(Count);
-    for (std::size_t K = 0; K < Count; ++K)
-      Result[K] = Symbols.try_emplace(Tokens[K].Text, std::int32_t(Symbols.size())).first->second;
+    for (std::size_t K = 0; K < Count; ++K) Result[K] = Symbols.Of(Tokens[K].Text);
     return Result;
   };
   const std::vector<std::int32_t> SymbolsA = SymbolsOf(A, N);
@@ -98,7 +114,7 @@ std::optional<TTokenMarks> MarkCommonTokens(const TWordTokens& A, const TWordTok
 
   std::vector<bool> MatchedA;
   std::vector<bool> MatchedB;
-  MarkCommonSymbols(SymbolsA, SymbolsB, std::int32_t(Symbols.size()), MatchedA, MatchedB);
+  MarkCommonSymbols(SymbolsA, SymbolsB, Symbols.Count(), MatchedA, MatchedB);
   std::copy(MatchedA.begin(), MatchedA.end(), Marks.MatchedA.begin());
   std::copy(MatchedB.begin(), MatchedB.end(), Marks.MatchedB.begin());
   return Marks;

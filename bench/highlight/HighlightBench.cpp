@@ -95,6 +95,9 @@ struct TCase {
   double Seconds = 0;
 };
 
+// Short lines are timed over many calls so that a run lasts long enough to measure.
+int CallsPerRun(const TCase& C) { return int(std::max<double>(1, 4e6 / (double(C.N) * double(C.M) + 1))); }
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -102,7 +105,7 @@ int main(int argc, char** argv) {
   std::printf("median of %d runs; peer: the whole 16-bit count table\n", Runs);
   std::mt19937 Rng(1);
   std::vector<TCase> Cases;
-  for (int Tokens : {1000, 5000, 20000, 32000}) {
+  for (int Tokens : {40, 1000, 5000, 20000, 32000}) {
     const QString A = JsonLine(Rng, Tokens);
     Cases.push_back({"json, edits", A, EditedJson(Rng, A, 20), 0, 0, {}, 0});
   }
@@ -113,12 +116,15 @@ int main(int argc, char** argv) {
   for (TCase& C : Cases) {
     C.N = SplitWordTokens(C.A).size();
     C.M = SplitWordTokens(C.B).size();
-    C.Seconds = TimeMedian(Runs, [&] { C.Ranges = ComputeInlineHighlights(C.A, C.B, false); });
+    const int Calls = CallsPerRun(C);
+    C.Seconds = TimeMedian(Runs, [&] {
+                  for (int K = 0; K < Calls; ++K) C.Ranges = ComputeInlineHighlights(C.A, C.B, false);
+                }) / Calls;
   }
   const double LinearPeak = PeakMegabytes();
 
   for (const TCase& C : Cases) {
-    std::printf("%-13s %6zu x %-6zu  linear %8.2f ms  %5lld ranges", C.Kind, C.N, C.M, C.Seconds * 1e3,
+    std::printf("%-13s %6zu x %-6zu  linear %8.3f ms  %5lld ranges", C.Kind, C.N, C.M, C.Seconds * 1e3,
                 static_cast<long long>(C.Ranges.size()));
     const double TableBytes = double(C.N + 1) * double(C.M + 1) * 2;
     if (TableBytes > TableLimitBytes) {
@@ -126,8 +132,11 @@ int main(int argc, char** argv) {
       continue;
     }
     THighlightRanges Reference;
-    const double Table = TimeMedian(Runs, [&] { Reference = TableHighlights(C.A, C.B); });
-    std::printf("   table %8.2f ms  (table / linear %5.1f)%s\n", Table * 1e3, Table / C.Seconds,
+    const int Calls = CallsPerRun(C);
+    const double Table = TimeMedian(Runs, [&] {
+                           for (int K = 0; K < Calls; ++K) Reference = TableHighlights(C.A, C.B);
+                         }) / Calls;
+    std::printf("   table %8.3f ms  (table / linear %5.1f)%s\n", Table * 1e3, Table / C.Seconds,
                 Reference == C.Ranges ? "" : "  DIFFERENT RANGES");
   }
   std::printf("peak resident memory: %.0f MB before, %.0f MB after the linear runs, %.0f MB after the table's\n",

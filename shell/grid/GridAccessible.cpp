@@ -87,7 +87,12 @@ class TGridCellAccessible : public QAccessibleInterface, public QAccessibleTable
     if (FRow == 0 || !T) return {};
     return {T->child(FCol)};  // the header row's cells are the first children
   }
-  QList<QAccessibleInterface*> rowHeaderCells() const override { return {}; }
+  // The row number names the row.
+  QList<QAccessibleInterface*> rowHeaderCells() const override {
+    QAccessibleInterface* T = Table();
+    if (FRow == 0 || FCol == 0 || !T) return {};
+    return {T->child(FRow * Columns)};
+  }
   int columnIndex() const override { return FCol; }
   int rowIndex() const override { return FRow - 1; }  // -1 for a column header
   int columnExtent() const override { return 1; }

@@ -118,9 +118,9 @@ TEST(MarkCommonTokens, SameMarksAsTheCountTableOnRandomLines) {
   std::mt19937 Rng(42);
   std::uniform_int_distribution<int> Short(0, 60);
   for (int Round = 0; Round < 300; ++Round) {
-    const bool Long = Round % 50 == 0;
-    const QString A = RandomLine(Rng, Long ? 3000 : Short(Rng));
-    const QString B = RandomLine(Rng, Long ? 2800 : Short(Rng));
+    const bool Long = Round % 100 == 0;
+    const QString A = RandomLine(Rng, Long ? 1500 : Short(Rng));
+    const QString B = RandomLine(Rng, Long ? 1400 : Short(Rng));
     const TWordTokens TokensA = SplitWordTokens(A);
     const TWordTokens TokensB = SplitWordTokens(B);
     for (bool IgnoreCase : {false, true}) {

@@ -117,6 +117,13 @@ TEST(GridAccessible, IsATableOfTheDataRowsWithTheHeaderRowAsColumnHeaders) {
       const QList<QAccessibleInterface*> Header = CellInfo->columnHeaderCells();
       ASSERT_EQ(Header.size(), 1);
       EXPECT_EQ(Header[0]->text(QAccessible::Name), QLatin1String(Headers[Col]));
+      const QList<QAccessibleInterface*> RowHeader = CellInfo->rowHeaderCells();
+      if (Col == 0) {
+        EXPECT_TRUE(RowHeader.isEmpty());
+      } else {
+        ASSERT_EQ(RowHeader.size(), 1);
+        EXPECT_EQ(RowHeader[0], Table->cellAt(Row, 0));
+      }
     }
   }
   EXPECT_EQ(Table->cellAt(4, 0), nullptr);
