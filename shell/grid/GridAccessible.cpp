@@ -139,6 +139,9 @@ TGridAccessible::TGridAccessible(TDiffGrid* Grid) : QAccessibleWidget(Grid, QAcc
   FConnections << QObject::connect(Grid, &TDiffGrid::SelectionChanged, Grid,
                                    [this](int Row, int Col) { SelectionMoved(Row, Col); });
   FConnections << QObject::connect(Grid->Model(), &QAbstractItemModel::modelReset, Grid, [this] { RowsReset(); });
+  FConnections << QObject::connect(
+      Grid->Model(), &QAbstractItemModel::dataChanged, Grid,
+      [this](const QModelIndex& TopLeft, const QModelIndex& BottomRight) { CellsChanged(TopLeft, BottomRight); });
 }
 
 TGridAccessible::~TGridAccessible() {
@@ -219,7 +222,10 @@ bool TGridAccessible::selectRow(int Row) {
   return true;
 }
 
-void TGridAccessible::modelChange(QAccessibleTableModelChangeEvent*) { ForgetCells(); }
+void TGridAccessible::modelChange(QAccessibleTableModelChangeEvent* Event) {
+  // Changed texts keep their cells; any other change renumbers them.
+  if (Event->modelChangeType() != QAccessibleTableModelChangeEvent::DataChanged) ForgetCells();
+}
 
 QAccessibleInterface* TGridAccessible::Cell(int Col, int GridRow) const {
   const int Index = GridRow * Columns + Col;
@@ -251,4 +257,21 @@ void TGridAccessible::RowsReset() {
   ForgetCells();
   QAccessibleTableModelChangeEvent Event(Grid(), QAccessibleTableModelChangeEvent::ModelReset);
   QAccessible::updateAccessibility(&Event);
+}
+
+void TGridAccessible::CellsChanged(const QModelIndex& TopLeft, const QModelIndex& BottomRight) {
+  if (!TopLeft.isValid() || !BottomRight.isValid()) return;
+  QAccessibleTableModelChangeEvent Event(Grid(), QAccessibleTableModelChangeEvent::DataChanged);
+  Event.setFirstRow(TopLeft.row() - 1);
+  Event.setLastRow(BottomRight.row() - 1);
+  Event.setFirstColumn(TopLeft.column());
+  Event.setLastColumn(BottomRight.column());
+  QAccessible::updateAccessibility(&Event);
+  // The cells of one edited row also say that their names changed.
+  if (TopLeft.row() != BottomRight.row()) return;
+  for (int Col = TopLeft.column(); Col <= BottomRight.column(); ++Col) {
+    QAccessibleEvent Name(Grid(), QAccessible::NameChanged);
+    Name.setChild(TopLeft.row() * Columns + Col);
+    QAccessible::updateAccessibility(&Name);
+  }
 }

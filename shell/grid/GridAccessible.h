@@ -2,8 +2,9 @@
 // The result grid as assistive technology sees it: a table of the data rows
 // and the three columns, with the header row as column headers, each cell's
 // text as its name and the kind of its row (equal, added, removed, changed)
-// as its description. Selection moves and new rows are announced. Windows'
-// UI Automation and Linux's AT-SPI both reach it through Qt's accessibility.
+// as its description. Selection moves, new rows and changed texts (the
+// model's dataChanged) are announced. Windows' UI Automation and Linux's
+// AT-SPI both reach it through Qt's accessibility.
 
 #include <QAccessibleWidget>
 #include <QHash>
@@ -61,6 +62,8 @@ class TGridAccessible : public QAccessibleWidget, public QAccessibleTableInterfa
   void ForgetCells();
   void SelectionMoved(int GridRow, int Col);
   void RowsReset();
+  // Texts changed in place (an edited line).
+  void CellsChanged(const QModelIndex& TopLeft, const QModelIndex& BottomRight);
 
   mutable QHash<int, QAccessible::Id> FCells;  // child index -> registered cell
   QList<QMetaObject::Connection> FConnections;

@@ -1,6 +1,7 @@
 // The grid through Qt's accessibility, as UI Automation and AT-SPI read it:
 // the table's shape, header row, cell texts and row kinds, the selected row,
 // and the events sent when the selection moves or the rows change.
+#include "DiffGridModel.h"
 #include "GridAccessible.h"
 #include "GridTestSupport.h"
 
@@ -58,6 +59,12 @@ struct TAccessibleGridFixture : TGridFixture {
   ~TAccessibleGridFixture() {
     QAccessible::installUpdateHandler(PreviousHandler);
     SetAccessibilityActive(false);
+  }
+
+  bool SawModelChange(QAccessibleTableModelChangeEvent::ModelChangeType Change) const {
+    for (const TRecordedEvent& E : Recorded())
+      if (E.Type == QAccessible::TableModelChanged && E.Change == Change) return true;
+    return false;
   }
 
   bool Saw(QAccessible::Event Type, int Child) const {
@@ -189,10 +196,7 @@ TEST(GridAccessible, NewRowsAreAnnouncedAndReadAfresh) {
   QAccessibleTableInterface* Table = F.Table->tableInterface();
   EXPECT_EQ(Table->cellAt(0, 1)->text(QAccessible::Name), QStringLiteral("same"));
   F.SetRows({{"new", "rows", dkDifferent}, {"x", "x", dkEqual}});
-  bool Reset = false;
-  for (const TRecordedEvent& E : Recorded())
-    Reset = Reset || (E.Type == QAccessible::TableModelChanged && E.Change == QAccessibleTableModelChangeEvent::ModelReset);
-  EXPECT_TRUE(Reset);
+  EXPECT_TRUE(F.SawModelChange(QAccessibleTableModelChangeEvent::ModelReset));
   EXPECT_EQ(Table->rowCount(), 2);
   EXPECT_EQ(Table->cellAt(0, 1)->text(QAccessible::Name), QStringLiteral("new"));
   EXPECT_EQ(Table->rowDescription(0), QStringLiteral("Changed"));
@@ -203,6 +207,18 @@ TEST(GridAccessible, NewRowsAreAnnouncedAndReadAfresh) {
   EXPECT_EQ(Table->rowCount(), 1);
   EXPECT_EQ(Table->cellAt(0, 1)->text(QAccessible::Name), QString());
   EXPECT_EQ(Table->rowDescription(0), QString());
+}
+
+TEST(GridAccessible, AnEditedLineIsAnnouncedAndKeepsItsCells) {
+  TAccessibleGridFixture F;
+  QAccessibleInterface* Cell = F.Table->tableInterface()->cellAt(0, 1);
+  Mutable(F.Workspace).FLeftLines[0] = QStringLiteral("edited");
+  TDiffGridModel* Model = F.Grid->Model();
+  emit Model->dataChanged(Model->index(1, 0), Model->index(1, 2));
+  EXPECT_TRUE(F.SawModelChange(QAccessibleTableModelChangeEvent::DataChanged));
+  EXPECT_TRUE(F.Saw(QAccessible::NameChanged, 1 * 3 + 1));
+  EXPECT_EQ(F.Table->tableInterface()->cellAt(0, 1), Cell);
+  EXPECT_EQ(Cell->text(QAccessible::Name), QStringLiteral("edited"));
 }
 
 }  // namespace
