@@ -80,13 +80,15 @@ TfrmNewVersion::TfrmNewVersion(const TNewVersionOffer& Offer, TUpdateDownloadSet
   lblMessage->setTextFormat(Qt::PlainText);
   lblMessage->setWordWrap(true);
   lblMessage->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  lblMessage->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+  lblMessage->setTextInteractionFlags(Qt::TextSelectableByMouse);
   MessageArea->setObjectName(QStringLiteral("MessageArea"));
   MessageArea->setGeometry(ClientWidth - Margin - 327, Margin, 327, 115);
   MessageArea->setFrameShape(QFrame::NoFrame);
   MessageArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   MessageArea->setWidgetResizable(true);
   MessageArea->setWidget(lblMessage);
+  // Reached by Tab, so that the keyboard scrolls long release notes.
+  MessageArea->setFocusPolicy(Qt::StrongFocus);
 
   ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
   ProgressBar1->setGeometry((ClientWidth - 409) / 2, ClientHeight - Margin - ButtonHeight - 6 - 17, 409, 17);
@@ -100,7 +102,7 @@ TfrmNewVersion::TfrmNewVersion(const TNewVersionOffer& Offer, TUpdateDownloadSet
   connect(btUpdateNow, &QPushButton::clicked, this, &TfrmNewVersion::btUpdateNowClick);
   connect(btCancel, &QPushButton::clicked, this, &TfrmNewVersion::btCancelClick);
   setTabOrder(btUpdateNow, btCancel);
-  setTabOrder(btCancel, lblMessage);
+  setTabOrder(btCancel, MessageArea);
 }
 
 TfrmNewVersion::~TfrmNewVersion() = default;
@@ -123,6 +125,7 @@ void TfrmNewVersion::FormShow() {
   btCancel->setText(FMustExit ? Translate(QStringLiteral("Exit")) : Translate(QStringLiteral("Skip")));
   lblMessage->setText(FNewVersionMessage);
   imgUpdate->setAccessibleName(Translate(QStringLiteral("Update")));
+  MessageArea->setAccessibleName(Translate(QStringLiteral("What's new:")));
   ProgressBar1->setAccessibleName(Translate(QStringLiteral("Download progress")));
   PlaceButtons();
   btUpdateNow->setFocus();

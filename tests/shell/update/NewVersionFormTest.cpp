@@ -165,6 +165,13 @@ TEST(NewVersionForm, LongReleaseNotesScrollInsideTheDesignedLabel) {
   EXPECT_EQ(Form.size(), QSize(420, 189));
   // The scroll area lays its label out on the event loop.
   EXPECT_TRUE(WaitUntil([&] { return Form.MessageArea->verticalScrollBar()->maximum() > 0; }, 2000));
+  // Tab reaches the notes after the two buttons, and Page Down scrolls them.
+  QApplication::setActiveWindow(&Form);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  ASSERT_TRUE(Form.MessageArea->hasFocus());
+  QTest::keyClick(Form.MessageArea, Qt::Key_PageDown);
+  EXPECT_GT(Form.MessageArea->verticalScrollBar()->value(), 0);
 }
 
 TEST(NewVersionFormDownload, FollowsTheAnnouncedLengthAndStartsTheVerifiedInstaller) {
