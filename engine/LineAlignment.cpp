@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <mutex>
 #include <optional>
 
 namespace {
@@ -14,6 +15,14 @@ namespace {
 // Rows x words of one LCS row above which the forward and backward rows of a
 // split are computed on two threads.
 constexpr std::int64_t ParallelRowWork = std::int64_t(1) << 20;
+
+// Lines of a sub-problem (both sides) from which the two halves of a split
+// are aligned on two threads, and the levels of splits that may do so.
+constexpr std::int64_t ParallelHalvesLines = 20000;
+constexpr int ParallelHalvesDepth = 2;
+
+// Lines of each window the distance of a large problem is estimated from.
+constexpr std::int32_t EstimateWindowLines = 4096;
 
 // Words of the bit-parallel rows (both rows, on two threads) that take as
 // long as one step of the middle-row split, as measured by bench_engine: the
@@ -53,18 +62,19 @@ std::int64_t DistanceFromCounts(const std::vector<std::int32_t>& A, std::int32_t
 class TAligner {
  public:
   TAligner(const std::vector<std::int32_t>& A, const std::vector<std::int32_t>& B, std::int32_t SymbolCount,
-           std::int64_t Budget, TSplitMethod Method, std::vector<TMatch>& Out)
+           std::int64_t Budget, TSplitMethod Method)
       : FA(A),
         FB(B),
         FSymbolCount(SymbolCount),
         FBudget(Budget),
         FFirstDistanceOverBudget(FirstDistanceOverBudget(Budget)),
-        FMethod(Method),
-        FOut(Out) {}
+        FMethod(Method) {}
 
-  // Aligns A[ALo .. AHi) with B[BLo .. BHi). KnownLcs is the length of their
-  // longest common subsequence when the caller's split already gave it.
-  void Align(std::int32_t ALo, std::int32_t AHi, std::int32_t BLo, std::int32_t BHi, std::int32_t KnownLcs) {
+  // Appends to Out the matches of A[ALo .. AHi) with B[BLo .. BHi). KnownLcs
+  // is the length of their longest common subsequence when the caller's
+  // split already gave it. Depth counts the splits above.
+  void Align(std::int32_t ALo, std::int32_t AHi, std::int32_t BLo, std::int32_t BHi, std::int32_t KnownLcs,
+             std::vector<TMatch>& Out, int Depth = 0) {
     const std::int32_t N = AHi - ALo;
     const std::int32_t M = BHi - BLo;
     if (N == 0 || M == 0 || KnownLcs == 0) return;
@@ -72,7 +82,7 @@ class TAligner {
       // One left line: the earliest equal right line.
       for (std::int32_t C = BLo; C < BHi; ++C)
         if (FA[std::size_t(ALo)] == FB[std::size_t(C)]) {
-          FOut.push_back({ALo, C});
+          Out.push_back({ALo, C});
           return;
         }
       return;
@@ -81,7 +91,7 @@ class TAligner {
     if (KnownLcs >= 0) {
       MinD = std::int64_t(N) + M - 2 * std::int64_t(KnownLcs);
       if (MinD == 0) {
-        for (std::int32_t I = 0; I < N; ++I) FOut.push_back({ALo + I, BLo + I});
+        for (std::int32_t I = 0; I < N; ++I) Out.push_back({ALo + I, BLo + I});
         return;
       }
     } else {
@@ -91,30 +101,35 @@ class TAligner {
     // A walk that cannot fit by the bound is not tried, and one that gives up
     // shows that the edit distance is at least the first one over budget.
     if (WalkEntries(MinD) <= FBudget &&
-        WalkLowestPath(FA.data() + ALo, N, FB.data() + BLo, M, ALo, BLo, FBudget, FOut))
+        WalkLowestPath(FA.data() + ALo, N, FB.data() + BLo, M, ALo, BLo, FBudget, Out))
       return;
-    Split(ALo, AHi, BLo, BHi, std::max(MinD, FFirstDistanceOverBudget));
+    Split(ALo, AHi, BLo, BHi, std::max(MinD, FFirstDistanceOverBudget), KnownLcs >= 0, Out, Depth);
   }
 
  private:
   // One Hirschberg step: the smallest k maximising F[k] + G[w - k]. MinD is
-  // a lower bound of the sub-problem's edit distance.
-  void Split(std::int32_t ALo, std::int32_t AHi, std::int32_t BLo, std::int32_t BHi, std::int64_t MinD) {
+  // a lower bound of the sub-problem's edit distance, its distance itself
+  // when Exact.
+  void Split(std::int32_t ALo, std::int32_t AHi, std::int32_t BLo, std::int32_t BHi, std::int64_t MinD, bool Exact,
+             std::vector<TMatch>& Out, int Depth) {
     const std::int32_t Mid = ALo + (AHi - ALo) / 2;
     const std::int32_t W = BHi - BLo;
     const std::int64_t Work = std::int64_t(AHi - ALo) / 2 * ((W + 63) / 64);
     if (FMethod != TSplitMethod::BitRows) {
       const std::int64_t Limit = FMethod == TSplitMethod::MiddleRow ? std::numeric_limits<std::int64_t>::max()
                                                                     : 2 * Work / WordsPerMiddleRowStep;
+      // A mere lower bound may be far below the distance, and a middle row
+      // that gives up costs in vain: the distance is then estimated.
+      if (!Exact && FMethod == TSplitMethod::Cheaper && MiddleRowSplitWork(MinD, AHi - ALo, W) <= Limit)
+        MinD = std::max(MinD, EstimateDistance(ALo, AHi, BLo, BHi));
       if (MiddleRowSplitWork(MinD, AHi - ALo, W) <= Limit)
         if (const std::optional<TRowSplit> S =
                 MiddleRowSplit(FA.data() + ALo, AHi - ALo, FB.data() + BLo, W, Limit)) {
-          Align(ALo, Mid, BLo, BLo + S->K, S->TopLcs);
-          Align(Mid, AHi, BLo + S->K, BHi, S->BottomLcs);
+          AlignHalves(ALo, Mid, AHi, BLo, BLo + S->K, BHi, S->TopLcs, S->BottomLcs, Out, Depth);
           return;
         }
     }
-    if (!FOccurrences) FOccurrences.emplace(FB, FSymbolCount);
+    BuildOccurrences();
     std::vector<std::int32_t> F;
     std::vector<std::int32_t> G;
     RunInParallel(
@@ -133,8 +148,49 @@ class TAligner {
     const std::int32_t BottomLcs = G[std::size_t(W - BestK)];
     F = {};
     G = {};
-    Align(ALo, Mid, BLo, BLo + BestK, TopLcs);
-    Align(Mid, AHi, BLo + BestK, BHi, BottomLcs);
+    AlignHalves(ALo, Mid, AHi, BLo, BLo + BestK, BHi, TopLcs, BottomLcs, Out, Depth);
+  }
+
+  void BuildOccurrences() {
+    std::call_once(FOccurrencesBuilt, [&] { FOccurrences.emplace(FB, FSymbolCount); });
+  }
+
+  // An estimate of the edit distance from three windows of a few thousand
+  // lines (start, middle, end, each at the same share of both ranges),
+  // scaled to the whole: cheap, and close when the edits are spread out.
+  std::int64_t EstimateDistance(std::int32_t ALo, std::int32_t AHi, std::int32_t BLo, std::int32_t BHi) {
+    const std::int32_t N = AHi - ALo;
+    const std::int32_t M = BHi - BLo;
+    const std::int32_t K = std::min({EstimateWindowLines, N, M});
+    BuildOccurrences();
+    std::vector<std::int32_t> Row;
+    std::int64_t Unmatched = 0;
+    for (const double Share : {0.0, 0.5, 1.0}) {
+      const auto I = ALo + std::int32_t(Share * (N - K));
+      const auto J = BLo + std::int32_t(Share * (M - K));
+      ForwardLcsRowBits(FA, I, I + K, *FOccurrences, J, J + K, Row);
+      Unmatched += 2 * (std::int64_t(K) - Row.back());
+    }
+    return std::int64_t(double(Unmatched) / (6.0 * K) * (std::int64_t(N) + M));
+  }
+
+  // The two halves of a split, the lower one on a second thread when both
+  // are large; its matches follow the upper one's.
+  void AlignHalves(std::int32_t ALo, std::int32_t Mid, std::int32_t AHi, std::int32_t BLo, std::int32_t Split,
+                   std::int32_t BHi, std::int32_t TopLcs, std::int32_t BottomLcs, std::vector<TMatch>& Out,
+                   int Depth) {
+    const bool Parallel = Depth < ParallelHalvesDepth && std::int64_t(AHi - ALo) + (BHi - BLo) >= ParallelHalvesLines &&
+                          TopLcs > 0 && BottomLcs > 0;
+    if (!Parallel) {
+      Align(ALo, Mid, BLo, Split, TopLcs, Out, Depth + 1);
+      Align(Mid, AHi, Split, BHi, BottomLcs, Out, Depth + 1);
+      return;
+    }
+    std::vector<TMatch> Lower;
+    RunInParallel(
+        true, [&] { Align(Mid, AHi, Split, BHi, BottomLcs, Lower, Depth + 1); },
+        [&] { Align(ALo, Mid, BLo, Split, TopLcs, Out, Depth + 1); });
+    Out.insert(Out.end(), Lower.begin(), Lower.end());
   }
 
   const std::vector<std::int32_t>& FA;
@@ -143,16 +199,18 @@ class TAligner {
   std::int64_t FBudget;
   std::int64_t FFirstDistanceOverBudget;
   TSplitMethod FMethod;
-  std::vector<TMatch>& FOut;
+  std::once_flag FOccurrencesBuilt;  // the halves of a split may ask for it at once
   std::optional<TOccurrenceIndex> FOccurrences;
 };
 
 }  // namespace
 
 std::int64_t DefaultWalkBudget(std::int64_t LeftCount, std::int64_t RightCount) {
-  // At least 4 Mi entries (16 MB), so that moderately different files are
-  // walked in one pass; beyond that linear in the line counts.
-  return std::max<std::int64_t>(8 * (LeftCount + RightCount) + 4 * RightCount, std::int64_t(1) << 22);
+  // 2 Mi entries (8 MB), whatever the sizes: a larger walk saves fewer splits
+  // than its fresh memory costs, and up to four walks may run at once.
+  (void)LeftCount;
+  (void)RightCount;
+  return std::int64_t(1) << 21;
 }
 
 std::vector<TMatch> AlignLines(const std::vector<std::int32_t>& A, const std::vector<std::int32_t>& B,
@@ -178,8 +236,8 @@ std::vector<TMatch> AlignLines(const std::vector<std::int32_t>& A, const std::ve
   Sides = {};
 
   std::vector<TMatch> Matches;
-  TAligner(KeptA, KeptB, SymbolCount, Budget, Method, Matches)
-      .Align(0, std::int32_t(KeptA.size()), 0, std::int32_t(KeptB.size()), -1);
+  TAligner(KeptA, KeptB, SymbolCount, Budget, Method)
+      .Align(0, std::int32_t(KeptA.size()), 0, std::int32_t(KeptB.size()), -1, Matches);
   for (TMatch& Match : Matches) Match = {IndexA[std::size_t(Match.L)], IndexB[std::size_t(Match.R)]};
   return Matches;
 }
