@@ -33,24 +33,52 @@ bool HasNewBadge(const QString& Text) {
   return Text[N - 4] == u' ' && Lower(Text[N - 3]) == u'n' && Lower(Text[N - 2]) == u'e' && Lower(Text[N - 1]) == u'w';
 }
 
-TCellAppearance CellAppearance(const TWorkspace& Workspace, int Col, int Row, const QString& Text) {
-  const TDiffItem* Found = Workspace.ItemForRow(Row);
+TCellAppearance TRowAppearance::CellAppearance(int Col, int Row, const QString& Text) {
+  const TDiffItem* Found = FWorkspace.ItemForRow(Row);
   const TDiffItem& Item = Found ? *Found : PlaceholderItem;
   TCellAppearance Look;
-  Look.Background = RowBackground(Workspace, Item.Kind);
-  Look.HighlightBack = Workspace.ColorDifferentTextInLine();
+  Look.Background = RowBackground(FWorkspace, Item.Kind);
+  Look.HighlightBack = FWorkspace.ColorDifferentTextInLine();
   const bool TextColumn = Col == 1 || Col == 2;
-  if (!Workspace.FolderMode() && Item.Kind == dkDifferent && TextColumn && !Text.isEmpty()) {
+  if (!FWorkspace.FolderMode() && Item.Kind == dkDifferent && TextColumn && !Text.isEmpty()) {
     Look.Highlighted = true;
-    const QStringList& Left = Workspace.LeftLines();
-    const QStringList& Right = Workspace.RightLines();
-    Look.LinesExist = Item.LeftIndex >= 0 && Item.RightIndex >= 0 && Item.LeftIndex < Left.size() &&
-                      Item.RightIndex < Right.size();
-    if (Look.LinesExist) Look.Partner = Col == 1 ? Right[Item.RightIndex] : Left[Item.LeftIndex];
     Look.DisplayText = Text;
+    const QStringList& Left = FWorkspace.LeftLines();
+    const QStringList& Right = FWorkspace.RightLines();
+    const bool LinesExist = Item.LeftIndex >= 0 && Item.RightIndex >= 0 && Item.LeftIndex < Left.size() &&
+                            Item.RightIndex < Right.size();
+    if (LinesExist) {
+      // Text is this side's line; the highlights come from it and its partner.
+      const QString& Other = Col == 1 ? Right[Item.RightIndex] : Left[Item.LeftIndex];
+      Look.Ranges = Highlights(Col, Row, Text, Other, FWorkspace.DiffOptions().IgnoreCase);
+    }
     return Look;
   }
-  Look.Badge = Workspace.FolderMode() && TextColumn && HasNewBadge(Text);
+  Look.Badge = FWorkspace.FolderMode() && TextColumn && HasNewBadge(Text);
   Look.DisplayText = Look.Badge ? Text.chopped(NewBadgeSuffixLength) : Text;
   return Look;
+}
+
+namespace {
+
+// The same text: the same shared data (which cannot change while a copy is
+// held), or equal contents.
+bool SameText(const QString& A, const QString& B) {
+  return (A.constData() == B.constData() && A.size() == B.size()) || A == B;
+}
+
+}  // namespace
+
+const THighlightRanges& TRowAppearance::Highlights(int Col, int Row, const QString& Drawn, const QString& Other,
+                                                   bool IgnoreCase) {
+  const std::int64_t Key = std::int64_t(Row) * 4 + Col;
+  if (const auto It = FHighlights.find(Key); It != FHighlights.end()) {
+    const TKeptHighlight& Kept = It->second;
+    if (Kept.IgnoreCase == IgnoreCase && SameText(Kept.Drawn, Drawn) && SameText(Kept.Other, Other)) return Kept.Ranges;
+  }
+  if (FHighlights.size() >= MaxKeptHighlights) FHighlights.clear();
+  ++FHighlightsComputed;
+  TKeptHighlight& Kept = FHighlights[Key];
+  Kept = TKeptHighlight{Drawn, Other, IgnoreCase, ComputeInlineHighlights(Drawn, Other, IgnoreCase)};
+  return Kept.Ranges;
 }

@@ -19,7 +19,8 @@ constexpr int DesignedColWidths[] = {100, 432, 573};
 }  // namespace
 
 TDiffGrid::TDiffGrid(const TWorkspace& Workspace, QWidget* Parent)
-    : QAbstractScrollArea(Parent), FWorkspace(Workspace), FModel(new TDiffGridModel(Workspace, this)) {
+    : QAbstractScrollArea(Parent), FWorkspace(Workspace), FModel(new TDiffGridModel(Workspace, this)),
+      FAppearance(Workspace) {
   setFont(DesignedGridFont());
   FBaseRowHeight = QFontMetrics(font()).height() + 4;
   FDefaultRowHeight = FBaseRowHeight;
@@ -121,6 +122,7 @@ void TDiffGrid::RowsChanged() {
   FRowHeights.assign(std::size_t(std::max(N, 0)), FDefaultRowHeight);
   FCellSizing.clear();  // new rows: every cell is measured afresh
   FManualRowHeights.clear();
+  FAppearance.Invalidate();
   FRowTopsValid = false;
   const int OldRow = FRow;
   FRow = std::clamp(FRow, 1, std::max(1, N - 1));

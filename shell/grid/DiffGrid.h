@@ -13,6 +13,8 @@
 // The look of a cell (colours, highlight, badge) is decided below the
 // widgets, in workspace/RowAppearance; the drawing helpers are GridPainting.
 
+#include "RowAppearance.h"
+
 #include <QAbstractScrollArea>
 #include <QFont>
 #include <QSizeF>
@@ -84,6 +86,9 @@ class TDiffGrid : public QAbstractScrollArea {
   void MouseToCell(const QPoint& Pos, int& Col, int& Row) const;
   // Number of data rows wholly visible from TopRow (at least 1).
   int VisibleRowCount() const;
+
+  // The look of the cells, with the word-level highlights kept between paints.
+  const TRowAppearance& Appearance() const { return FAppearance; }
 
   // Interaction state, read by the window and the cell editor.
   bool InColResize() const { return FInColResize; }
@@ -183,6 +188,7 @@ class TDiffGrid : public QAbstractScrollArea {
 
   const TWorkspace& FWorkspace;
   TDiffGridModel* FModel = nullptr;
+  TRowAppearance FAppearance;
   std::vector<int> FColWidths;
   std::vector<int> FRowHeights;
   mutable std::vector<std::int64_t> FRowTops;  // FRowTops[r] = sum of pitches of rows before r

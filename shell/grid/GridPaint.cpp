@@ -4,9 +4,6 @@
 
 #include "DiffGridModel.h"
 #include "GridPainting.h"
-#include "InlineHighlights.h"
-#include "RowAppearance.h"
-#include "Workspace.h"
 
 #include <QPaintEvent>
 #include <QPainter>
@@ -67,16 +64,13 @@ void TDiffGrid::grdDiffDrawCell(QPainter& Canvas, int ACol, int ARow, const QRec
     return;
   }
 
-  const TCellAppearance Look = CellAppearance(FWorkspace, ACol, ARow, Text);
+  const TCellAppearance Look = FAppearance.CellAppearance(ACol, ARow, Text);
   const QColor Background = ToQColor(Look.Background, Pal);
   const QColor HighlightBack = ToQColor(Look.HighlightBack, Pal);
   Canvas.fillRect(Rect, Background);
 
   if (Look.Highlighted) {
-    // Text is this side's line; the highlights come from it and its partner.
-    THighlightRanges Ranges;
-    if (Look.LinesExist) Ranges = ComputeInlineHighlights(Text, Look.Partner, FWorkspace.DiffOptions().IgnoreCase);
-    DrawHighlightedText(Canvas, Rect, Text, Ranges, WindowText, Background, WindowText, HighlightBack,
+    DrawHighlightedText(Canvas, Rect, Text, Look.Ranges, WindowText, Background, WindowText, HighlightBack,
                         viewport()->height());
   } else {
     DrawPlainCell(Canvas, Rect, Look.DisplayText, WindowText, Look.Badge, HighlightBack, ToQColor(clBlack, Pal));

@@ -28,38 +28,80 @@ TEST(CellAppearance, BackgroundHighlightAndBadgeFollowTheItemAndMode) {
     int Col, Row;
     TColor Background;
     bool Highlighted;
-    const char* Partner;
+    THighlightRanges Ranges;
   };
   const TCase Cases[] = {
-      {1, 1, clWindow, false, ""},
-      {0, 2, W.ColorAddedLines(), false, ""},  // the number cell takes the row's colour
-      {2, 3, W.ColorRemovedLines(), false, ""},
-      {1, 4, W.ColorChangedLines(), true, "alpha gamma"},
-      {2, 4, W.ColorChangedLines(), true, "alpha beta"},
-      {0, 4, W.ColorChangedLines(), false, ""},  // only the text columns are highlighted
-      {1, 5, clWindow, false, ""},               // past the items: the placeholder
+      {1, 1, clWindow, false, {}},
+      {0, 2, W.ColorAddedLines(), false, {}},  // the number cell takes the row's colour
+      {2, 3, W.ColorRemovedLines(), false, {}},
+      {1, 4, W.ColorChangedLines(), true, {{6, 4}}},  // "beta"
+      {2, 4, W.ColorChangedLines(), true, {{6, 5}}},  // "gamma"
+      {0, 4, W.ColorChangedLines(), false, {}},  // only the text columns are highlighted
+      {1, 5, clWindow, false, {}},               // past the items: the placeholder
   };
+  TRowAppearance Appearance(W);
   for (const TCase& C : Cases) {
-    const TCellAppearance Look = CellAppearance(W, C.Col, C.Row, W.GridCellText(C.Col, C.Row));
+    const TCellAppearance Look = Appearance.CellAppearance(C.Col, C.Row, W.GridCellText(C.Col, C.Row));
     EXPECT_EQ(Look.Background, C.Background) << C.Col << "," << C.Row;
     EXPECT_EQ(Look.HighlightBack, W.ColorDifferentTextInLine());
     EXPECT_EQ(Look.Highlighted, C.Highlighted) << C.Col << "," << C.Row;
-    EXPECT_EQ(Look.Partner, QString::fromUtf8(C.Partner)) << C.Col << "," << C.Row;
+    EXPECT_EQ(Look.Ranges, C.Ranges) << C.Col << "," << C.Row;
     EXPECT_FALSE(Look.Badge);
   }
   // An empty changed line is a plain cell; stale indexes keep the highlight off.
-  EXPECT_FALSE(CellAppearance(W, 1, 4, QString()).Highlighted);
+  EXPECT_FALSE(Appearance.CellAppearance(1, 4, QString()).Highlighted);
   Mutable(W).FRightLines.clear();
-  const TCellAppearance Stale = CellAppearance(W, 1, 4, QStringLiteral("alpha beta"));
+  const TCellAppearance Stale = Appearance.CellAppearance(1, 4, QStringLiteral("alpha beta"));
   EXPECT_TRUE(Stale.Highlighted);
-  EXPECT_FALSE(Stale.LinesExist);
+  EXPECT_TRUE(Stale.Ranges.isEmpty());
   // Folder mode: no highlight, the badge on a name ending in " new".
   Mutable(W).FFolderMode = true;
-  const TCellAppearance Badge = CellAppearance(W, 2, 4, QStringLiteral("src/a.cpp NEW"));
+  const TCellAppearance Badge = Appearance.CellAppearance(2, 4, QStringLiteral("src/a.cpp NEW"));
   EXPECT_FALSE(Badge.Highlighted);
   EXPECT_TRUE(Badge.Badge);
   EXPECT_EQ(Badge.DisplayText, QStringLiteral("src/a.cpp"));
-  EXPECT_FALSE(CellAppearance(W, 0, 4, QStringLiteral("4 new")).Badge);
+  EXPECT_FALSE(Appearance.CellAppearance(0, 4, QStringLiteral("4 new")).Badge);
+}
+
+TEST(RowAppearance, HighlightsAreComputedOncePerCellUntilTheLinesOrTheOptionChange) {
+  TRecordingView View;
+  TWorkspace W(View);
+  Mutable(W).FLeftLines = {QStringLiteral("Alpha beta"), QStringLiteral("one two")};
+  Mutable(W).FRightLines = {QStringLiteral("alpha gamma"), QStringLiteral("one three")};
+  Mutable(W).FDiffItems = {{0, 0, dkDifferent}, {1, 1, dkDifferent}};
+  W.FillGrid();
+  TRowAppearance Appearance(W);
+  auto Look = [&](int Col, int Row) { return Appearance.CellAppearance(Col, Row, W.GridCellText(Col, Row)).Ranges; };
+  const THighlightRanges First = Look(1, 1);
+  EXPECT_EQ(First, (THighlightRanges{{0, 5}, {6, 4}}));
+  Look(2, 1);
+  Look(1, 2);
+  EXPECT_EQ(Appearance.HighlightsComputed(), 3);
+  for (int Paint = 0; Paint < 3; ++Paint) {
+    EXPECT_EQ(Look(1, 1), First);
+    Look(2, 1);
+    Look(1, 2);
+  }
+  EXPECT_EQ(Appearance.HighlightsComputed(), 3);
+
+  // The option: computed again, with the new answer.
+  TDiffOptions Options = W.DiffOptions();
+  Options.IgnoreCase = true;
+  W.SetDiffOptions(Options);
+  EXPECT_EQ(Look(1, 1), (THighlightRanges{{6, 4}}));
+  Look(2, 1);
+  Look(1, 2);
+  EXPECT_EQ(Appearance.HighlightsComputed(), 6);
+  // A line changed in place (an edit, a merge): its own cells again, the others kept.
+  Mutable(W).FRightLines[0] = QStringLiteral("alpha beta!");
+  EXPECT_EQ(Look(1, 1), THighlightRanges{});
+  EXPECT_EQ(Look(2, 1), (THighlightRanges{{10, 1}}));
+  Look(1, 2);
+  EXPECT_EQ(Appearance.HighlightsComputed(), 8);
+  // Rebuilt rows: everything again.
+  Appearance.Invalidate();
+  Look(1, 2);
+  EXPECT_EQ(Appearance.HighlightsComputed(), 9);
 }
 
 }  // namespace

@@ -781,3 +781,23 @@ TEST(DiffGrid, LargeResultsSizeTheRowsInViewAtOnceAndTheRestFromTheEventLoop) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DiffGrid, RepaintsReuseTheHighlightsOfChangedRows) {
+  TGridFixture F;
+  F.SetRows({{"alpha beta", "alpha gamma", dkDifferent}, {"same", "same", dkEqual}, {"one two", "one", dkDifferent}});
+  F.Render();
+  const std::int64_t AfterFirstPaint = F.Grid->Appearance().HighlightsComputed();
+  EXPECT_EQ(AfterFirstPaint, 4);  // two changed rows, two sides each
+  F.Grid->SetSelection(3, 1);
+  F.Render();
+  F.Render();
+  EXPECT_EQ(F.Grid->Appearance().HighlightsComputed(), AfterFirstPaint);
+  // New rows are highlighted afresh.
+  F.SetRows({{"alpha beta", "alpha gamma", dkDifferent}});
+  F.Render();
+  EXPECT_EQ(F.Grid->Appearance().HighlightsComputed(), AfterFirstPaint + 2);
+}
+
+}  // namespace
