@@ -378,5 +378,53 @@ int main(int argc, char** argv) {
                 "median %.1f ms over 3 runs\n",
                 Rows, Percent, ResultRows, Compare);
   }
+
+  // 5. One very long line (10 MB of short words) among short ones, as an
+  // equal row and as a changed row: sizing the rows, then page repaints with
+  // the long row at the top of the view (the first paint and the ones after).
+  const int LongChars = argc > 3 ? std::max(1000, atoi(argv[3])) : 10 * 1000 * 1000;
+  QString LongLine;
+  {
+    QRandomGenerator Rng(99);
+    LongLine.reserve(LongChars + 16);
+    while (LongLine.size() < LongChars) {
+      LongLine += QLatin1String(Words[Rng.bounded(int(std::size(Words)))]);
+      LongLine += u' ';
+    }
+  }
+  QString LongChanged = LongLine;
+  LongChanged.replace(LongChars / 2, 5, QStringLiteral("XXXXX"));
+  for (const bool ChangedRow : {false, true}) {
+    Mutable(Workspace).FLeftLines = {QStringLiteral("before"), LongLine, QStringLiteral("after")};
+    Mutable(Workspace).FRightLines = {QStringLiteral("before"), ChangedRow ? LongChanged : LongLine,
+                                       QStringLiteral("after")};
+    Mutable(Workspace).FDiffItems = {{0, 0, dkEqual}, {1, 1, ChangedRow ? dkDifferent : dkEqual}, {2, 2, dkEqual}};
+    QElapsedTimer TSize;
+    TSize.start();
+    Workspace.FillGrid();
+    Grid.FinishRowSizing();
+    const double SizeMs = Ms(TSize);
+    Grid.SetColWidth(1, 420);
+    QElapsedTimer TResize;
+    TResize.start();
+    Grid.UpdateAllRowHeights();
+    const double ResizeMs = Ms(TResize);
+    Grid.SetTopRow(2);
+    Grid.SetSelection(2, 1);
+    std::vector<double> Repaints;
+    for (int K = 0; K < 5; ++K) {
+      QElapsedTimer T;
+      T.start();
+      Grid.viewport()->render(&Image);
+      Repaints.push_back(Ms(T));
+    }
+    const double FirstPaint = Repaints.front();
+    Repaints.erase(Repaints.begin());
+    std::printf("a %d-character line of short words as %s row (height %d px): sizing %.1f ms, sized again after a "
+                "column change %.1f ms; page repaint first %.2f ms, then median %.2f ms\n",
+                int(LongLine.size()), ChangedRow ? "a changed" : "an equal", Grid.RowHeight(2), SizeMs, ResizeMs,
+                FirstPaint, Median(Repaints));
+    Grid.SetColWidth(1, 432);
+  }
   return Sink == 42 ? 1 : 0;
 }

@@ -73,7 +73,8 @@ void TDiffGrid::grdDiffDrawCell(QPainter& Canvas, int ACol, int ARow, const QRec
     DrawHighlightedText(Canvas, Rect, Text, Look.Ranges, WindowText, Background, WindowText, HighlightBack,
                         viewport()->height());
   } else {
-    DrawPlainCell(Canvas, Rect, Look.DisplayText, WindowText, Look.Badge, HighlightBack, ToQColor(clBlack, Pal));
+    DrawPlainCell(Canvas, Rect, Look.DisplayText, WindowText, Look.Badge, HighlightBack, ToQColor(clBlack, Pal),
+                  viewport()->height());
   }
 
   if (ARow == FRow) DrawRowFrame(Canvas, ACol, ARow, Rect);

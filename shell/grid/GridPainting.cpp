@@ -1,5 +1,7 @@
 #include "GridPainting.h"
 
+#include "LongTextWrap.h"
+
 #include <QFontInfo>
 #include <QPainter>
 
@@ -138,11 +140,30 @@ void DrawHighlightedText(QPainter& Canvas, const QRect& Rect, const QString& Tex
   }
 }
 
+namespace {
+
+// The part of a long Text that fills Inner down to StopY: the lines that can
+// be seen and one more, cut at a line start, so that the painter lays them
+// out as it would the whole text. All of Text when it is short.
+QString VisiblePart(const QFont& Font, const QString& Text, const QRect& Inner, int StopY) {
+  if (Text.size() < LongTextChars || StopY == INT_MAX) return Text;
+  // Lines of other fonts (fallbacks) may be lower: count with half a line.
+  const int HalfLine = std::max(1, QFontMetrics(Font).height() / 2);
+  const int Lines = std::max(0, std::min(StopY, Inner.top() + Inner.height()) - Inner.top()) / HalfLine + 2;
+  const std::vector<int> Starts = WrappedLineStarts(Font, Text, Inner.width(), Lines + 1);
+  if (int(Starts.size()) <= Lines) return Text;
+  return QString::fromRawData(Text.constData(), Starts[std::size_t(Lines)]);
+}
+
+}  // namespace
+
 int DrawPlainCell(QPainter& Canvas, const QRect& Rect, const QString& Text, const QColor& TextColour, bool Badge,
-                  const QColor& BadgeBack, const QColor& BadgeText) {
+                  const QColor& BadgeBack, const QColor& BadgeText, int StopY) {
   Canvas.setPen(TextColour);
   QRect Drawn;
-  Canvas.drawText(Rect.adjusted(2, 2, -2, -2), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, Text, &Drawn);
+  const QRect Inner = Rect.adjusted(2, 2, -2, -2);
+  Canvas.drawText(Inner, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, VisiblePart(Canvas.font(), Text, Inner, StopY),
+                  &Drawn);
   const int TextHeight = Text.isEmpty() ? 0 : Drawn.height();
   if (!Badge) return TextHeight;
   const QFontMetrics Metrics(Canvas.font());
@@ -160,13 +181,7 @@ namespace {
 
 // Only printable ASCII: every glyph comes from the font itself (no fallback
 // font, no tab stops, no line breaks), so width and height bounds hold.
-bool IsPlainAscii(const QString& Text) {
-  for (QChar C : Text) {
-    const char16_t U = C.unicode();
-    if (U < 0x20 || U > 0x7E) return false;
-  }
-  return true;
-}
+bool IsPlainAscii(const QString& Text) { return IsPlainAsciiText(Text); }
 
 }  // namespace
 
@@ -177,7 +192,7 @@ int WrappedTextHeight(const QFontMetrics& Metrics, const QString& Text, int Widt
       .height();
 }
 
-TWrappedTextMeasure::TWrappedTextMeasure(const QFont& Font) : FMetrics(Font), FExact(Font) {
+TWrappedTextMeasure::TWrappedTextMeasure(const QFont& Font) : FFont(Font), FMetrics(Font), FExact(Font) {
   FLineHeight = FMetrics.height();
   // Fractional figures: the painter lays text out with fractional advances
   // (a 9 pt face may advance 7.2 px a glyph), so rounded ones would
@@ -204,6 +219,8 @@ int TWrappedTextMeasure::Height(const QString& Text, int Width) const {
     if (FUniformAscii && Len * FMaxAsciiAdvance + FRightOverhang <= Width) return FLineHeight;
     if (Len * FMinAsciiAdvance - 1.0 <= Width && FExact.horizontalAdvance(Text) + FRightOverhang <= Width)
       return FLineHeight;
+    // A long line (minified code, a wide CSV row) is wrapped piece by piece.
+    if (Text.size() >= LongTextChars) return LongPlainTextHeight(FFont, Text, Width);
   }
   return WrappedTextHeight(FMetrics, Text, Width);
 }

@@ -53,8 +53,10 @@ void DrawHighlightedText(QPainter& Canvas, const QRect& Rect, const QString& Tex
 // shrunk by 2, from the top-left, on the background already filled; with
 // Badge, the "new" badge at the cell's top-right. Returns the height of the
 // text as the painter laid it out (its visual lines times the line height).
+// A long text is laid out only as far as StopY (the bottom of what can be
+// seen); the height returned then is that of the part laid out.
 int DrawPlainCell(QPainter& Canvas, const QRect& Rect, const QString& Text, const QColor& TextColour, bool Badge,
-                  const QColor& BadgeBack, const QColor& BadgeText);
+                  const QColor& BadgeBack, const QColor& BadgeText, int StopY = INT_MAX);
 
 // Height of Text word-wrapped (the platform's rule, words never cut) in a box
 // Width pixels wide; the same rule the plain cells are drawn with.
@@ -77,6 +79,7 @@ class TWrappedTextMeasure {
   int OneLineFrom(const QString& Text, bool Exact) const;
 
  private:
+  QFont FFont;
   QFontMetrics FMetrics;
   QFontMetricsF FExact;  // advances as the layout adds them up (fractional)
   int FLineHeight = 0;
