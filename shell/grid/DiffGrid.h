@@ -179,6 +179,18 @@ class TDiffGrid : public QAbstractScrollArea {
   void SizeSomePendingRows();
   void StopRowSizing();
 
+  // ---- painting (GridPaint.cpp) ----
+  // The part of a long plain cell's text that fills the view, kept per cell
+  // while its text, width, font and the view's height stay.
+  struct TVisiblePart {
+    QString Text;
+    int Width = 0;
+    int StopY = 0;
+    QFont Font;
+    QString Part;
+  };
+  QString VisiblePart(int ACol, int ARow, const QString& Text, const QRect& Inner);
+
   // ---- input (GridInput.cpp) ----
   void MoveSelection(int Row);
 
@@ -189,6 +201,7 @@ class TDiffGrid : public QAbstractScrollArea {
   const TWorkspace& FWorkspace;
   TDiffGridModel* FModel = nullptr;
   TRowAppearance FAppearance;
+  std::unordered_map<std::int64_t, TVisiblePart> FVisibleParts;  // by row and column
   std::vector<int> FColWidths;
   std::vector<int> FRowHeights;
   mutable std::vector<std::int64_t> FRowTops;  // FRowTops[r] = sum of pitches of rows before r

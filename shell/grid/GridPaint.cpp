@@ -4,6 +4,7 @@
 
 #include "DiffGridModel.h"
 #include "GridPainting.h"
+#include "LongTextWrap.h"
 
 #include <QPaintEvent>
 #include <QPainter>
@@ -73,11 +74,30 @@ void TDiffGrid::grdDiffDrawCell(QPainter& Canvas, int ACol, int ARow, const QRec
     DrawHighlightedText(Canvas, Rect, Text, Look.Ranges, WindowText, Background, WindowText, HighlightBack,
                         viewport()->height());
   } else {
-    DrawPlainCell(Canvas, Rect, Look.DisplayText, WindowText, Look.Badge, HighlightBack, ToQColor(clBlack, Pal),
-                  viewport()->height());
+    DrawPlainCell(Canvas, Rect, VisiblePart(ACol, ARow, Look.DisplayText, Rect.adjusted(2, 2, -2, -2)), WindowText,
+                  Look.Badge, HighlightBack, ToQColor(clBlack, Pal));
   }
 
   if (ARow == FRow) DrawRowFrame(Canvas, ACol, ARow, Rect);
+}
+
+QString TDiffGrid::VisiblePart(int ACol, int ARow, const QString& Text, const QRect& Inner) {
+  if (Text.size() < LongTextChars) return Text;
+  // The view shows a row from its top, so what fills it depends only on
+  // the text, the width, the font and how far down the view reaches.
+  const int StopY = viewport()->height() - Inner.top();
+  const std::int64_t Key = std::int64_t(ARow) * 4 + ACol;
+  TVisiblePart& Kept = FVisibleParts[Key];
+  const bool Same = Kept.Text.constData() == Text.constData() && Kept.Text.size() == Text.size();
+  if (!Same || Kept.Width != Inner.width() || Kept.StopY != StopY || Kept.Font != font()) {
+    if (FVisibleParts.size() > 256) {
+      FVisibleParts.clear();
+      return VisiblePart(ACol, ARow, Text, Inner);
+    }
+    const QString Part = VisibleTextPart(font(), Text, QRect(0, 0, Inner.width(), Inner.height()), StopY);
+    Kept = TVisiblePart{Text, Inner.width(), StopY, font(), Part};
+  }
+  return Kept.Part;
 }
 
 void TDiffGrid::DrawRowFrame(QPainter& Canvas, int ACol, int ARow, const QRect& Rect) {

@@ -140,29 +140,12 @@ void DrawHighlightedText(QPainter& Canvas, const QRect& Rect, const QString& Tex
   }
 }
 
-namespace {
-
-// The part of a long Text that fills Inner down to StopY: the lines that can
-// be seen and one more, cut at a line start, so that the painter lays them
-// out as it would the whole text. All of Text when it is short.
-QString VisiblePart(const QFont& Font, const QString& Text, const QRect& Inner, int StopY) {
-  if (Text.size() < LongTextChars || StopY == INT_MAX) return Text;
-  // Lines of other fonts (fallbacks) may be lower: count with half a line.
-  const int HalfLine = std::max(1, QFontMetrics(Font).height() / 2);
-  const int Lines = std::max(0, std::min(StopY, Inner.top() + Inner.height()) - Inner.top()) / HalfLine + 2;
-  const std::vector<int> Starts = WrappedLineStarts(Font, Text, Inner.width(), Lines + 1);
-  if (int(Starts.size()) <= Lines) return Text;
-  return QString::fromRawData(Text.constData(), Starts[std::size_t(Lines)]);
-}
-
-}  // namespace
-
 int DrawPlainCell(QPainter& Canvas, const QRect& Rect, const QString& Text, const QColor& TextColour, bool Badge,
                   const QColor& BadgeBack, const QColor& BadgeText, int StopY) {
   Canvas.setPen(TextColour);
   QRect Drawn;
   const QRect Inner = Rect.adjusted(2, 2, -2, -2);
-  Canvas.drawText(Inner, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, VisiblePart(Canvas.font(), Text, Inner, StopY),
+  Canvas.drawText(Inner, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, VisibleTextPart(Canvas.font(), Text, Inner, StopY),
                   &Drawn);
   const int TextHeight = Text.isEmpty() ? 0 : Drawn.height();
   if (!Badge) return TextHeight;

@@ -54,7 +54,7 @@ void DrawHighlightedText(QPainter& Canvas, const QRect& Rect, const QString& Tex
 // Badge, the "new" badge at the cell's top-right. Returns the height of the
 // text as the painter laid it out (its visual lines times the line height).
 // A long text is laid out only as far as StopY (the bottom of what can be
-// seen); the height returned then is that of the part laid out.
+// seen, VisibleTextPart); the height returned then is that of the part laid out.
 int DrawPlainCell(QPainter& Canvas, const QRect& Rect, const QString& Text, const QColor& TextColour, bool Badge,
                   const QColor& BadgeBack, const QColor& BadgeText, int StopY = INT_MAX);
 

@@ -1,6 +1,11 @@
 #include "LongTextWrap.h"
 
+#include <QCoreApplication>
+#include <QFontMetrics>
 #include <QFontMetricsF>
+#include <QThread>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentMap>
 #include <QTextLayout>
 
 #include <algorithm>
@@ -70,8 +75,116 @@ std::vector<int> WrappedLineStarts(const QFont& Font, const QString& Text, int W
   return Starts;
 }
 
+QString VisibleTextPart(const QFont& Font, const QString& Text, const QRect& Inner, int StopY) {
+  if (Text.size() < LongTextChars || StopY == INT_MAX) return Text;
+  // Lines of other fonts (fallbacks) may be lower: count with half a line.
+  const int HalfLine = std::max(1, QFontMetrics(Font).height() / 2);
+  const int Lines = std::max(0, std::min(StopY, Inner.top() + Inner.height()) - Inner.top()) / HalfLine + 2;
+  const std::vector<int> Starts = WrappedLineStarts(Font, Text, Inner.width(), Lines + 1);
+  if (int(Starts.size()) <= Lines) return Text;
+  return QString::fromRawData(Text.constData(), Starts[std::size_t(Lines)]);
+}
+
+namespace {
+
+// A part of a long text laid out on its own, as if a line began at its
+// start: the line starts within [From, To) and the first one at or past To.
+struct TSpeculativePart {
+  int From = 0;
+  int To = 0;
+  std::vector<int> Starts;
+  int Next = -1;  // -1: the text ends before another line begins
+};
+
+// Follows the real lines from Pos (a line start) until one begins at one of
+// Part's own starts (Joined; from there Part's lines are the real ones), at
+// or past Part's end, or the text ends (Pos := -1). Returns the lines passed.
+qint64 FollowUntilJoined(const QFont& Font, const QString& Text, int Width, const TSpeculativePart& Part, int& Pos,
+                         bool& Joined) {
+  constexpr int Batch = 64;
+  qint64 Lines = 0;
+  Joined = false;
+  while (Pos >= 0 && Pos < Part.To) {
+    if (std::binary_search(Part.Starts.begin(), Part.Starts.end(), Pos)) {
+      Joined = true;
+      return Lines;
+    }
+    const int From = Pos;
+    const QString Rest = QString::fromRawData(Text.constData() + From, int(Text.size()) - From);
+    const std::vector<int> Starts = WrappedLineStarts(Font, Rest, Width, Batch + 1);
+    bool Stop = false;
+    for (std::size_t K = 1; K < Starts.size() && !Stop; ++K) {
+      ++Lines;  // the line from the previous start
+      Pos = From + Starts[K];
+      Stop = Pos >= Part.To || std::binary_search(Part.Starts.begin(), Part.Starts.end(), Pos);
+    }
+    if (!Stop && int(Starts.size()) < Batch + 1) {
+      ++Lines;  // the text's last line
+      Pos = -1;
+    }
+  }
+  return Lines;
+}
+
+}  // namespace
+
+qint64 WrappedLineCount(const QFont& Font, const QString& Text, int Width, int MinPartChars) {
+  const int Length = int(Text.size());
+  if (Length == 0) return 0;
+  const int Threads = QThread::currentThread() == QCoreApplication::instance()->thread()
+                          ? std::max(1, QThreadPool::globalInstance()->maxThreadCount())
+                          : 1;  // a worker already: no waiting on the pool from inside it
+  const int PartCount = std::clamp(Length / std::max(1, MinPartChars), 1, 4 * Threads);
+  if (PartCount <= 1) return qint64(WrappedLineStarts(Font, Text, Width).size());
+
+  // Each part laid out on its own from a word start, on the pool; then
+  // joined in order: where the real line starts meet a part's own, the
+  // rest of that part's lines are the real ones (wrapping from a given line
+  // start always goes the same way).
+  std::vector<TSpeculativePart> Parts(static_cast<std::size_t>(PartCount));
+  for (int P = 0; P < PartCount; ++P) {
+    int From = int(qint64(Length) * P / PartCount);
+    while (From > 0 && From < Length && !(Text[From - 1] == u' ' && Text[From] != u' ')) ++From;
+    Parts[std::size_t(P)].From = P == 0 ? 0 : From;
+  }
+  for (int P = 0; P < PartCount; ++P)
+    Parts[std::size_t(P)].To = P + 1 < PartCount ? std::max(Parts[std::size_t(P)].From, Parts[std::size_t(P) + 1].From) : Length;
+  const QString FontDescription = Font.toString();
+  QtConcurrent::blockingMap(Parts, [&](TSpeculativePart& Part) {
+    if (Part.From >= Part.To) return;
+    QFont Own;
+    Own.fromString(FontDescription);
+    // Laid out a little past the end, so that the lines begun before it are whole.
+    const int End = int(std::min<qint64>(Length, qint64(Part.To) + 8192));
+    const QString Piece = QString::fromRawData(Text.constData() + Part.From, End - Part.From);
+    const std::vector<int> Starts = WrappedLineStarts(Own, Piece, Width);
+    std::size_t K = 0;
+    while (K < Starts.size() && Part.From + Starts[K] < Part.To) Part.Starts.push_back(Part.From + Starts[K++]);
+    // The first start past the end, unless the cut after the piece may have moved it.
+    if (K < Starts.size() && (End == Length || K + 2 < Starts.size())) {
+      Part.Next = Part.From + Starts[K];
+    } else if (End < Length || K < Starts.size()) {
+      Part.Starts.clear();  // could not tell: the lines are followed one by one
+    }
+  });
+
+  qint64 Lines = 0;
+  int Pos = 0;  // the next real line start; -1 when the text has ended
+  for (const TSpeculativePart& Part : Parts) {
+    if (Pos < 0) break;
+    if (Part.From >= Part.To || Pos >= Part.To) continue;
+    bool Joined = false;
+    Lines += FollowUntilJoined(Font, Text, Width, Part, Pos, Joined);
+    if (Joined) {
+      Lines += Part.Starts.end() - std::lower_bound(Part.Starts.begin(), Part.Starts.end(), Pos);
+      Pos = Part.Next;
+    }
+  }
+  return Lines;
+}
+
 int LongPlainTextHeight(const QFont& Font, const QString& Text, int Width) {
-  const qint64 Lines = qint64(WrappedLineStarts(Font, Text, Width).size());
+  const qint64 Lines = WrappedLineCount(Font, Text, Width);
   if (Lines == 0) return 0;
   // As the wrapped layout adds it up: every line (plain ASCII, one font) as
   // high as the first, the font's leading between lines, the total rounded up.

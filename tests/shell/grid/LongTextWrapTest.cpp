@@ -51,6 +51,10 @@ TEST(LongTextWrap, PiecesGiveTheLinesAndTheHeightOfTheWholeLayout) {
         const QString Text = LongText(40000, LongWords, quint32(Width));
         const std::vector<int> Whole = WholeLayoutStarts(Font, Text, Width);
         ASSERT_EQ(WrappedLineStarts(Font, Text, Width), Whole) << Font.family().toStdString() << " " << Width;
+        // Laid out in parts on the pool and joined: the same count.
+        for (const int PartChars : {1500, 7000})
+          EXPECT_EQ(WrappedLineCount(Font, Text, Width, PartChars), qint64(Whole.size()))
+              << Font.family().toStdString() << " " << Width << " in parts of " << PartChars;
         const std::vector<int> First(Whole.begin(), Whole.begin() + 40);
         EXPECT_EQ(WrappedLineStarts(Font, Text, Width, 40), First);
         EXPECT_EQ(LongPlainTextHeight(Font, Text, Width), WrappedTextHeight(QFontMetrics(Font), Text, Width))
@@ -62,6 +66,11 @@ TEST(LongTextWrap, PiecesGiveTheLinesAndTheHeightOfTheWholeLayout) {
   // One word longer than any piece still moves on.
   const QString OneWord = QString(70000, u'w') + QStringLiteral(" tail");
   EXPECT_EQ(WrappedLineStarts(Fonts[0], OneWord, 100), WholeLayoutStarts(Fonts[0], OneWord, 100));
+  EXPECT_EQ(WrappedLineCount(Fonts[0], OneWord, 100, 2000), qint64(WholeLayoutStarts(Fonts[0], OneWord, 100).size()));
+  // Words all of one length: parts that may never meet the real line starts.
+  const QString Even = QStringLiteral("abcd ").repeated(9000);
+  for (const int Width : {40, 100, 333})
+    EXPECT_EQ(WrappedLineCount(Fonts[0], Even, Width, 3000), qint64(WholeLayoutStarts(Fonts[0], Even, Width).size()));
 }
 
 TEST(LongTextWrap, APlainCellDrawsWhatCanBeSeenAsTheWholeTextWouldShowIt) {
