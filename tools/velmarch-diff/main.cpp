@@ -23,6 +23,10 @@
 #include <exception>
 #include <string>
 
+#ifdef VELMARCH_HAVE_MALLOPT
+#include <malloc.h>
+#endif
+
 namespace {
 
 constexpr const char* Usage =
@@ -101,6 +105,13 @@ class TOutput {
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef VELMARCH_HAVE_MALLOPT
+  // Large blocks (file texts, line symbols, search rows) are mapped and go
+  // back to the system when freed, instead of the threshold rising to the
+  // size of the first one freed and later ones staying in the heap: the
+  // peak memory is then what is alive at once.
+  mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
   TDiffOptions Options;
   bool ChangesOnly = false;
   int UnifiedContext = -1;  // -1: the TAB rows
