@@ -4,6 +4,8 @@
 #include "AppInfo.h"
 #include "DiffGrid.h"
 #include "GettingStartedPanel.h"
+#include "SettingsDialog.h"
+#include "SettingsFile.h"
 #include "MainFormControls.h"
 #include "Translate.h"
 
@@ -152,6 +154,8 @@ TfrmMain::TfrmMain(QWidget* Parent) : QMainWindow(Parent), FWorkspace(*this) {
   SetDesignedEnabledStates();
   resize(DesignedClientWidth, DesignedClientHeight);
   FormCreate();
+  frmSettings = new TfrmSettings(this);
+  frmSettings->hide();
 }
 
 void TfrmMain::showEvent(QShowEvent* Event) {
@@ -160,12 +164,14 @@ void TfrmMain::showEvent(QShowEvent* Event) {
     // client area lies below it.
     FPlaced = true;
     resize(width(), height() + menuBar()->sizeHint().height());
-    PlaceAtScreenCentre();
+    if (!PlaceAtStoredBounds()) PlaceAtScreenCentre();
+    if (FMaximizeOnShow) setWindowState(windowState() | Qt::WindowMaximized);
   }
   QMainWindow::showEvent(Event);
 }
 
 TfrmMain::~TfrmMain() {
+  SaveSettings();
   Timer1->stop();
   if (FCursorOverridden) QGuiApplication::restoreOverrideCursor();
   FWorkspace.ClearUndoStack();
@@ -191,6 +197,8 @@ void TfrmMain::CreateClientArea() {
   ClientArea->setObjectName(QStringLiteral("ClientArea"));
   setCentralWidget(ClientArea);
 
+  // The grid's columns and the path row keep their order in a right-to-left language.
+  ClientArea->setLayoutDirection(Qt::LeftToRight);
   grdDiff = new TDiffGrid(FWorkspace, ClientArea);
   grdDiff->setObjectName(QStringLiteral("grdDiff"));
 
@@ -310,7 +318,11 @@ void TfrmMain::PlaceAtScreenCentre() {
 void TfrmMain::FormCreate() {
   SetCaptionAndLink();
   ResetGridMouseCell();
+  TfrmSettings::DefaultGridFontSize = grdDiff->font().pointSize();
+  SettingsFileName = GetSettingsFileName();
+  LoadSettings();
   SetReadyAndStartTimer();
+  BuildLanguageMenu();
   TranslateMainForm();  // sets the getting-started text too
 }
 

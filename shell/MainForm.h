@@ -3,12 +3,14 @@
 // status bar and menus. It owns the workspace and shows it through
 // IWorkspaceView.
 
+#include "SettingsValues.h"
 #include "Workspace.h"
 #include "WorkspaceView.h"
 
 #include <QMainWindow>
 
 #include <functional>
+#include <optional>
 
 class QAction;
 class QComboBox;
@@ -20,6 +22,7 @@ class QToolButton;
 class QTimer;
 class QWidget;
 class TDiffGrid;
+class TfrmSettings;
 
 class TfrmMain : public QMainWindow, public IWorkspaceView {
   Q_OBJECT
@@ -65,6 +68,17 @@ class TfrmMain : public QMainWindow, public IWorkspaceView {
   void mmTutorialClick();
   void lbHomepageURLMouseEnter();
   void lbHomepageURLMouseLeave();
+  void btnSettingsClick();
+  void LanguageMenuClick(QAction* Entry);
+
+  // Writes the settings file (options, colours, font, path histories, dialog
+  // folders, window bounds, column widths). Run at shutdown, and by every
+  // comparison command right after it has updated the path histories.
+  void SaveSettings();
+  // The settings file's path, set once at creation.
+  QString SettingsFileName;
+  // The settings dialog, created hidden with the window.
+  TfrmSettings* frmSettings = nullptr;
 
   // Column widths when the layout was last fitted.
   int iColWidth1 = 0;
@@ -179,6 +193,13 @@ class TfrmMain : public QMainWindow, public IWorkspaceView {
   void SetReadyAndStartTimer();
   void TranslateMainForm();
 
+  // Preferences (MainFormSettings.cpp).
+  void LoadSettings();
+  TSettingsValues CurrentSettingsValues() const;
+  void ApplyOptionsColoursAndGrid(const TSettingsValues& Values, bool ApplyLineNumbers);
+  bool PlaceAtStoredBounds();
+  void BuildLanguageMenu();
+
   void ResizeStep();
   void LayOutClientArea();
   int PathRowTop() const;
@@ -191,4 +212,13 @@ class TfrmMain : public QMainWindow, public IWorkspaceView {
   TWorkspace FWorkspace;
   bool FCursorOverridden = false;
   bool FPlaced = false;
+  // Window state read from the settings file, applied at the first show.
+  std::optional<QRect> FStoredBounds;
+  bool FMaximizeOnShow = false;
 };
+
+// True when Bounds overlap at least one of the screens now attached.
+bool BoundsTouchAnyScreen(const QRect& Bounds);
+// The application's layout direction for the interface language: right to
+// left for Arabic. The grid and the path row keep left to right.
+void ApplyLanguageLayoutDirection();

@@ -49,7 +49,7 @@ const TMainFormControl Controls[] = {
     {.Member = &F::btnSaveRight, .Name = "btnSaveRight", .Place = ToolBar, .Icon = "save-right",
      .Hint = "Save Right Text As...", .Switch = SaveRight},
     {.Member = &F::btnSettings, .Name = "btnSettings", .Place = ToolBar, .Icon = "settings", .Hint = "Settings...",
-     .Gap = Separator},
+     .Command = &F::btnSettingsClick, .Gap = Separator},
     {.Member = &F::btnInfo, .Name = "btnInfo", .Place = ToolBar, .Icon = "info", .Hint = "About...",
      .Command = &F::btnInfoClick},
     {.Member = &F::Label1, .Name = "Label1", .Place = ToolBar, .Caption = "Double-click on a cell to start editing",
@@ -111,7 +111,8 @@ const TMainFormControl Controls[] = {
      .Caption = "Copy All to Left", .Switch = AllRightDiffsToLeft},
 
     {.Member = &F::mmTools, .Name = "mmTools", .Place = MenuBar, .Caption = "Tools"},
-    {.Member = &F::mmSettings, .Name = "mmSettings", .Place = Menu, .Menu = &F::mmTools, .Caption = "Settings..."},
+    {.Member = &F::mmSettings, .Name = "mmSettings", .Place = Menu, .Menu = &F::mmTools, .Caption = "Settings...",
+     .Command = &F::btnSettingsClick},
     {.Member = &F::mmLanguage, .Name = "mmLanguage", .Place = Menu, .Menu = &F::mmTools, .Caption = "Language"},
 
     {.Member = &F::mmHelp, .Name = "mmHelp", .Place = MenuBar, .Caption = "Help"},

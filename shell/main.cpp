@@ -24,6 +24,7 @@ int main(int argc, char* argv[]) {
   try {
     TApplication Application(argc, argv);
     LoadTranslation();
+    ApplyLanguageLayoutDirection();
     // A declined mandatory update or "Update Now" ends the program here,
     // before the main window exists and without writing settings.
     if (!RunUpdateCheck()) return 0;

@@ -13,6 +13,7 @@
 // The look of a cell (colours, highlight, badge) is decided below the
 // widgets, in workspace/RowAppearance; the drawing helpers are GridPainting.
 
+#include "Colors.h"
 #include "RowAppearance.h"
 
 #include <QAbstractScrollArea>
@@ -77,6 +78,15 @@ class TDiffGrid : public QAbstractScrollArea {
   // vertical column lines and the line under the header row always stay.
   bool ShowHorzLines() const { return FShowHorzLines; }
   void SetShowHorzLines(bool Show);
+
+  // The grid font's colour (the settings' font colour; the system's window
+  // text by default). Over a background it would not stand out from, cell
+  // text is drawn dark instead (ReadableTextColor).
+  TColor FontColor() const { return FFontColor; }
+  void SetFontColor(TColor Color) {
+    FFontColor = Color;
+    viewport()->update();
+  }
 
   // The cell rectangle in viewport coordinates (as wide as the column, as
   // high as the row; the grid line lies just right of and below it). Empty
@@ -212,6 +222,7 @@ class TDiffGrid : public QAbstractScrollArea {
   int FCol = 1;
   int FTopRow = 1;
   bool FShowHorzLines = true;
+  TColor FFontColor = clWindowText;
   bool FSettingScrollBar = false;
 
   // Interaction state.

@@ -69,12 +69,14 @@ void TDiffGrid::grdDiffDrawCell(QPainter& Canvas, int ACol, int ARow, const QRec
   const QColor Background = ToQColor(Look.Background, Pal);
   const QColor HighlightBack = ToQColor(Look.HighlightBack, Pal);
   Canvas.fillRect(Rect, Background);
+  const QColor FontColour = ToQColor(FFontColor, Pal);
+  const QColor CellText = ReadableTextColor(FontColour, Background);
 
   if (Look.Highlighted) {
-    DrawHighlightedText(Canvas, Rect, Text, Look.Ranges, WindowText, Background, WindowText, HighlightBack,
-                        viewport()->height());
+    DrawHighlightedText(Canvas, Rect, Text, Look.Ranges, CellText, Background,
+                        ReadableTextColor(FontColour, HighlightBack), HighlightBack, viewport()->height());
   } else {
-    DrawPlainCell(Canvas, Rect, VisiblePart(ACol, ARow, Look.DisplayText, Rect.adjusted(2, 2, -2, -2)), WindowText,
+    DrawPlainCell(Canvas, Rect, VisiblePart(ACol, ARow, Look.DisplayText, Rect.adjusted(2, 2, -2, -2)), CellText,
                   Look.Badge, HighlightBack, ToQColor(clBlack, Pal));
   }
 

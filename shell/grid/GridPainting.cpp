@@ -27,6 +27,30 @@ QColor ToQColor(TColor Color, const QPalette& Palette) {
 
 namespace {
 
+double RelativeLuminance(const QColor& Color) {
+  const auto Channel = [](double C) { return C <= 0.03928 ? C / 12.92 : std::pow((C + 0.055) / 1.055, 2.4); };
+  const QColor Rgb = Color.toRgb();
+  return 0.2126 * Channel(Rgb.redF()) + 0.7152 * Channel(Rgb.greenF()) + 0.0722 * Channel(Rgb.blueF());
+}
+
+double ContrastRatio(const QColor& A, const QColor& B) {
+  const double La = RelativeLuminance(A);
+  const double Lb = RelativeLuminance(B);
+  return (std::max(La, Lb) + 0.05) / (std::min(La, Lb) + 0.05);
+}
+
+}  // namespace
+
+QColor ReadableTextColor(const QColor& Text, const QColor& Background) {
+  constexpr double MinimumContrast = 3.0;
+  if (ContrastRatio(Text, Background) >= MinimumContrast) return Text;
+  // Only a pale background takes dark text; on a dark one the text stays.
+  const QColor Dark(Qt::black);
+  return ContrastRatio(Dark, Background) >= MinimumContrast ? Dark : Text;
+}
+
+namespace {
+
 // A view of Text[Pos, Pos + Len) as a QString without copying; valid while
 // Text lives and is not changed.
 QString Slice(const QString& Text, int Pos, int Len) { return QString::fromRawData(Text.constData() + Pos, Len); }

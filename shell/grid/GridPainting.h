@@ -21,6 +21,12 @@ class QPainter;
 // (window = Base, button face = Button, window text = Text).
 QColor ToQColor(TColor Color, const QPalette& Palette);
 
+// Text over Background as drawn: Text itself where it stands out from the
+// background, else a dark colour (a dark theme's light text over the pale
+// colours of changed rows, say). Contrast is the ratio of relative
+// luminances, at least 3:1 as for large text.
+QColor ReadableTextColor(const QColor& Text, const QColor& Background);
+
 // Blanks at which a changed cell's line may break.
 inline bool IsBlank(QChar C) { return C == u'\t' || C == u' '; }
 

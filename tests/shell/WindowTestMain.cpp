@@ -1,6 +1,8 @@
 // The window tests run real widgets on Qt's offscreen platform.
 #include "Application.h"
 
+#include "FreshUserFolder.h"
+
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv) {
@@ -8,5 +10,6 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" VELMARCH_FIXTURES_DIR "/shell/offscreen-dpr1.json");
   TApplication Application(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
+  TFreshUserFolder::Install();
   return RUN_ALL_TESTS();
 }

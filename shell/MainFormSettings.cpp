@@ -1,0 +1,205 @@
+// The main window's preferences: the settings file read at creation and
+// written at shutdown and after every path-history update, the settings
+// dialog's copy-in and copy-back, the Language submenu, and the layout
+// direction of the chosen language.
+#include "DiffGrid.h"
+#include "MainForm.h"
+#include "SettingsDialog.h"
+#include "SettingsFile.h"
+#include "Translate.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QScreen>
+#include <QTimer>
+
+namespace {
+
+// Column 0's width when line numbers are shown.
+constexpr int LineNumberColumnWidth = 120;
+
+QStringList PathBoxEntries(const QComboBox* Box) {
+  QStringList Entries;
+  Entries.reserve(Box->count());
+  for (int I = 0; I < Box->count(); ++I) Entries.append(Box->itemText(I));
+  return Entries;
+}
+
+void SetPathBoxEntries(QComboBox* Box, const QStringList& Entries) {
+  const QString Typed = Box->currentText();
+  Box->clear();
+  Box->addItems(Entries);
+  Box->setCurrentText(Typed);
+}
+
+// The folder a file dialog opens in; empty while none was chosen.
+QString DialogFolder(const QFileDialog* Dialog) {
+  const QString Folder = Dialog->property("VelmarchInitialFolder").toString();
+  return Folder;
+}
+
+void SetDialogFolder(QFileDialog* Dialog, const QString& Folder) {
+  Dialog->setProperty("VelmarchInitialFolder", Folder);
+  if (!Folder.isEmpty()) Dialog->setDirectory(Folder);
+}
+
+}  // namespace
+
+bool BoundsTouchAnyScreen(const QRect& Bounds) {
+  if (Bounds.width() <= 0 || Bounds.height() <= 0) return false;
+  for (const QScreen* Screen : QGuiApplication::screens())
+    if (Screen->geometry().intersects(Bounds)) return true;
+  return false;
+}
+
+TSettingsValues TfrmMain::CurrentSettingsValues() const {
+  TSettingsValues V;
+  V.LeftDialogFolder = DialogFolder(dlgOpen1);
+  V.RightDialogFolder = DialogFolder(dlgopen2);
+  const TDiffOptions Options = FWorkspace.DiffOptions();
+  V.fIgnoreWhitespace = Options.IgnoreAllWhiteSpace;
+  V.fIgnoreWSAmount = Options.IgnoreWsAmount;
+  V.fIgnoreLeadingWS = Options.IgnoreLeadingWhiteSpace;
+  V.fIgnoreTrailingWS = Options.IgnoreTrailingWhiteSpace;
+  V.fIgnoreBlankLiness = Options.IgnoreBlankLines;
+  V.fIgnoreCase = Options.IgnoreCase;
+  V.ShowLineNumbers = grdDiff->ColWidth(0) > 0;
+  V.ShowGridLines = grdDiff->ShowHorzLines();
+  V.GridFontColor = grdDiff->FontColor();
+  const QFont Font = grdDiff->font();
+  V.GridFontSize = Font.pointSize() > 0 ? Font.pointSize() : qRound(Font.pointSizeF());
+  V.GridFontName = Font.family();
+  V.fColorAddedLines = FWorkspace.ColorAddedLines();
+  V.fColorRemovedLines = FWorkspace.ColorRemovedLines();
+  V.fColorChangedLines = FWorkspace.ColorChangedLines();
+  V.fColorDifferentTextInLine = FWorkspace.ColorDifferentTextInLine();
+  V.LeftHistory = PathBoxEntries(cmbLeft);
+  V.RightHistory = PathBoxEntries(cmbRight);
+  V.WindowMaximized = isMaximized();
+  // Before the first show the window has no frame yet: its designed bounds.
+  const QRect Bounds = FPlaced ? frameGeometry() : geometry();
+  V.WindowLeft = Bounds.left();
+  V.WindowTop = Bounds.top();
+  V.WindowWidth = Bounds.width();
+  V.WindowHeight = Bounds.height();
+  V.ColWidth1 = grdDiff->ColWidth(1);
+  V.ColWidth2 = grdDiff->ColWidth(2);
+  return V;
+}
+
+void TfrmMain::ApplyOptionsColoursAndGrid(const TSettingsValues& V, bool ApplyLineNumbers) {
+  TDiffOptions Options;
+  Options.IgnoreAllWhiteSpace = V.fIgnoreWhitespace;
+  Options.IgnoreWsAmount = V.fIgnoreWSAmount;
+  Options.IgnoreLeadingWhiteSpace = V.fIgnoreLeadingWS;
+  Options.IgnoreTrailingWhiteSpace = V.fIgnoreTrailingWS;
+  Options.IgnoreBlankLines = V.fIgnoreBlankLiness;
+  Options.IgnoreCase = V.fIgnoreCase;
+  FWorkspace.SetDiffOptions(Options);
+  FWorkspace.SetColorAddedLines(V.fColorAddedLines);
+  FWorkspace.SetColorRemovedLines(V.fColorRemovedLines);
+  FWorkspace.SetColorChangedLines(V.fColorChangedLines);
+  FWorkspace.SetColorDifferentTextInLine(V.fColorDifferentTextInLine);
+  if (ApplyLineNumbers) {
+    grdDiff->SetColWidth(0, V.ShowLineNumbers ? LineNumberColumnWidth : 0);
+    StaticText1->setVisible(V.ShowLineNumbers);
+  }
+  grdDiff->SetShowHorzLines(V.ShowGridLines);
+  QFont Font = grdDiff->font();
+  Font.setFamily(V.GridFontName);
+  if (V.GridFontSize > 0) Font.setPointSize(V.GridFontSize);
+  grdDiff->setFont(Font);
+  grdDiff->SetFontColor(V.GridFontColor);
+  grdDiff->viewport()->update();
+}
+
+void TfrmMain::LoadSettings() {
+  TSettingsValues V = CurrentSettingsValues();
+  const TSettingsRead Read = ReadSettingsFile(SettingsFileName, V);
+  // No file: the window opens centred, as it does when the file holds no
+  // usable bounds. A file that cannot be opened changes nothing.
+  if (Read.Status != TSettingsReadStatus::Read) return;
+  const int N = Read.FieldsRead;
+  if (N >= 3) {
+    SetDialogFolder(dlgOpen1, V.LeftDialogFolder);
+    SetDialogFolder(dlgopen2, V.RightDialogFolder);
+  } else if (N >= 2) {
+    SetDialogFolder(dlgOpen1, V.LeftDialogFolder);
+  }
+  // The options, grid lines, font and colours (fields 4-18) are applied
+  // together: V holds the start-up values of the fields not read, so they
+  // stay. Line numbers set column 0 to 120 or 0, so only when read.
+  if (N >= 4) ApplyOptionsColoursAndGrid(V, N >= 10);
+  if (N >= 19) SetPathBoxEntries(cmbLeft, V.LeftHistory);
+  if (N >= 21) SetPathBoxEntries(cmbRight, V.RightHistory);
+  if (N >= 23 && V.WindowMaximized) FMaximizeOnShow = true;
+  if (N >= 27 && !V.WindowMaximized) FStoredBounds = QRect(V.WindowLeft, V.WindowTop, V.WindowWidth, V.WindowHeight);
+  if (N >= 28) grdDiff->SetColWidth(1, V.ColWidth1);
+  if (N >= 29) grdDiff->SetColWidth(2, V.ColWidth2);
+}
+
+void TfrmMain::SaveSettings() {
+  // Errors are swallowed: the program goes on (at shutdown it simply ends).
+  WriteSettingsFile(SettingsFileName, CurrentSettingsValues());
+}
+
+bool TfrmMain::PlaceAtStoredBounds() {
+  if (!FStoredBounds) return false;
+  const QRect Bounds = *FStoredBounds;
+  FStoredBounds.reset();
+  // Bounds on a monitor that is gone would open the window where nobody sees it.
+  if (!BoundsTouchAnyScreen(Bounds)) return false;
+  const QSize Frame = frameGeometry().size() - geometry().size();
+  resize(std::max(1, Bounds.width() - Frame.width()), std::max(1, Bounds.height() - Frame.height()));
+  move(Bounds.topLeft());
+  return true;
+}
+
+void TfrmMain::btnSettingsClick() {
+  TSettingsValues V = CurrentSettingsValues();
+  frmSettings->LoadFrom(V);
+  frmSettings->exec();
+  if (frmSettings->Tag != 1) return;
+  frmSettings->StoreInto(V);
+  ApplyOptionsColoursAndGrid(V, true);
+  FormResize();
+  grdDiff->UpdateAllRowHeights();
+  if (FWorkspace.FolderMode()) return;
+  FWorkspace.RecomputeDiff();
+  FWorkspace.UpdateStatistics(FWorkspace.LineCountPrefix(), false);
+}
+
+void TfrmMain::BuildLanguageMenu() {
+  auto* Group = new QActionGroup(mmLanguage);
+  Group->setExclusive(true);
+  for (int Column = 0; Column < LanguageCount(); ++Column) {
+    QAction* Entry = mmLanguage->addAction(LanguageDisplayName(Column));
+    Entry->setObjectName(QStringLiteral("mmLanguage_") + LanguageCodeOf(Column));
+    Entry->setData(Column);
+    Entry->setCheckable(true);
+    Entry->setChecked(Column == CurrentLanguageIndex());
+    Group->addAction(Entry);
+    connect(Entry, &QAction::triggered, this, [this, Entry] { LanguageMenuClick(Entry); });
+  }
+}
+
+void TfrmMain::LanguageMenuClick(QAction* Entry) {
+  for (QAction* Other : mmLanguage->actions()) Other->setChecked(false);
+  Entry->setChecked(true);
+  SelectLanguage(Entry->data().toInt());
+  SaveCurrentLanguage();
+  ApplyLanguageLayoutDirection();
+  TranslateMainForm();
+}
+
+void ApplyLanguageLayoutDirection() {
+  const bool RightToLeft = CurrentLanguageIndex() > 0 && IsRightToLeftLanguage(CurrentLanguageCode());
+  QGuiApplication::setLayoutDirection(RightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
+}

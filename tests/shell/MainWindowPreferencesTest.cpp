@@ -1,0 +1,234 @@
+// The main window's preferences as a user meets them: settings that survive
+// a restart, the first start, stored bounds on a monitor that is gone, the
+// settings dialog's OK and Cancel, and switching the interface language
+// (message boxes and right-to-left included).
+#include "ColorSwatch.h"
+#include "DiffGrid.h"
+#include "MainForm.h"
+#include "SettingsDialog.h"
+#include "SettingsFile.h"
+#include "Translate.h"
+#include "UserStringValue.h"
+#include "WindowTestSupport.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+std::unique_ptr<TfrmMain> ShownWindow() {
+  auto Form = std::make_unique<TfrmMain>();
+  Form->show();
+  EXPECT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
+  QApplication::processEvents();
+  return Form;
+}
+
+// Opens the settings dialog through the toolbar button, lets Edit change it
+// and closes it with OK or Cancel. Bounded: a dialog that never shows fails.
+void UseSettingsDialog(TfrmMain& Form, const std::function<void(TfrmSettings&)>& Edit, bool Ok) {
+  bool Seen = false;
+  QTimer Poll;
+  QElapsedTimer Started;
+  Started.start();
+  QObject::connect(&Poll, &QTimer::timeout, [&] {
+    TfrmSettings* Dialog = Form.frmSettings;
+    if (!Dialog->isVisible()) {
+      if (Started.elapsed() > 10000 && QApplication::activeModalWidget()) QApplication::activeModalWidget()->close();
+      return;
+    }
+    Poll.stop();
+    Seen = true;
+    Edit(*Dialog);
+    QTest::mouseClick(Ok ? Dialog->Button1 : Dialog->Button2, Qt::LeftButton);
+  });
+  Poll.start(10);
+  QTest::mouseClick(Form.btnSettings, Qt::LeftButton);
+  EXPECT_TRUE(Seen);
+}
+
+QPoint FrameCentre(const TfrmMain& Form) { return Form.frameGeometry().center(); }
+
+QPoint ScreenCentre() { return QGuiApplication::primaryScreen()->availableGeometry().center(); }
+
+}  // namespace
+
+TEST(MainWindowPreferences, FirstStartOpensCentredAndWritesTheFileAtExit) {
+  ASSERT_FALSE(QFile::exists(GetSettingsFileName()));
+  auto Form = ShownWindow();
+  EXPECT_LE((FrameCentre(*Form) - ScreenCentre()).manhattanLength(), 2);
+  EXPECT_EQ(Form->cmbLeft->count(), 0);
+  EXPECT_EQ(Form->Workspace().DiffOptions(), TDiffOptions());
+  Form.reset();
+  TSettingsValues Read;
+  EXPECT_EQ(ReadSettingsFile(GetSettingsFileName(), Read).FieldsRead, SettingsFieldCount);
+}
+
+TEST(MainWindowPreferences, OptionsColoursFontHistoriesBoundsAndColumnsSurviveARestart) {
+  auto Form = ShownWindow();
+  Form->cmbLeft->addItems({QStringLiteral("/tmp/a.txt"), QStringLiteral("/tmp/b.txt")});
+  Form->cmbRight->addItem(QStringLiteral("/tmp/c.txt"));
+  UseSettingsDialog(*Form,
+                    [](TfrmSettings& D) {
+                      D.chkIgnoreCase->setChecked(true);
+                      D.chkIgnoreTrailingWS->setChecked(true);
+                      D.chkShowGridLines->setChecked(false);
+                      D.ChooseColor = [](const QColor&, QWidget*) { return std::optional<QColor>(QColor(1, 2, 3)); };
+                      QTest::mouseClick(D.btnColorRemovedLines, Qt::LeftButton);
+                      D.ChooseFont = [](const QFont&, QWidget*) {
+                        return std::optional<QFont>(QFont(QStringLiteral("Liberation Mono"), 13));
+                      };
+                      QTest::mouseClick(D.btnChangeFont, Qt::LeftButton);
+                    },
+                    true);
+  Form->move(40, 50);
+  Form->resize(1000, 640);
+  QApplication::processEvents();
+  SettleColumns(*Form);
+  const QRect Bounds = Form->frameGeometry();
+  const int Col1 = Form->grdDiff->ColWidth(1), Col2 = Form->grdDiff->ColWidth(2);
+  Form.reset();
+
+  Form = ShownWindow();
+  SettleColumns(*Form);
+  const TDiffOptions Options = Form->Workspace().DiffOptions();
+  EXPECT_TRUE(Options.IgnoreCase);
+  EXPECT_TRUE(Options.IgnoreTrailingWhiteSpace);
+  EXPECT_FALSE(Options.IgnoreLeadingWhiteSpace);
+  EXPECT_FALSE(Form->grdDiff->ShowHorzLines());
+  EXPECT_EQ(Form->Workspace().ColorRemovedLines(), 0x00030201u);
+  EXPECT_EQ(Form->grdDiff->font().family(), QStringLiteral("Liberation Mono"));
+  EXPECT_EQ(Form->grdDiff->font().pointSize(), 13);
+  ASSERT_EQ(Form->cmbLeft->count(), 2);
+  EXPECT_EQ(Form->cmbLeft->itemText(1), QStringLiteral("/tmp/b.txt"));
+  EXPECT_EQ(Form->cmbRight->itemText(0), QStringLiteral("/tmp/c.txt"));
+  EXPECT_EQ(Form->frameGeometry(), Bounds);
+  EXPECT_EQ(Form->grdDiff->ColWidth(0), 120);
+  EXPECT_EQ(Form->grdDiff->ColWidth(1), Col1);
+  EXPECT_EQ(Form->grdDiff->ColWidth(2), Col2);
+}
+
+TEST(MainWindowPreferences, StoredBoundsThatTouchNoScreenAreDroppedAndTheWindowOpensCentred) {
+  TSettingsValues V;
+  V.WindowLeft = 20000;
+  V.WindowTop = 20000;
+  V.WindowWidth = 900;
+  V.WindowHeight = 600;
+  ASSERT_TRUE(WriteSettingsFile(GetSettingsFileName(), V));
+  auto Form = ShownWindow();
+  EXPECT_LE((FrameCentre(*Form) - ScreenCentre()).manhattanLength(), 2);
+  EXPECT_TRUE(QGuiApplication::primaryScreen()->geometry().intersects(Form->frameGeometry()));
+}
+
+TEST(MainWindowPreferences, AMaximisedWindowOpensMaximised) {
+  TSettingsValues V;
+  V.WindowMaximized = true;
+  V.WindowLeft = 0;
+  V.WindowTop = 0;
+  V.WindowWidth = 1600;
+  V.WindowHeight = 1000;
+  ASSERT_TRUE(WriteSettingsFile(GetSettingsFileName(), V));
+  auto Form = ShownWindow();
+  EXPECT_TRUE(Form->isMaximized());
+}
+
+TEST(MainWindowPreferences, CancelChangesNothingOkResetsColumnZeroAndRecomputes) {
+  auto Form = ShownWindow();
+  Form->grdDiff->SetColWidth(0, 77);
+  UseSettingsDialog(*Form, [](TfrmSettings& D) { D.chkIgnoreCase->setChecked(true); }, false);
+  EXPECT_FALSE(Form->Workspace().DiffOptions().IgnoreCase);
+  EXPECT_EQ(Form->grdDiff->ColWidth(0), 77);
+
+  ClickCompare(*Form, FixturePath(QStringLiteral("left.c")), FixturePath(QStringLiteral("right.c")));
+  Form->lblStatus->clear();
+  UseSettingsDialog(*Form, [](TfrmSettings&) {}, true);
+  EXPECT_EQ(Form->grdDiff->ColWidth(0), 120);
+  EXPECT_TRUE(Form->lblStatus->text().contains(QStringLiteral("lines (left file) vs")));
+
+  UseSettingsDialog(*Form, [](TfrmSettings& D) { D.chkShowLineNumbers->setChecked(false); }, true);
+  EXPECT_EQ(Form->grdDiff->ColWidth(0), 0);
+  EXPECT_TRUE(Form->StaticText1->isHidden());
+}
+
+class MainWindowLanguage : public testing::Test {
+ protected:
+  void SetUp() override {
+    const QString FileName = Folder.filePath(QStringLiteral("transl.dt"));
+    QFile File(FileName);
+    ASSERT_TRUE(File.open(QIODevice::WriteOnly));
+    File.write("3\nEnglish\nDeutsch\n\xD8\xA7\xD9\x84\xD8\xB9\xD8\xB1\xD8\xA8\xD9\x8A\xD8\xA9\nen\nde\nar\n"
+               "File\nDatei\n\xD9\x85\xD9\x84\xD9\x81\nReady.\nBereit.\n\n");
+    File.close();
+    ASSERT_TRUE(platform::WriteUserStringValue(u"Velmarch", u"CurrentLanguage", u"de"));
+    LoadTranslation(FileName);
+    ApplyLanguageLayoutDirection();
+    Form = ShownWindow();
+  }
+  void TearDown() override {
+    Form.reset();
+    LoadTranslation(Folder.filePath(QStringLiteral("missing.dt")));
+    ApplyLanguageLayoutDirection();
+  }
+  QAction* Entry(const char* Code) {
+    return Form->mmLanguage->findChild<QAction*>(QStringLiteral("mmLanguage_") + QLatin1String(Code));
+  }
+  static QString CancelCaption() {
+    QMessageBox Box(QMessageBox::Question, QString(), QString(), QMessageBox::Yes | QMessageBox::Cancel);
+    return Box.button(QMessageBox::Cancel)->text();
+  }
+
+  QTemporaryDir Folder;
+  std::unique_ptr<TfrmMain> Form;
+};
+
+TEST_F(MainWindowLanguage, StoredLanguageIsCheckedAndShownAtStart) {
+  ASSERT_EQ(Form->mmLanguage->actions().size(), 3);
+  EXPECT_EQ(Form->mmLanguage->actions()[1]->text(), QStringLiteral("Deutsch"));
+  EXPECT_TRUE(Entry("de")->isChecked());
+  EXPECT_FALSE(Entry("en")->isChecked());
+  EXPECT_EQ(Form->mmFile->title(), QStringLiteral("Datei"));
+  EXPECT_EQ(Form->lblStatus->text(), QStringLiteral("Bereit."));
+  EXPECT_EQ(CancelCaption(), QStringLiteral("Abbrechen"));
+}
+
+TEST_F(MainWindowLanguage, SwitchingAtRunTimeRetranslatesAndIsRemembered) {
+  Entry("en")->trigger();
+  EXPECT_EQ(Form->mmFile->title(), QStringLiteral("File"));
+  EXPECT_TRUE(Entry("en")->isChecked());
+  EXPECT_FALSE(Entry("de")->isChecked());
+  EXPECT_EQ(CancelCaption(), QStringLiteral("Cancel"));
+  std::u16string Stored;
+  ASSERT_EQ(platform::ReadUserStringValue(u"Velmarch", u"CurrentLanguage", Stored), platform::UserValueRead::Found);
+  EXPECT_EQ(Stored, u"en");
+}
+
+TEST_F(MainWindowLanguage, ArabicTurnsTheWindowRightToLeftAndKeepsTheGridsColumnsInOrder) {
+  Entry("ar")->trigger();
+  QApplication::processEvents();
+  SettleColumns(*Form);
+  EXPECT_EQ(QGuiApplication::layoutDirection(), Qt::RightToLeft);
+  EXPECT_EQ(Form->layoutDirection(), Qt::RightToLeft);
+  EXPECT_EQ(Form->mmFile->title(), QStringLiteral("ملف"));
+  EXPECT_EQ(Form->grdDiff->layoutDirection(), Qt::LeftToRight);
+  EXPECT_LT(Form->cmbLeft->x(), Form->cmbRight->x());
+  // The toolbar's first button now stands at the right.
+  EXPECT_GT(Form->btnCompare->mapTo(Form.get(), QPoint()).x(), Form->width() / 2);
+  Entry("de")->trigger();
+  EXPECT_EQ(QGuiApplication::layoutDirection(), Qt::LeftToRight);
+}
