@@ -5,10 +5,13 @@
 #include "LineAlignment.h"
 #include "LineInterner.h"
 
+#include <utility>
+
 TDiffItems ComputeDiffWithBudget(const QStringList& Left, const QStringList& Right, const TDiffOptions& Options,
                                  std::int64_t WalkBudget, TSplitMethod Method) {
-  const TInternedLines Lines = InternLines(Left, Right, Options);
-  const std::vector<TMatch> Matches = AlignLines(Lines.Left, Lines.Right, Lines.SymbolCount, WalkBudget, Method);
+  TInternedLines Lines = InternLines(Left, Right, Options);
+  const std::vector<TMatch> Matches =
+      AlignLines(std::move(Lines.Left), std::move(Lines.Right), Lines.SymbolCount, WalkBudget, Method);
   return AssembleItems(Matches, Left, Right, Options);
 }
 

@@ -18,7 +18,7 @@ constexpr std::int64_t ParallelRowWork = std::int64_t(1) << 20;
 
 // Lines of a sub-problem (both sides) from which the two halves of a split
 // are aligned on two threads, and the levels of splits that may do so.
-constexpr std::int64_t ParallelHalvesLines = 20000;
+constexpr std::int64_t ParallelHalvesLines = 50000;
 constexpr int ParallelHalvesDepth = 2;
 
 // Lines of each window the distance of a large problem is estimated from.
@@ -213,8 +213,8 @@ std::int64_t DefaultWalkBudget(std::int64_t LeftCount, std::int64_t RightCount) 
   return std::int64_t(1) << 21;
 }
 
-std::vector<TMatch> AlignLines(const std::vector<std::int32_t>& A, const std::vector<std::int32_t>& B,
-                               std::int32_t SymbolCount, std::int64_t Budget, TSplitMethod Method) {
+std::vector<TMatch> AlignLines(std::vector<std::int32_t> A, std::vector<std::int32_t> B, std::int32_t SymbolCount,
+                               std::int64_t Budget, TSplitMethod Method) {
   // A line whose key occurs on one side only can never be matched. Leaving
   // such lines out keeps every common subsequence and every LCS length of
   // the suffixes the lowest path is decided by, so the path over the lines
@@ -222,22 +222,29 @@ std::vector<TMatch> AlignLines(const std::vector<std::int32_t>& A, const std::ve
   std::vector<std::uint8_t> Sides(std::size_t(SymbolCount), 0);
   for (std::int32_t S : A) Sides[std::size_t(S)] |= 1;
   for (std::int32_t S : B) Sides[std::size_t(S)] |= 2;
-  auto Shared = [&](const std::vector<std::int32_t>& Lines, std::vector<std::int32_t>& Kept,
-                    std::vector<std::int32_t>& Index) {
+  // Gathers the lines that remain at the front of Lines, in order, and
+  // returns the original index of each.
+  auto KeepShared = [&](std::vector<std::int32_t>& Lines) {
+    std::vector<std::int32_t> Index;
+    Index.reserve(std::size_t(std::count_if(Lines.begin(), Lines.end(),
+                                            [&](std::int32_t S) { return Sides[std::size_t(S)] == 3; })));
+    std::size_t Kept = 0;
     for (std::size_t I = 0; I < Lines.size(); ++I)
       if (Sides[std::size_t(Lines[I])] == 3) {
-        Kept.push_back(Lines[I]);
+        Lines[Kept++] = Lines[I];
         Index.push_back(std::int32_t(I));
       }
+    Lines.resize(Kept);
+    Lines.shrink_to_fit();
+    return Index;
   };
-  std::vector<std::int32_t> KeptA, IndexA, KeptB, IndexB;
-  Shared(A, KeptA, IndexA);
-  Shared(B, KeptB, IndexB);
+  const std::vector<std::int32_t> IndexA = KeepShared(A);
+  const std::vector<std::int32_t> IndexB = KeepShared(B);
   Sides = {};
 
   std::vector<TMatch> Matches;
-  TAligner(KeptA, KeptB, SymbolCount, Budget, Method)
-      .Align(0, std::int32_t(KeptA.size()), 0, std::int32_t(KeptB.size()), -1, Matches);
+  Matches.reserve(std::min(A.size(), B.size()));
+  TAligner(A, B, SymbolCount, Budget, Method).Align(0, std::int32_t(A.size()), 0, std::int32_t(B.size()), -1, Matches);
   for (TMatch& Match : Matches) Match = {IndexA[std::size_t(Match.L)], IndexB[std::size_t(Match.R)]};
   return Matches;
 }

@@ -24,6 +24,7 @@ enum class TSplitMethod { Cheaper, BitRows, MiddleRow };
 
 // The matches in ascending order of L (and of R). Budget caps the entries of
 // one walk; a problem that needs more is split by one Hirschberg step first.
-std::vector<TMatch> AlignLines(const std::vector<std::int32_t>& A, const std::vector<std::int32_t>& B,
+// A and B are used up: the lines that can match are gathered in place.
+std::vector<TMatch> AlignLines(std::vector<std::int32_t> A, std::vector<std::int32_t> B,
                                std::int32_t SymbolCount, std::int64_t Budget,
                                TSplitMethod Method = TSplitMethod::Cheaper);

@@ -12,7 +12,7 @@
 namespace {
 
 // Below this many lines in total a second thread costs more than it saves.
-constexpr qsizetype ParallelLineThreshold = 20000;
+constexpr qsizetype ParallelLineThreshold = 200000;
 
 // Lines interned per batch: their slots, then their candidates' lines, are
 // fetched from memory ahead of the batch.

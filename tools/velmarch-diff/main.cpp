@@ -39,6 +39,9 @@ int Fail(const std::string& Message) {
   return 2;
 }
 
+// Files of this many bytes together are read on two threads.
+constexpr qint64 ParallelLoadBytes = qint64(8) << 20;
+
 // A file as one side of a patch: its lines, encoding, line ends and time.
 TPatchSide Load(const QString& FileName) {
   TPatchSide Side;
@@ -141,8 +144,11 @@ int main(int argc, char** argv) {
   if (Files.size() != 2) return Fail(std::string("expected two files, got ") + std::to_string(Files.size()) + "\n" + Usage);
 
   try {
-    TPatchSide Left = Load(Files[0]);
-    TPatchSide Right = Load(Files[1]);
+    TPatchSide Left, Right;
+    // Large files are read and decoded at the same time; when both fail, the
+    // left file's error is the one reported.
+    const bool Large = QFileInfo(Files[0]).size() + QFileInfo(Files[1]).size() >= ParallelLoadBytes;
+    RunInParallel(Large, [&] { Right = Load(Files[1]); }, [&] { Left = Load(Files[0]); });
     const TDiffItems Items = ComputeDiff(Left.Lines, Right.Lines, Options);
 
     if (UnifiedContext >= 0) {
