@@ -371,7 +371,7 @@ int main(int argc, char** argv) {
 
   // 4. The whole comparison of two real files into the grid.
   Grid.SetParallelSizingRows(4096);
-  for (const int Percent : {2, 10}) {
+  for (const int Percent : {1, 2, 10}) {
     int ResultRows = 0;
     const double Compare = TimeCompareFiles(Workspace, Grid, Rows, Percent, ResultRows);
     std::printf("CompareTextFiles on two %d-line files, %d %% of lines edited (read, align, fill, size %d rows): "
