@@ -3,6 +3,7 @@
 
 #include "AppInfo.h"
 #include "DiffGrid.h"
+#include "OverviewMap.h"
 #include "GettingStartedPanel.h"
 #include "SettingsDialog.h"
 #include "SettingsFile.h"
@@ -18,6 +19,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
@@ -175,7 +177,9 @@ TfrmMain::~TfrmMain() {
   Timer1->stop();
   if (FCursorOverridden) QGuiApplication::restoreOverrideCursor();
   FWorkspace.ClearUndoStack();
-  // The grid reads the workspace, which goes before the child widgets do.
+  // The grid and the overview read the workspace, which goes before the child widgets do.
+  delete OverviewMap;
+  OverviewMap = nullptr;
   delete grdDiff;
   grdDiff = nullptr;
 }
@@ -201,6 +205,11 @@ void TfrmMain::CreateClientArea() {
   ClientArea->setLayoutDirection(Qt::LeftToRight);
   grdDiff = new TDiffGrid(FWorkspace, ClientArea);
   grdDiff->setObjectName(QStringLiteral("grdDiff"));
+  OverviewMap = new TOverviewMap(FWorkspace, ClientArea);
+  OverviewMap->hide();
+  connect(OverviewMap, &TOverviewMap::RowRequested, this, &TfrmMain::OverviewMapRowRequested);
+  connect(grdDiff->verticalScrollBar(), &QScrollBar::valueChanged, this, &TfrmMain::UpdateOverviewView);
+  connect(grdDiff->verticalScrollBar(), &QScrollBar::rangeChanged, this, &TfrmMain::UpdateOverviewView);
 
   auto* Panel = new TGettingStartedPanel(ClientArea);
   Panel2 = Panel;

@@ -23,6 +23,7 @@ class QTimer;
 class QWidget;
 class TDiffGrid;
 class TfrmSettings;
+class TOverviewMap;
 
 class TfrmMain : public QMainWindow, public IWorkspaceView {
   Q_OBJECT
@@ -107,6 +108,9 @@ class TfrmMain : public QMainWindow, public IWorkspaceView {
   // getting-started panel covering it until the first comparison.
   QWidget* ClientArea = nullptr;
   TDiffGrid* grdDiff = nullptr;
+  // The strip at the grid's right edge with every difference at its place
+  // (shown once the getting-started panel is gone).
+  TOverviewMap* OverviewMap = nullptr;
   QLabel* StaticText1 = nullptr;
   QComboBox* cmbLeft = nullptr;
   QToolButton* btnBrowseLeft = nullptr;
@@ -202,6 +206,10 @@ class TfrmMain : public QMainWindow, public IWorkspaceView {
 
   void ResizeStep();
   void LayOutClientArea();
+  // Tells the overview strip which rows the grid shows.
+  void UpdateOverviewView();
+  // Scrolls the grid so that Row stands in the middle of the view.
+  void OverviewMapRowRequested(int Row);
   int PathRowTop() const;
   void OpenLink(const QString& Address);
   void CompareTextFilesFromPathBoxes(const QString& Question);

@@ -4,6 +4,7 @@
 #include "DiffGrid.h"
 #include "GettingStartedPanel.h"
 #include "MainForm.h"
+#include "OverviewMap.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -39,8 +40,13 @@ void TfrmMain::ResizeStep() {
 void TfrmMain::LayOutClientArea() {
   const QRect Client = ClientArea->rect();
   if (Panel2->isHidden()) {
-    grdDiff->setGeometry(Client);
+    // The overview strip stands beside the grid's scroll bar, at the right edge.
+    const int MapWidth = std::min(TOverviewMap::MapWidth, Client.width() / 2);
+    grdDiff->setGeometry(Client.adjusted(0, 0, -MapWidth, 0));
+    OverviewMap->setGeometry(Client.right() - MapWidth + 1, Client.top(), MapWidth, Client.height());
+    OverviewMap->show();
   } else {
+    OverviewMap->hide();
     // Until the first comparison the grid is a one-pixel strip under the panel.
     grdDiff->setGeometry(Client.left(), Client.top(), Client.width(), 1);
     Panel2->setGeometry(Client.left(), Client.top() + 1, Client.width(), std::max(0, Client.height() - 1));
@@ -87,4 +93,14 @@ void TfrmMain::Timer1Timer() {
   // The label stands over column 0, up to just before the left path box.
   StaticText1->setVisible(Col0Width > 0);
   StaticText1->setGeometry(2, Top, std::max(0, Layout.LeftBoxLeft - 6), StaticText1->height());
+}
+
+void TfrmMain::UpdateOverviewView() {
+  const int Top = grdDiff->TopRow();
+  OverviewMap->SetView(Top, std::min(grdDiff->RowCount() - 1, Top + grdDiff->VisibleRowCount() - 1));
+}
+
+void TfrmMain::OverviewMapRowRequested(int Row) {
+  grdDiff->SetTopRow(std::max(1, Row - grdDiff->VisibleRowCount() / 2));
+  UpdateOverviewView();
 }

@@ -5,6 +5,7 @@
 #include "DiffGrid.h"
 #include "MainForm.h"
 #include "MainFormControls.h"
+#include "OverviewMap.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -71,7 +72,11 @@ void TfrmMain::HideGettingStarted() {
 
 void TfrmMain::SetStatusText(const QString& Text) { lblStatus->setText(Text); }
 
-void TfrmMain::GridRowsChanged() { grdDiff->RowsChanged(); }
+void TfrmMain::GridRowsChanged() {
+  grdDiff->RowsChanged();
+  OverviewMap->ResultChanged();
+  UpdateOverviewView();
+}
 
 int TfrmMain::GridSelectedRow() const { return grdDiff->Row(); }
 

@@ -5,6 +5,7 @@
 #include "DiffGrid.h"
 #include "MainForm.h"
 #include "MainFormControls.h"
+#include "OverviewMap.h"
 #include "WorkspaceTestAccess.h"
 #include "WindowTestSupport.h"
 
@@ -88,7 +89,11 @@ TEST_F(MainWindow, ComparisonEnablesTheContentCommandsAndUncoversTheGrid) {
     EXPECT_TRUE(Form->menuBar()->findChild<QAction*>(QLatin1String(State.Name))->isEnabled()) << State.Name;
 
   EXPECT_FALSE(Form->Panel2->isVisible());
-  EXPECT_EQ(Grid().geometry(), Form->ClientArea->rect());
+  // The grid and, at its right edge, the overview strip share the client area.
+  ASSERT_TRUE(Form->OverviewMap->isVisible());
+  EXPECT_EQ(Grid().geometry().united(Form->OverviewMap->geometry()), Form->ClientArea->rect());
+  EXPECT_EQ(Form->OverviewMap->geometry().left(), Grid().geometry().right() + 1);
+  EXPECT_EQ(Form->OverviewMap->width(), TOverviewMap::MapWidth);
   const int LeftLines = LineCount(FixturePath(QStringLiteral("left.c")));
   const int RightLines = LineCount(FixturePath(QStringLiteral("right.c")));
   EXPECT_TRUE(Form->lblStatus->text().startsWith(
