@@ -305,6 +305,12 @@ void TfrmMain::CreateDialogs() {
   };
   dlgOpen1 = NewOpenDialog("dlgOpen1");
   dlgopen2 = NewOpenDialog("dlgopen2");
+  dlgSavePatch = new QFileDialog(this);
+  dlgSavePatch->setObjectName(QStringLiteral("dlgSavePatch"));
+  dlgSavePatch->setAcceptMode(QFileDialog::AcceptSave);
+  dlgSavePatch->setFileMode(QFileDialog::AnyFile);
+  dlgSavePatch->setDefaultSuffix(QStringLiteral("patch"));
+  dlgSavePatch->setSizeGripEnabled(true);
 }
 
 void TfrmMain::SetDesignedEnabledStates() {

@@ -64,6 +64,7 @@ class TfrmMain : public QMainWindow, public IWorkspaceView {
   void ActionUndoExecute();
   void btnInfoClick();
   void mmExitClick();
+  void mmSavePatchClick();
   void lbHomepageURLClick();
   void mmSupportClick();
   void mmTutorialClick();
@@ -129,6 +130,7 @@ class TfrmMain : public QMainWindow, public IWorkspaceView {
   QAction* mmBrowseRight = nullptr;
   QAction* mmSaveLeft = nullptr;
   QAction* mmSaveRight = nullptr;
+  QAction* mmSavePatch = nullptr;
   QAction* mmExit = nullptr;
   QMenu* mmCompare = nullptr;
   QAction* mmAutomatically1 = nullptr;
@@ -166,6 +168,8 @@ class TfrmMain : public QMainWindow, public IWorkspaceView {
   // File-open dialogs of the two sides; each keeps its own folder.
   QFileDialog* dlgOpen1 = nullptr;
   QFileDialog* dlgopen2 = nullptr;
+  // Where "Save Comparison as Patch..." writes; asks before overwriting.
+  QFileDialog* dlgSavePatch = nullptr;
 
   QAction* ActionUndo = nullptr;
   QTimer* Timer1 = nullptr;

@@ -81,6 +81,23 @@ void TfrmMain::btnInfoClick() { ShowMessage(TMessageKind::Information, AboutText
 
 void TfrmMain::mmExitClick() { close(); }
 
+void TfrmMain::mmSavePatchClick() {
+  RunCommand([&] {
+    const QByteArray Patch = FWorkspace.ComparisonAsPatch();  // refuses in folder mode
+    if (Patch.isEmpty()) {
+      ShowMessage(TMessageKind::Information, Translate(QStringLiteral("The files are identical.")));
+      return;
+    }
+    dlgSavePatch->setWindowTitle(Translate(QStringLiteral("Save Comparison as Patch...")));
+    dlgSavePatch->setNameFilters({Translate(QStringLiteral("Patch files (*.patch *.diff)")),
+                                  Translate(QStringLiteral("All files (*)"))});
+    if (dlgSavePatch->exec() != QDialog::Accepted || dlgSavePatch->selectedFiles().isEmpty()) return;
+    const QString Chosen = dlgSavePatch->selectedFiles().first();
+    FWorkspace.SaveComparisonAsPatch(Chosen);
+    dlgSavePatch->setDirectory(QFileInfo(Chosen).absolutePath());
+  });
+}
+
 void TfrmMain::OpenLink(const QString& Address) {
   // Through the system's shell, as every address and file the program opens.
   // A link that cannot be opened fails silently.

@@ -16,7 +16,7 @@ using enum TControlGap;
 using TWorkspaceCommand::AllLeftDiffsToRight, TWorkspaceCommand::AllRightDiffsToLeft, TWorkspaceCommand::EditSelected,
     TWorkspaceCommand::FirstDiff, TWorkspaceCommand::LastDiff, TWorkspaceCommand::LeftToRight,
     TWorkspaceCommand::NextDiff, TWorkspaceCommand::PrevDiff, TWorkspaceCommand::RightToLeft,
-    TWorkspaceCommand::SaveLeft, TWorkspaceCommand::SaveRight, TWorkspaceCommand::Undo;
+    TWorkspaceCommand::SaveLeft, TWorkspaceCommand::SavePatch, TWorkspaceCommand::SaveRight, TWorkspaceCommand::Undo;
 
 using F = TfrmMain;
 
@@ -72,6 +72,8 @@ const TMainFormControl Controls[] = {
      .Caption = "Save Left Text As...", .Switch = SaveLeft, .Gap = Separator},
     {.Member = &F::mmSaveRight, .Name = "mmSaveRight", .Place = Menu, .Menu = &F::mmFile,
      .Caption = "Save Right Text As...", .Switch = SaveRight},
+    {.Member = &F::mmSavePatch, .Name = "mmSavePatch", .Place = Menu, .Menu = &F::mmFile,
+     .Caption = "Save Comparison as Patch...", .Command = &F::mmSavePatchClick, .Switch = SavePatch},
     {.Member = &F::mmExit, .Name = "mmExit", .Place = Menu, .Menu = &F::mmFile, .Caption = "Exit",
      .Command = &F::mmExitClick, .Gap = Separator},
 

@@ -28,6 +28,7 @@ constexpr TWorkspaceCommand ContentCommands[] = {
     TWorkspaceCommand::FirstDiff,
     TWorkspaceCommand::LastDiff,
     TWorkspaceCommand::EditSelected,
+    TWorkspaceCommand::SavePatch,
 };
 
 // Only a regular file (or a link to one) counts; folders, devices and pipes do not.
@@ -90,6 +91,8 @@ void TWorkspace::CompareTextFiles(const QString& LeftPath, const QString& RightP
   FRightLines.clear();
   FDiffItems.clear();
   FDiffItemsStale = false;
+  FLeftFileName.clear();
+  FRightFileName.clear();
   FillGrid();
   FUnsavedChanges = false;
 
@@ -98,6 +101,8 @@ void TWorkspace::CompareTextFiles(const QString& LeftPath, const QString& RightP
     LoadTextFile(LeftPath, FLeftLines, FLeftEncoding, FLeftHasBOM, FLeftEncName);
     FRightEncName.clear();
     LoadTextFile(RightPath, FRightLines, FRightEncoding, FRightHasBOM, FRightEncName);
+    FLeftFileName = LeftPath;
+    FRightFileName = RightPath;
   } catch (...) {
     // The status line still holds the previous comparison's figures; they
     // describe nothing on screen any more.

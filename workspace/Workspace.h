@@ -133,6 +133,14 @@ class TWorkspace {
   void FinishPendingRecompute();
   void SetDiffEngine(TDiffEngine Engine);
 
+  // The current text comparison, edits included, as a unified diff in UTF-8
+  // with each side's line ends (a pending re-comparison is installed first);
+  // empty when the sides are the same.
+  QByteArray ComparisonAsPatch();
+  // Writes ComparisonAsPatch to FileName through a temporary file. Throws
+  // ECommandError in folder mode and when the file cannot be written.
+  void SaveComparisonAsPatch(const QString& FileName);
+
   // Result rows (the grid's row model): row 0 is the header, row r >= 1
   // shows item r - 1; never fewer than 2 rows in text mode, and the header
   // alone in folder mode when no tree holds a file.
@@ -163,6 +171,9 @@ class TWorkspace {
   bool RightHasBOM() const { return FRightHasBOM; }
   const QString& LeftEncName() const { return FLeftEncName; }
   const QString& RightEncName() const { return FRightEncName; }
+  // The files the current text comparison read ("" before the first one).
+  const QString& LeftFileName() const { return FLeftFileName; }
+  const QString& RightFileName() const { return FRightFileName; }
   const std::vector<TUndoState>& UndoStack() const { return FUndoStack; }
   int DiffRecomputeJobId() const { return FDiffRecomputeJobId; }
 
@@ -200,6 +211,8 @@ class TWorkspace {
   bool FRightHasBOM = false;
   QString FLeftEncName = QStringLiteral("ANSI/ASCII");
   QString FRightEncName = QStringLiteral("ANSI/ASCII");
+  QString FLeftFileName;
+  QString FRightFileName;
 
   // Comparison options.
   bool fIgnoreCase = false;

@@ -31,6 +31,7 @@ enum class TWorkspaceCommand {
   SaveLeft,
   SaveRight,
   EditSelected,  // menu only
+  SavePatch,     // menu only: the comparison as a patch
 };
 
 class IWorkspaceView {

@@ -67,6 +67,7 @@ constexpr TCommandState MenuStates[] = {
     {"mmSettings", true},        {"mmTutorial", true},            {"mmSupport", true},
     {"mmWebsite", true},         {"mmInfo", true},
     {"mmAsComplexDocumentsegPDFDOCXetcwithTIKA1", true},
+    {"mmSavePatch", false},
 };
 
 TEST_F(MainWindow, ComparisonEnablesTheContentCommandsAndUncoversTheGrid) {
@@ -124,6 +125,7 @@ TEST_F(MainWindow, EachCommandSwitchesItsOwnButtonAndMenuEntry) {
       {TWorkspaceCommand::SaveLeft, Form->btnSaveLeft, Form->mmSaveLeft},
       {TWorkspaceCommand::SaveRight, Form->btnSaveRight, Form->mmSaveRight},
       {TWorkspaceCommand::EditSelected, nullptr, Form->mmEditSelected},
+      {TWorkspaceCommand::SavePatch, nullptr, Form->mmSavePatch},
   };
   for (const auto& Switched : Commands) {
     Form->SetCommandEnabled(Switched.Command, false);

@@ -1,5 +1,5 @@
 // The main window's dialogs: the file dialogs of the two browse buttons and
-// the About box.
+// of the patch, and the About box.
 #include "MainForm.h"
 #include "WindowTestSupport.h"
 
@@ -102,6 +102,32 @@ TEST_F(MainWindow, AboutBoxShowsTitleVersionAndWebsite) {
     EXPECT_EQ(Seen.Icon, QMessageBox::Information);
     EXPECT_EQ(Seen.Buttons, QList<QMessageBox::StandardButton>{QMessageBox::Ok});
   }
+}
+
+TEST_F(MainWindow, SaveComparisonAsPatchWritesThePatchWhereTheUserChose) {
+  CompareFixtures();
+  QTemporaryDir Dir;
+  ASSERT_TRUE(Dir.isValid());
+  const QString Chosen = Dir.filePath(QStringLiteral("changes.patch"));
+  {
+    TFileDialogAnswerer Answerer(Chosen);
+    Form->mmSavePatch->trigger();
+    ASSERT_EQ(Answerer.Shown, 1);
+  }
+  QFile Saved(Chosen);
+  ASSERT_TRUE(Saved.open(QIODevice::ReadOnly));
+  const QByteArray Patch = Saved.readAll();
+  EXPECT_EQ(Patch, Form->Workspace().ComparisonAsPatch());
+  EXPECT_TRUE(Patch.contains("\n@@ -")) << Patch.toStdString();
+
+  // Cancel writes nothing.
+  QFile::remove(Chosen);
+  {
+    TFileDialogAnswerer Answerer{QString()};
+    Form->mmSavePatch->trigger();
+    ASSERT_EQ(Answerer.Shown, 1);
+  }
+  EXPECT_FALSE(QFile::exists(Chosen));
 }
 
 }  // namespace

@@ -65,7 +65,7 @@ TEST_F(MainWindow, MenusHoldTheirEntriesAndShortcuts) {
   for (QAction* Action : Form->menuBar()->actions()) Titles << Action->text();
   EXPECT_EQ(Titles, (QStringList{"File", "Compare", "Browse", "Edit", "Tools", "Help"}));
   EXPECT_EQ(EntryTexts(Form->mmFile), (QStringList{"Set Left Text...", "Set Right Text...", "-", "Save Left Text As...",
-                                                   "Save Right Text As...", "-", "Exit"}));
+                                                   "Save Right Text As...", "Save Comparison as Patch...", "-", "Exit"}));
   EXPECT_EQ(EntryTexts(Form->mmCompare), (QStringList{"Automatically", "-", "As Text-based Files",
                                                       "As Complex Documents with TIKA", "As Folders"}));
   EXPECT_EQ(EntryTexts(Form->mmBrowse),

@@ -30,7 +30,8 @@ TEST_F(CompareTextFilesTest, IdenticalFilesShowIdenticalBoxThenStatusThenSummary
 
   QStringList Expected = {QStringLiteral("HideGettingStarted")};
   for (const char* Name : {"PrevDiff", "NextDiff", "LeftToRight", "RightToLeft", "SaveLeft", "SaveRight", "Undo",
-                           "AllLeftDiffsToRight", "AllRightDiffsToLeft", "FirstDiff", "LastDiff", "EditSelected"})
+                           "AllLeftDiffsToRight", "AllRightDiffsToLeft", "FirstDiff", "LastDiff", "EditSelected",
+                           "SavePatch"})
     Expected << QStringLiteral("Enable %1 1").arg(QLatin1String(Name));
   Expected << QStringLiteral("GridRowsChanged")  // the old rows go with the old texts
            << QStringLiteral("GridRowsChanged")  // the new result
@@ -109,13 +110,13 @@ TEST_F(CompareTextFilesTest, TextComparisonLeavesFolderModeAndEnablesAllCommands
   EXPECT_FALSE(W.FolderMode());
   EXPECT_TRUE(View.CallsStartingWith(QStringLiteral("HideGettingStarted")).isEmpty());
   QStringList Expected;
-  for (int C = int(TWorkspaceCommand::PrevDiff); C <= int(TWorkspaceCommand::EditSelected); ++C)
+  for (int C = int(TWorkspaceCommand::PrevDiff); C <= int(TWorkspaceCommand::SavePatch); ++C)
     Expected << QStringLiteral("Enable %1 1").arg(CommandName(TWorkspaceCommand(C)));
   QStringList Enabled = View.CallsStartingWith(QStringLiteral("Enable "));
   Enabled.sort();
   Expected.sort();
   EXPECT_EQ(Enabled, Expected);
-  EXPECT_EQ(Enabled.size(), 12);
+  EXPECT_EQ(Enabled.size(), 13);
 }
 
 TEST_F(CompareTextFilesTest, ValidationMessagesChangeNothing) {

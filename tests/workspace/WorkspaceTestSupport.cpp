@@ -66,6 +66,7 @@ QString CommandName(TWorkspaceCommand Command) {
     case TWorkspaceCommand::SaveLeft: return QStringLiteral("SaveLeft");
     case TWorkspaceCommand::SaveRight: return QStringLiteral("SaveRight");
     case TWorkspaceCommand::EditSelected: return QStringLiteral("EditSelected");
+    case TWorkspaceCommand::SavePatch: return QStringLiteral("SavePatch");
   }
   return QStringLiteral("?");
 }
