@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -38,6 +39,9 @@ TEST(GridInWindow, RowsHoldTheirWrappedTextAfterTheColumnsAreFitted) {
   TfrmMain Form;
   Form.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&Form));
+  // The test runs the timer's steps itself; on a busy machine a real tick
+  // could fit the columns before the width is read below.
+  Form.Timer1->stop();
   ClickCompare(Form, FixturePath(QStringLiteral("left.c")), FixturePath(QStringLiteral("right.c")));
   ASSERT_GT(Form.grdDiff->RowCount(), 20);
   // The timer fits column 2 to the window after the comparison.
