@@ -87,13 +87,13 @@ class TAligner {
         }
       return;
     }
+    // When every line of one side is matched, the lowest path is found in
+    // one pass (a whole problem is tried for it, which costs one pass).
+    if ((KnownLcs == M || (KnownLcs < 0 && M <= N)) && MatchAllRight(ALo, AHi, BLo, BHi, Out)) return;
+    if ((KnownLcs == N || (KnownLcs < 0 && N <= M)) && MatchAllLeft(ALo, AHi, BLo, BHi, Out)) return;
     std::int64_t MinD;  // a lower bound of the edit distance, exact when KnownLcs is given
     if (KnownLcs >= 0) {
       MinD = std::int64_t(N) + M - 2 * std::int64_t(KnownLcs);
-      if (MinD == 0) {
-        for (std::int32_t I = 0; I < N; ++I) Out.push_back({ALo + I, BLo + I});
-        return;
-      }
     } else {
       // Only the whole problem comes here: the bound from shared line counts.
       MinD = DistanceFromCounts(FA, ALo, AHi, FB, BLo, BHi, FSymbolCount);
@@ -107,6 +107,45 @@ class TAligner {
   }
 
  private:
+  // When B[BLo .. BHi) is a subsequence of A[ALo .. AHi): a left line is
+  // passed over whenever the rest of the right lines still fit after it, so
+  // each right line takes the latest left line that leaves room for the
+  // lines before it, found from the last line back. Appends nothing and
+  // returns false when B is no subsequence.
+  bool MatchAllRight(std::int32_t ALo, std::int32_t AHi, std::int32_t BLo, std::int32_t BHi, std::vector<TMatch>& Out) {
+    const std::size_t Start = Out.size();
+    std::int32_t I = AHi;
+    for (std::int32_t J = BHi - 1; J >= BLo; --J) {
+      do --I;
+      while (I >= ALo && FA[std::size_t(I)] != FB[std::size_t(J)]);
+      if (I < ALo) {
+        Out.resize(Start);
+        return false;
+      }
+      Out.push_back({I, J});
+    }
+    std::reverse(Out.begin() + std::ptrdiff_t(Start), Out.end());
+    return true;
+  }
+
+  // When A[ALo .. AHi) is a subsequence of B[BLo .. BHi): no left line can be
+  // passed over, so each takes the earliest equal right line after the
+  // previous match. Appends nothing and returns false otherwise.
+  bool MatchAllLeft(std::int32_t ALo, std::int32_t AHi, std::int32_t BLo, std::int32_t BHi, std::vector<TMatch>& Out) {
+    const std::size_t Start = Out.size();
+    std::int32_t J = BLo - 1;
+    for (std::int32_t I = ALo; I < AHi; ++I) {
+      do ++J;
+      while (J < BHi && FB[std::size_t(J)] != FA[std::size_t(I)]);
+      if (J >= BHi) {
+        Out.resize(Start);
+        return false;
+      }
+      Out.push_back({I, J});
+    }
+    return true;
+  }
+
   // One Hirschberg step: the smallest k maximising F[k] + G[w - k]. MinD is
   // a lower bound of the sub-problem's edit distance, its distance itself
   // when Exact.

@@ -221,6 +221,33 @@ TEST(EngineOracle, UniqueLinesInterleavedEveryBudget) {
   }
 }
 
+// One side a subsequence of the other (only insertions, or only deletions,
+// perhaps with lines unique to one side besides): every line of the shorter
+// side is matched, and which of its equal partners each takes is the tie.
+TEST(EngineOracle, OneSideWithinTheOtherEveryBudget) {
+  std::mt19937 Rng(1618);
+  int Counter = 0;
+  for (int Case = 0; Case < 1500; ++Case) {
+    const QStringList& Pool = Pools[Case % 3];
+    const QStringList Long = RandomLines(Rng, Pool, 50);
+    QStringList Short;
+    const int Keep = std::uniform_int_distribution<int>(20, 95)(Rng);
+    for (const QString& Line : Long)
+      if (std::uniform_int_distribution<int>(0, 99)(Rng) < Keep) Short << Line;
+    QStringList Left = Case % 2 ? Long : Short;
+    QStringList Right = Case % 2 ? Short : Long;
+    if (Case % 5 == 0) {
+      Left = WithUniqueLines(Rng, Left, 200, Counter);
+      Right = WithUniqueLines(Rng, Right, 200, Counter);
+    }
+    const TDiffOptions Options = OptionsFromBits(unsigned(Case * 3) % 64);
+    const TDiffItems Expected = PlainDiff::ComputeDiff(Left, Right, Options);
+    ASSERT_TRUE(EveryMethodGives(Expected, Left, Right, Options, Budgets))
+        << "case " << Case << "\nleft: " << Left.join('|').toStdString()
+        << "\nright: " << Right.join('|').toStdString();
+  }
+}
+
 // Longer inputs where most lines occur on one side only: a few hundred
 // shared lines left, split and walked at every depth.
 TEST(EngineOracle, MostlyUniqueLongerInputs) {
