@@ -153,6 +153,7 @@ TfrmMain::TfrmMain(QWidget* Parent) : QMainWindow(Parent), FWorkspace(*this) {
   StyleControls();
   CreateTimer();
   CreateDialogs();
+  ConnectCellEditing();
   SetDesignedEnabledStates();
   resize(DesignedClientWidth, DesignedClientHeight);
   FormCreate();
@@ -311,6 +312,11 @@ void TfrmMain::CreateDialogs() {
   dlgSavePatch->setFileMode(QFileDialog::AnyFile);
   dlgSavePatch->setDefaultSuffix(QStringLiteral("patch"));
   dlgSavePatch->setSizeGripEnabled(true);
+  SaveDialog1 = new QFileDialog(this);
+  SaveDialog1->setObjectName(QStringLiteral("SaveDialog1"));
+  SaveDialog1->setFileMode(QFileDialog::AnyFile);
+  SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
+  SaveDialog1->setSizeGripEnabled(true);
 }
 
 void TfrmMain::SetDesignedEnabledStates() {

@@ -47,6 +47,13 @@ class TfrmMain : public QMainWindow, public IWorkspaceView {
   int GridTopRow() const override;
   void SetGridSelection(int Row, int Col) override;
   void SetGridTopRow(int Row) override;
+  int GridVisibleRowCount() const override;
+  void GridRowEdited(int Row) override;
+  void ShowCellEditor(int Col, int Row, const QString& Text) override;
+  QString CellEditorText() const override;
+  void HideCellEditor() override;
+  QString AskSaveFileName(const QString& Folder, const QString& FileName) override;
+  QString SidePathText(bool Left) const override;
 
   // Layout of the columns and the path row.
   void FormResize();
@@ -62,6 +69,21 @@ class TfrmMain : public QMainWindow, public IWorkspaceView {
   void btnBrowseLeftClick();
   void btnBrowseRightClick();
   void ActionUndoExecute();
+  // The commands on the compared texts (MainFormEditing.cpp).
+  void btnPrevDiffClick();
+  void btnNextDiffClick();
+  void btnFirstDiffClick();
+  void btnLastDiffClick();
+  void btnLeftToRightClick();
+  void btnRightToLeftClick();
+  void btnAllLeftDiffsToRightClick();
+  void btnAllRightDiffsToLeftClick();
+  void btnUndoClick();
+  void btnSaveLeftClick();
+  void btnSaveRightClick();
+  // Double-click on the grid and "Edit Selected...": edits the side last
+  // clicked in the selected row, else its left cell.
+  void grdDiffDblClick();
   void btnInfoClick();
   void mmExitClick();
   void mmSavePatchClick();
@@ -170,6 +192,8 @@ class TfrmMain : public QMainWindow, public IWorkspaceView {
   QFileDialog* dlgopen2 = nullptr;
   // Where "Save Comparison as Patch..." writes; asks before overwriting.
   QFileDialog* dlgSavePatch = nullptr;
+  // The save dialog of both sides; asks before replacing a file.
+  QFileDialog* SaveDialog1 = nullptr;
 
   QAction* ActionUndo = nullptr;
   QTimer* Timer1 = nullptr;
@@ -191,6 +215,8 @@ class TfrmMain : public QMainWindow, public IWorkspaceView {
   void StyleControls();
   void CreateTimer();
   void CreateDialogs();
+  // The grid's double-click, F2 and the cell editor's end to the workspace.
+  void ConnectCellEditing();
   void SetDesignedEnabledStates();
   void PlaceAtScreenCentre();
 

@@ -32,6 +32,8 @@ void TfrmMain::RunCommand(const std::function<void()>& Command) {
 
 void TfrmMain::CompareTextFilesFromPathBoxes(const QString& Question) {
   RunCommand([&] {
+    // An open edit counts among the changes the question is about.
+    if (FWorkspace.IsEditingCell()) FWorkspace.CommitCellEdit(true);
     if (FWorkspace.UnsavedChanges() &&
         !ShowMessage(TMessageKind::Confirmation,
                      Translate(Question) + QLatin1Char('\n') + Translate(QStringLiteral("Current changes will be lost."))))
@@ -71,11 +73,6 @@ void TfrmMain::BrowseInto(QComboBox* PathBox, QFileDialog* Dialog, const QString
 void TfrmMain::btnBrowseLeftClick() { BrowseInto(cmbLeft, dlgOpen1, Translate(QStringLiteral("Set Left Text..."))); }
 
 void TfrmMain::btnBrowseRightClick() { BrowseInto(cmbRight, dlgopen2, Translate(QStringLiteral("Set Right Text..."))); }
-
-void TfrmMain::ActionUndoExecute() {
-  // Nothing to undo answers with a beep.
-  if (FWorkspace.UndoStack().empty()) Beep();
-}
 
 void TfrmMain::btnInfoClick() { ShowMessage(TMessageKind::Information, AboutText()); }
 

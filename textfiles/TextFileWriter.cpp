@@ -38,7 +38,8 @@ void AppendAnsi(QByteArray& Out, QStringView Text) {
     Out.append(Text.toLatin1());
     return;
   }
-  const std::string Bytes = platform::AnsiEncode(std::u16string_view(reinterpret_cast<const char16_t*>(Text.data()), std::size_t(Text.size())));
+  const std::u16string_view Units(reinterpret_cast<const char16_t*>(Text.data()), std::size_t(Text.size()));
+  const std::string Bytes = platform::AnsiEncode(Units);
   Out.append(Bytes.data(), qsizetype(Bytes.size()));
 }
 

@@ -73,3 +73,9 @@ void TWorkspace::FinishPendingRecompute() {
   RecomputeDiff();
   UpdateStatistics(LineCountPrefix(), false);
 }
+
+void TWorkspace::CommitEditAndFinishRecompute() {
+  // Moving on from an open edit commits it, as leaving the editor does.
+  if (IsEditingCell()) CommitCellEdit(true);
+  FinishPendingRecompute();
+}

@@ -102,7 +102,7 @@ bool TWorkspace::StartTextChangeCommand() {
 
 void TWorkspace::CopyBlockCommand(bool ToRight) {
   if (!StartTextChangeCommand()) return;
-  FinishPendingRecompute();
+  FinishPendingRecompute();  // after the open edit's commit, which starts a job
   const int Row = FView.GridSelectedRow();
   if (Row <= 0 || Row > int(FDiffItems.size())) return;
   PushUndoState();

@@ -72,12 +72,12 @@ void TWorkspace::GoToRow(int Row) {
 }
 
 void TWorkspace::GoToPreviousDifference() {
-  FinishPendingRecompute();
+  CommitEditAndFinishRecompute();
   GoToStopOrBeep(FindPrecedingDifferenceRow(FView.GridSelectedRow()));
 }
 
 void TWorkspace::GoToNextDifference() {
-  FinishPendingRecompute();
+  CommitEditAndFinishRecompute();
   GoToStopOrBeep(FindFollowingDifferenceRow(FView.GridSelectedRow()));
 }
 
@@ -89,14 +89,14 @@ void TWorkspace::GoToStopOrBeep(int Target) {
 }
 
 void TWorkspace::GoToFirstDifference() {
-  FinishPendingRecompute();
+  CommitEditAndFinishRecompute();
   const auto Found = std::find_if(FDiffItems.begin(), FDiffItems.end(),
                                   [](const TDiffItem& Item) { return Item.Kind != dkEqual; });
   if (Found != FDiffItems.end()) GoToRow(int(Found - FDiffItems.begin()) + 1);
 }
 
 void TWorkspace::GoToLastDifference() {
-  FinishPendingRecompute();
+  CommitEditAndFinishRecompute();
   const auto Found = std::find_if(FDiffItems.rbegin(), FDiffItems.rend(),
                                   [](const TDiffItem& Item) { return Item.Kind != dkEqual; });
   if (Found != FDiffItems.rend()) GoToRow(int(FDiffItems.rend() - Found));

@@ -51,7 +51,8 @@ void TWorkspace::SaveSide(bool Left) {
   // keeps its unsaved state.
   SaveTextFile(Chosen, Lines, Encoding, HasBOM);
   (Left ? FUnsavedChanges.Left : FUnsavedChanges.Right) = false;
-  QString Status = Translate(Left ? QStringLiteral("Left file saved as %s.") : QStringLiteral("Right file saved as %s."));
+  QString Status =
+      Translate(Left ? QStringLiteral("Left file saved as %s.") : QStringLiteral("Right file saved as %s."));
   FView.SetStatusText(Status.replace(QStringLiteral("%s"), Left ? FLeftEncName : FRightEncName));
 }
 

@@ -131,6 +131,8 @@ class TWorkspace {
   // describe the current texts again. Every command that looks lines up
   // through the items runs this first.
   void FinishPendingRecompute();
+  // Commits an open in-cell edit first, then the same.
+  void CommitEditAndFinishRecompute();
   void SetDiffEngine(TDiffEngine Engine);
 
   // The current text comparison, edits included, as a unified diff in UTF-8

@@ -29,6 +29,7 @@ class TWorkspace;
 class TDiffGridModel;
 class TWrappedTextMeasure;
 class QPainter;
+class QPlainTextEdit;
 class QTimer;
 
 class TDiffGrid : public QAbstractScrollArea {
@@ -121,6 +122,19 @@ class TDiffGrid : public QAbstractScrollArea {
   void grdDiffMouseDown(Qt::MouseButton Button, int X, int Y);
   void grdDiffMouseUp(Qt::MouseButton Button);
 
+  // ---- the cell editor (GridCellEditor.cpp) ----
+  // Shows the editor over cell (Col, Row) with Text, all of it selected and
+  // focused: plain text, word wrap, no border, the grid's font.
+  void ShowCellEditor(int Col, int Row, const QString& Text);
+  QString CellEditorText() const;
+  // Hides the editor and gives the focus back to the grid.
+  void HideCellEditor();
+  bool IsCellEditorVisible() const;
+  QPlainTextEdit* CellEditor() const { return FCellEditor; }
+  // A cell's text changed in place: the row is measured again, repainted
+  // and the change told to assistive technology.
+  void CellTextChanged(int Col, int Row);
+
   static constexpr int GridLineWidth = 1;
   // A header press within this many pixels of a column's right edge grabs
   // the border; so does a press in column 0 that near a data row's bottom edge.
@@ -135,6 +149,10 @@ class TDiffGrid : public QAbstractScrollArea {
   void RowBorderDragged(int Row);
   // Every row has its height after a deferred sizing.
   void RowSizingFinished();
+  // The editor is closed: by Enter or by leaving it (Apply), or by Esc.
+  void CellEditFinished(bool Apply);
+  // F2 on the grid: edit cell (Col, Row), the selected one.
+  void EditCellRequested(int Col, int Row);
 
  protected:
   void paintEvent(QPaintEvent* Event) override;
@@ -207,6 +225,12 @@ class TDiffGrid : public QAbstractScrollArea {
   // ---- cell editing (GridCellEditor.cpp) ----
   // The cell editor's keys (F2, Esc, Ctrl+C); true when the key was taken.
   bool grdDiffKeyDown(QKeyEvent* Event);
+  // Places the editor over its cell: the cell shrunk by 2 pixels left and
+  // right and 1 pixel at the top and bottom.
+  void PositionCellEditor();
+  QPlainTextEdit* FCellEditor = nullptr;
+  int FEditorCol = -1;
+  int FEditorRow = -1;
 
   const TWorkspace& FWorkspace;
   TDiffGridModel* FModel = nullptr;

@@ -1,8 +1,124 @@
-// The cell editor's entry points in the grid: the keys that open, cancel or
-// copy an edit, and the double-click on a cell (CellDoubleClicked). The
-// editor over the cell comes here.
+// The cell editor over a grid cell, and the grid keys that belong to it:
+// F2 asks to edit the selected cell, Esc discards an open edit, Ctrl+C
+// copies the selected cell's text.
 #include "DiffGrid.h"
+#include "Translate.h"
+#include "Workspace.h"
 
+#include <QAccessible>
+#include <QClipboard>
+#include <QFocusEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
+#include <QPlainTextEdit>
+#include <QScrollBar>
 
-bool TDiffGrid::grdDiffKeyDown(QKeyEvent*) { return false; }
+namespace {
+
+// Enter commits and Esc discards (the grid says so through CellEditFinished);
+// Tab inserts a tab; leaving the editor commits, except for its own context
+// menu and a switch to another window.
+class TCellEditor : public QPlainTextEdit {
+ public:
+  TCellEditor(TDiffGrid* Grid, QWidget* Parent) : QPlainTextEdit(Parent), FGrid(Grid) {
+    setObjectName(QStringLiteral("FCellEditor"));
+    setFrameShape(QFrame::NoFrame);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    setTabChangesFocus(false);
+    document()->setDocumentMargin(0);
+    hide();
+  }
+
+ protected:
+  void keyPressEvent(QKeyEvent* Event) override {
+    switch (Event->key()) {
+      case Qt::Key_Return:
+      case Qt::Key_Enter:
+        Event->accept();
+        emit FGrid->CellEditFinished(true);
+        return;
+      case Qt::Key_Escape:
+        Event->accept();
+        emit FGrid->CellEditFinished(false);
+        return;
+      default:
+        QPlainTextEdit::keyPressEvent(Event);
+    }
+  }
+  void focusOutEvent(QFocusEvent* Event) override {
+    QPlainTextEdit::focusOutEvent(Event);
+    if (isVisible() && Event->reason() != Qt::PopupFocusReason && Event->reason() != Qt::ActiveWindowFocusReason)
+      emit FGrid->CellEditFinished(true);
+  }
+
+ private:
+  TDiffGrid* FGrid;
+};
+
+}  // namespace
+
+void TDiffGrid::ShowCellEditor(int Col, int Row, const QString& Text) {
+  if (!FCellEditor) {
+    FCellEditor = new TCellEditor(this, viewport());
+    // The editor stays over its cell while the grid scrolls.
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { PositionCellEditor(); });
+  }
+  FEditorCol = Col;
+  FEditorRow = Row;
+  FCellEditor->setFont(font());
+  FCellEditor->setPlainText(Text);
+  FCellEditor->setAccessibleName(
+      Translate(Col == 1 ? QStringLiteral("Edit left line") : QStringLiteral("Edit right line")));
+  FCellEditor->setAccessibleDescription(Translate(QStringLiteral("Row %1")).arg(Row));
+  PositionCellEditor();
+  FCellEditor->setReadOnly(false);
+  FCellEditor->show();
+  FCellEditor->raise();
+  FCellEditor->setFocus(Qt::OtherFocusReason);
+  FCellEditor->selectAll();
+}
+
+void TDiffGrid::PositionCellEditor() {
+  if (!FCellEditor || FEditorRow < 0) return;
+  FCellEditor->setGeometry(CellRect(FEditorCol, FEditorRow).adjusted(2, 1, -2, -1));
+}
+
+QString TDiffGrid::CellEditorText() const { return FCellEditor ? FCellEditor->toPlainText() : QString(); }
+
+bool TDiffGrid::IsCellEditorVisible() const { return FCellEditor && FCellEditor->isVisible(); }
+
+void TDiffGrid::HideCellEditor() {
+  FEditorCol = FEditorRow = -1;
+  if (!FCellEditor) return;
+  const bool HadFocus = FCellEditor->hasFocus();
+  FCellEditor->hide();
+  if (HadFocus || !focusWidget()) setFocus(Qt::OtherFocusReason);
+}
+
+void TDiffGrid::CellTextChanged(int Col, int Row) {
+  UpdateRowHeight(Row);
+  InvalidateRowFrame(Row);
+  QAccessibleEvent Event(this, QAccessible::NameChanged);
+  Event.setChild(Row * ColCount() + Col);
+  QAccessible::updateAccessibility(&Event);
+}
+
+bool TDiffGrid::grdDiffKeyDown(QKeyEvent* Event) {
+  if (Event->key() == Qt::Key_F2) {
+    emit EditCellRequested(FCol, FRow);
+    return true;
+  }
+  if (Event->key() == Qt::Key_C && (Event->modifiers() & Qt::ControlModifier)) {
+    // The selected cell as the grid shows it: with whole-row selection, the left one.
+    if (FRow > 0 && (FCol == 1 || FCol == 2))
+      QGuiApplication::clipboard()->setText(FWorkspace.GridCellText(FCol, FRow));
+    return true;
+  }
+  if (Event->key() == Qt::Key_Escape && IsCellEditorVisible()) {
+    emit CellEditFinished(false);
+    return true;
+  }
+  return false;
+}

@@ -145,8 +145,8 @@ TEST_F(TextFileWriterTest, AFileThatCannotBeCreatedIsReported) {
     SaveTextFile(Missing, {QStringLiteral("x")}, TTextEncoding::Utf8, false);
     ADD_FAILURE() << "no error";
   } catch (const ECommandError& Error) {
-    EXPECT_TRUE(Error.Message().startsWith(QStringLiteral("Cannot create file \"%1\".").arg(QDir::toNativeSeparators(Missing))))
-        << Error.what();
+    const QString Expected = QStringLiteral("Cannot create file \"%1\".").arg(QDir::toNativeSeparators(Missing));
+    EXPECT_TRUE(Error.Message().startsWith(Expected)) << Error.what();
   }
 }
 

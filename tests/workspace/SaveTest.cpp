@@ -76,10 +76,11 @@ TEST_F(SaveTest, TheDialogProposesThePathBoxsFolderAndName) {
   struct TCase {
     QString Box, Expected;
   };
-  for (const TCase& Case : std::vector<TCase>{{QStringLiteral("/data/in/left.txt"), QStringLiteral("/data/in/|left.txt")},
-                                              {QStringLiteral("C:\\texts\\a.txt"), QStringLiteral("C:\\texts\\|a.txt")},
-                                              {QStringLiteral("  name.txt "), QStringLiteral("|name.txt")},
-                                              {QString(), QStringLiteral("|")}}) {
+  const std::vector<TCase> Cases = {{QStringLiteral("/data/in/left.txt"), QStringLiteral("/data/in/|left.txt")},
+                                    {QStringLiteral("C:\\texts\\a.txt"), QStringLiteral("C:\\texts\\|a.txt")},
+                                    {QStringLiteral("  name.txt "), QStringLiteral("|name.txt")},
+                                    {QString(), QStringLiteral("|")}};
+  for (const TCase& Case : Cases) {
     View.LeftPath = Case.Box;
     View.Calls.clear();
     W.SaveLeft();  // cancelled: no path chosen

@@ -1,0 +1,72 @@
+// The main window's commands on the compared texts: difference navigation,
+// merging and undo, saving each side, the in-cell editor, and the parts of
+// the workspace's view these need.
+#include "DiffGrid.h"
+#include "MainForm.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+
+void TfrmMain::btnPrevDiffClick() { RunCommand([this] { FWorkspace.GoToPreviousDifference(); }); }
+
+void TfrmMain::btnNextDiffClick() { RunCommand([this] { FWorkspace.GoToNextDifference(); }); }
+
+void TfrmMain::btnFirstDiffClick() { RunCommand([this] { FWorkspace.GoToFirstDifference(); }); }
+
+void TfrmMain::btnLastDiffClick() { RunCommand([this] { FWorkspace.GoToLastDifference(); }); }
+
+void TfrmMain::btnLeftToRightClick() { RunCommand([this] { FWorkspace.CopyToRight(); }); }
+
+void TfrmMain::btnRightToLeftClick() { RunCommand([this] { FWorkspace.CopyToLeft(); }); }
+
+void TfrmMain::btnAllLeftDiffsToRightClick() { RunCommand([this] { FWorkspace.CopyAllToRight(); }); }
+
+void TfrmMain::btnAllRightDiffsToLeftClick() { RunCommand([this] { FWorkspace.CopyAllToLeft(); }); }
+
+// The button and the menu entry run the action, so the three ways to undo are one command.
+void TfrmMain::btnUndoClick() { ActionUndo->trigger(); }
+
+void TfrmMain::ActionUndoExecute() { RunCommand([this] { FWorkspace.UndoLastChange(); }); }
+
+void TfrmMain::btnSaveLeftClick() { RunCommand([this] { FWorkspace.SaveLeft(); }); }
+
+void TfrmMain::btnSaveRightClick() { RunCommand([this] { FWorkspace.SaveRight(); }); }
+
+void TfrmMain::grdDiffDblClick() {
+  int Col = grdDiff->Col();
+  const int Row = grdDiff->Row();
+  if (Row == grdDiff->LastMouseRow() && (grdDiff->LastMouseCol() == 1 || grdDiff->LastMouseCol() == 2))
+    Col = grdDiff->LastMouseCol();
+  RunCommand([&] { FWorkspace.BeginCellEdit(Col, Row); });
+}
+
+void TfrmMain::ConnectCellEditing() {
+  connect(grdDiff, &TDiffGrid::CellDoubleClicked, this, [this] { grdDiffDblClick(); });
+  connect(grdDiff, &TDiffGrid::EditCellRequested, this,
+          [this](int Col, int Row) { RunCommand([&] { FWorkspace.BeginCellEdit(Col, Row); }); });
+  connect(grdDiff, &TDiffGrid::CellEditFinished, this,
+          [this](bool Apply) { RunCommand([&] { FWorkspace.CommitCellEdit(Apply); }); });
+}
+
+int TfrmMain::GridVisibleRowCount() const { return grdDiff->VisibleRowCount(); }
+
+void TfrmMain::GridRowEdited(int Row) {
+  if (FWorkspace.IsEditingCell()) grdDiff->CellTextChanged(FWorkspace.EditingCol(), Row);
+}
+
+void TfrmMain::ShowCellEditor(int Col, int Row, const QString& Text) { grdDiff->ShowCellEditor(Col, Row, Text); }
+
+QString TfrmMain::CellEditorText() const { return grdDiff->CellEditorText(); }
+
+void TfrmMain::HideCellEditor() { grdDiff->HideCellEditor(); }
+
+QString TfrmMain::AskSaveFileName(const QString& Folder, const QString& FileName) {
+  if (!Folder.isEmpty()) SaveDialog1->setDirectory(Folder);
+  SaveDialog1->selectFile(FileName);
+  if (SaveDialog1->exec() != QDialog::Accepted || SaveDialog1->selectedFiles().isEmpty()) return {};
+  return SaveDialog1->selectedFiles().first();
+}
+
+QString TfrmMain::SidePathText(bool Left) const { return (Left ? cmbLeft : cmbRight)->currentText(); }

@@ -1,0 +1,310 @@
+// Working with a comparison in the window: stepping through the differences
+// by button, menu and shortcut, copying blocks and sides and undoing, the
+// in-cell editor (double-click, F2, "Edit Selected...", Enter, Esc, Tab,
+// leaving it), Ctrl+C, and saving through the save dialog.
+#include "DiffGrid.h"
+#include "MainForm.h"
+#include "WindowTestSupport.h"
+
+#include <QAccessible>
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// While alive, answers the next file dialog by typing Name into its name box (empty: Cancel).
+class TSaveDialogAnswerer : public QObject {
+ public:
+  explicit TSaveDialogAnswerer(const QString& Name) : FName(Name) {
+    FTimer.setInterval(5);
+    connect(&FTimer, &QTimer::timeout, this, [this] {
+      auto* Dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      if (Dialog && Dialog->isVisible()) {
+        ++Shown;
+        OpenedIn = Dialog->directory().absolutePath();
+        auto* NameBox = Dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        Proposed = NameBox ? NameBox->text() : QString();
+        if (FName.isEmpty() || !NameBox) {
+          Dialog->reject();
+        } else {
+          NameBox->setText(FName);
+          static_cast<QDialog*>(Dialog)->accept();
+          if (Dialog->isVisible()) Dialog->reject();
+        }
+        FTimer.stop();
+      }
+      if (--FPollsLeft <= 0) FTimer.stop();
+    });
+    FTimer.start();
+  }
+  int Shown = 0;
+  QString OpenedIn;
+  QString Proposed;
+
+ private:
+  QString FName;
+  QTimer FTimer;
+  int FPollsLeft = 2000;
+};
+
+QByteArray ReadAll(const QString& Path) {
+  QFile File(Path);
+  return File.open(QIODevice::ReadOnly) ? File.readAll() : QByteArray("<missing>");
+}
+
+class MainWindowEditing : public MainWindow {
+ protected:
+  void SetUp() override {
+    MainWindow::SetUp();
+    ASSERT_TRUE(Dir.isValid());
+
+  }
+  QString Write(const QString& Name, const QByteArray& Bytes) {
+    QFile File(Dir.filePath(Name));
+    EXPECT_TRUE(File.open(QIODevice::WriteOnly));
+    File.write(Bytes);
+    return Dir.filePath(Name);
+  }
+  // Compares two files of the given bytes in the window.
+  void CompareTexts(const QByteArray& Left, const QByteArray& Right) {
+    LeftPath = Write(QStringLiteral("left.txt"), Left);
+    RightPath = Write(QStringLiteral("right.txt"), Right);
+    ClickCompare(*Form, LeftPath, RightPath);
+    QApplication::processEvents();
+    Settle();
+    Activate();
+  }
+  // Focus and the window's shortcuts need the active window, which a
+  // closed message box does not hand back on the offscreen platform.
+  void Activate() {
+    Form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
+  }
+  // Runs the event loop until the background result is installed (bounded).
+  void WaitForResult() {
+    QDeadlineTimer Deadline(10000);
+    while (Form->Workspace().IsRecomputePending() && !Deadline.hasExpired()) QTest::qWait(5);
+    ASSERT_FALSE(Form->Workspace().IsRecomputePending());
+  }
+  QString Left() const { return Form->Workspace().LeftLines().join(QLatin1Char(',')); }
+  QString Right() const { return Form->Workspace().RightLines().join(QLatin1Char(',')); }
+  QPoint CellCentre(int Col, int Row) { return Grid().CellRect(Col, Row).center(); }
+  void DoubleClickCell(int Col, int Row) {
+    QTest::mouseClick(Grid().viewport(), Qt::LeftButton, {}, CellCentre(Col, Row));
+    QTest::mouseDClick(Grid().viewport(), Qt::LeftButton, {}, CellCentre(Col, Row));
+  }
+  QPlainTextEdit* Editor() { return Grid().CellEditor(); }
+  void KeyOnGrid(Qt::Key Key, Qt::KeyboardModifiers Modifiers = {}) {
+    Grid().setFocus();
+    QTest::keyClick(&Grid(), Key, Modifiers);
+  }
+
+  QTemporaryDir Dir;
+  QString LeftPath;
+  QString RightPath;
+};
+
+// a|a, b|x, c|c, d|d, e|-, f|f: blocks at rows 2 and 5.
+const QByteArray SixLeft = "a\r\nb\r\nc\r\nd\r\ne\r\nf\r\n";
+const QByteArray SixRight = "a\r\nx\r\nc\r\nd\r\nf\r\n";
+
+TEST_F(MainWindowEditing, ButtonsMenuAndShortcutsStepThroughTheDifferences) {
+  CompareTexts(SixLeft, SixRight);
+  Grid().SetSelection(1, 1);
+  Form->btnNextDiff->click();
+  EXPECT_EQ(Grid().Row(), 2);
+  KeyOnGrid(Qt::Key_N, Qt::ControlModifier);
+  EXPECT_EQ(Grid().Row(), 5);
+  Form->mmPrevDiff->trigger();
+  EXPECT_EQ(Grid().Row(), 2);
+  KeyOnGrid(Qt::Key_L, Qt::ControlModifier);
+  EXPECT_EQ(Grid().Row(), 5);
+  Form->btnFirstDiff->click();
+  EXPECT_EQ(Grid().Row(), 2);
+  KeyOnGrid(Qt::Key_P, Qt::ControlModifier);  // no block before: the selection stays
+  EXPECT_EQ(Grid().Row(), 2);
+  Form->btnLastDiff->click();
+  KeyOnGrid(Qt::Key_F, Qt::ControlModifier);
+  EXPECT_EQ(Grid().Row(), 2);
+}
+
+TEST_F(MainWindowEditing, CopyBlocksBothWaysCopyASideAndUndo) {
+  CompareTexts(SixLeft, SixRight);
+  Grid().SetSelection(2, 1);
+  Form->btnLeftToRight->click();
+  EXPECT_EQ(Right(), QStringLiteral("a,b,c,d,f"));
+  WaitForResult();
+  EXPECT_TRUE(Form->lblStatus->text().startsWith(QStringLiteral("6 lines (left file) vs 5 lines (right file).")));
+  Grid().SetSelection(5, 1);
+  Form->mmRightToLeft->trigger();  // a block without right lines leaves the left side
+  EXPECT_EQ(Left(), QStringLiteral("a,b,c,d,e,f"));
+  Form->mmLeftToRight->trigger();
+  EXPECT_EQ(Right(), QStringLiteral("a,b,c,d,e,f"));
+  WaitForResult();
+  EXPECT_EQ(Grid().RowCount(), 7);
+
+  // Ctrl+Z, the button and the menu entry are one command.
+  KeyOnGrid(Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(Right(), QStringLiteral("a,b,c,d,f"));
+  Form->btnUndo->click();
+  EXPECT_EQ(Right(), QStringLiteral("a,b,c,d,f")) << "the snapshot of the copy that changed nothing";
+  Form->mmUndo->trigger();
+  EXPECT_EQ(Right(), QStringLiteral("a,x,c,d,f"));
+  WaitForResult();
+
+  Form->btnAllLeftDiffsToRight->click();
+  EXPECT_EQ(Right(), Left());
+  EXPECT_EQ(Form->lblStatus->text(), QStringLiteral("Right side replaced with LEFT (files made identical)."));
+  WaitForResult();
+  EXPECT_FALSE(Form->Workspace().HasDifferences());
+  Form->btnUndo->click();
+  Form->mmAllRightDiffsToLeft->trigger();
+  EXPECT_EQ(Left(), QStringLiteral("a,x,c,d,f"));
+  WaitForResult();
+  EXPECT_TRUE(Form->Workspace().UnsavedChanges());
+}
+
+TEST_F(MainWindowEditing, DoubleClickEditsTheClickedSideAndEnterCommits) {
+  CompareTexts(SixLeft, SixRight);
+  DoubleClickCell(2, 2);
+  ASSERT_TRUE(Editor() && Editor()->isVisible());
+  EXPECT_EQ(Editor()->toPlainText(), QStringLiteral("x"));
+  EXPECT_EQ(Editor()->textCursor().selectedText(), QStringLiteral("x")) << "all of it selected";
+  EXPECT_TRUE(Editor()->hasFocus());
+  EXPECT_EQ(Editor()->geometry(), Grid().CellRect(2, 2).adjusted(2, 1, -2, -1));
+  EXPECT_EQ(Editor()->frameShape(), QFrame::NoFrame);
+  EXPECT_EQ(Editor()->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+  EXPECT_EQ(Editor()->font(), Grid().font());
+  // The editor is a text field to assistive technology.
+  QAccessibleInterface* Field = QAccessible::queryAccessibleInterface(Editor());
+  ASSERT_NE(Field, nullptr);
+  EXPECT_EQ(Field->role(), QAccessible::EditableText);
+  EXPECT_EQ(Field->text(QAccessible::Name), QStringLiteral("Edit right line"));
+
+  QTest::keyClicks(Editor(), QStringLiteral("new"));
+  QTest::keyClick(Editor(), Qt::Key_Tab);
+  QTest::keyClicks(Editor(), QStringLiteral("text"));
+  QTest::keyClick(Editor(), Qt::Key_Return);
+  EXPECT_FALSE(Editor()->isVisible());
+  EXPECT_TRUE(Grid().hasFocus());
+  EXPECT_EQ(Form->Workspace().RightLines()[1], QStringLiteral("new\ttext"));
+  EXPECT_EQ(Form->Workspace().GridCellText(2, 2), QStringLiteral("new\ttext"));
+  WaitForResult();
+
+  // Undo brings the old line back.
+  Form->btnUndo->click();
+  EXPECT_EQ(Form->Workspace().RightLines()[1], QStringLiteral("x"));
+  WaitForResult();
+}
+
+TEST_F(MainWindowEditing, EscDiscardsAndLeavingCommits) {
+  CompareTexts(SixLeft, SixRight);
+  DoubleClickCell(1, 3);
+  ASSERT_TRUE(Editor()->isVisible());
+  QTest::keyClicks(Editor(), QStringLiteral("typed"));
+  QTest::keyClick(Editor(), Qt::Key_Escape);
+  EXPECT_FALSE(Editor()->isVisible());
+  EXPECT_EQ(Left(), QStringLiteral("a,b,c,d,e,f"));
+  EXPECT_FALSE(Form->Workspace().UnsavedChanges());
+
+  DoubleClickCell(1, 3);
+  QTest::keyClicks(Editor(), QStringLiteral("C"));
+  Form->cmbLeft->setFocus();  // clicking elsewhere
+  QApplication::processEvents();
+  EXPECT_FALSE(Editor()->isVisible());
+  EXPECT_EQ(Left(), QStringLiteral("a,b,C,d,e,f"));
+  WaitForResult();
+}
+
+TEST_F(MainWindowEditing, AnEmptyCellSoundsAndOpensNothing) {
+  CompareTexts(SixLeft, SixRight);
+  DoubleClickCell(2, 5);  // the empty right side of the left-only row
+  EXPECT_TRUE(!Editor() || !Editor()->isVisible());
+}
+
+TEST_F(MainWindowEditing, KeyboardEditsTheLeftCellAndCtrlCCopiesIt) {
+  CompareTexts(SixLeft, SixRight);
+  Grid().setFocus();
+  Grid().SetSelection(1, 1);
+  QTest::keyClick(&Grid(), Qt::Key_Down);  // row 2, chosen from the keyboard
+  QTest::keyClick(&Grid(), Qt::Key_F2);
+  ASSERT_TRUE(Editor()->isVisible());
+  EXPECT_EQ(Editor()->toPlainText(), QStringLiteral("b"));
+  QTest::keyClick(Editor(), Qt::Key_Escape);
+
+  // "Edit Selected..." edits the side last clicked in the selected row.
+  QTest::mouseClick(Grid().viewport(), Qt::LeftButton, {}, CellCentre(2, 2));
+  Form->mmEditSelected->trigger();
+  ASSERT_TRUE(Editor()->isVisible());
+  EXPECT_EQ(Editor()->toPlainText(), QStringLiteral("x"));
+  QTest::keyClick(Editor(), Qt::Key_Escape);
+
+  // Ctrl+C copies the left text, also after a click on the right cell.
+  QTest::keyClick(&Grid(), Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("b"));
+  Grid().SetSelection(4, 1);
+  QTest::mouseClick(Grid().viewport(), Qt::LeftButton, {}, CellCentre(2, 4));
+  QTest::keyClick(&Grid(), Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("d"));
+}
+
+TEST_F(MainWindowEditing, SaveLeftAndRightInTheirEncodings) {
+  CompareTexts(QByteArray("\xEF\xBB\xBFgr\xC3\xBC\xC3\x9F\nzwei\n"), QByteArray("gr\xFC\xDF\r\n"));
+  Grid().SetSelection(1, 1);
+  Form->btnRightToLeftClick();
+  WaitForResult();
+
+  const QString SavedLeft = Dir.filePath(QStringLiteral("saved-left.txt"));
+  {
+    TSaveDialogAnswerer Answerer(SavedLeft);
+    Form->btnSaveLeft->click();
+    ASSERT_EQ(Answerer.Shown, 1);
+    EXPECT_EQ(Answerer.OpenedIn, QDir(Dir.path()).absolutePath());
+    EXPECT_EQ(Answerer.Proposed, QStringLiteral("left.txt"));
+  }
+  Activate();
+  EXPECT_EQ(ReadAll(SavedLeft), QByteArray("\xEF\xBB\xBFgr\xC3\xBC\xC3\x9F\r\nzwei\r\n"));
+  EXPECT_EQ(Form->lblStatus->text(), QStringLiteral("Left file saved as UTF-8 with BOM."));
+  EXPECT_FALSE(Form->Workspace().LeftUnsavedChanges());
+
+  const QString SavedRight = Dir.filePath(QStringLiteral("saved-right.txt"));
+  {
+    TSaveDialogAnswerer Answerer(SavedRight);
+    Form->mmSaveRight->trigger();
+    ASSERT_EQ(Answerer.Shown, 1);
+  }
+  EXPECT_EQ(ReadAll(SavedRight), QByteArray("gr\xFC\xDF\r\n"));
+  EXPECT_EQ(Form->lblStatus->text(), QStringLiteral("Right file saved as ANSI."));
+
+  // Cancel writes nothing.
+  {
+    TSaveDialogAnswerer Answerer{QString()};
+    Form->btnSaveRight->click();
+    ASSERT_EQ(Answerer.Shown, 1);
+  }
+  EXPECT_EQ(Form->lblStatus->text(), QStringLiteral("Right file saved as ANSI."));
+}
+
+TEST_F(MainWindowEditing, ClosingTheWindowWhileAJobRunsIsSafe) {
+  CompareTexts(SixLeft, SixRight);
+  Grid().SetSelection(2, 1);
+  Form->btnLeftToRight->click();
+  EXPECT_TRUE(Form->Workspace().IsRecomputePending());
+  Form.reset();
+  QTest::qWait(50);  // a result queued meanwhile goes nowhere
+}
+
+}  // namespace
