@@ -2,10 +2,10 @@
 // F2 asks to edit the selected cell, Esc discards an open edit, Ctrl+C
 // copies the selected cell's text.
 #include "DiffGrid.h"
+#include "DiffGridModel.h"
 #include "Translate.h"
 #include "Workspace.h"
 
-#include <QAccessible>
 #include <QClipboard>
 #include <QFocusEvent>
 #include <QGuiApplication>
@@ -100,9 +100,8 @@ void TDiffGrid::HideCellEditor() {
 void TDiffGrid::CellTextChanged(int Col, int Row) {
   UpdateRowHeight(Row);
   InvalidateRowFrame(Row);
-  QAccessibleEvent Event(this, QAccessible::NameChanged);
-  Event.setChild(Row * ColCount() + Col);
-  QAccessible::updateAccessibility(&Event);
+  // The grid's accessible interface announces changed cells of the model.
+  emit FModel->dataChanged(FModel->index(Row, Col), FModel->index(Row, Col));
 }
 
 bool TDiffGrid::grdDiffKeyDown(QKeyEvent* Event) {

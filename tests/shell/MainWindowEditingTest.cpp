@@ -20,8 +20,13 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <private/qguiapplication_p.h>
+#include <qpa/qplatformaccessibility.h>
+#include <qpa/qplatformintegration.h>
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace {
 
@@ -305,6 +310,83 @@ TEST_F(MainWindowEditing, ClosingTheWindowWhileAJobRunsIsSafe) {
   EXPECT_TRUE(Form->Workspace().IsRecomputePending());
   Form.reset();
   QTest::qWait(50);  // a result queued meanwhile goes nowhere
+}
+
+// What assistive technology is told, recorded while alive. Qt sends these
+// events only while a listener is active; on the offscreen platform none
+// is, so the recorder says one is.
+class TAccessibilityRecorder {
+ public:
+  struct TEvent {
+    QAccessible::Event Type;
+    int Child;
+    int Change;  // QAccessibleTableModelChangeEvent::ModelChangeType, or -1
+  };
+  TAccessibilityRecorder() {
+    Events().clear();
+    FPrevious = QAccessible::installUpdateHandler([](QAccessibleEvent* Event) {
+      int Change = -1;
+      if (Event->type() == QAccessible::TableModelChanged)
+        Change = static_cast<QAccessibleTableModelChangeEvent*>(Event)->modelChangeType();
+      Events().push_back({Event->type(), Event->child(), Change});
+    });
+    SetActive(true);
+  }
+  ~TAccessibilityRecorder() {
+    QAccessible::installUpdateHandler(FPrevious);
+    SetActive(false);
+  }
+  static std::vector<TEvent>& Events() {
+    static std::vector<TEvent> Recorded;
+    return Recorded;
+  }
+  bool Saw(QAccessible::Event Type, int Child) const {
+    for (const TEvent& E : Events())
+      if (E.Type == Type && E.Child == Child) return true;
+    return false;
+  }
+  bool SawRowsReset() const {
+    for (const TEvent& E : Events())
+      if (E.Type == QAccessible::TableModelChanged && E.Change == QAccessibleTableModelChangeEvent::ModelReset)
+        return true;
+    return false;
+  }
+
+ private:
+  static void SetActive(bool Active) {
+    if (QPlatformAccessibility* Accessibility = QGuiApplicationPrivate::platformIntegration()->accessibility())
+      Accessibility->setActive(Active);
+  }
+  QAccessible::UpdateHandler FPrevious = nullptr;
+};
+
+TEST_F(MainWindowEditing, AssistiveTechnologyHearsMovesEditsMergesAndUndo) {
+  CompareTexts(SixLeft, SixRight);
+  Grid().SetSelection(1, 1);
+  TAccessibilityRecorder Recorder;
+  Form->btnNextDiff->click();
+  EXPECT_TRUE(Recorder.Saw(QAccessible::Selection, 2 * 3 + 1)) << "the move to row 2";
+
+  DoubleClickCell(2, 2);
+  QTest::keyClicks(Editor(), QStringLiteral("!"));
+  TAccessibilityRecorder::Events().clear();
+  QTest::keyClick(Editor(), Qt::Key_Return);
+  EXPECT_TRUE(Recorder.Saw(QAccessible::NameChanged, 2 * 3 + 2)) << "the edited cell";
+  WaitForResult();
+  EXPECT_TRUE(Recorder.SawRowsReset()) << "the rows after the edit";
+
+  TAccessibilityRecorder::Events().clear();
+  Grid().SetSelection(5, 1);
+  Form->btnLeftToRight->click();
+  WaitForResult();
+  EXPECT_TRUE(Recorder.SawRowsReset()) << "the rows after the merge";
+
+  TAccessibilityRecorder::Events().clear();
+  Grid().SetSelection(1, 1);
+  Form->btnUndo->click();
+  EXPECT_TRUE(Recorder.Saw(QAccessible::Selection, 5 * 3 + 1)) << "the selection the undo restores";
+  WaitForResult();
+  EXPECT_TRUE(Recorder.SawRowsReset()) << "the rows after the undo";
 }
 
 }  // namespace
