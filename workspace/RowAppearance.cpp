@@ -2,6 +2,8 @@
 
 #include "Workspace.h"
 
+#include <QtConcurrent/QtConcurrentRun>
+
 namespace {
 
 // The item shown by a row without one: no lines, equal.
@@ -79,6 +81,32 @@ const THighlightRanges& TRowAppearance::Highlights(int Col, int Row, const QStri
   if (FHighlights.size() >= MaxKeptHighlights) FHighlights.clear();
   ++FHighlightsComputed;
   TKeptHighlight& Kept = FHighlights[Key];
+  if (FContext && Drawn.size() + Other.size() >= BackgroundPairChars) {
+    // The worker reads its own copies of the two lines (shared, never changed).
+    const std::uint64_t Ticket = ++FLastTicket;
+    Kept = TKeptHighlight{Drawn, Other, IgnoreCase, {}, Ticket};
+    QtConcurrent::run([Drawn, Other, IgnoreCase] { return ComputeInlineHighlights(Drawn, Other, IgnoreCase); })
+        .then(FContext, [this, Key, Ticket](const THighlightRanges& Ranges) {
+          // Dropped when the rows were rebuilt or the texts changed meanwhile.
+          const auto It = FHighlights.find(Key);
+          if (It == FHighlights.end() || It->second.Ticket != Ticket) return;
+          It->second.Ranges = Ranges;
+          It->second.Ticket = 0;
+          if (FOnReady) FOnReady();
+        });
+    return Kept.Ranges;
+  }
   Kept = TKeptHighlight{Drawn, Other, IgnoreCase, ComputeInlineHighlights(Drawn, Other, IgnoreCase)};
   return Kept.Ranges;
+}
+
+void TRowAppearance::ComputeLongPairsInBackground(QObject* Context, std::function<void()> OnReady) {
+  FContext = Context;
+  FOnReady = std::move(OnReady);
+}
+
+int TRowAppearance::PendingHighlights() const {
+  int Pending = 0;
+  for (const auto& [Key, Kept] : FHighlights) Pending += Kept.Ticket != 0;
+  return Pending;
 }

@@ -11,7 +11,10 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <unordered_map>
+
+class QObject;
 
 class TWorkspace;
 
@@ -34,7 +37,8 @@ struct TCellAppearance {
 
 // The look of the result's cells. The word-level highlight of a changed line
 // is computed once and kept while the line, its partner and the ignore-case
-// option stay the same (painting asks again on every repaint).
+// option stay the same (painting asks again on every repaint). Very long
+// pairs can be compared on the thread pool (ComputeLongPairsInBackground).
 class TRowAppearance {
  public:
   explicit TRowAppearance(const TWorkspace& Workspace) : FWorkspace(Workspace) {}
@@ -49,16 +53,28 @@ class TRowAppearance {
   // At most this many highlights are kept; beyond it the oldest set is dropped.
   static constexpr std::size_t MaxKeptHighlights = 4096;
 
+  // From then on, pairs of lines of at least BackgroundPairChars together are
+  // compared on the thread pool: until the answer is back their cells show
+  // no highlight; then OnReady is called on Context's thread (to repaint).
+  void ComputeLongPairsInBackground(QObject* Context, std::function<void()> OnReady);
+  static constexpr qsizetype BackgroundPairChars = 32768;
+  // How many of the kept highlights are still being computed.
+  int PendingHighlights() const;
+
  private:
   struct TKeptHighlight {
     QString Drawn;  // holding the texts keeps them from changing in place
     QString Other;
     bool IgnoreCase = false;
     THighlightRanges Ranges;
+    std::uint64_t Ticket = 0;  // of the background comparison still running; 0: none
   };
   const THighlightRanges& Highlights(int Col, int Row, const QString& Drawn, const QString& Other, bool IgnoreCase);
 
   const TWorkspace& FWorkspace;
   std::unordered_map<std::int64_t, TKeptHighlight> FHighlights;  // by row and column
   std::int64_t FHighlightsComputed = 0;
+  QObject* FContext = nullptr;
+  std::function<void()> FOnReady;
+  std::uint64_t FLastTicket = 0;
 };

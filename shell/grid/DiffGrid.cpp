@@ -32,6 +32,8 @@ TDiffGrid::TDiffGrid(const TWorkspace& Workspace, QWidget* Parent)
   viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
   viewport()->setMouseTracking(true);
 
+  FAppearance.ComputeLongPairsInBackground(this, [this] { viewport()->update(); });
+
   FSizingTimer = new QTimer(this);
   FSizingTimer->setSingleShot(true);
   FSizingTimer->setInterval(0);

@@ -11,7 +11,9 @@
 //   GridInput.cpp        mouse, keyboard and wheel
 //   GridCellEditor.cpp   the keys and double-click that open the cell editor
 // The look of a cell (colours, highlight, badge) is decided below the
-// widgets, in workspace/RowAppearance; the drawing helpers are GridPainting.
+// widgets, in workspace/RowAppearance; the drawing and measuring helpers are
+// GridPainting, with LongTextWrap for very long lines; GridAccessible makes
+// the grid readable by assistive technology.
 
 #include "Colors.h"
 #include "RowAppearance.h"

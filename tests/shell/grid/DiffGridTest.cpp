@@ -801,3 +801,40 @@ TEST(DiffGrid, RepaintsReuseTheHighlightsOfChangedRows) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DiffGrid, VeryLongChangedLinesAreComparedOnThePoolAndShownWhenReady) {
+  TGridFixture F;
+  const QString Filler = QStringLiteral(" word").repeated(8000);
+  // The long row second, so that the selection frame stays on the first.
+  F.SetRows({{"x", "x", dkEqual}, {"alpha beta" + Filler, "alpha gamma" + Filler, dkDifferent}});
+  const QColor Highlight = Plain(F.Workspace.ColorDifferentTextInLine());
+  // The first paint does not wait for the comparison.
+  QImage Image = F.Render();
+  EXPECT_EQ(HighlightSpan(Image, F.Grid->CellRect(1, 2), Highlight).first, -1);
+  EXPECT_EQ(F.Grid->Appearance().PendingHighlights(), 2);
+  QElapsedTimer Clock;
+  Clock.start();
+  while (F.Grid->Appearance().PendingHighlights() > 0 && Clock.elapsed() < 20000) QApplication::processEvents();
+  ASSERT_EQ(F.Grid->Appearance().PendingHighlights(), 0);
+  Image = F.Render();
+  const QFontMetrics Metrics(F.Grid->font());
+  const QRect Cell = F.Grid->CellRect(1, 2);
+  const auto [From, To] = HighlightSpan(Image, Cell, Highlight);
+  EXPECT_EQ(From, Cell.left() + 2 + Metrics.horizontalAdvance(QStringLiteral("alpha ")));
+  EXPECT_EQ(To - From, Metrics.horizontalAdvance(QStringLiteral("beta")));
+  EXPECT_EQ(F.Grid->Appearance().HighlightsComputed(), 2);
+  // New rows while a comparison runs: its answer is dropped, the new rows compared afresh.
+  F.SetRows({{"x", "x", dkEqual}, {"alpha beta" + Filler, "alpha delta" + Filler, dkDifferent}});
+  F.Render();
+  F.SetRows({{"x", "x", dkEqual}, {"one two", "one three", dkDifferent}});
+  Clock.restart();
+  while (Clock.elapsed() < 300) QApplication::processEvents();
+  EXPECT_EQ(F.Grid->Appearance().PendingHighlights(), 0);
+  Image = F.Render();
+  const QRect Short = F.Grid->CellRect(2, 2);
+  EXPECT_EQ(HighlightSpan(Image, Short, Highlight).first, Short.left() + 2 + Metrics.horizontalAdvance(QStringLiteral("one ")));
+}
+
+}  // namespace
