@@ -63,10 +63,19 @@ int FirstControlByte(const QByteArray& Sample) {
 
 }  // namespace
 
+bool IsExistingFile(const QString& Path) {
+  const QFileInfo Info(Path);
+  return !Path.isEmpty() && Info.exists() && Info.isFile();
+}
+
+bool IsExistingFolder(const QString& Path) {
+  const QFileInfo Info(Path);
+  return !Path.isEmpty() && Info.exists() && Info.isDir();
+}
+
 bool DiagnoseFile(const QString& Path, QString& Reason) {
   Reason.clear();
-  const QFileInfo Info(Path);
-  if (!Info.exists() || !Info.isFile()) {
+  if (!IsExistingFile(Path)) {
     Reason = Translate(QStringLiteral("File does not exist."));
     return false;
   }

@@ -5,6 +5,11 @@
 
 #include <QString>
 
+// A regular file (or a link to one) is at Path; folders, devices and pipes do not count.
+bool IsExistingFile(const QString& Path);
+// A folder (or a link to one) is at Path.
+bool IsExistingFolder(const QString& Path);
+
 // How many bytes from the start of a file DiagnoseFile looks at.
 inline constexpr qint64 DiagnoseSampleSize = 4096;
 

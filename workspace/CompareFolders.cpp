@@ -30,6 +30,9 @@ void TWorkspace::CompareFolders(const QString& LeftPath, const QString& RightPat
   for (const TWorkspaceCommand Command : ContentOnlyCommands) FView.SetCommandEnabled(Command, false);
   ClearUndoStack();
   ++FDiffRecomputeJobId;
+  // A re-comparison still on its way belongs to the texts; its cursor goes with it.
+  const bool RecomputeWasPending = FDiffItemsStale;
+  FDiffItemsStale = false;
 
   // The old rows stay on screen while the trees are walked; a walk that takes
   // a while shows the busy cursor and how many files it has found.
@@ -46,7 +49,7 @@ void TWorkspace::CompareFolders(const QString& LeftPath, const QString& RightPat
   FFolderLeftCells = std::move(Result.LeftCells);
   FFolderRightCells = std::move(Result.RightCells);
   FillGrid();
-  if (ShowedProgress) FView.SetCursor(TCursorKind::Default);
+  if (ShowedProgress || RecomputeWasPending) FView.SetCursor(TCursorKind::Default);
   FView.SetStatusText(FolderStatusText(Result));
   if (!HasDifferences())
     FView.ShowMessage(TMessageKind::Information, Translate(QStringLiteral("The folders are identical (no different files).")));

@@ -3,11 +3,11 @@
 
 #include "CommandError.h"
 #include "DiffEngine.h"
+#include "FileClassification.h"
 #include "FormatText.h"
 #include "RecomputeMailbox.h"
 #include "Translate.h"
 
-#include <QFileInfo>
 #include <QMutexLocker>
 
 #include <algorithm>
@@ -31,12 +31,6 @@ constexpr TWorkspaceCommand ContentCommands[] = {
     TWorkspaceCommand::SavePatch,
 };
 
-// Only a regular file (or a link to one) counts; folders, devices and pipes do not.
-bool IsExistingFile(const QString& Path) {
-  const QFileInfo Info(Path);
-  return Info.exists() && Info.isFile();
-}
-
 }  // namespace
 
 TWorkspace::TWorkspace(IWorkspaceView& View)
@@ -59,25 +53,33 @@ QString TWorkspace::LineCountPrefix() const {
                     {FLeftLines.size(), FRightLines.size()});
 }
 
-void TWorkspace::CompareTextFiles(const QString& LeftPath, const QString& RightPath) {
+bool TWorkspace::CheckTwoFiles(const QString& LeftPath, const QString& RightPath) {
   if (LeftPath.isEmpty() || RightPath.isEmpty()) {
     FView.ShowMessage(TMessageKind::Warning, Translate(QStringLiteral("Please select both left and right files.")));
-    return;
+    return false;
   }
   if (!IsExistingFile(LeftPath)) {
     FView.ShowMessage(TMessageKind::Error, Translate(QStringLiteral("Left file does not exist.")));
-    return;
+    return false;
   }
   if (!IsExistingFile(RightPath)) {
     FView.ShowMessage(TMessageKind::Error, Translate(QStringLiteral("Right file does not exist.")));
-    return;
+    return false;
   }
+  return true;
+}
 
+void TWorkspace::EnterTextMode() {
   // An edit still open belongs to the texts about to go.
   if (IsEditingCell()) CommitCellEdit(false);
   if (FView.IsGettingStartedVisible()) FView.HideGettingStarted();
   FFolderMode = false;
   for (const TWorkspaceCommand Command : ContentCommands) FView.SetCommandEnabled(Command, true);
+}
+
+void TWorkspace::CompareTextFiles(const QString& LeftPath, const QString& RightPath) {
+  if (!CheckTwoFiles(LeftPath, RightPath)) return;
+  EnterTextMode();
   ClearUndoStack();
   ++FDiffRecomputeJobId;
 

@@ -6,6 +6,7 @@
 #include "Colors.h"
 #include "DiffTypes.h"
 #include "TextEncoding.h"
+#include "TikaClient.h"
 #include "WorkspaceView.h"
 
 #include <QFuture>
@@ -63,6 +64,12 @@ class TWorkspace {
   // Compares two folder trees file by file and shows one row per file; the
   // workspace is then in folder mode. The paths name existing folders.
   void CompareFolders(const QString& LeftPath, const QString& RightPath);
+  // Extracts the text of two documents through the Tika server and compares
+  // the texts like two text files. Paths arrive trimmed.
+  void CompareComplexDocuments(const QString& LeftPath, const QString& RightPath);
+  // Where the Tika server listens (a setting; http://127.0.0.1:9998/tika by default).
+  const TTikaServer& TikaServer() const { return FTikaServer; }
+  void SetTikaServer(const TTikaServer& Server) { FTikaServer = Server; }
   // Recomputes FDiffItems from the line lists and options and refills the grid.
   void RecomputeDiff();
   bool HasDifferences() const;
@@ -193,6 +200,17 @@ class TWorkspace {
   void SetColorDifferentTextInLine(TColor Color) { fColorDifferentTextInLine = Color; }
 
  private:
+  // The two files' checks that begin a text or document comparison; false
+  // (after the message) when one fails.
+  bool CheckTwoFiles(const QString& LeftPath, const QString& RightPath);
+  // Hides the getting-started panel, leaves folder mode and enables the content commands.
+  void EnterTextMode();
+  // Extracts one side; on success its lines and encoding fields are replaced.
+  bool ExtractSide(const QString& Path, QStringList& Lines, TTextEncoding& Encoding, bool& HasBOM, QString& EncName,
+                   QString& Error);
+
+  TTikaServer FTikaServer;
+
   // Tests and benchmarks build states directly through this (defined in the tests).
   friend struct TWorkspaceTestAccess;
 

@@ -11,6 +11,8 @@ struct TWorkspaceTestAccess {
         FDiffItems(W.FDiffItems),
         FFolderMode(W.FFolderMode),
         FUnsavedChanges(W.FUnsavedChanges),
+        FLeftEncName(W.FLeftEncName),
+        FRightEncName(W.FRightEncName),
         FUndoStack(W.FUndoStack),
         FDiffRecomputeJobId(W.FDiffRecomputeJobId) {}
 
@@ -19,6 +21,8 @@ struct TWorkspaceTestAccess {
   TDiffItems& FDiffItems;
   bool& FFolderMode;
   TUnsavedChanges& FUnsavedChanges;
+  QString& FLeftEncName;
+  QString& FRightEncName;
   std::vector<TUndoState>& FUndoStack;
   int& FDiffRecomputeJobId;
 };

@@ -1,0 +1,271 @@
+// Documents through the Tika exchange, against a stand-in server on
+// 127.0.0.1 started by the test: the request as sent, each kind of answer and
+// failure, and the workspace's state and messages after a comparison.
+#include "DocumentComparisonTestServer.h"
+#include "TikaClient.h"
+#include "WorkspaceTestAccess.h"
+#include "WorkspaceTestSupport.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int ShortTimeoutMs = 300;
+
+// A port on 127.0.0.1 where nothing listens.
+QUrl ClosedPortUrl() {
+  QTcpServer Probe;
+  EXPECT_TRUE(Probe.listen(QHostAddress::LocalHost, 0));
+  const quint16 Port = Probe.serverPort();
+  Probe.close();
+  return QUrl(QStringLiteral("http://127.0.0.1:%1/tika").arg(Port));
+}
+
+class DocumentComparisonTest : public WorkspaceFixture {
+ protected:
+  void SetUp() override {
+    WorkspaceFixture::SetUp();
+    ASSERT_TRUE(Server.Listen());
+    W.SetTikaServer({Server.Url(), ShortTimeoutMs});
+  }
+
+  // What Qt's client sends for a document of these bytes: the request line,
+  // the headers the program sets, the client's own defaults, then the body.
+  QByteArray ExpectedRequest(const QByteArray& Body) const {
+    return "PUT /tika HTTP/1.1\r\n"
+           "Host: 127.0.0.1:" + QByteArray::number(Server.Url().port()) + "\r\n"
+           "Content-Type: application/octet-stream\r\n"
+           "Accept: text/plain; charset=utf-8\r\n"
+           "Content-Length: " + QByteArray::number(Body.size()) + "\r\n"
+           "Connection: Keep-Alive\r\n"
+           "Accept-Encoding: zstd, br, gzip, deflate\r\n"
+           "Accept-Language: en,*\r\n"
+           "User-Agent: Mozilla/5.0\r\n"
+           "\r\n" + Body;
+  }
+
+  struct TExtracted {
+    bool Ok;
+    QString Text;
+    QString Error;
+  };
+  TExtracted Extract(const QString& Path, const TTikaServer& Server) {
+    TExtracted R{false, "stale", "stale"};
+    R.Ok = ExtractTextWithTika(Path, R.Text, R.Error, Server);
+    return R;
+  }
+
+  TStandInTika Server;
+};
+
+TEST_F(DocumentComparisonTest, RequestAsSentByteForByte) {
+  const QByteArray Document("%PDF-1.4\r\n\0\x01\xFF binary body", 27);
+  const QString Path = WriteFile("report.pdf", Document);
+  Server.Answers = {TStandInTika::Text(QString::fromUtf8("extracted\r\nt\xC3\xA9xt \xE2\x82\xAC\n"))};
+  const TExtracted R = Extract(Path, W.TikaServer());
+  EXPECT_TRUE(R.Ok);
+  EXPECT_EQ(R.Text, QString::fromUtf8("extracted\r\nt\xC3\xA9xt \xE2\x82\xAC\n"));
+  EXPECT_EQ(R.Error, "");
+  ASSERT_EQ(Server.Requests.size(), 1);
+  EXPECT_EQ(Server.Requests[0], ExpectedRequest(Document));
+}
+
+TEST_F(DocumentComparisonTest, LargeDocumentIsSentWhole) {
+  QByteArray Document(3 * 1024 * 1024 + 17, 'x');
+  for (qsizetype I = 0; I < Document.size(); I += 4093) Document[I] = char(I % 251);
+  Server.Answers = {TStandInTika::Text("big")};
+  EXPECT_TRUE(Extract(WriteFile("big.bin", Document), W.TikaServer()).Ok);
+  ASSERT_EQ(Server.Requests.size(), 1);
+  EXPECT_EQ(Server.Requests[0], ExpectedRequest(Document));
+}
+
+TEST_F(DocumentComparisonTest, AnswersAndFailures) {
+  const QString Path = WriteFile("a.docx", "PK\x03\x04 document");
+  struct TCase {
+    const char* Name;
+    TStandInTika::TAnswer Answer;
+    bool Ok;
+    QString Text;
+    QString ErrorStart;  // the error text, or its start where the client words the rest
+    bool ErrorIsWhole;
+  };
+  const TCase Cases[] = {
+      {"text", TStandInTika::Text("hello"), true, "hello", "", true},
+      {"empty answer", TStandInTika::Text(""), false, "", "", true},
+      {"422", TStandInTika::Status("HTTP/1.1 422 Unprocessable Entity"), false, "",
+       "HTTP error (422): HTTP/1.1 422 Unprocessable Entity", true},
+      {"500", TStandInTika::Status("HTTP/1.1 500 Server Error"), false, "",
+       "HTTP error (500): HTTP/1.1 500 Server Error", true},
+      {"silence", TStandInTika::Silence(), false, "", "Error: Read timed out.", true},
+      {"reset mid-answer", TStandInTika::ResetMidAnswer(), false, "", "Error: ", false},
+  };
+  for (const TCase& Case : Cases) {
+    Server.Answers = {Case.Answer};
+    Server.Requests.clear();
+    QElapsedTimer Clock;
+    Clock.start();
+    const TExtracted R = Extract(Path, W.TikaServer());
+    EXPECT_EQ(R.Ok, Case.Ok) << Case.Name;
+    EXPECT_EQ(R.Text, Case.Text) << Case.Name;
+    if (Case.ErrorIsWhole)
+      EXPECT_EQ(R.Error, Case.ErrorStart) << Case.Name;
+    else
+      EXPECT_TRUE(R.Error.startsWith(Case.ErrorStart) && R.Error.size() > Case.ErrorStart.size())
+          << Case.Name << ": " << R.Error.toStdString();
+    EXPECT_EQ(Server.Requests.size(), 1) << Case.Name;
+    EXPECT_LT(Clock.elapsed(), 10 * ShortTimeoutMs) << Case.Name;
+  }
+}
+
+TEST_F(DocumentComparisonTest, SilenceWaitsForTheReadTimeOut) {
+  Server.Answers = {TStandInTika::Silence()};
+  QElapsedTimer Clock;
+  Clock.start();
+  EXPECT_EQ(Extract(WriteFile("a.pdf", "x"), W.TikaServer()).Error, "Error: Read timed out.");
+  EXPECT_GE(Clock.elapsed(), ShortTimeoutMs - 20);
+}
+
+TEST_F(DocumentComparisonTest, ClosedPortAndUnopenableFile) {
+  const TExtracted Closed = Extract(WriteFile("a.pdf", "x"), {ClosedPortUrl(), ShortTimeoutMs});
+  EXPECT_FALSE(Closed.Ok);
+  EXPECT_EQ(Closed.Error, "Error: Connection refused");
+
+  // Nothing is sent for a file that cannot be opened.
+  const TExtracted Missing = Extract(Dir.filePath("missing.pdf"), W.TikaServer());
+  EXPECT_FALSE(Missing.Ok);
+  EXPECT_TRUE(Missing.Error.startsWith("Cannot open file \"" + Dir.filePath("missing.pdf") + "\". "))
+      << Missing.Error.toStdString();
+  EXPECT_TRUE(Server.Requests.isEmpty());
+  QString OpenError;
+  EXPECT_EQ(OpenFileForUpload(Dir.filePath("missing.pdf"), OpenError), nullptr);
+  EXPECT_EQ(OpenError, Missing.Error);
+}
+
+TEST(TikaServer, DefaultsToPort9998OnTheLocalMachine) {
+  const TTikaServer Server;
+  EXPECT_EQ(Server.Address.toString(), "http://127.0.0.1:9998/tika");
+  EXPECT_EQ(Server.ReadTimeoutMs, 30000);
+}
+
+TEST_F(DocumentComparisonTest, BothSidesExtractedAndCompared) {
+  const QString Left = WriteFile("left.pdf", "left document");
+  const QString Right = WriteFile("right.pdf", "right document");
+  Server.Answers = {TStandInTika::Text("same\nleft only\r\nend"), TStandInTika::Text("same\rend\n")};
+  Mutable(W).FUnsavedChanges = true;
+  Mutable(W).FFolderMode = true;
+  Mutable(W).FUndoStack.push_back({});
+  const int JobBefore = W.DiffRecomputeJobId();
+  W.CompareComplexDocuments(Left, Right);
+
+  ASSERT_EQ(Server.Requests.size(), 2);
+  EXPECT_TRUE(Server.Requests[0].endsWith("\r\n\r\nleft document"));  // the left one first
+  EXPECT_TRUE(Server.Requests[1].endsWith("\r\n\r\nright document"));
+  EXPECT_EQ(W.LeftLines(), QStringList({"same", "left only", "end"}));
+  EXPECT_EQ(W.RightLines(), QStringList({"same", "end"}));
+  EXPECT_FALSE(W.FolderMode());
+  EXPECT_FALSE(W.UnsavedChanges());
+  EXPECT_TRUE(W.UndoStack().empty());
+  EXPECT_GT(W.DiffRecomputeJobId(), JobBefore);
+  EXPECT_EQ(W.LeftEncoding(), TTextEncoding::Utf8);
+  EXPECT_TRUE(W.LeftHasBOM());
+  EXPECT_EQ(W.LeftEncName(), "UTF-8 with BOM");
+  EXPECT_EQ(W.RightEncName(), "UTF-8 with BOM");
+  EXPECT_EQ(W.DiffItems().size(), 3u);
+  EXPECT_EQ(View.CallsStartingWith("Status: "),
+            QStringList({"Status: 3 lines (left file) vs 2 lines (right file). Equal lines: 2 of 3 (66.7%). Different "
+                         "lines: 1."}));
+  EXPECT_EQ(View.CallsStartingWith("Enable ").size(), 12);
+  EXPECT_TRUE(View.CallsStartingWith("Enable ").filter(" 0").isEmpty());
+}
+
+TEST_F(DocumentComparisonTest, SameTextIsIdenticalThenSummary) {
+  Server.Answers = {TStandInTika::Text("one\ntwo\n"), TStandInTika::Text("one\r\ntwo")};
+  W.CompareComplexDocuments(WriteFile("a.pdf", "a"), WriteFile("b.pdf", "b"));
+  const QStringList Messages = View.CallsStartingWith("Message ");
+  ASSERT_EQ(Messages.size(), 2);
+  EXPECT_EQ(Messages[0], "Message Information: The files are identical.");
+  EXPECT_TRUE(Messages[1].startsWith("Message Information: Compared:"));
+}
+
+TEST_F(DocumentComparisonTest, FailedSidesAreReportedWithTheHint) {
+  const QString Left = WriteFile("left.pdf", "l");
+  const QString Right = WriteFile("right.png", "r");
+  struct TCase {
+    const char* Name;
+    QList<TStandInTika::TAnswer> Answers;
+    QString LeftLine, RightLine;
+    QStringList LeftLines;
+  };
+  const TCase Cases[] = {
+      {"right empty", {TStandInTika::Text("left text"), TStandInTika::Text("")}, "Left: OK", "Right: ", {"left text"}},
+      {"left 422", {TStandInTika::Status("HTTP/1.1 422 Unprocessable Entity"), TStandInTika::Text("right text")},
+       "Left: HTTP error (422): HTTP/1.1 422 Unprocessable Entity", "Right: OK", {}},
+      {"both silent", {TStandInTika::Silence(), TStandInTika::Silence()}, "Left: Error: Read timed out.",
+       "Right: Error: Read timed out.", {}},
+  };
+  for (const TCase& Case : Cases) {
+    View.Calls.clear();
+    Server.Answers = Case.Answers;
+    Mutable(W).FLeftEncName = "ANSI";
+    Mutable(W).FRightEncName = "ANSI";
+    W.CompareComplexDocuments(Left, Right);
+    const QString Report = "Comparison failed.\n" + Case.LeftLine + "\n" + Case.RightLine;
+    EXPECT_EQ(View.CallsStartingWith("Status: "), QStringList({"Status: " + Report + " No comparable lines."}))
+        << Case.Name;
+    EXPECT_EQ(View.CallsStartingWith("Message "),
+              QStringList({"Message Warning: " + Report +
+                           "\n\nPerhaps you opted out of installing TIKA? If so, please reinstall Velmarch and "
+                           "confirm the TIKA installation when prompted."}))
+        << Case.Name;
+    EXPECT_TRUE(W.DiffItems().empty()) << Case.Name;
+    EXPECT_EQ(W.GridRowCount(), 2) << Case.Name;
+    EXPECT_EQ(W.LeftLines(), Case.LeftLines) << Case.Name;
+    // A side that failed keeps its previous encoding fields.
+    EXPECT_EQ(W.LeftEncName(), Case.LeftLine == "Left: OK" ? "UTF-8 with BOM" : "ANSI") << Case.Name;
+    EXPECT_EQ(W.RightEncName(), Case.RightLine == "Right: OK" ? "UTF-8 with BOM" : "ANSI") << Case.Name;
+    EXPECT_TRUE(View.CallsStartingWith("Cursor Default").size() >= 1) << Case.Name;
+  }
+}
+
+TEST_F(DocumentComparisonTest, NoServerFailsBothSides) {
+  W.SetTikaServer({ClosedPortUrl(), ShortTimeoutMs});
+  W.CompareComplexDocuments(WriteFile("a.pdf", "a"), WriteFile("b.pdf", "b"));
+  const QStringList Messages = View.CallsStartingWith("Message ");
+  ASSERT_EQ(Messages.size(), 1);
+  EXPECT_TRUE(Messages[0].startsWith(
+      "Message Warning: Comparison failed.\nLeft: Error: Connection refused\nRight: Error: Connection refused\n\n"
+      "Perhaps you opted out"));
+}
+
+TEST_F(DocumentComparisonTest, UnreadableLeftSendsOnlyTheRight) {
+  if (geteuid() == 0) GTEST_SKIP() << "root opens every file";
+  const QString Left = WriteFile("locked.pdf", "l");
+  ASSERT_EQ(chmod(Left.toLocal8Bit().constData(), 0), 0);
+  Server.Answers = {TStandInTika::Text("right")};
+  W.CompareComplexDocuments(Left, WriteFile("b.pdf", "b"));
+  EXPECT_EQ(Server.Requests.size(), 1);
+  EXPECT_TRUE(View.CallsStartingWith("Message Warning: Comparison failed.\nLeft: Cannot open file").size() == 1);
+}
+
+TEST_F(DocumentComparisonTest, MissingPathsAreCheckedFirst) {
+  const QString File = WriteFile("a.pdf", "a");
+  const struct {
+    QString Left, Right, Message;
+  } Cases[] = {
+      {"", File, "Message Warning: Please select both left and right files."},
+      {Dir.filePath("missing.pdf"), File, "Message Error: Left file does not exist."},
+      {File, DirPath(), "Message Error: Right file does not exist."},
+  };
+  for (const auto& Case : Cases) {
+    View.Calls.clear();
+    W.CompareComplexDocuments(Case.Left, Case.Right);
+    EXPECT_EQ(View.Calls, QStringList({Case.Message}));
+  }
+  EXPECT_TRUE(Server.Requests.isEmpty());
+}
+
+}  // namespace

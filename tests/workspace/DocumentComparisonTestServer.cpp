@@ -1,0 +1,65 @@
+#include "DocumentComparisonTestServer.h"
+
+#include <QHostAddress>
+
+#include <sys/socket.h>
+
+TStandInTika::TAnswer TStandInTika::Text(const QString& Text) {
+  const QByteArray Body = Text.toUtf8();
+  return {TAnswer::Reply, "HTTP/1.1 200 OK\r\nContent-Type: text/plain; charset=UTF-8\r\nContent-Length: " +
+                              QByteArray::number(Body.size()) + "\r\n\r\n" + Body};
+}
+
+TStandInTika::TAnswer TStandInTika::Status(const QByteArray& StatusLine) {
+  return {TAnswer::Reply, StatusLine + "\r\nContent-Length: 0\r\n\r\n"};
+}
+
+TStandInTika::TAnswer TStandInTika::ResetMidAnswer() {
+  return {TAnswer::ResetMidAnswer, "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: 1000\r\n\r\npart of"};
+}
+
+bool TStandInTika::Listen() {
+  QObject::connect(&FServer, &QTcpServer::newConnection, this, [this] { Accept(); });
+  return FServer.listen(QHostAddress::LocalHost, 0);
+}
+
+QUrl TStandInTika::Url() const { return QUrl(QStringLiteral("http://127.0.0.1:%1/tika").arg(FServer.serverPort())); }
+
+void TStandInTika::Accept() {
+  while (QTcpSocket* Socket = FServer.nextPendingConnection()) {
+    Socket->setParent(this);
+    QObject::connect(Socket, &QTcpSocket::readyRead, this, [this, Socket] { Read(Socket); });
+  }
+}
+
+void TStandInTika::Read(QTcpSocket* Socket) {
+  QByteArray& Buffer = Socket->property("buffer").isValid() ? FPending[Socket->property("buffer").toInt()]
+                                                            : (Socket->setProperty("buffer", int(FPending.size())),
+                                                               FPending.emplace_back());
+  Buffer += Socket->readAll();
+  const qsizetype HeaderEnd = Buffer.indexOf("\r\n\r\n");
+  if (HeaderEnd < 0) return;
+  qsizetype Length = 0;
+  for (const QByteArray& Line : Buffer.left(HeaderEnd).split('\n'))
+    if (Line.toLower().startsWith("content-length:")) Length = Line.mid(15).trimmed().toLongLong();
+  if (Buffer.size() < HeaderEnd + 4 + Length) return;
+  Requests << Buffer;
+  const TAnswer Answer = Answers.isEmpty() ? Text(QStringLiteral("unscripted")) : Answers.takeFirst();
+  switch (Answer.Kind) {
+    case TAnswer::Reply:
+      Socket->write(Answer.Bytes);
+      Socket->disconnectFromHost();
+      break;
+    case TAnswer::Silence:
+      break;
+    case TAnswer::ResetMidAnswer: {
+      Socket->write(Answer.Bytes);
+      Socket->waitForBytesWritten(1000);
+      // A zero linger time makes closing send a reset instead of an orderly end.
+      const linger Abrupt{1, 0};
+      setsockopt(int(Socket->socketDescriptor()), SOL_SOCKET, SO_LINGER, &Abrupt, sizeof Abrupt);
+      Socket->abort();
+      break;
+    }
+  }
+}

@@ -1,0 +1,39 @@
+#pragma once
+// A stand-in for the Tika server: a real HTTP server on 127.0.0.1 that
+// records every request byte for byte and answers each with the next of its
+// scripted answers.
+
+#include <QByteArray>
+#include <QList>
+#include <QObject>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QUrl>
+
+class TStandInTika : public QObject {
+ public:
+  struct TAnswer {
+    enum TKind { Reply, Silence, ResetMidAnswer } Kind = Reply;
+    QByteArray Bytes;  // the whole answer (Reply), or what is sent before the reset
+  };
+  // A success status with Text as a UTF-8 body.
+  static TAnswer Text(const QString& Text);
+  // A status line and no body.
+  static TAnswer Status(const QByteArray& StatusLine);
+  static TAnswer Silence() { return {TAnswer::Silence, {}}; }
+  // The status and headers of a longer body, part of the body, then a reset.
+  static TAnswer ResetMidAnswer();
+
+  bool Listen();
+  QUrl Url() const;
+
+  QList<TAnswer> Answers;     // taken in order, one per request
+  QList<QByteArray> Requests; // every complete request as received
+
+ private:
+  void Accept();
+  void Read(QTcpSocket* Socket);
+
+  QTcpServer FServer;
+  QList<QByteArray> FPending;
+};
