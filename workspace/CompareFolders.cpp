@@ -17,7 +17,7 @@ constexpr TWorkspaceCommand NavigationCommands[] = {
 constexpr TWorkspaceCommand ContentOnlyCommands[] = {
     TWorkspaceCommand::LeftToRight,         TWorkspaceCommand::RightToLeft, TWorkspaceCommand::SaveLeft,
     TWorkspaceCommand::SaveRight,           TWorkspaceCommand::Undo,        TWorkspaceCommand::AllLeftDiffsToRight,
-    TWorkspaceCommand::AllRightDiffsToLeft, TWorkspaceCommand::EditSelected,
+    TWorkspaceCommand::AllRightDiffsToLeft, TWorkspaceCommand::EditSelected, TWorkspaceCommand::SavePatch,
 };
 
 }  // namespace

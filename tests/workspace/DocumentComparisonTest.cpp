@@ -178,7 +178,7 @@ TEST_F(DocumentComparisonTest, BothSidesExtractedAndCompared) {
   EXPECT_EQ(View.CallsStartingWith("Status: "),
             QStringList({"Status: 3 lines (left file) vs 2 lines (right file). Equal lines: 2 of 3 (66.7%). Different "
                          "lines: 1."}));
-  EXPECT_EQ(View.CallsStartingWith("Enable ").size(), 12);
+  EXPECT_EQ(View.CallsStartingWith("Enable ").size(), 13);  // every content command
   EXPECT_TRUE(View.CallsStartingWith("Enable ").filter(" 0").isEmpty());
 }
 

@@ -211,7 +211,7 @@ TEST_F(FolderComparisonTest, WorkspaceEntersFolderModeAndShowsTheRows) {
             QStringList({"Enable PrevDiff 1", "Enable NextDiff 1", "Enable FirstDiff 1", "Enable LastDiff 1",
                          "Enable LeftToRight 0", "Enable RightToLeft 0", "Enable SaveLeft 0", "Enable SaveRight 0",
                          "Enable Undo 0", "Enable AllLeftDiffsToRight 0", "Enable AllRightDiffsToLeft 0",
-                         "Enable EditSelected 0"}));
+                         "Enable EditSelected 0", "Enable SavePatch 0"}));
   EXPECT_TRUE(View.CallsStartingWith("Message ").isEmpty());  // different: no message, no summary
   EXPECT_TRUE(View.CallsStartingWith("Cursor ").isEmpty());   // a quick walk shows no busy cursor
   EXPECT_THROW(W.CheckContentsLoaded(), ECommandError);
