@@ -7,8 +7,8 @@
 // and memory against git's (against diff's where git has no such option).
 //
 // Usage: bench_diff_peers [runs] [--scale]   (default 3 runs per figure)
-//   --scale adds two 1,000,000-line files sharing no line and two
-//   5,000,000-line files 0.1 % edited.
+//   --scale runs instead two pairs that test the scale: two 1,000,000-line
+//   files sharing no line and two 5,000,000-line files 0.1 % edited.
 
 #include "BenchSupport.h"
 
@@ -183,20 +183,24 @@ int main(int argc, char** argv) {
   if (!Dir.isValid()) return 2;
   const QString Report = Dir.filePath("rss.txt");
 
-  std::vector<TPair> Pairs = {
-      {"20,000 lines, 30 % edited", 20000, Edited(30)},
-      {"200,000 lines, 2 % edited", 200000, Edited(2)},
-      {"200,000 lines, 10 % edited", 200000, Edited(10)},
-      {"200,000 lines, 25 % edited", 200000, Edited(25)},
-      {"1,000,000 lines, 1 % edited", 1000000, Edited(1)},
-      {"1,000,000 lines, 5 % edited", 1000000, Edited(5)},
-      {"1,000,000 identical lines", 1000000, Identical},
-      {"100,000 lines of {, } and blank", 100000, ThreeLines},
-      {"100,000 lines, 50-line blocks moved", 100000, BlocksMoved},
-  };
+  std::vector<TPair> Pairs;
   if (Scale) {
-    Pairs.push_back({"1,000,000 lines, none shared", 1000000, NothingShared});
-    Pairs.push_back({"5,000,000 lines, 0.1 % edited", 5000000, Edited(0.1)});
+    Pairs = {
+        {"1,000,000 lines, none shared", 1000000, NothingShared},
+        {"5,000,000 lines, 0.1 % edited", 5000000, Edited(0.1)},
+    };
+  } else {
+    Pairs = {
+        {"20,000 lines, 30 % edited", 20000, Edited(30)},
+        {"200,000 lines, 2 % edited", 200000, Edited(2)},
+        {"200,000 lines, 10 % edited", 200000, Edited(10)},
+        {"200,000 lines, 25 % edited", 200000, Edited(25)},
+        {"1,000,000 lines, 1 % edited", 1000000, Edited(1)},
+        {"1,000,000 lines, 5 % edited", 1000000, Edited(5)},
+        {"1,000,000 identical lines", 1000000, Identical},
+        {"100,000 lines of {, } and blank", 100000, ThreeLines},
+        {"100,000 lines, 50-line blocks moved", 100000, BlocksMoved},
+    };
   }
 
   std::printf("%d runs per figure: median wall time [s], largest peak RSS [MB] (GNU time %%M)\n", Runs);
