@@ -105,16 +105,18 @@ void HashLines(const TAllLines& Lines, std::size_t Offset, std::size_t Count, co
 // Open addressing over the hashes; each symbol remembers its first line.
 class TSymbolTable {
  public:
-  TSymbolTable(const TAllLines& Lines, const TDiffOptions& Options) : FLines(Lines), FKeys(Options) {
+  // For at most Count lines whose hashes share their top PartBits bits.
+  TSymbolTable(const TAllLines& Lines, const TDiffOptions& Options, std::size_t Count, int PartBits)
+      : FLines(Lines), FKeys(Options), FPartBits(PartBits) {
     // At most two in three slots are ever used.
-    FSlots.assign(Lines.Size() + Lines.Size() / 2 + 1, {0, -1});
+    FSlots.assign(Count + Count / 2 + 1, {0, -1});
   }
 
   std::int32_t SymbolCount() const { return std::int32_t(FFirstLine.size()); }
 
-  // Symbols of the lines Begin .. Begin + Count (at most Batch); Symbols may
-  // be Hashes itself: each hash is read before its symbol is written.
-  void InternBatch(const std::uint32_t* Hashes, std::size_t Begin, std::size_t Count, std::int32_t* Symbols) {
+  // Symbols of the lines LineOf[0 .. Count) (at most Batch), whose hashes
+  // are Hashes[0 .. Count).
+  void InternBatch(const std::uint32_t* Hashes, const std::size_t* LineOf, std::size_t Count, std::int32_t* Symbols) {
     // Fetch ahead, stage by stage: the slots, the first line of the symbol
     // each slot holds, that line's text. Only the last stage decides.
     std::int32_t Candidate[Batch];
@@ -127,7 +129,7 @@ class TSymbolTable {
       if (Candidate[K] >= 0) Prefetch(&FLines[std::size_t(FFirstLine[std::size_t(Candidate[K])])]);
     for (std::size_t K = 0; K < Count; ++K)
       if (Candidate[K] >= 0) Prefetch(FLines[std::size_t(FFirstLine[std::size_t(Candidate[K])])].constData());
-    for (std::size_t K = 0; K < Count; ++K) Symbols[K] = Intern(Hashes[K], Begin + K);
+    for (std::size_t K = 0; K < Count; ++K) Symbols[K] = Intern(Hashes[K], LineOf[K]);
   }
 
  private:
@@ -142,8 +144,11 @@ class TSymbolTable {
       if (FSlots[S].Symbol < 0 || FSlots[S].Hash == Hash) return FSlots[S].Symbol;
   }
 
-  // The first slot to probe for a hash: its place in the table by its top bits.
-  std::size_t Home(std::uint32_t Hash) const { return std::size_t((std::uint64_t(Hash) * FSlots.size()) >> 32); }
+  // The first slot to probe for a hash: its place in the table by its top
+  // bits below those the table's hashes share.
+  std::size_t Home(std::uint32_t Hash) const {
+    return std::size_t((std::uint64_t(std::uint32_t(Hash << FPartBits)) * FSlots.size()) >> 32);
+  }
   std::size_t Next(std::size_t Slot) const { return Slot + 1 == FSlots.size() ? 0 : Slot + 1; }
 
   std::int32_t Intern(std::uint32_t Hash, std::size_t Line) {
@@ -162,6 +167,7 @@ class TSymbolTable {
 
   const TAllLines& FLines;
   TKeys FKeys;
+  int FPartBits;
   std::vector<TSlot> FSlots;
   std::vector<std::int32_t> FFirstLine;  // of each symbol, as an index into FLines
 };
@@ -182,13 +188,55 @@ TInternedLines InternLines(const QStringList& Left, const QStringList& Right, co
       [&] { HashLines(Lines, 0, Result.Left.size(), Options, LeftHashes); },
       [&] { HashLines(Lines, Result.Left.size(), Result.Right.size(), Options, RightHashes); });
 
-  TSymbolTable Table(Lines, Options);
-  auto InternSide = [&](std::uint32_t* Hashes, std::int32_t* Symbols, std::size_t Offset, std::size_t Count) {
-    for (std::size_t Begin = 0; Begin < Count; Begin += Batch)
-      Table.InternBatch(Hashes + Begin, Offset + Begin, std::min(Batch, Count - Begin), Symbols + Begin);
+  // Large inputs are interned by four tables on four threads, each for the
+  // lines whose hashes begin with its two bits; their symbols are numbered
+  // one table after the other.
+  const int PartBits = Lines.Size() >= std::size_t(ParallelLineThreshold) ? 2 : 0;
+  const std::size_t Parts = std::size_t(1) << PartBits;
+  const std::size_t LeftCount = Result.Left.size();
+  auto HashOf = [&](std::size_t Line) { return Line < LeftCount ? LeftHashes[Line] : RightHashes[Line - LeftCount]; };
+  auto PartOf = [&](std::uint32_t Hash) { return PartBits == 0 ? std::size_t(0) : std::size_t(Hash >> (32 - PartBits)); };
+  std::vector<std::size_t> PartLines(Parts, 0);
+  for (std::size_t Line = 0; Line < Lines.Size(); ++Line) ++PartLines[PartOf(HashOf(Line))];
+  std::vector<std::vector<std::int32_t>> PartSymbols(Parts);  // of each part's lines, in line order
+  std::vector<std::int32_t> PartSymbolCount(Parts, 0);
+  auto InternPart = [&](std::size_t Part) {
+    if (Part >= Parts) return;
+    TSymbolTable Table(Lines, Options, PartLines[Part], PartBits);
+    std::vector<std::int32_t>& Symbols = PartSymbols[Part];
+    Symbols.resize(PartLines[Part]);
+    std::uint32_t Hashes[Batch];
+    std::size_t LineOf[Batch];
+    std::size_t Pending = 0;
+    std::size_t Done = 0;
+    for (std::size_t Line = 0; Line < Lines.Size(); ++Line) {
+      const std::uint32_t Hash = HashOf(Line);
+      if (PartOf(Hash) != Part) continue;
+      Hashes[Pending] = Hash;
+      LineOf[Pending] = Line;
+      if (++Pending == Batch) {
+        Table.InternBatch(Hashes, LineOf, Pending, Symbols.data() + Done);
+        Done += Pending;
+        Pending = 0;
+      }
+    }
+    Table.InternBatch(Hashes, LineOf, Pending, Symbols.data() + Done);
+    PartSymbolCount[Part] = Table.SymbolCount();
   };
-  InternSide(LeftHashes, Result.Left.data(), 0, Result.Left.size());
-  InternSide(RightHashes, Result.Right.data(), Result.Left.size(), Result.Right.size());
-  Result.SymbolCount = Table.SymbolCount();
+  const bool Parallel = PartBits > 0;
+  RunInParallel(
+      Parallel, [&] { RunInParallel(Parallel, [&] { InternPart(3); }, [&] { InternPart(2); }); },
+      [&] { RunInParallel(Parallel, [&] { InternPart(1); }, [&] { InternPart(0); }); });
+
+  std::vector<std::int32_t> Offset(Parts, 0);
+  for (std::size_t Part = 1; Part < Parts; ++Part) Offset[Part] = Offset[Part - 1] + PartSymbolCount[Part - 1];
+  std::vector<std::size_t> Next(Parts, 0);
+  for (std::size_t Line = 0; Line < Lines.Size(); ++Line) {
+    const std::size_t Part = PartOf(HashOf(Line));
+    const std::int32_t Symbol = Offset[Part] + PartSymbols[Part][Next[Part]++];
+    if (Line < LeftCount) Result.Left[Line] = Symbol;
+    else Result.Right[Line - LeftCount] = Symbol;
+  }
+  Result.SymbolCount = Offset[Parts - 1] + PartSymbolCount[Parts - 1];
   return Result;
 }

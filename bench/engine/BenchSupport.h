@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <fcntl.h>
 #include <unistd.h>
+#include <signal.h>
 
 #include <algorithm>
 #include <chrono>
@@ -90,10 +91,13 @@ inline bool WriteLines(const QString& Path, const QStringList& Lines, const char
 struct TProcessRun {
   double Seconds = 0;
   int Status = -1;
+  bool TimedOut = false;  // killed at the time limit
 };
 
-// Runs a program with stdout and stderr to /dev/null; wall time and exit status.
-inline TProcessRun RunProcess(const std::vector<std::string>& Args) {
+// Runs a program with stdout and stderr to /dev/null; wall time and exit
+// status. With a time limit (seconds, 0: none) the program and whatever it
+// started are killed when it is reached.
+inline TProcessRun RunProcess(const std::vector<std::string>& Args, double TimeLimit = 0) {
   std::vector<char*> Argv;
   for (const std::string& A : Args) Argv.push_back(const_cast<char*>(A.c_str()));
   Argv.push_back(nullptr);
@@ -101,18 +105,33 @@ inline TProcessRun RunProcess(const std::vector<std::string>& Args) {
   posix_spawn_file_actions_init(&Actions);
   posix_spawn_file_actions_addopen(&Actions, 1, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_addopen(&Actions, 2, "/dev/null", O_WRONLY, 0);
+  posix_spawnattr_t Attributes;
+  posix_spawnattr_init(&Attributes);
+  posix_spawnattr_setflags(&Attributes, POSIX_SPAWN_SETPGROUP);  // a group of its own, to be killed whole
+  posix_spawnattr_setpgroup(&Attributes, 0);
   TProcessRun Run;
   const auto Start = TClock::now();
   pid_t Pid = 0;
-  if (posix_spawn(&Pid, Argv[0], &Actions, nullptr, Argv.data(), environ) != 0) {
-    posix_spawn_file_actions_destroy(&Actions);
-    return Run;
-  }
+  const int Spawned = posix_spawn(&Pid, Argv[0], &Actions, &Attributes, Argv.data(), environ);
+  posix_spawn_file_actions_destroy(&Actions);
+  posix_spawnattr_destroy(&Attributes);
+  if (Spawned != 0) return Run;
   int Status = 0;
-  waitpid(Pid, &Status, 0);
+  if (TimeLimit <= 0) {
+    waitpid(Pid, &Status, 0);
+  } else {
+    while (waitpid(Pid, &Status, WNOHANG) == 0) {
+      if (std::chrono::duration<double>(TClock::now() - Start).count() > TimeLimit) {
+        kill(-Pid, SIGKILL);
+        waitpid(Pid, &Status, 0);
+        Run.TimedOut = true;
+        break;
+      }
+      usleep(2000);
+    }
+  }
   Run.Seconds = std::chrono::duration<double>(TClock::now() - Start).count();
   Run.Status = WIFEXITED(Status) ? WEXITSTATUS(Status) : -1;
-  posix_spawn_file_actions_destroy(&Actions);
   return Run;
 }
 
@@ -124,17 +143,20 @@ struct TMeasuredRun {
   double Seconds = 0;
   int Status = -1;
   long Kb = -1;
+  bool TimedOut = false;
 };
 
-inline TMeasuredRun RunMeasured(const std::vector<std::string>& Args, const QString& ReportPath) {
+inline TMeasuredRun RunMeasured(const std::vector<std::string>& Args, const QString& ReportPath,
+                                double TimeLimit = 0) {
   if (access("/usr/bin/time", X_OK) != 0) {
-    const TProcessRun Run = RunProcess(Args);
-    return {Run.Seconds, Run.Status, -1};
+    const TProcessRun Run = RunProcess(Args, TimeLimit);
+    return {Run.Seconds, Run.Status, -1, Run.TimedOut};
   }
   std::vector<std::string> Timed = {"/usr/bin/time", "-f", "%M", "-o", ReportPath.toStdString()};
   Timed.insert(Timed.end(), Args.begin(), Args.end());
-  const TProcessRun Run = RunProcess(Timed);  // time exits with the program's status
-  TMeasuredRun Measured{Run.Seconds, Run.Status, -1};
+  const TProcessRun Run = RunProcess(Timed, TimeLimit);  // time exits with the program's status
+  TMeasuredRun Measured{Run.Seconds, Run.Status, -1, Run.TimedOut};
+  if (Run.TimedOut) return Measured;
   QFile Report(ReportPath);
   if (!Report.open(QIODevice::ReadOnly)) return Measured;
   bool Ok = false;

@@ -128,17 +128,22 @@ const TMode Modes[] = {
     {"-w", "--ignore-all-space", "-w", "-w"},
 };
 
+// A run that takes longer is stopped: some peers take hours on some pairs.
+constexpr double TimeLimitSeconds = 120;
+
 struct TFigures {
   double Seconds = 0;
   long Kb = -1;
   int Status = -1;
+  bool TimedOut = false;
 };
 
 TFigures Measure(int Runs, const std::vector<std::string>& Args, const QString& Report) {
   std::vector<double> Seconds;
   TFigures Figures;
   for (int R = 0; R < Runs; ++R) {
-    const TMeasuredRun Run = RunMeasured(Args, Report);
+    const TMeasuredRun Run = RunMeasured(Args, Report, TimeLimitSeconds);
+    if (Run.TimedOut) return {TimeLimitSeconds, -1, -1, true};
     Seconds.push_back(Run.Seconds);
     Figures.Kb = std::max(Figures.Kb, Run.Kb);
     Figures.Status = Run.Status;
@@ -158,6 +163,10 @@ std::vector<std::string> Command(std::vector<std::string> Args, const char* Flag
 std::string Cell(const std::optional<TFigures>& F, bool Memory) {
   if (!F) return "-";
   char Text[32];
+  if (F->TimedOut) {
+    std::snprintf(Text, sizeof Text, Memory ? "?" : ">%.0f", TimeLimitSeconds);
+    return Text;
+  }
   if (Memory) std::snprintf(Text, sizeof Text, "%.0f", F->Kb / 1024.0);
   else std::snprintf(Text, sizeof Text, "%.3f", F->Seconds);
   return Text;
@@ -208,7 +217,8 @@ int main(int argc, char** argv) {
   std::printf("git:  %s diff --no-index --minimal --ignore-cr-at-eol [-w] LEFT RIGHT (git has no ignore-case)\n",
               Git.c_str());
   std::printf("diff: %s --minimal --strip-trailing-cr [-i | -w] LEFT RIGHT\n", Diff.c_str());
-  std::printf("right files have CR LF line ends; ratios are ours / git, or ours / diff where git has no option\n\n");
+  std::printf("right files have CR LF line ends; ratios are ours / git, or ours / diff (d) where git has no option;\n"
+              "a run is stopped after %.0f s\n\n", TimeLimitSeconds);
   std::printf("%-38s %-3s %8s %8s %8s %7s %7s %7s %9s %9s\n", "pair", "opt", "ours", "git", "diff", "ours MB",
               "git MB", "diff MB", "time", "memory");
 
@@ -236,8 +246,8 @@ int main(int argc, char** argv) {
       std::snprintf(Ratios, sizeof Ratios, "%8.2f%s %8.2f", Ours.Seconds / Peer.Seconds, GitFigures ? " " : "d",
                     double(Ours.Kb) / double(std::max(1L, Peer.Kb)));
       // All three agree on whether the files differ; a mismatch is shown.
-      const bool Agree = (!GitFigures || GitFigures->Status == Ours.Status) &&
-                         (!DiffFigures || DiffFigures->Status == Ours.Status);
+      auto Agrees = [&](const std::optional<TFigures>& F) { return !F || F->TimedOut || F->Status == Ours.Status; };
+      const bool Agree = Agrees(GitFigures) && Agrees(DiffFigures);
       std::printf("%-38s %-3s %8s %8s %8s %7s %7s %7s %s%s\n", Mode.Name[0] ? "" : Pair.Name, Mode.Name,
                   Cell(Ours, false).c_str(), Cell(GitFigures, false).c_str(), Cell(DiffFigures, false).c_str(),
                   Cell(Ours, true).c_str(), Cell(GitFigures, true).c_str(), Cell(DiffFigures, true).c_str(), Ratios,

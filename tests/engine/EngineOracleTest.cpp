@@ -290,31 +290,41 @@ TEST(EngineOracle, NormalizeLineAndChangeRange) {
   }
 }
 
-// Large lists are interned on two threads: equal numbers exactly for equal keys.
+// Equal numbers exactly for equal keys, numbers 0 .. SymbolCount - 1 all in
+// use: on small lists, and on large ones, which are hashed on several
+// threads and interned by four tables at once.
 TEST(EngineOracle, InterningMatchesKeys) {
+  struct TSize {
+    int Lines;  // a side
+    int TextLen;
+    std::vector<unsigned> OptionBits;
+  };
+  const TSize Sizes[] = {{15000, 4, {0u, 1u, 6u, 24u, 32u, 63u}}, {110000, 6, {0u, 63u}}};
   std::mt19937 Rng(5);
-  QStringList Left, Right;
-  for (int I = 0; I < 15000; ++I) {
-    Left << RandomText(Rng, 4);
-    Right << RandomText(Rng, 4);
-  }
-  for (unsigned Bits : {0u, 1u, 6u, 24u, 32u, 63u}) {
-    const TDiffOptions Options = OptionsFromBits(Bits);
-    const TInternedLines Interned = InternLines(Left, Right, Options);
-    QHash<QString, std::int32_t> Seen;
-    QHash<std::int32_t, QString> Keys;
-    auto Check = [&](const QString& Line, std::int32_t Id) {
-      const QString Key = PlainDiff::NormalizeLine(Line, Options);
-      ASSERT_GE(Id, 0);
-      ASSERT_LT(Id, Interned.SymbolCount);
-      ASSERT_EQ(Seen.value(Key, Id), Id) << Line.toStdString();
-      ASSERT_EQ(Keys.value(Id, Key), Key) << Line.toStdString();
-      Seen.insert(Key, Id);
-      Keys.insert(Id, Key);
-    };
-    for (int I = 0; I < Left.size(); ++I) Check(Left[I], Interned.Left[std::size_t(I)]);
-    for (int I = 0; I < Right.size(); ++I) Check(Right[I], Interned.Right[std::size_t(I)]);
-    ASSERT_EQ(Keys.size(), Interned.SymbolCount);
+  for (const TSize& Size : Sizes) {
+    QStringList Left, Right;
+    for (int I = 0; I < Size.Lines; ++I) {
+      Left << RandomText(Rng, Size.TextLen);
+      Right << RandomText(Rng, Size.TextLen);
+    }
+    for (unsigned Bits : Size.OptionBits) {
+      const TDiffOptions Options = OptionsFromBits(Bits);
+      const TInternedLines Interned = InternLines(Left, Right, Options);
+      QHash<QString, std::int32_t> Seen;
+      QHash<std::int32_t, QString> Keys;
+      auto Check = [&](const QString& Line, std::int32_t Id) {
+        const QString Key = PlainDiff::NormalizeLine(Line, Options);
+        ASSERT_GE(Id, 0);
+        ASSERT_LT(Id, Interned.SymbolCount);
+        ASSERT_EQ(Seen.value(Key, Id), Id) << Line.toStdString();
+        ASSERT_EQ(Keys.value(Id, Key), Key) << Line.toStdString();
+        Seen.insert(Key, Id);
+        Keys.insert(Id, Key);
+      };
+      for (int I = 0; I < Left.size(); ++I) Check(Left[I], Interned.Left[std::size_t(I)]);
+      for (int I = 0; I < Right.size(); ++I) Check(Right[I], Interned.Right[std::size_t(I)]);
+      ASSERT_EQ(Keys.size(), Interned.SymbolCount) << "lines " << Size.Lines << " options " << Bits;
+    }
   }
 }
 
