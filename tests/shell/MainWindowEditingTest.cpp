@@ -234,6 +234,19 @@ TEST_F(MainWindowEditing, EscDiscardsAndLeavingCommits) {
   WaitForResult();
 }
 
+TEST_F(MainWindowEditing, AnOpenEditCountsWhenANewComparisonAsks) {
+  CompareTexts(SixLeft, SixRight);
+  DoubleClickCell(1, 1);
+  QTest::keyClicks(Editor(), QStringLiteral("typed"));
+  // The toolbar button takes no focus, so the editor is still open when it is clicked.
+  const std::vector<TSeenMessage> Seen = ClickCompare(*Form, LeftPath, RightPath, QMessageBox::Cancel);
+  ASSERT_EQ(Seen.size(), 1u);
+  EXPECT_EQ(Seen[0].Icon, QMessageBox::Question);
+  EXPECT_EQ(Left(), QStringLiteral("typed,b,c,d,e,f")) << "Cancel keeps the committed edit";
+  EXPECT_FALSE(Editor()->isVisible());
+  WaitForResult();
+}
+
 TEST_F(MainWindowEditing, AnEmptyCellSoundsAndOpensNothing) {
   CompareTexts(SixLeft, SixRight);
   DoubleClickCell(2, 5);  // the empty right side of the left-only row
@@ -272,6 +285,9 @@ TEST_F(MainWindowEditing, SaveLeftAndRightInTheirEncodings) {
   Form->btnRightToLeftClick();
   WaitForResult();
 
+  // One save dialog for both sides, which asks before it replaces a file.
+  EXPECT_EQ(Form->SaveDialog1->acceptMode(), QFileDialog::AcceptSave);
+  EXPECT_FALSE(Form->SaveDialog1->testOption(QFileDialog::DontConfirmOverwrite));
   const QString SavedLeft = Dir.filePath(QStringLiteral("saved-left.txt"));
   {
     TSaveDialogAnswerer Answerer(SavedLeft);
