@@ -1,5 +1,6 @@
 // The main window's controls as designed and the steps of its creation.
 #include "MainForm.h"
+#include "TikaServerSetting.h"
 
 #include "AppInfo.h"
 #include "DiffGrid.h"
@@ -157,6 +158,7 @@ TfrmMain::TfrmMain(QWidget* Parent) : QMainWindow(Parent), FWorkspace(*this) {
   SetDesignedEnabledStates();
   resize(DesignedClientWidth, DesignedClientHeight);
   FormCreate();
+  FWorkspace.SetTikaServer(TikaServerSetting());
   frmSettings = new TfrmSettings(this);
   frmSettings->hide();
 }
@@ -230,6 +232,7 @@ void TfrmMain::CreateClientArea() {
   cmbLeft = NewPathBox("cmbLeft");
   cmbRight = NewPathBox("cmbRight");
   ClientArea->installEventFilter(this);
+  AcceptDroppedPaths();
 }
 
 void TfrmMain::CreateStatusBar() {
@@ -238,6 +241,12 @@ void TfrmMain::CreateStatusBar() {
   lblStatus->setTextFormat(Qt::PlainText);
   lblStatus->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   statusBar()->addWidget(lblStatus, 1);
+
+  lblEncodings = new QLabel(statusBar());
+  lblEncodings->setObjectName(QStringLiteral("lblEncodings"));
+  lblEncodings->setTextFormat(Qt::PlainText);
+  lblEncodings->setContentsMargins(4, 0, 4, 0);
+  statusBar()->addPermanentWidget(lblEncodings);
 
   lbHomepageURL = new QLabel(statusBar());
   lbHomepageURL->setObjectName(QStringLiteral("lbHomepageURL"));

@@ -13,6 +13,8 @@
 #include <optional>
 
 class QAction;
+class QDragEnterEvent;
+class QDropEvent;
 class QComboBox;
 class QFileDialog;
 class QLabel;
@@ -41,6 +43,7 @@ class TfrmMain : public QMainWindow, public IWorkspaceView {
   bool IsGettingStartedVisible() const override;
   void HideGettingStarted() override;
   void SetStatusText(const QString& Text) override;
+  void RepaintWhileBusy() override;
   void GridRowsChanged() override;
   int GridSelectedRow() const override;
   int GridSelectedCol() const override;
@@ -61,6 +64,11 @@ class TfrmMain : public QMainWindow, public IWorkspaceView {
 
   // Commands: the handlers the rows of the control table (MainFormControls.cpp) name.
   void btnCompareClick();
+  // Puts the two paths into the boxes and runs the automatic command (the
+  // command line, two dropped files or folders).
+  void ComparePaths(const QString& LeftPath, const QString& RightPath);
+  // The same from the event loop's next turn.
+  void ComparePathsSoon(const QString& LeftPath, const QString& RightPath);
   void miAutomatically1Click();
   void miAsTextFiles1Click();
   void miAsComplexDocumentsegPDFDOCXetcwithTIKA1Click();
@@ -144,6 +152,7 @@ class TfrmMain : public QMainWindow, public IWorkspaceView {
 
   // Status bar.
   QLabel* lblStatus = nullptr;
+  QLabel* lblEncodings = nullptr;
   QLabel* lbHomepageURL = nullptr;
 
   // Main menu.
@@ -204,6 +213,9 @@ class TfrmMain : public QMainWindow, public IWorkspaceView {
 
  protected:
   bool eventFilter(QObject* Watched, QEvent* Event) override;
+  // Files and folders dropped on the window: two set both boxes and compare.
+  void dragEnterEvent(QDragEnterEvent* Event) override;
+  void dropEvent(QDropEvent* Event) override;
   void showEvent(QShowEvent* Event) override;
 
  private:
@@ -242,7 +254,13 @@ class TfrmMain : public QMainWindow, public IWorkspaceView {
   void OverviewMapRowRequested(int Row);
   int PathRowTop() const;
   void OpenLink(const QString& Address);
-  void CompareTextFilesFromPathBoxes(const QString& Question);
+  // A comparison command on the path boxes, with the history update after it.
+  void RunComparison(TComparisonCommand Command);
+  void UpdatePathHistory(QComboBox* PathBox, const QString& Path, TPathHistoryMode Mode);
+  // The status bar's note of each side's encoding after a text or document comparison.
+  void ShowEncodings();
+  // The window and each path box take dropped files and folders.
+  void AcceptDroppedPaths();
   void BrowseInto(QComboBox* PathBox, QFileDialog* Dialog, const QString& Caption);
   // Runs a command; an error that ends it is shown in an error box.
   void RunCommand(const std::function<void()>& Command);

@@ -3,6 +3,7 @@
 #include "AboutBox.h"
 #include "AppInfo.h"
 #include "CommandError.h"
+#include "ComparisonCommands.h"
 #include "MainForm.h"
 #include "ShellOpen.h"
 #include "Translate.h"
@@ -30,27 +31,60 @@ void TfrmMain::RunCommand(const std::function<void()>& Command) {
   }
 }
 
-void TfrmMain::CompareTextFilesFromPathBoxes(const QString& Question) {
+void TfrmMain::RunComparison(TComparisonCommand Command) {
   RunCommand([&] {
-    // An open edit counts among the changes the question is about.
+    // An open edit counts among the changes the confirmation asks about.
     if (FWorkspace.IsEditingCell()) FWorkspace.CommitCellEdit(true);
-    if (FWorkspace.UnsavedChanges() &&
-        !ShowMessage(TMessageKind::Confirmation,
-                     Translate(Question) + QLatin1Char('\n') + Translate(QStringLiteral("Current changes will be lost."))))
-      return;
-    FWorkspace.CompareTextFiles(cmbLeft->currentText().trimmed(), cmbRight->currentText().trimmed());
+    const QString Left = WorkingPath(cmbLeft->currentText());
+    const QString Right = WorkingPath(cmbRight->currentText());
+    const bool Ran = FWorkspace.RunComparisonCommand(Command, Left, Right);
+    ShowEncodings();
+    if (!Ran) return;
+    const TPathHistoryMode Mode = PathHistoryModeOf(Command);
+    UpdatePathHistory(cmbLeft, Left, Mode);
+    UpdatePathHistory(cmbRight, Right, Mode);
+    // The histories belong to the settings file.
+    SaveSettings();
   });
 }
 
-void TfrmMain::btnCompareClick() { CompareTextFilesFromPathBoxes(QStringLiteral("Load and compare the specified files?")); }
+void TfrmMain::UpdatePathHistory(QComboBox* PathBox, const QString& Path, TPathHistoryMode Mode) {
+  const QString EditText = PathBox->currentText();
+  QStringList Entries;
+  for (int I = 0; I < PathBox->count(); ++I) Entries << PathBox->itemText(I);
+  ::UpdatePathHistory(Entries, Path, Mode);
+  PathBox->clear();
+  PathBox->addItems(Entries);
+  PathBox->setEditText(EditText);
+}
+
+void TfrmMain::ShowEncodings() {
+  // Each side's encoding at a glance: two files that look alike may differ in it.
+  if (FWorkspace.FolderMode() || FWorkspace.DiffItems().empty() && FWorkspace.LeftLines().isEmpty() &&
+                                     FWorkspace.RightLines().isEmpty()) {
+    lblEncodings->clear();
+  } else {
+    lblEncodings->setText(Translate(QStringLiteral("Left: %1 | Right: %2"))
+                              .arg(FWorkspace.LeftEncName(), FWorkspace.RightEncName()));
+  }
+  lblEncodings->setAccessibleName(lblEncodings->text());
+}
+
+void TfrmMain::btnCompareClick() { RunComparison(TComparisonCommand::Automatic); }
 
 void TfrmMain::miAutomatically1Click() { btnCompareClick(); }
 
-void TfrmMain::miAsTextFiles1Click() { btnCompareClick(); }
+void TfrmMain::miAsTextFiles1Click() { RunComparison(TComparisonCommand::TextFiles); }
 
-void TfrmMain::miAsComplexDocumentsegPDFDOCXetcwithTIKA1Click() { btnCompareClick(); }
+void TfrmMain::miAsComplexDocumentsegPDFDOCXetcwithTIKA1Click() { RunComparison(TComparisonCommand::ComplexDocuments); }
 
-void TfrmMain::miAsFolders1Click() { CompareTextFilesFromPathBoxes(QStringLiteral("Compare the specified folders?")); }
+void TfrmMain::miAsFolders1Click() { RunComparison(TComparisonCommand::Folders); }
+
+void TfrmMain::ComparePaths(const QString& LeftPath, const QString& RightPath) {
+  cmbLeft->setEditText(QDir::toNativeSeparators(LeftPath));
+  cmbRight->setEditText(QDir::toNativeSeparators(RightPath));
+  btnCompareClick();
+}
 
 void TfrmMain::SpeedButton1MouseUp() { PopupMenu1->popup(SpeedButton1->mapToGlobal(SpeedButton1->rect().bottomLeft())); }
 

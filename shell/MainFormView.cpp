@@ -72,6 +72,12 @@ void TfrmMain::HideGettingStarted() {
 
 void TfrmMain::SetStatusText(const QString& Text) { lblStatus->setText(Text); }
 
+void TfrmMain::RepaintWhileBusy() {
+  // Paints and the cursor change go through; clicks and keys wait until the
+  // task is done.
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
 void TfrmMain::GridRowsChanged() {
   grdDiff->RowsChanged();
   OverviewMap->ResultChanged();

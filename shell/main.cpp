@@ -23,6 +23,13 @@ int main(int argc, char* argv[]) {
   if (!DisplayAvailable()) return 1;
   try {
     TApplication Application(argc, argv);
+    // "velmarch LEFT RIGHT" opens on their comparison (git difftool);
+    // without arguments the window opens as always.
+    const QStringList Arguments = TApplication::arguments().mid(1);
+    if (!Arguments.isEmpty() && Arguments.size() != 2) {
+      std::fprintf(stderr, "usage: velmarch [LEFT RIGHT]  (two files or two folders to compare)\n");
+      return 2;
+    }
     LoadTranslation();
     ApplyLanguageLayoutDirection();
     // A declined mandatory update or "Update Now" ends the program here,
@@ -30,6 +37,7 @@ int main(int argc, char* argv[]) {
     if (!RunUpdateCheck()) return 0;
     TfrmMain frmMain;
     frmMain.show();
+    if (Arguments.size() == 2) frmMain.ComparePathsSoon(Arguments[0], Arguments[1]);
     return TApplication::exec();
   } catch (const std::exception& Error) {
     std::fprintf(stderr, "velmarch: %s\n", Error.what());

@@ -4,6 +4,7 @@
 // IWorkspaceView.
 
 #include "Colors.h"
+#include "ComparisonCommands.h"
 #include "DiffTypes.h"
 #include "TextEncoding.h"
 #include "TikaClient.h"
@@ -61,6 +62,12 @@ class TWorkspace {
 
   // Loads both files as text and shows their comparison. Paths arrive trimmed.
   void CompareTextFiles(const QString& LeftPath, const QString& RightPath);
+  // Runs one of the four comparison commands on the two working paths: the
+  // confirmation while changes are unsaved, the checks, and the comparison
+  // (the automatic command chooses it from the paths and the files). True
+  // when a comparison ran, whatever it reported: the paths then go into the
+  // histories. Errors that end the command (a file that cannot be read) are thrown.
+  bool RunComparisonCommand(TComparisonCommand Command, const QString& LeftPath, const QString& RightPath);
   // Compares two folder trees file by file and shows one row per file; the
   // workspace is then in folder mode. The paths name existing folders.
   void CompareFolders(const QString& LeftPath, const QString& RightPath);
@@ -200,6 +207,8 @@ class TWorkspace {
   void SetColorDifferentTextInLine(TColor Color) { fColorDifferentTextInLine = Color; }
 
  private:
+  // True when nothing unsaved would be lost or the user agrees to lose it.
+  bool ConfirmReplacingChanges(const QString& Question);
   // The two files' checks that begin a text or document comparison; false
   // (after the message) when one fails.
   bool CheckTwoFiles(const QString& LeftPath, const QString& RightPath);

@@ -186,11 +186,12 @@ TEST_F(MainWindow, BadPathsAreReportedAndChangeNothing) {
     QString Message;
     QMessageBox::Icon Icon;
   } Cases[] = {
-      {QString(), QStringLiteral("   "), QStringLiteral("Please select both left and right files."), QMessageBox::Warning},
+      {QString(), QStringLiteral("   "), QStringLiteral("Please select both left and right files or folders."),
+       QMessageBox::Warning},
       {FixturePath(QStringLiteral("missing.c")), FixturePath(QStringLiteral("right.c")),
        QStringLiteral("Left file does not exist."), QMessageBox::Critical},
-      {FixturePath(QString()), FixturePath(QStringLiteral("right.c")), QStringLiteral("Left file does not exist."),
-       QMessageBox::Critical},
+      {FixturePath(QString()), FixturePath(QStringLiteral("right.c")),
+       QStringLiteral("Both paths must be folders for folder comparison."), QMessageBox::Critical},
       {FixturePath(QStringLiteral("left.c")), FixturePath(QStringLiteral("missing.c")),
        QStringLiteral("Right file does not exist."), QMessageBox::Critical},
   };

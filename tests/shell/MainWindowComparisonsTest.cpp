@@ -1,0 +1,206 @@
+// Every way to start a comparison in the window: folders and documents
+// through the toolbar and the menus, the path histories, dropped files and
+// folders, the paths of the command line, and each side's encoding.
+#include "DiffGrid.h"
+#include "DocumentComparisonTestServer.h"
+#include "MainForm.h"
+#include "WindowTestSupport.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class MainWindowComparisons : public MainWindow {
+ protected:
+  void SetUp() override {
+    MainWindow::SetUp();
+    ASSERT_TRUE(Dir.isValid());
+  }
+  QString Put(const QString& Relative, const QByteArray& Bytes) {
+    const QString Path = Dir.filePath(Relative);
+    EXPECT_TRUE(QDir().mkpath(QFileInfo(Path).absolutePath()));
+    QFile File(Path);
+    EXPECT_TRUE(File.open(QIODevice::WriteOnly));
+    File.write(Bytes);
+    return QDir::toNativeSeparators(Path);
+  }
+  QString Native(const QString& Relative) const { return QDir::toNativeSeparators(Dir.filePath(Relative)); }
+  static QStringList Entries(const QComboBox* Box) {
+    QStringList Items;
+    for (int I = 0; I < Box->count(); ++I) Items << Box->itemText(I);
+    return Items;
+  }
+  // Sends a drop of Paths onto Target as the file manager would.
+  static void Drop(QWidget* Target, const QStringList& Paths) {
+    QMimeData Data;
+    QList<QUrl> Urls;
+    for (const QString& Path : Paths) Urls << QUrl::fromLocalFile(Path);
+    Data.setUrls(Urls);
+    const QPoint At = Target->rect().center();
+    QDragEnterEvent Enter(At, Qt::CopyAction, &Data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(Target, &Enter);
+    ASSERT_TRUE(Enter.isAccepted());
+    QDropEvent DropEvent(At, Qt::CopyAction, &Data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(Target, &DropEvent);
+  }
+  QTemporaryDir Dir;
+};
+
+TEST_F(MainWindowComparisons, FoldersFromTheToolbarAndTheMenu) {
+  Put("L/same.txt", "1");
+  Put("R/same.txt", "2");
+  Put("L/sub/left.txt", "x");
+  Put("R/right.txt", "y");
+  for (QAction* Command : {static_cast<QAction*>(nullptr), Form->mmAsFolders1, Form->miAsFolders1}) {
+    Form->cmbLeft->setEditText(Native("L"));
+    Form->cmbRight->setEditText(Native("R") + "  ");
+    TMessageBoxAnswerer Answerer;
+    if (Command)
+      Command->trigger();
+    else
+      Form->btnCompare->click();
+    EXPECT_TRUE(Answerer.Seen().empty());  // different folders: no message
+    ASSERT_TRUE(Form->Workspace().FolderMode());
+    EXPECT_EQ(Grid().RowCount(), 4);
+    EXPECT_EQ(Form->Workspace().GridCellText(1, 1), "");
+    EXPECT_EQ(Form->Workspace().GridCellText(2, 1), "right.txt");
+    EXPECT_TRUE(Form->Workspace().GridCellText(1, 2).startsWith("same.txt"));
+    EXPECT_EQ(Form->Workspace().GridCellText(1, 3), QDir::toNativeSeparators("sub/left.txt"));
+    EXPECT_EQ(Form->lblStatus->text(),
+              "Compared 2 files (left folder, including subfolders) vs 2 files (right folder, including subfolders).");
+    EXPECT_TRUE(Form->btnNextDiff->isEnabled());
+    EXPECT_FALSE(Form->btnSaveLeft->isEnabled());
+    EXPECT_FALSE(Form->mmEditSelected->isEnabled());
+    EXPECT_TRUE(Form->lblEncodings->text().isEmpty());
+    EXPECT_FALSE(Form->Panel2->isVisible());
+  }
+  // Recorded once each, without the blanks; the box keeps what was typed.
+  EXPECT_EQ(Entries(Form->cmbLeft), QStringList({Native("L")}));
+  EXPECT_EQ(Entries(Form->cmbRight), QStringList({Native("R")}));
+  EXPECT_EQ(Form->cmbRight->currentText(), Native("R") + "  ");
+}
+
+TEST_F(MainWindowComparisons, AFolderAndAFileAreRefusedWithoutTouchingTheHistory) {
+  Put("L/a.txt", "1");
+  const QString File = Put("b.txt", "2");
+  const std::vector<TSeenMessage> Seen = ClickCompare(*Form, Native("L"), File);
+  ASSERT_EQ(Seen.size(), 1u);
+  EXPECT_EQ(Seen[0].Text, "Both paths must be folders for folder comparison.");
+  EXPECT_EQ(Seen[0].Icon, QMessageBox::Critical);
+  EXPECT_EQ(Form->cmbLeft->count(), 0);
+  EXPECT_EQ(Form->cmbRight->count(), 0);
+}
+
+TEST_F(MainWindowComparisons, DocumentsThroughTheServerShowTheirTextAndEncodings) {
+  TStandInTika Server;
+  ASSERT_TRUE(Server.Listen());
+  Form->Workspace().SetTikaServer({Server.Url(), 5000});
+  Server.Answers = {TStandInTika::Text("Quarterly report\nRevenue 10\n"), TStandInTika::Text("Quarterly report\nRevenue 12\n")};
+  const std::vector<TSeenMessage> Seen =
+      ClickCompare(*Form, Put("q1.pdf", "%PDF-1.4 one"), Put("q2.pdf", "%PDF-1.4 two"));
+  ASSERT_EQ(Server.Requests.size(), 2);
+  ASSERT_EQ(Seen.size(), 1u);  // the summary
+  EXPECT_TRUE(Seen[0].Text.startsWith("Compared:\n2 lines (left file) vs 2 lines (right file)."));
+  EXPECT_EQ(Form->Workspace().GridCellText(1, 2), "Revenue 10");
+  EXPECT_EQ(Form->Workspace().GridCellText(2, 2), "Revenue 12");
+  EXPECT_EQ(Form->lblEncodings->text(), "Left: UTF-8 with BOM | Right: UTF-8 with BOM");
+  EXPECT_TRUE(Form->btnSaveLeft->isEnabled());
+}
+
+TEST_F(MainWindowComparisons, NoServerReportsBothSidesWithTheHint) {
+  // Port 1 on the loopback address: nothing listens there.
+  Form->Workspace().SetTikaServer({QUrl("http://127.0.0.1:1/tika"), 2000});
+  Form->cmbLeft->setEditText(Put("a.docx", "PK"));
+  Form->cmbRight->setEditText(Put("b.docx", "PK"));
+  TMessageBoxAnswerer Answerer;
+  Form->mmAsComplexDocumentsegPDFDOCXetcwithTIKA1->trigger();
+  ASSERT_EQ(Answerer.Seen().size(), 1u);
+  EXPECT_EQ(Answerer.Seen()[0].Icon, QMessageBox::Warning);
+  EXPECT_TRUE(Answerer.Seen()[0].Text.startsWith("Comparison failed.\nLeft: Error: Connection refused\nRight: Error: "))
+      << Answerer.Seen()[0].Text.toStdString();
+  EXPECT_TRUE(Answerer.Seen()[0].Text.endsWith("please reinstall Velmarch and confirm the TIKA installation when prompted."));
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(MainWindowComparisons, TextComparisonShowsEachSidesEncoding) {
+  ClickCompare(*Form, Put("plain.txt", "same\n"), Put("marked.txt", "\xEF\xBB\xBFsame\n"));
+  EXPECT_EQ(Form->lblEncodings->text(), "Left: ANSI/ASCII | Right: UTF-8 with BOM");
+  EXPECT_EQ(Form->lblEncodings->accessibleName(), Form->lblEncodings->text());
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(MainWindowComparisons, HistoriesMoveToFrontOrAddWhenAbsent) {
+  const QString A = Put("a.txt", "1\n"), B = Put("b.txt", "2\n"), C = Put("c.txt", "3\n");
+  ClickCompare(*Form, A, B);
+  ClickCompare(*Form, C, B);
+  EXPECT_EQ(Entries(Form->cmbLeft), QStringList({C, A}));
+  EXPECT_EQ(Entries(Form->cmbRight), QStringList({B}));
+  // An explicit command adds nothing that is there and keeps the order.
+  Form->cmbLeft->setEditText(A);
+  Form->cmbRight->setEditText(B);
+  {
+    TMessageBoxAnswerer Answerer;
+    Form->miAsTextFiles1->trigger();
+  }
+  EXPECT_EQ(Entries(Form->cmbLeft), QStringList({C, A}));
+  // The automatic command moves it to the front.
+  ClickCompare(*Form, A, B);
+  EXPECT_EQ(Entries(Form->cmbLeft), QStringList({A, C}));
+  EXPECT_EQ(Form->cmbLeft->currentText(), A);
+}
+
+TEST_F(MainWindowComparisons, DroppedPathsFillTheBoxesOrCompare) {
+  Put("L/a.txt", "1");
+  Put("R/a.txt", "22");
+  Drop(Form->cmbLeft->lineEdit(), {Native("L")});
+  EXPECT_EQ(Form->cmbLeft->currentText(), Native("L"));
+  EXPECT_FALSE(Form->Workspace().FolderMode());  // one path only fills its box
+
+  TMessageBoxAnswerer Answerer;
+  Drop(Form.get(), {Native("L"), Native("R")});
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Form->Workspace().FolderMode(); }, 5000));
+  EXPECT_EQ(Form->cmbLeft->currentText(), Native("L"));
+  EXPECT_EQ(Form->cmbRight->currentText(), Native("R"));
+  EXPECT_EQ(Grid().RowCount(), 2);
+}
+
+TEST_F(MainWindowComparisons, CommandLinePathsAreComparedOnceShown) {
+  Put("L/a.txt", "1");
+  Put("R/a.txt", "22");
+  TMessageBoxAnswerer Answerer;
+  Form->ComparePathsSoon(Dir.filePath("L"), Dir.filePath("R"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Form->Workspace().FolderMode(); }, 5000));
+  EXPECT_EQ(Form->cmbLeft->currentText(), Native("L"));
+  EXPECT_EQ(Entries(Form->cmbRight), QStringList({Native("R")}));
+}
+
+TEST(ProgramEntry, OtherArgumentCountsPrintTheUsageAndEndWithStatus2) {
+  for (const QStringList& Arguments : {QStringList{"one"}, QStringList{"one", "two", "three"}}) {
+    QProcess Program;
+    QProcessEnvironment Environment = QProcessEnvironment::systemEnvironment();
+    Environment.insert("QT_QPA_PLATFORM", "offscreen");
+    Program.setProcessEnvironment(Environment);
+    Program.start(QStringLiteral(VELMARCH_PROGRAM), Arguments);
+    ASSERT_TRUE(Program.waitForFinished(30000));
+    EXPECT_EQ(Program.exitCode(), 2);
+    const QString Error = QString::fromLocal8Bit(Program.readAllStandardError());
+    EXPECT_TRUE(Error.contains("usage: velmarch [LEFT RIGHT]\n") || Error.contains("usage: velmarch [LEFT RIGHT]  "))
+        << Error.toStdString();
+    EXPECT_EQ(Error.count("usage:"), 1);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,118 @@
+// The comparison commands: confirmation, checks, the automatic choice of
+// comparison, and the path histories.
+#include "ComparisonCommands.h"
+
+#include "FileClassification.h"
+#include "Translate.h"
+#include "Workspace.h"
+
+namespace {
+
+bool IsBlankOrControl(QChar C) { return C.unicode() <= 0x20; }
+
+// Shows the busy cursor for its lifetime and puts the arrow back on every
+// way out, errors included.
+class TBusyCursor {
+ public:
+  explicit TBusyCursor(IWorkspaceView& View) : FView(View) { FView.SetCursor(TCursorKind::Busy); }
+  ~TBusyCursor() { FView.SetCursor(TCursorKind::Default); }
+  TBusyCursor(const TBusyCursor&) = delete;
+  TBusyCursor& operator=(const TBusyCursor&) = delete;
+
+ private:
+  IWorkspaceView& FView;
+};
+
+}  // namespace
+
+QString WorkingPath(const QString& BoxText) {
+  qsizetype Start = 0, End = BoxText.size();
+  while (Start < End && IsBlankOrControl(BoxText[Start])) ++Start;
+  while (End > Start && IsBlankOrControl(BoxText[End - 1])) --End;
+  return BoxText.mid(Start, End - Start);
+}
+
+void UpdatePathHistory(QStringList& History, const QString& Path, TPathHistoryMode Mode) {
+  qsizetype Found = -1;
+  for (qsizetype I = 0; I < History.size() && Found < 0; ++I)
+    if (History[I].compare(Path, Qt::CaseInsensitive) == 0) Found = I;
+  if (Mode == TPathHistoryMode::MoveToFront) {
+    if (Found >= 0) History.removeAt(Found);
+    History.prepend(Path);
+  } else if (Found < 0) {
+    History.prepend(Path);
+  }
+  if (History.size() > MaxPathHistoryEntries) History.removeLast();
+}
+
+TPathHistoryMode PathHistoryModeOf(TComparisonCommand Command) {
+  return Command == TComparisonCommand::Automatic ? TPathHistoryMode::MoveToFront : TPathHistoryMode::AddWhenAbsent;
+}
+
+bool TWorkspace::ConfirmReplacingChanges(const QString& Question) {
+  if (!FUnsavedChanges) return true;
+  return FView.ShowMessage(TMessageKind::Confirmation, Translate(Question) + QLatin1Char('\n') +
+                                                           Translate(QStringLiteral("Current changes will be lost.")));
+}
+
+bool TWorkspace::RunComparisonCommand(TComparisonCommand Command, const QString& LeftPath, const QString& RightPath) {
+  const bool Folders = Command == TComparisonCommand::Folders;
+  if (!ConfirmReplacingChanges(Folders ? QStringLiteral("Compare the specified folders?")
+                                       : QStringLiteral("Load and compare the specified files?")))
+    return false;
+
+  if (Command == TComparisonCommand::Automatic) {
+    if (LeftPath.isEmpty() || RightPath.isEmpty()) {
+      FView.ShowMessage(TMessageKind::Warning,
+                        Translate(QStringLiteral("Please select both left and right files or folders.")));
+      return false;
+    }
+    const bool LeftFolder = IsExistingFolder(LeftPath), RightFolder = IsExistingFolder(RightPath);
+    if (LeftFolder && RightFolder) {
+      CompareFolders(LeftPath, RightPath);
+      return true;
+    }
+    if (LeftFolder || RightFolder) {
+      FView.ShowMessage(TMessageKind::Error, Translate(QStringLiteral("Both paths must be folders for folder comparison.")));
+      return false;
+    }
+    const TBusyCursor Busy(FView);
+    if (IsComplexDocumentExtension(LeftPath) && IsComplexDocumentExtension(RightPath)) {
+      CompareComplexDocuments(LeftPath, RightPath);
+      return true;
+    }
+    // The right file is looked at only when the left one is text.
+    QString Reason;
+    if (DiagnoseFile(LeftPath, Reason) && DiagnoseFile(RightPath, Reason))
+      CompareTextFiles(LeftPath, RightPath);
+    else
+      CompareComplexDocuments(LeftPath, RightPath);
+    return true;
+  }
+
+  if (LeftPath.isEmpty() || RightPath.isEmpty()) {
+    FView.ShowMessage(TMessageKind::Warning, Folders ? Translate(QStringLiteral("Please select both left and right folders."))
+                                                     : Translate(QStringLiteral("Please select both left and right files.")));
+    return false;
+  }
+  if (Folders) {
+    if (!IsExistingFolder(LeftPath) || !IsExistingFolder(RightPath)) {
+      FView.ShowMessage(TMessageKind::Error,
+                        Translate(QStringLiteral("Both paths must be existing folders for folder comparison.")));
+      return false;
+    }
+    FUnsavedChanges = false;
+    CompareFolders(LeftPath, RightPath);
+    return true;
+  }
+  if (!IsExistingFile(LeftPath) || !IsExistingFile(RightPath)) {
+    FView.ShowMessage(TMessageKind::Error,
+                      Translate(QStringLiteral("Both paths must be existing files for files comparison.")));
+    return false;
+  }
+  if (Command == TComparisonCommand::TextFiles)
+    CompareTextFiles(LeftPath, RightPath);
+  else
+    CompareComplexDocuments(LeftPath, RightPath);
+  return true;
+}
