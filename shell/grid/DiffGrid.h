@@ -206,6 +206,8 @@ class TDiffGrid : public QAbstractScrollArea {
   // A deferred sizing: the rows from TopRow down two viewports and those of
   // the last two viewports are sized now; the rest by SizeSomePendingRows.
   void SizeRowsInView();
+  // The rows that may share the view with Row at its bottom.
+  void SizeRowsEndingAt(int Row);
   void SizeSomePendingRows();
   void StopRowSizing();
 

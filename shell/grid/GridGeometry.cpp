@@ -129,6 +129,7 @@ void TDiffGrid::resizeEvent(QResizeEvent* Event) {
 
 void TDiffGrid::ScrollRowIntoView(int Row) {
   if (Row < 1 || Row >= int(FRowHeights.size())) return;
+  if (RowSizingPending()) SizeRowsEndingAt(Row);
   if (Row < FTopRow) {
     SetTopRow(Row);
     return;

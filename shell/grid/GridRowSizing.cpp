@@ -167,6 +167,20 @@ void TDiffGrid::SizeRowsInView() {
   FRowTopsValid = false;
 }
 
+void TDiffGrid::SizeRowsEndingAt(int Row) {
+  const int N = int(FRowHeights.size());
+  if (Row < 1 || Row >= N) return;
+  const TWrappedTextMeasure Measure(font());
+  const int View = std::max(1, viewport()->height());
+  int Y = 0;
+  for (int R = Row; R >= 1 && Y < View; --R) {
+    TakeCellTexts(R, R + 1);
+    MeasureRows(R, R + 1, Measure, false);
+    Y += RowPitch(R);
+  }
+  FRowTopsValid = false;
+}
+
 void TDiffGrid::SizeSomePendingRows() {
   // One slice of a deferred sizing: blocks of rows for a few milliseconds,
   // then back to the event loop. Each block is as large as the speed of the

@@ -743,6 +743,14 @@ TEST(DiffGrid, LargeResultsSizeTheRowsInViewAtOnceAndTheRestFromTheEventLoop) {
   // A jump into rows not sized yet sizes what comes into view.
   F.Grid->SetTopRow(1200);
   ExpectRowsInViewExact("after a jump");
+  // So does selecting a row further down (navigation): it ends wholly in view.
+  F.Grid->SetSelection(2400, 1);
+  const QRect Selected = F.Grid->CellRect(0, 2400);
+  ASSERT_FALSE(Selected.isNull());
+  EXPECT_LE(Selected.top() + Selected.height(), F.Grid->viewport()->height());
+  EXPECT_EQ(F.Grid->RowHeight(2400), FreshHeights(F)[2399]);
+  ExpectRowsInViewExact("after selecting a row further down");
+  F.Grid->SetTopRow(1200);
   ASSERT_TRUE(SettleRowSizing(F));
   EXPECT_EQ(Finished.count(), 1);
   EXPECT_EQ(GridHeights(F), FreshHeights(F));
