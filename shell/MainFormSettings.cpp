@@ -163,6 +163,8 @@ bool TfrmMain::PlaceAtStoredBounds() {
 }
 
 void TfrmMain::btnSettingsClick() {
+  // New options map rows to other lines: an edit still open is committed first.
+  if (FWorkspace.IsEditingCell()) RunCommand([this] { FWorkspace.CommitCellEdit(true); });
   TSettingsValues V = CurrentSettingsValues();
   frmSettings->LoadFrom(V);
   frmSettings->exec();

@@ -57,6 +57,7 @@ int TDiffGrid::ColWidth(int Col) const { return (Col >= 0 && Col < ColCount()) ?
 void TDiffGrid::SetColWidth(int Col, int Width) {
   if (Col < 0 || Col >= ColCount()) return;
   FColWidths[std::size_t(Col)] = std::max(0, Width);
+  PositionCellEditor();
   viewport()->update();
 }
 

@@ -125,6 +125,7 @@ void TDiffGrid::resizeEvent(QResizeEvent* Event) {
   QAbstractScrollArea::resizeEvent(Event);
   if (RowSizingPending()) SizeRowsInView();
   UpdateScrollBar();
+  PositionCellEditor();
 }
 
 void TDiffGrid::ScrollRowIntoView(int Row) {

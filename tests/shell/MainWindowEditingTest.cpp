@@ -199,6 +199,10 @@ TEST_F(MainWindowEditing, DoubleClickEditsTheClickedSideAndEnterCommits) {
   EXPECT_EQ(Field->role(), QAccessible::EditableText);
   EXPECT_EQ(Field->text(QAccessible::Name), QStringLiteral("Edit right line"));
 
+  // It follows its cell when the columns are fitted again.
+  Grid().SetColWidth(1, Grid().ColWidth(1) - 40);
+  EXPECT_EQ(Editor()->geometry(), Grid().CellRect(2, 2).adjusted(2, 1, -2, -1));
+
   QTest::keyClicks(Editor(), QStringLiteral("new"));
   QTest::keyClick(Editor(), Qt::Key_Tab);
   QTest::keyClicks(Editor(), QStringLiteral("text"));
