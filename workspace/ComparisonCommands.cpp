@@ -51,14 +51,14 @@ TPathHistoryMode PathHistoryModeOf(TComparisonCommand Command) {
 
 bool TWorkspace::ConfirmReplacingChanges(const QString& Question) {
   if (!FUnsavedChanges) return true;
-  return FView.ShowMessage(TMessageKind::Confirmation, Translate(Question) + QLatin1Char('\n') +
-                                                           Translate(QStringLiteral("Current changes will be lost.")));
+  return FView.ShowMessage(TMessageKind::Confirmation,
+                           Question + QLatin1Char('\n') + Translate(QStringLiteral("Current changes will be lost.")));
 }
 
 bool TWorkspace::RunComparisonCommand(TComparisonCommand Command, const QString& LeftPath, const QString& RightPath) {
   const bool Folders = Command == TComparisonCommand::Folders;
-  if (!ConfirmReplacingChanges(Folders ? QStringLiteral("Compare the specified folders?")
-                                       : QStringLiteral("Load and compare the specified files?")))
+  if (!ConfirmReplacingChanges(Folders ? Translate(QStringLiteral("Compare the specified folders?"))
+                                       : Translate(QStringLiteral("Load and compare the specified files?"))))
     return false;
 
   if (Command == TComparisonCommand::Automatic) {

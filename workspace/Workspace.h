@@ -207,7 +207,8 @@ class TWorkspace {
   void SetColorDifferentTextInLine(TColor Color) { fColorDifferentTextInLine = Color; }
 
  private:
-  // True when nothing unsaved would be lost or the user agrees to lose it.
+  // True when nothing unsaved would be lost or the user agrees to lose it;
+  // Question comes translated.
   bool ConfirmReplacingChanges(const QString& Question);
   // The two files' checks that begin a text or document comparison; false
   // (after the message) when one fails.
