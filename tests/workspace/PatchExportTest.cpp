@@ -99,6 +99,7 @@ const TPatchCase PatchCases[] = {
     {"CrLfWithoutFinalLineEnd", "one\r\ntwo", "one\r\nzwei"},
     {"EmptyLeft", "", "a\nb\n"},
     {"EmptyRight", "a\nb\n", ""},
+    {"FileAgainstItself", Numbered(1, 30, "\r\n") + "last", Numbered(1, 30, "\r\n") + "last"},
     {"NoCommonLine", "a\nb\nc\n", "x\ny\n"},
     {"FarApartChangesMakeTwoHunks", Numbered(1, 60, "\n"), Numbered(1, 60, "\n", 30)},
     {"NoContext", Numbered(1, 20, "\n"), Numbered(1, 20, "\n", 5), {}, 0},
