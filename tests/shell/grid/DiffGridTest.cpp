@@ -821,7 +821,8 @@ TEST(DiffGrid, VeryLongChangedLinesAreComparedOnThePoolAndShownWhenReady) {
   // The first paint does not wait for the comparison.
   QImage Image = F.Render();
   EXPECT_EQ(HighlightSpan(Image, F.Grid->CellRect(1, 2), Highlight).first, -1);
-  EXPECT_EQ(F.Grid->Appearance().PendingHighlights(), 2);
+  // Both cells' comparisons have started; on a busy machine one may already be back.
+  EXPECT_EQ(F.Grid->Appearance().HighlightsComputed(), 2);
   QElapsedTimer Clock;
   Clock.start();
   while (F.Grid->Appearance().PendingHighlights() > 0 && Clock.elapsed() < 20000) QApplication::processEvents();
