@@ -70,7 +70,12 @@ void TfrmMain::HideGettingStarted() {
   iColWidth2 = -1;
 }
 
-void TfrmMain::SetStatusText(const QString& Text) { lblStatus->setText(Text); }
+void TfrmMain::SetStatusText(const QString& Text) {
+  // The status line stays one line high: a report's line breaks show as blanks.
+  QString Line = Text;
+  Line.replace(QLatin1Char('\n'), QLatin1Char(' '));
+  lblStatus->setText(Line);
+}
 
 void TfrmMain::RepaintWhileBusy() {
   // Paints and the cursor change go through; clicks and keys wait until the

@@ -133,6 +133,10 @@ TEST_F(MainWindowComparisons, NoServerReportsBothSidesWithTheHint) {
       << Answerer.Seen()[0].Text.toStdString();
   EXPECT_TRUE(Answerer.Seen()[0].Text.endsWith("please reinstall Velmarch and confirm the TIKA installation when prompted."));
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+  // One line in the status bar.
+  EXPECT_TRUE(Form->lblStatus->text().startsWith("Comparison failed. Left: Error: Connection refused Right: Error: "))
+      << Form->lblStatus->text().toStdString();
+  EXPECT_TRUE(Form->lblStatus->text().endsWith(" No comparable lines."));
 }
 
 TEST_F(MainWindowComparisons, TextComparisonShowsEachSidesEncoding) {

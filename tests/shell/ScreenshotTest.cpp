@@ -2,11 +2,18 @@
 // comparison of two versions of a C source, scrolled, and a narrow window.
 // They land in <build dir>/screenshots, named by the screen's scale.
 #include "DiffGrid.h"
+#include "DocumentComparisonTestServer.h"
 #include "MainForm.h"
 #include "WindowTestSupport.h"
 
+#include <QComboBox>
 #include <QDir>
+#include <QFile>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 #include <QToolBar>
 
 #include <gtest/gtest.h>
@@ -46,6 +53,83 @@ TEST(Screenshot, MainWindowBeforeAndAfterAComparison) {
   QApplication::processEvents();
   SettleColumns(Form);
   Save(Form, "main-window-narrow");
+}
+
+// While alive, photographs each message box that opens (Name-1, Name-2, ...)
+// and presses its default button. Polls a bounded number of times.
+class TMessageBoxPhotographer : public QObject {
+ public:
+  explicit TMessageBoxPhotographer(const char* Name) : FName(Name) {
+    QObject::connect(&FTimer, &QTimer::timeout, this, [this] {
+      if (--FPollsLeft <= 0) FTimer.stop();
+      auto* Box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (!Box || !Box->isVisible()) return;
+      Save(*Box, QStringLiteral("%1-%2").arg(FName).arg(++FCount).toLatin1().constData());
+      Box->done(Box->defaultButton() ? Box->standardButton(Box->defaultButton()) : QMessageBox::Ok);
+    });
+    FTimer.start(20);
+  }
+
+ private:
+  QString FName;
+  QTimer FTimer;
+  int FCount = 0;
+  int FPollsLeft = 1000;
+};
+
+QString Put(const QTemporaryDir& Dir, const QString& Relative, const QByteArray& Bytes) {
+  const QString Path = Dir.filePath(Relative);
+  QDir().mkpath(QFileInfo(Path).absolutePath());
+  QFile File(Path);
+  if (File.open(QIODevice::WriteOnly)) File.write(Bytes);
+  return QDir::toNativeSeparators(Path);
+}
+
+// A folder comparison, and documents through a stand-in Tika server: first
+// with the server answering, then with nothing listening.
+TEST(Screenshot, FoldersAndDocuments) {
+  QTemporaryDir Dir;
+  ASSERT_TRUE(Dir.isValid());
+  for (const char* Name : {"README.md", "src/main.c", "src/util.c", "docs/guide.txt"}) {
+    Put(Dir, QStringLiteral("release-1/") + Name, "version one");
+    Put(Dir, QStringLiteral("release-2/") + Name, "version one");
+  }
+  Put(Dir, "release-2/src/util.c", "version two, longer");
+  Put(Dir, "release-1/src/old.c", "gone");
+  Put(Dir, "release-2/src/new.c", "added");
+
+  TfrmMain Form;
+  Form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&Form));
+  {
+    TMessageBoxPhotographer Photographer("box-folders");
+    Form.cmbLeft->setEditText(QDir::toNativeSeparators(Dir.filePath("release-1")));
+    Form.cmbRight->setEditText(QDir::toNativeSeparators(Dir.filePath("release-2")));
+    Form.btnCompare->click();
+  }
+  SettleColumns(Form);
+  Save(Form, "main-window-folders");
+
+  TStandInTika Server;
+  ASSERT_TRUE(Server.Listen());
+  Form.Workspace().SetTikaServer({Server.Url(), 5000});
+  Server.Answers = {TStandInTika::Text("Quarterly report\nRevenue: 10 million\nStaff: 120\n"),
+                    TStandInTika::Text("Quarterly report\nRevenue: 12 million\nStaff: 120\nOutlook: good\n")};
+  {
+    TMessageBoxPhotographer Photographer("box-documents");
+    Form.cmbLeft->setEditText(Put(Dir, "q1.pdf", "%PDF-1.4 one"));
+    Form.cmbRight->setEditText(Put(Dir, "q2.pdf", "%PDF-1.4 two"));
+    Form.btnCompare->click();
+  }
+  SettleColumns(Form);
+  Save(Form, "main-window-documents");
+
+  Form.Workspace().SetTikaServer({QUrl(QStringLiteral("http://127.0.0.1:1/tika")), 2000});
+  {
+    TMessageBoxPhotographer Photographer("box-documents-no-server");
+    Form.btnCompare->click();
+  }
+  Save(Form, "main-window-documents-no-server");
 }
 
 }  // namespace
