@@ -7,6 +7,7 @@
 #include "WindowTestSupport.h"
 
 #include <QComboBox>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QMessageBox>
@@ -95,6 +96,12 @@ TEST(Screenshot, FoldersAndDocuments) {
     Put(Dir, QStringLiteral("release-2/") + Name, "version one");
   }
   Put(Dir, "release-2/src/util.c", "version two, longer");
+  {
+    // The right one is the newer: its row shows the "new" badge.
+    QFile Older(Dir.filePath("release-1/src/util.c"));
+    ASSERT_TRUE(Older.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(Older.setFileTime(QDateTime::currentDateTimeUtc().addDays(-3), QFileDevice::FileModificationTime));
+  }
   Put(Dir, "release-1/src/old.c", "gone");
   Put(Dir, "release-2/src/new.c", "added");
 
