@@ -184,7 +184,7 @@ void TDiffGrid::SizeRowsEndingAt(int Row) {
 void TDiffGrid::SizeSomePendingRows() {
   // One slice of a deferred sizing: blocks of rows for a few milliseconds,
   // then back to the event loop. Each block is as large as the speed of the
-  // last one says fits in a quarter of that time.
+  // last one says fits in half of that time.
   constexpr double SliceMs = 6.0;
   const int N = int(FRowHeights.size());
   if (FSizingNext <= 0) return;
@@ -194,10 +194,16 @@ void TDiffGrid::SizeSomePendingRows() {
   while (FSizingNext < N) {
     const int To = std::min(N, FSizingNext + FSizingBlockRows);
     const qint64 Start = Clock.nsecsElapsed();
-    MeasureRange(FSizingNext, To);
+    // The pool takes a block of some size already: a slice is short, but
+    // the rows are many.
+    TakeCellTexts(FSizingNext, To);
+    if (To - FSizingNext >= std::min(FParallelSizingRows, 1024))
+      MeasureRowsInParallel(FSizingNext, To);
+    else
+      MeasureRows(FSizingNext, To, TWrappedTextMeasure(font()), false);
     const double BlockMs = double(Clock.nsecsElapsed() - Start) / 1e6;
     const double RowsPerMs = double(To - FSizingNext) / std::max(BlockMs, 0.01);
-    FSizingBlockRows = int(std::clamp(RowsPerMs * SliceMs / 4, 64.0, 65536.0));
+    FSizingBlockRows = int(std::clamp(RowsPerMs * SliceMs * 0.5, 64.0, 65536.0));
     FSizingNext = To;
     if (double(Clock.nsecsElapsed()) / 1e6 >= SliceMs) break;
   }
