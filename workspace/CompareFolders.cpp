@@ -42,7 +42,7 @@ void TWorkspace::CompareFolders(const QString& LeftPath, const QString& RightPat
     ShowedProgress = true;
     FView.SetStatusText(FolderWalkProgressText(FilesFound));
     FView.RepaintWhileBusy();
-  });
+  }, FFolderWalkPace);
 
   FFolderMode = true;
   FDiffItems = std::move(Result.Items);

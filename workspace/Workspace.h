@@ -7,6 +7,7 @@
 #include "ComparisonCommands.h"
 #include "DiffTypes.h"
 #include "TextEncoding.h"
+#include "FolderComparison.h"
 #include "TikaClient.h"
 #include "WorkspaceView.h"
 
@@ -74,6 +75,8 @@ class TWorkspace {
   // Extracts the text of two documents through the Tika server and compares
   // the texts like two text files. Paths arrive trimmed.
   void CompareComplexDocuments(const QString& LeftPath, const QString& RightPath);
+  // When a folder walk starts to show its progress, and how often.
+  void SetFolderWalkPace(const TFolderWalkPace& Pace) { FFolderWalkPace = Pace; }
   // Where the Tika server listens (a setting; http://127.0.0.1:9998/tika by default).
   const TTikaServer& TikaServer() const { return FTikaServer; }
   void SetTikaServer(const TTikaServer& Server) { FTikaServer = Server; }
@@ -220,6 +223,7 @@ class TWorkspace {
                    QString& Error);
 
   TTikaServer FTikaServer;
+  TFolderWalkPace FFolderWalkPace;
 
   // Tests and benchmarks build states directly through this (defined in the tests).
   friend struct TWorkspaceTestAccess;

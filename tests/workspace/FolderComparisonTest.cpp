@@ -217,15 +217,40 @@ TEST_F(FolderComparisonTest, WorkspaceEntersFolderModeAndShowsTheRows) {
   EXPECT_THROW(W.CheckContentsLoaded(), ECommandError);
 }
 
-TEST_F(FolderComparisonTest, LongWalkReportsGrowingCountsAtItsPace) {
-  // Enough files that the walk is still running at its first check.
+// Enough files that a walk is still running at its first check.
+void MakeManyFiles(const QString& Root) {
   for (int F = 0; F < 20; ++F) {
-    Folder(QStringLiteral("L/f%1").arg(F));
+    ASSERT_TRUE(QDir().mkpath(QStringLiteral("%1/f%2").arg(Root).arg(F)));
     for (int I = 0; I < 200; ++I) {
-      QFile File(Dir.filePath(QStringLiteral("L/f%1/%2.txt").arg(F).arg(I)));
+      QFile File(QStringLiteral("%1/f%2/%3.txt").arg(Root).arg(F).arg(I));
       ASSERT_TRUE(File.open(QIODevice::WriteOnly));
     }
   }
+}
+
+TEST_F(FolderComparisonTest, LongWalkShowsTheBusyCursorAndItsCountThenTheResult) {
+  MakeManyFiles(Dir.filePath("L"));
+  Folder("R");
+  W.SetFolderWalkPace({0, 2});
+  W.CompareFolders(Dir.filePath("L"), Dir.filePath("R"));
+  const QStringList Cursors = View.CallsStartingWith("Cursor ");
+  ASSERT_EQ(Cursors, QStringList({"Cursor Busy", "Cursor Default"}));
+  const QStringList Statuses = View.CallsStartingWith("Status: ");
+  ASSERT_GE(Statuses.size(), 2);
+  EXPECT_TRUE(Statuses.first().startsWith("Status: Reading the folders: ")) << Statuses.first().toStdString();
+  EXPECT_TRUE(Statuses.first().endsWith(" files found so far..."));
+  EXPECT_EQ(Statuses.last(),
+            "Status: Compared 4000 files (left folder, including subfolders) vs 0 files (right folder, including "
+            "subfolders).");
+  // Each count is put on the screen at once; the busy cursor comes before the first.
+  const qsizetype FirstRepaint = View.Calls.indexOf("RepaintWhileBusy");
+  ASSERT_GT(FirstRepaint, 0);
+  EXPECT_LT(View.Calls.indexOf("Cursor Busy"), FirstRepaint);
+  EXPECT_EQ(View.CallsStartingWith("RepaintWhileBusy").size(), Statuses.size() - 1);
+}
+
+TEST_F(FolderComparisonTest, LongWalkReportsGrowingCountsAtItsPace) {
+  MakeManyFiles(Dir.filePath("L"));
   Folder("R");
   std::vector<qsizetype> Counts;
   std::vector<std::chrono::steady_clock::time_point> Times;

@@ -85,6 +85,7 @@ void TRecordingView::HideGettingStarted() {
   Calls << QStringLiteral("HideGettingStarted");
 }
 void TRecordingView::SetStatusText(const QString& Text) { Calls << QStringLiteral("Status: ") + Text; }
+void TRecordingView::RepaintWhileBusy() { Calls << QStringLiteral("RepaintWhileBusy"); }
 void TRecordingView::GridRowsChanged() { Calls << QStringLiteral("GridRowsChanged"); }
 void TRecordingView::SetGridSelection(int Row, int Col) {
   SelectedRow = Row;

@@ -30,6 +30,7 @@ class TRecordingView : public IWorkspaceView {
   bool IsGettingStartedVisible() const override { return GettingStartedVisible; }
   void HideGettingStarted() override;
   void SetStatusText(const QString& Text) override;
+  void RepaintWhileBusy() override;
   void GridRowsChanged() override;
   int GridSelectedRow() const override { return SelectedRow; }
   int GridSelectedCol() const override { return SelectedCol; }
