@@ -1,5 +1,6 @@
 // Times the folder comparison (both walks, the locale's case-insensitive
-// order, the merge) on two trees of 100,000 files in 1,000 folders each,
+// order, the merge; then also the workspace's CompareFolders, which installs
+// the rows, with a view that shows nothing) on two trees of 100,000 files in 1,000 folders each,
 // against `find LEFT RIGHT -type f -printf '%s %T@\n' > /dev/null` on the
 // same trees in the same run, and prints medians and the ratio.
 //
@@ -10,6 +11,7 @@
 // every 97th file, holds a few of its own and has every 101st file one byte
 // longer, so every kind of row occurs.
 #include "FolderComparison.h"
+#include "Workspace.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -47,6 +49,24 @@ bool MakeTree(const QString& Root, bool Right) {
   return true;
 }
 
+// A view that shows nothing: the workspace's part of the comparison alone.
+class TSilentView : public IWorkspaceView {
+ public:
+  bool ShowMessage(TMessageKind, const QString&) override { return true; }
+  void Beep() override {}
+  void SetCursor(TCursorKind) override {}
+  void SetCommandEnabled(TWorkspaceCommand, bool) override {}
+  bool IsGettingStartedVisible() const override { return false; }
+  void HideGettingStarted() override {}
+  void SetStatusText(const QString&) override {}
+  void GridRowsChanged() override {}
+  int GridSelectedRow() const override { return 1; }
+  int GridSelectedCol() const override { return 1; }
+  int GridTopRow() const override { return 1; }
+  void SetGridSelection(int, int) override {}
+  void SetGridTopRow(int) override {}
+};
+
 double Median(std::vector<double> Values) {
   std::sort(Values.begin(), Values.end());
   return Values[Values.size() / 2];
@@ -75,7 +95,9 @@ int main(int argc, char** argv) {
   if (std::system(Find.constData()) != 0) return 1;
   TFolderComparison Result = CompareFolderTrees(Left, Right);
 
-  std::vector<double> Ours, Peer;
+  TSilentView View;
+  TWorkspace Workspace(View);
+  std::vector<double> Ours, Peer, Installed;
   for (int Run = 0; Run < Runs; ++Run) {
     QElapsedTimer Clock;
     Clock.start();
@@ -84,6 +106,9 @@ int main(int argc, char** argv) {
     Clock.start();
     Result = CompareFolderTrees(Left, Right);
     Ours.push_back(double(Clock.nsecsElapsed()) / 1e6);
+    Clock.start();
+    Workspace.CompareFolders(Left, Right);
+    Installed.push_back(double(Clock.nsecsElapsed()) / 1e6);
   }
   qsizetype Kinds[4] = {};
   for (const TDiffItem& Item : Result.Items) ++Kinds[Item.Kind];
@@ -94,5 +119,7 @@ int main(int argc, char** argv) {
   std::printf("CompareFolderTrees: median %.1f ms over %d runs\n", OurMedian, Runs);
   std::printf("find -printf '%%s %%T@': median %.1f ms\n", PeerMedian);
   std::printf("ratio: %.2f x find's time (target <= 2)\n", OurMedian / PeerMedian);
+  std::printf("TWorkspace::CompareFolders (the same and the rows installed): median %.1f ms, %.2f x find's time\n",
+              Median(Installed), Median(Installed) / PeerMedian);
   return 0;
 }
