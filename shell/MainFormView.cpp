@@ -12,6 +12,17 @@
 #include <QMessageBox>
 
 bool TfrmMain::ShowMessage(TMessageKind Kind, const QString& Text) {
+  // A box asks for the user's answer: the arrow over it, even while a command
+  // shows the busy cursor (the busy one comes back when the box closes).
+  struct TArrowWhileOpen {
+    explicit TArrowWhileOpen(bool Busy) : FBusy(Busy) {
+      if (FBusy) QApplication::setOverrideCursor(Qt::ArrowCursor);
+    }
+    ~TArrowWhileOpen() {
+      if (FBusy) QApplication::restoreOverrideCursor();
+    }
+    bool FBusy;
+  } Arrow(FCursorOverridden);
   QMessageBox Box(this);
   Box.setWindowTitle(ApplicationTitle());
   Box.setText(Text);

@@ -17,6 +17,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -137,6 +138,21 @@ TEST_F(MainWindowComparisons, NoServerReportsBothSidesWithTheHint) {
   EXPECT_TRUE(Form->lblStatus->text().startsWith("Comparison failed. Left: Error: Connection refused Right: Error: "))
       << Form->lblStatus->text().toStdString();
   EXPECT_TRUE(Form->lblStatus->text().endsWith(" No comparable lines."));
+}
+
+TEST_F(MainWindowComparisons, MessageBoxesShowTheArrowAndTheCommandEndsOnIt) {
+  // The automatic command shows the busy cursor for a file pair; its box about
+  // the missing file is answered under the arrow.
+  Qt::CursorShape UnderBox = Qt::BusyCursor;
+  QTimer Watch;
+  QObject::connect(&Watch, &QTimer::timeout, [&] {
+    if (QApplication::activeModalWidget() && QApplication::overrideCursor())
+      UnderBox = QApplication::overrideCursor()->shape();
+  });
+  Watch.start(5);
+  ClickCompare(*Form, Put("a.txt", "a"), Native("missing.txt"));
+  EXPECT_EQ(UnderBox, Qt::ArrowCursor);
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
 TEST_F(MainWindowComparisons, TextComparisonShowsEachSidesEncoding) {
