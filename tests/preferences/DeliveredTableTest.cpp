@@ -44,7 +44,7 @@ TEST(DeliveredTable, SourceColumnThenTheFifteenLanguagesOfTheAutomaticChoice) {
   EXPECT_EQ(Table.Cell(0, 0), QStringLiteral("English"));
 }
 
-TEST(DeliveredTable, TranslationsKeepThePlaceholdersAndEachSourceTextIsThereOnce) {
+TEST(DeliveredTable, EveryLanguageTranslatesEveryTextKeepingItsPlaceholders) {
   const TTranslationTable Table = DeliveredTable();
   QStringList Seen;
   for (int Row = 2; Row < Table.Rows; ++Row) {
@@ -53,7 +53,7 @@ TEST(DeliveredTable, TranslationsKeepThePlaceholdersAndEachSourceTextIsThereOnce
     Seen.append(Source);
     for (int Column = 1; Column < Table.Columns; ++Column) {
       const QString& Text = Table.Cell(Column, Row);
-      if (Text.isEmpty()) continue;
+      EXPECT_FALSE(Text.isEmpty()) << Table.Cell(Column, 1).toStdString() << " lacks " << Source.toStdString();
       EXPECT_EQ(Placeholders(Text), Placeholders(Source))
           << Table.Cell(Column, 1).toStdString() << ": " << Text.toStdString();
     }
