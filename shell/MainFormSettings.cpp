@@ -174,7 +174,9 @@ void TfrmMain::btnSettingsClick() {
   FormResize();
   grdDiff->UpdateAllRowHeights();
   if (FWorkspace.FolderMode()) return;
-  FWorkspace.RecomputeDiff();
+  // The grid is refilled and its rows measured in the new font when the
+  // result arrives; the status line is refreshed at once.
+  FWorkspace.RecomputeDiffAsync();
   FWorkspace.UpdateStatistics(FWorkspace.LineCountPrefix(), false);
 }
 

@@ -157,9 +157,13 @@ TEST(MainWindowPreferences, CancelChangesNothingOkResetsColumnZeroAndRecomputes)
 
   ClickCompare(*Form, FixturePath(QStringLiteral("left.c")), FixturePath(QStringLiteral("right.c")));
   Form->lblStatus->clear();
+  const int Job = Form->Workspace().DiffRecomputeJobId();
   UseSettingsDialog(*Form, [](TfrmSettings&) {}, true);
   EXPECT_EQ(Form->grdDiff->ColWidth(0), 120);
   EXPECT_TRUE(Form->lblStatus->text().contains(QStringLiteral("lines (left file) vs")));
+  EXPECT_GT(Form->Workspace().DiffRecomputeJobId(), Job);  // a background recomputation started
+  for (int Wait = 0; Wait < 500 && Form->Workspace().IsRecomputePending(); ++Wait) QTest::qWait(10);
+  EXPECT_FALSE(Form->Workspace().IsRecomputePending());
 
   UseSettingsDialog(*Form, [](TfrmSettings& D) { D.chkShowLineNumbers->setChecked(false); }, true);
   EXPECT_EQ(Form->grdDiff->ColWidth(0), 0);
