@@ -126,7 +126,7 @@ void TDiffGrid::RowsChanged() {
   FCellSizing.clear();  // new rows: every cell is measured afresh
   FManualRowHeights.clear();
   FAppearance.Invalidate();
-  FVisibleParts.clear();
+  FKeptLayouts.clear();
   FRowTopsValid = false;
   const int OldRow = FRow;
   FRow = std::clamp(FRow, 1, std::max(1, N - 1));

@@ -212,15 +212,20 @@ class TDiffGrid : public QAbstractScrollArea {
   void StopRowSizing();
 
   // ---- painting (GridPaint.cpp) ----
-  // The part of a long plain cell's text that fills the view, kept per cell
-  // while its text, width, font and the view's height stay.
-  struct TVisiblePart {
+  // What was laid out of a long cell's text, kept per cell while its text,
+  // width, font and the view's height stay (the view shows a row from its
+  // top, so nothing else changes it): the part of a plain cell that fills
+  // the view, and the characters of each visual line of a changed cell.
+  struct TKeptLayout {
     QString Text;
     int Width = 0;
     int StopY = 0;
     QFont Font;
+    bool HasPart = false;
     QString Part;
+    std::vector<int> LineCounts;
   };
+  TKeptLayout& KeptLayout(int ACol, int ARow, const QString& Text, const QRect& Inner);
   QString VisiblePart(int ACol, int ARow, const QString& Text, const QRect& Inner);
 
   // ---- input (GridInput.cpp) ----
@@ -239,7 +244,7 @@ class TDiffGrid : public QAbstractScrollArea {
   const TWorkspace& FWorkspace;
   TDiffGridModel* FModel = nullptr;
   TRowAppearance FAppearance;
-  std::unordered_map<std::int64_t, TVisiblePart> FVisibleParts;  // by row and column
+  std::unordered_map<std::int64_t, TKeptLayout> FKeptLayouts;  // by row and column
   std::vector<int> FColWidths;
   std::vector<int> FRowHeights;
   mutable std::vector<std::int64_t> FRowTops;  // FRowTops[r] = sum of pitches of rows before r

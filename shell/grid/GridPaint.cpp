@@ -73,8 +73,10 @@ void TDiffGrid::grdDiffDrawCell(QPainter& Canvas, int ACol, int ARow, const QRec
   const QColor CellText = ReadableTextColor(FontColour, Background);
 
   if (Look.Highlighted) {
+    std::vector<int>* LineCounts =
+        Text.size() >= LongTextChars ? &KeptLayout(ACol, ARow, Text, Rect.adjusted(2, 2, -2, -2)).LineCounts : nullptr;
     DrawHighlightedText(Canvas, Rect, Text, Look.Ranges, CellText, Background,
-                        ReadableTextColor(FontColour, HighlightBack), HighlightBack, viewport()->height());
+                        ReadableTextColor(FontColour, HighlightBack), HighlightBack, viewport()->height(), LineCounts);
   } else {
     DrawPlainCell(Canvas, Rect, VisiblePart(ACol, ARow, Look.DisplayText, Rect.adjusted(2, 2, -2, -2)), CellText,
                   Look.Badge, HighlightBack, ToQColor(clBlack, Pal));
@@ -83,21 +85,23 @@ void TDiffGrid::grdDiffDrawCell(QPainter& Canvas, int ACol, int ARow, const QRec
   if (ARow == FRow) DrawRowFrame(Canvas, ACol, ARow, Rect);
 }
 
-QString TDiffGrid::VisiblePart(int ACol, int ARow, const QString& Text, const QRect& Inner) {
-  if (Text.size() < LongTextChars) return Text;
-  // The view shows a row from its top, so what fills it depends only on
-  // the text, the width, the font and how far down the view reaches.
+TDiffGrid::TKeptLayout& TDiffGrid::KeptLayout(int ACol, int ARow, const QString& Text, const QRect& Inner) {
   const int StopY = viewport()->height() - Inner.top();
   const std::int64_t Key = std::int64_t(ARow) * 4 + ACol;
-  TVisiblePart& Kept = FVisibleParts[Key];
+  if (FKeptLayouts.size() > 256 && FKeptLayouts.find(Key) == FKeptLayouts.end()) FKeptLayouts.clear();
+  TKeptLayout& Kept = FKeptLayouts[Key];
   const bool Same = Kept.Text.constData() == Text.constData() && Kept.Text.size() == Text.size();
-  if (!Same || Kept.Width != Inner.width() || Kept.StopY != StopY || Kept.Font != font()) {
-    if (FVisibleParts.size() > 256) {
-      FVisibleParts.clear();
-      return VisiblePart(ACol, ARow, Text, Inner);
-    }
-    const QString Part = VisibleTextPart(font(), Text, QRect(0, 0, Inner.width(), Inner.height()), StopY);
-    Kept = TVisiblePart{Text, Inner.width(), StopY, font(), Part};
+  if (!Same || Kept.Width != Inner.width() || Kept.StopY != StopY || Kept.Font != font())
+    Kept = TKeptLayout{Text, Inner.width(), StopY, font(), false, {}, {}};
+  return Kept;
+}
+
+QString TDiffGrid::VisiblePart(int ACol, int ARow, const QString& Text, const QRect& Inner) {
+  if (Text.size() < LongTextChars) return Text;
+  TKeptLayout& Kept = KeptLayout(ACol, ARow, Text, Inner);
+  if (!Kept.HasPart) {
+    Kept.Part = VisibleTextPart(font(), Text, QRect(0, 0, Inner.width(), Inner.height()), Kept.StopY);
+    Kept.HasPart = true;
   }
   return Kept.Part;
 }

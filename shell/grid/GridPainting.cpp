@@ -128,7 +128,7 @@ void DrawTextRun(TTextPen& Pen, const QString& Run, const QColor& TextColour, co
 
 void DrawHighlightedText(QPainter& Canvas, const QRect& Rect, const QString& Text, const THighlightRanges& Ranges,
                          const QColor& NormalText, const QColor& NormalBack, const QColor& HighlightText,
-                         const QColor& HighlightBack, int StopY) {
+                         const QColor& HighlightBack, int StopY, std::vector<int>* LineCounts) {
   Canvas.fillRect(Rect, NormalBack);
   const QRect Inner = Rect.adjusted(2, 2, -2, -2);
   if (Text.isEmpty() || Inner.width() <= 2 || Inner.height() <= 2) return;
@@ -141,9 +141,17 @@ void DrawHighlightedText(QPainter& Canvas, const QRect& Rect, const QString& Tex
   TTextPen Pen{Canvas, Metrics, Inner.left(), Inner.top(), LineHeight};
   const int Length = int(Text.size());
   int Pos = 0;
+  const bool Known = LineCounts && !LineCounts->empty();
+  std::size_t Line = 0;
   while (Pos < Length && Pen.Y < InnerBottom) {
     int Count = 0;
-    if (!FitTextToWidth(Metrics, Text, Pos, MaxWidth, Count) || Count <= 0) break;
+    if (Known) {
+      if (Line >= LineCounts->size()) break;
+      Count = (*LineCounts)[Line++];
+    } else {
+      if (!FitTextToWidth(Metrics, Text, Pos, MaxWidth, Count) || Count <= 0) break;
+      if (LineCounts) LineCounts->push_back(Count);
+    }
     Pen.X = Inner.left();
     const int SegStart = Pos;
     const int SegEnd = Pos + Count;

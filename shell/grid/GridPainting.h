@@ -14,6 +14,7 @@
 #include <QString>
 
 #include <climits>
+#include <vector>
 
 class QPainter;
 
@@ -51,9 +52,12 @@ void DrawTextRun(TTextPen& Pen, const QString& Run, const QColor& TextColour, co
 // with the Ranges drawn on HighlightBack. Uses the painter's font. No visual
 // line is begun at or below the inner bottom edge, nor at or below StopY
 // (the bottom of what can be seen).
+// With LineCounts, the characters of each visual line are kept there the
+// first time (empty) and taken from there the next (the same text, rectangle,
+// font and StopY), so a repaint measures nothing.
 void DrawHighlightedText(QPainter& Canvas, const QRect& Rect, const QString& Text, const THighlightRanges& Ranges,
                          const QColor& NormalText, const QColor& NormalBack, const QColor& HighlightText,
-                         const QColor& HighlightBack, int StopY = INT_MAX);
+                         const QColor& HighlightBack, int StopY = INT_MAX, std::vector<int>* LineCounts = nullptr);
 
 // Paints a plain cell's text word-wrapped (words never cut) inside Rect
 // shrunk by 2, from the top-left, on the background already filled; with

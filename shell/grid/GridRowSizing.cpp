@@ -194,10 +194,10 @@ void TDiffGrid::SizeSomePendingRows() {
   while (FSizingNext < N) {
     const int To = std::min(N, FSizingNext + FSizingBlockRows);
     const qint64 Start = Clock.nsecsElapsed();
-    // The pool takes a block of some size already: a slice is short, but
-    // the rows are many.
+    // A result large enough for the pool sends it any block of 1,024 rows
+    // or more, although a slice is short.
     TakeCellTexts(FSizingNext, To);
-    if (To - FSizingNext >= std::min(FParallelSizingRows, 1024))
+    if (N - 1 >= FParallelSizingRows && To - FSizingNext >= 1024)
       MeasureRowsInParallel(FSizingNext, To);
     else
       MeasureRows(FSizingNext, To, TWrappedTextMeasure(font()), false);

@@ -93,4 +93,25 @@ TEST(LongTextWrap, APlainCellDrawsWhatCanBeSeenAsTheWholeTextWouldShowIt) {
   }
 }
 
+TEST(LongTextWrap, AChangedCellRepaintedFromItsKeptLinesLooksTheSame) {
+  const QFont Font(QStringLiteral("Courier New"), 11);
+  const QString Text = LongText(100000, true, 9);
+  const THighlightRanges Ranges{{3, 40}, {700, 9}, {5000, 300}};
+  const QRect Cell(0, 10, 300, 900000);
+  const int StopY = 400;
+  auto Draw = [&](std::vector<int>* Counts) {
+    QImage Image(300, StopY, QImage::Format_RGB32);
+    Image.fill(Qt::white);
+    QPainter Canvas(&Image);
+    Canvas.setFont(Font);
+    DrawHighlightedText(Canvas, Cell, Text, Ranges, Qt::black, Qt::white, Qt::black, Qt::yellow, StopY, Counts);
+    return Image;
+  };
+  std::vector<int> Counts;
+  const QImage Plain = Draw(nullptr);
+  EXPECT_EQ(Draw(&Counts), Plain);
+  EXPECT_EQ(int(Counts.size()), (StopY - 12 + QFontMetrics(Font).height() - 1) / QFontMetrics(Font).height());
+  EXPECT_EQ(Draw(&Counts), Plain);  // from the kept lines
+}
+
 }  // namespace
