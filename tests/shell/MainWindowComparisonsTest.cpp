@@ -4,6 +4,7 @@
 #include "DiffGrid.h"
 #include "DocumentComparisonTestServer.h"
 #include "MainForm.h"
+#include "TikaServerSetting.h"
 #include "WindowTestSupport.h"
 
 #include <QAction>
@@ -205,6 +206,25 @@ TEST_F(MainWindowComparisons, CommandLinePathsAreComparedOnceShown) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return Form->Workspace().FolderMode(); }, 5000));
   EXPECT_EQ(Form->cmbLeft->currentText(), Native("L"));
   EXPECT_EQ(Entries(Form->cmbRight), QStringList({Native("R")}));
+}
+
+TEST(TikaServerSetting, AnHttpAddressOrTheDefault) {
+  const struct {
+    const char* Value;
+    const char* Address;
+  } Cases[] = {
+      {"", "http://127.0.0.1:9998/tika"},
+      {"http://127.0.0.1:9999/tika", "http://127.0.0.1:9999/tika"},
+      {"  https://tika.example:443/tika  ", "https://tika.example:443/tika"},
+      {"ftp://127.0.0.1/tika", "http://127.0.0.1:9998/tika"},
+      {"127.0.0.1:9998", "http://127.0.0.1:9998/tika"},
+      {"http:///tika", "http://127.0.0.1:9998/tika"},
+  };
+  for (const auto& Case : Cases) {
+    const TTikaServer Server = TikaServerFromValue(QString::fromUtf8(Case.Value));
+    EXPECT_EQ(Server.Address.toString(), Case.Address) << Case.Value;
+    EXPECT_EQ(Server.ReadTimeoutMs, 30000);
+  }
 }
 
 TEST(ProgramEntry, OtherArgumentCountsPrintTheUsageAndEndWithStatus2) {
