@@ -243,8 +243,11 @@ int main(int argc, char** argv) {
         DiffFigures = Measure(Runs, Command({Diff, "--minimal", "--strip-trailing-cr"}, *Mode.Diff, L, R), Report);
       const TFigures& Peer = GitFigures ? *GitFigures : *DiffFigures;
       char Ratios[64];
-      std::snprintf(Ratios, sizeof Ratios, "%8.2f%s %8.2f", Ours.Seconds / Peer.Seconds, GitFigures ? " " : "d",
-                    double(Ours.Kb) / double(std::max(1L, Peer.Kb)));
+      if (Peer.TimedOut)
+        std::snprintf(Ratios, sizeof Ratios, "%8s%s %8s", "<0.01", GitFigures ? " " : "d", "-");
+      else
+        std::snprintf(Ratios, sizeof Ratios, "%8.2f%s %8.2f", Ours.Seconds / Peer.Seconds, GitFigures ? " " : "d",
+                      double(Ours.Kb) / double(std::max(1L, Peer.Kb)));
       // All three agree on whether the files differ; a mismatch is shown.
       auto Agrees = [&](const std::optional<TFigures>& F) { return !F || F->TimedOut || F->Status == Ours.Status; };
       const bool Agree = Agrees(GitFigures) && Agrees(DiffFigures);
