@@ -243,8 +243,9 @@ int main(int argc, char** argv) {
         DiffFigures = Measure(Runs, Command({Diff, "--minimal", "--strip-trailing-cr"}, *Mode.Diff, L, R), Report);
       const TFigures& Peer = GitFigures ? *GitFigures : *DiffFigures;
       char Ratios[64];
-      if (Peer.TimedOut)
-        std::snprintf(Ratios, sizeof Ratios, "%8s%s %8s", "<0.01", GitFigures ? " " : "d", "-");
+      if (Peer.TimedOut)  // below ours / the limit
+        std::snprintf(Ratios, sizeof Ratios, "<%7.3f%s %8s", Ours.Seconds / TimeLimitSeconds, GitFigures ? " " : "d",
+                      "-");
       else
         std::snprintf(Ratios, sizeof Ratios, "%8.2f%s %8.2f", Ours.Seconds / Peer.Seconds, GitFigures ? " " : "d",
                       double(Ours.Kb) / double(std::max(1L, Peer.Kb)));
