@@ -196,6 +196,10 @@ void TfrmSettings::FormShow() {
                    Translate(QStringLiteral("Different text (bkgr):")));
   btnChangeFont->setAccessibleName(btnChangeFont->text().remove(QLatin1String("...")));
   // The designed size, or larger where the captions of this language need it.
+  // The nested layouts still hold the sizes of the previous captions until
+  // they are told otherwise.
+  for (QLayout* Nested : findChildren<QLayout*>()) Nested->invalidate();
+  for (QWidget* Child : findChildren<QWidget*>()) Child->updateGeometry();
   setFixedSize(layout()->sizeHint().expandedTo(DesignedClientSize));
 }
 

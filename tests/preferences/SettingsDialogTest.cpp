@@ -227,6 +227,44 @@ TEST(SettingsDialog, CaptionsFollowTheLanguageOnEveryShow) {
   SelectLanguage(0);
 }
 
+// Every caption is shown whole, also when the language changes between two
+// shows and when the first show is already in a language with long texts.
+TEST(SettingsDialog, LongerCaptionsWidenTheDialog) {
+  QTemporaryDir Folder;
+  const QString FileName = Folder.filePath(QStringLiteral("transl.dt"));
+  QFile File(FileName);
+  ASSERT_TRUE(File.open(QIODevice::WriteOnly));
+  File.write("2\nEnglish\nLang\nen\nxx\n"
+             "Ignore changes in amount of white space in line\n"
+             "Ignore changes in the amount of white space anywhere within the line, however long it is\n"
+             "Different text (bkgr):\nBackground colour of the text that differs within a changed line:\n"
+             "Set Defaults\nRestore every default setting\n");
+  File.close();
+  qputenv("APPDATA", Folder.path().toLocal8Bit());
+  LoadTranslation(FileName);
+  const auto ExpectWhole = [](TfrmSettings& Dialog) {
+    QTest::qWait(20);
+    for (QWidget* W : {static_cast<QWidget*>(Dialog.chkIgnoreWSAmount),
+                       static_cast<QWidget*>(Dialog.lblColorDifferentTextInLine), static_cast<QWidget*>(Dialog.Button3)})
+      EXPECT_GE(W->width(), W->sizeHint().width()) << W->objectName().toStdString();
+  };
+  {
+    TfrmSettings Dialog;
+    Dialog.show();
+    ExpectWhole(Dialog);
+    const int EnglishWidth = Dialog.width();
+    Dialog.hide();
+    SelectLanguage(1);
+    Dialog.show();
+    ExpectWhole(Dialog);
+    EXPECT_GT(Dialog.width(), EnglishWidth);
+  }
+  TfrmSettings FirstShownTranslated;
+  FirstShownTranslated.show();
+  ExpectWhole(FirstShownTranslated);
+  SelectLanguage(0);
+}
+
 TEST(SettingsDialog, EveryControlIsReachableByTabAndNamed) {
   TfrmSettings Dialog;
   Dialog.show();
