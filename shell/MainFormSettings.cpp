@@ -39,15 +39,22 @@ void SetPathBoxEntries(QComboBox* Box, const QStringList& Entries) {
   Box->setCurrentText(Typed);
 }
 
-// The folder a file dialog opens in; empty while none was chosen.
-QString DialogFolder(const QFileDialog* Dialog) {
-  const QString Folder = Dialog->property("VelmarchInitialFolder").toString();
-  return Folder;
-}
+// The folder a file dialog opens in, as the settings file keeps it: the
+// folder of the last confirmed choice (or the one read at start-up); empty
+// while there was none.
+const char* const InitialFolderProperty = "VelmarchInitialFolder";
+
+QString DialogFolder(const QFileDialog* Dialog) { return Dialog->property(InitialFolderProperty).toString(); }
 
 void SetDialogFolder(QFileDialog* Dialog, const QString& Folder) {
-  Dialog->setProperty("VelmarchInitialFolder", Folder);
+  Dialog->setProperty(InitialFolderProperty, Folder);
   if (!Folder.isEmpty()) Dialog->setDirectory(Folder);
+}
+
+void TrackDialogFolder(QFileDialog* Dialog) {
+  QObject::connect(Dialog, &QFileDialog::accepted, Dialog, [Dialog] {
+    Dialog->setProperty(InitialFolderProperty, QDir::toNativeSeparators(Dialog->directory().absolutePath()));
+  });
 }
 
 }  // namespace
@@ -121,6 +128,8 @@ void TfrmMain::ApplyOptionsColoursAndGrid(const TSettingsValues& V, bool ApplyLi
 }
 
 void TfrmMain::LoadSettings() {
+  TrackDialogFolder(dlgOpen1);
+  TrackDialogFolder(dlgopen2);
   TSettingsValues V = CurrentSettingsValues();
   const TSettingsRead Read = ReadSettingsFile(SettingsFileName, V);
   // No file: the window opens centred, as it does when the file holds no

@@ -15,6 +15,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
@@ -84,6 +86,10 @@ TEST(MainWindowPreferences, OptionsColoursFontHistoriesBoundsAndColumnsSurviveAR
   auto Form = ShownWindow();
   Form->cmbLeft->addItems({QStringLiteral("/tmp/a.txt"), QStringLiteral("/tmp/b.txt")});
   Form->cmbRight->addItem(QStringLiteral("/tmp/c.txt"));
+  // A file chosen in the left open dialog: its folder is where that dialog opens next time.
+  QTemporaryDir PickedFolder;
+  Form->dlgOpen1->setDirectory(PickedFolder.path());
+  emit Form->dlgOpen1->accepted();
   UseSettingsDialog(*Form,
                     [](TfrmSettings& D) {
                       D.chkIgnoreCase->setChecked(true);
@@ -118,6 +124,7 @@ TEST(MainWindowPreferences, OptionsColoursFontHistoriesBoundsAndColumnsSurviveAR
   ASSERT_EQ(Form->cmbLeft->count(), 2);
   EXPECT_EQ(Form->cmbLeft->itemText(1), QStringLiteral("/tmp/b.txt"));
   EXPECT_EQ(Form->cmbRight->itemText(0), QStringLiteral("/tmp/c.txt"));
+  EXPECT_EQ(Form->dlgOpen1->directory().absolutePath(), QDir(PickedFolder.path()).absolutePath());
   EXPECT_EQ(Form->frameGeometry(), Bounds);
   EXPECT_EQ(Form->grdDiff->ColWidth(0), 120);
   EXPECT_EQ(Form->grdDiff->ColWidth(1), Col1);
@@ -164,6 +171,20 @@ TEST(MainWindowPreferences, CancelChangesNothingOkResetsColumnZeroAndRecomputes)
   EXPECT_GT(Form->Workspace().DiffRecomputeJobId(), Job);  // a background recomputation started
   for (int Wait = 0; Wait < 500 && Form->Workspace().IsRecomputePending(); ++Wait) QTest::qWait(10);
   EXPECT_FALSE(Form->Workspace().IsRecomputePending());
+
+  // In folder mode the options are kept and the columns re-laid, but nothing is recomputed.
+  QTemporaryDir LeftFolder, RightFolder;
+  Form->cmbLeft->setEditText(LeftFolder.path());
+  Form->cmbRight->setEditText(RightFolder.path());
+  {
+    TMessageBoxAnswerer Answerer(QMessageBox::Yes);
+    Form->miAsFolders1->trigger();
+  }
+  ASSERT_TRUE(Form->Workspace().FolderMode());
+  const int FolderJob = Form->Workspace().DiffRecomputeJobId();
+  UseSettingsDialog(*Form, [](TfrmSettings& D) { D.chkIgnoreCase->setChecked(true); }, true);
+  EXPECT_TRUE(Form->Workspace().DiffOptions().IgnoreCase);
+  EXPECT_EQ(Form->Workspace().DiffRecomputeJobId(), FolderJob);
 
   UseSettingsDialog(*Form, [](TfrmSettings& D) { D.chkShowLineNumbers->setChecked(false); }, true);
   EXPECT_EQ(Form->grdDiff->ColWidth(0), 0);
