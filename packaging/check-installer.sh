@@ -2,25 +2,43 @@
 # Checks packaging/velmarch.nsi: makensis compiles it over a stand-in payload
 # (the files windeployqt would gather, as small dummies) and, when Wine is
 # there, the installer installs silently into Program Files\Velmarch with its
-# shortcut and uninstaller, and the uninstaller removes it again.
+# shortcut and uninstaller, records the program's version, and the
+# uninstaller removes it again. The stand-in velmarch.exe carries the version
+# resource CMake generated (built with mingw-w64), so the installer takes its
+# version from it as it does from the real program.
 #
-#   check-installer.sh WORK_DIR     (everything it makes stays in WORK_DIR)
+#   check-installer.sh WORK_DIR VERSION_RC VERSION
+#     WORK_DIR    everything it makes stays here
+#     VERSION_RC  the generated velmarch.rc
+#     VERSION     PROJECT_VERSION, the version the installer must record
 set -euo pipefail
+usage="usage: check-installer.sh WORK_DIR VERSION_RC VERSION"
 here="$(cd "$(dirname "$0")" && pwd)"
-work="$(mkdir -p "${1:?usage: check-installer.sh WORK_DIR}" && cd "$1" && pwd)"
+work="$(mkdir -p "${1:?$usage}" && cd "$1" && pwd)"
+version_rc="${2:?$usage}"
+version="${3:?$usage}"
 payload="$work/payload"
 setup="$work/velmarch-setup.exe"
 
 rm -rf "$payload" "$setup"
 mkdir -p "$payload/platforms" "$payload/styles" "$payload/translations"
-printf 'MZ stand-in for velmarch.exe\n' >"$payload/velmarch.exe"
+version_define=()
+if command -v x86_64-w64-mingw32-windres >/dev/null && command -v x86_64-w64-mingw32-gcc >/dev/null; then
+  printf 'int main(void) { return 0; }\n' >"$work/stand-in.c"
+  x86_64-w64-mingw32-windres "$version_rc" -O coff -o "$work/version.res"
+  x86_64-w64-mingw32-gcc -o "$payload/velmarch.exe" "$work/stand-in.c" "$work/version.res"
+else
+  echo "check-installer: mingw-w64 is missing, the version is passed to makensis instead of read from the program"
+  printf 'MZ stand-in for velmarch.exe\n' >"$payload/velmarch.exe"
+  version_define=(-DAPP_VERSION="$version")
+fi
 for dll in Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll Qt6Svg.dll platforms/qwindows.dll styles/qwindowsvistastyle.dll; do
   printf 'stand-in\n' >"$payload/$dll"
 done
 printf '1\nEnglish\nen\n' >"$payload/transl.dt"
 printf 'stand-in\n' >"$payload/translations/qt_de.qm"
 
-makensis -V2 -DPAYLOAD_DIR="$payload" -DOUTFILE="$setup" "$here/velmarch.nsi"
+makensis -V2 "${version_define[@]}" -DPAYLOAD_DIR="$payload" -DOUTFILE="$setup" "$here/velmarch.nsi"
 [ "$(head -c 2 "$setup")" = "MZ" ] || { echo "check-installer: no installer was written" >&2; exit 1; }
 echo "check-installer: makensis wrote $setup ($(stat -c %s "$setup") bytes)"
 
@@ -60,6 +78,12 @@ for f in velmarch.exe transl.dt Qt6Core.dll platforms/qwindows.dll translations/
 done
 link="$(find "$drive_c/ProgramData" -iname 'Velmarch.lnk' 2>/dev/null | head -n 1)"
 [ -n "$link" ] || { echo "check-installer: no Start menu shortcut" >&2; status=1; }
+recorded="$(timeout 60 "$WINE" reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Velmarch' \
+  /v DisplayVersion 2>/dev/null | tr -d '\r' | awk '$1 == "DisplayVersion" { print $3 }')"
+[ "$recorded" = "$version" ] || {
+  echo "check-installer: the installer recorded version '$recorded', not '$version'" >&2
+  status=1
+}
 
 uninstall_and_wait "$target"
 [ ! -e "$target" ] || { echo "check-installer: the uninstaller left $target" >&2; status=1; }

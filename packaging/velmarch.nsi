@@ -15,9 +15,6 @@ Target amd64-unicode
 !include "MUI2.nsh"
 !include "FileFunc.nsh"
 
-!ifndef APP_VERSION
-  !define APP_VERSION "2.3"
-!endif
 !ifndef PAYLOAD_DIR
   !define PAYLOAD_DIR "..\build\deploy"
 !endif
@@ -30,6 +27,13 @@ Target amd64-unicode
 !if /FileExists "${PAYLOAD_DIR}\velmarch.exe"
 !else
   !error "${PAYLOAD_DIR}\velmarch.exe is missing: run windeployqt first (see README, Building on Windows)"
+!endif
+
+; The version is the program's own, read from velmarch.exe's version resource
+; (which CMake generates from PROJECT_VERSION); /DAPP_VERSION=... overrides it.
+!ifndef APP_VERSION
+  !getdllversion "${PAYLOAD_DIR}\velmarch.exe" PROGRAM_VERSION_
+  !define APP_VERSION "${PROGRAM_VERSION_1}.${PROGRAM_VERSION_2}"
 !endif
 
 Name "Velmarch ${APP_VERSION}"

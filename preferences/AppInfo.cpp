@@ -1,8 +1,10 @@
 #include "AppInfo.h"
 
+#include "ProgramVersion.h"
+
 QString ApplicationTitle() { return QStringLiteral("Velmarch"); }
 
-QString ProgramVersion() { return QStringLiteral("2.3"); }
+QString ProgramVersion() { return QStringLiteral(VELMARCH_PROGRAM_VERSION); }
 
 QString MakerWebsiteAddress() { return QStringLiteral("https://www.velmarch.app"); }
 

@@ -6,7 +6,7 @@
 
 // "Velmarch".
 QString ApplicationTitle();
-// "2.3": shown in the caption and the About box.
+// "2.3" (PROJECT_VERSION in CMakeLists.txt): shown in the caption and the About box.
 QString ProgramVersion();
 // The maker's website root, an HTTPS address without a trailing slash.
 QString MakerWebsiteAddress();

@@ -1,9 +1,17 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds Velmarch and runs every test.
+# Installs what is missing, builds Velmarch and runs every test: the Release
+# build, then the whole suite again in the sanitizer build (AddressSanitizer,
+# UndefinedBehaviorSanitizer, warnings as errors), then the OS layer's
+# Windows half under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
-bash scripts/build.sh
-export QT_QPA_PLATFORM=offscreen
-ctest --test-dir build --output-on-failure -j "$(nproc)"
+jobs="$(nproc)"
+
+bash scripts/build.sh release
+ctest --preset linux-release -j "$jobs"
+
+bash scripts/build.sh asan
+ctest --preset linux-asan -j "$jobs"
+
 bash scripts/test-windows.sh

@@ -1,36 +1,102 @@
 // Pictures of the main window for a reviewer's eye: first start, a
-// comparison of two versions of a C source, scrolled, and a narrow window.
-// They land in <build dir>/screenshots, named by the screen's scale.
+// comparison of two versions of a C source, scrolled, a narrow window, and
+// folder and document comparisons. They land in <build dir>/screenshots,
+// named by the screen's scale. The text comparison's pictures are checked for
+// what they must show: the row colours, the path row inside the window, the
+// getting-started text.
 #include "DiffGrid.h"
+#include "DiffGridModel.h"
 #include "DocumentComparisonTestServer.h"
+#include "GridPainting.h"
 #include "MainForm.h"
+#include "RowAppearance.h"
 #include "WindowTestSupport.h"
 
 #include <QComboBox>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QHash>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QToolButton>
 #include <QToolBar>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
 namespace {
 
-void Save(QWidget& Window, const char* Name) {
+QImage Save(QWidget& Window, const char* Name) {
   QApplication::processEvents();
   const QPixmap Picture = Window.grab();
-  ASSERT_FALSE(Picture.isNull());
+  EXPECT_FALSE(Picture.isNull());
   EXPECT_EQ(Picture.size(), Window.size() * Window.devicePixelRatio());
-  ASSERT_TRUE(QDir().mkpath(QStringLiteral(VELMARCH_SCREENSHOT_DIR)));
+  EXPECT_TRUE(QDir().mkpath(QStringLiteral(VELMARCH_SCREENSHOT_DIR)));
   const QString Path = QStringLiteral(VELMARCH_SCREENSHOT_DIR "/%1@%2x.png")
                            .arg(QLatin1String(Name))
                            .arg(Window.devicePixelRatio());
   EXPECT_TRUE(Picture.save(Path)) << Path.toStdString();
+  return Picture.toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// The picture's pixels inside Rect (logical coordinates of Widget, a child of
+// the pictured window), shrunk by Inset pixels on every side.
+QRect DevicePixels(const QImage& Picture, QWidget& Window, const QWidget& Widget, const QRect& Rect, int Inset) {
+  const qreal Ratio = Picture.devicePixelRatio();
+  const QRect Logical(Widget.mapTo(&Window, Rect.topLeft()), Rect.size());
+  return QRect(int(Logical.left() * Ratio), int(Logical.top() * Ratio), int(Logical.width() * Ratio),
+               int(Logical.height() * Ratio))
+      .adjusted(Inset, Inset, -Inset, -Inset);
+}
+
+// The colour most pixels of Area have.
+QRgb DominantColour(const QImage& Picture, const QRect& Area) {
+  QHash<QRgb, int> Counts;
+  for (int Y = Area.top(); Y <= Area.bottom(); ++Y)
+    for (int X = Area.left(); X <= Area.right(); ++X) ++Counts[Picture.pixel(X, Y)];
+  QRgb Best = 0;
+  int BestCount = -1;
+  for (auto It = Counts.cbegin(); It != Counts.cend(); ++It)
+    if (It.value() > BestCount) {
+      Best = It.key();
+      BestCount = It.value();
+    }
+  return Best;
+}
+
+int DistinctColours(const QImage& Picture, const QRect& Area) {
+  QSet<QRgb> Colours;
+  for (int Y = Area.top(); Y <= Area.bottom(); ++Y)
+    for (int X = Area.left(); X <= Area.right(); ++X) Colours.insert(Picture.pixel(X, Y));
+  return int(Colours.size());
+}
+
+// Every text cell wholly in view shows its row's background (or, on a changed
+// line, its highlight colour) as its main colour. Returns how many cells
+// showed a difference colour.
+int ExpectCellsShowTheirRowColours(const QImage& Picture, TfrmMain& Form, const char* Name) {
+  TDiffGrid& Grid = *Form.grdDiff;
+  const QPalette& Palette = Grid.palette();
+  const QRgb Window = ToQColor(clWindow, Palette).rgb();
+  TRowAppearance Appearance(Grid.Workspace());
+  int Coloured = 0;
+  for (int Row = Grid.TopRow(); Row < Grid.RowCount(); ++Row) {
+    for (int Col = 1; Col <= 2; ++Col) {
+      const QRect Cell = Grid.CellRect(Col, Row);
+      if (Cell.isEmpty() || Cell.bottom() >= Grid.viewport()->height()) continue;
+      const TCellAppearance Look = Appearance.CellAppearance(Col, Row, Grid.Model()->CellText(Col, Row));
+      const QRgb Expected = ToQColor(Look.Background, Palette).rgb();
+      const QRgb Shown = DominantColour(Picture, DevicePixels(Picture, Form, *Grid.viewport(), Cell, 3));
+      const bool Matches = Shown == Expected || (Look.Highlighted && Shown == ToQColor(Look.HighlightBack, Palette).rgb());
+      EXPECT_TRUE(Matches) << Name << ": row " << Row << " column " << Col << " shows #" << std::hex << Shown
+                           << " instead of #" << Expected;
+      Coloured += Expected != Window;
+    }
+  }
+  return Coloured;
 }
 
 TEST(Screenshot, MainWindowBeforeAndAfterAComparison) {
@@ -38,22 +104,35 @@ TEST(Screenshot, MainWindowBeforeAndAfterAComparison) {
   Form.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&Form));
   SettleColumns(Form);
-  Save(Form, "main-window-first-start");
-  Save(*Form.ToolBar1, "toolbar-first-start");
+  const QImage FirstStart = Save(Form, "main-window-first-start");
+  // The getting-started text is drawn, and the toolbar holds its images.
+  EXPECT_GT(DistinctColours(FirstStart, DevicePixels(FirstStart, Form, *Form.lblGettingStarted,
+                                                     Form.lblGettingStarted->rect(), 0)),
+            2);
+  const QImage Toolbar = Save(*Form.ToolBar1, "toolbar-first-start");
+  EXPECT_GT(DistinctColours(Toolbar, Toolbar.rect()), 8);
 
   ASSERT_EQ(ClickCompare(Form, FixturePath(QStringLiteral("left.c")), FixturePath(QStringLiteral("right.c"))).size(), 1u);
   SettleColumns(Form);
   Form.grdDiff->SetSelection(6, 1);
-  Save(Form, "main-window-compared");
+  const QImage Compared = Save(Form, "main-window-compared");
+  EXPECT_GT(ExpectCellsShowTheirRowColours(Compared, Form, "compared"), 0) << "the first page shows no difference";
   Save(*Form.ToolBar1, "toolbar-compared");
 
   Form.grdDiff->SetTopRow(12);
-  Save(Form, "main-window-scrolled");
+  const QImage Scrolled = Save(Form, "main-window-scrolled");
+  ASSERT_EQ(Form.grdDiff->TopRow(), 12);
+  ExpectCellsShowTheirRowColours(Scrolled, Form, "scrolled");
+  EXPECT_NE(Scrolled, Compared);
 
   Form.resize(760, 480);
   QApplication::processEvents();
   SettleColumns(Form);
-  Save(Form, "main-window-narrow");
+  const QImage Narrow = Save(Form, "main-window-narrow");
+  ExpectCellsShowTheirRowColours(Narrow, Form, "narrow");
+  // The path row still fits inside the narrow window.
+  EXPECT_LE(Form.btnBrowseRight->geometry().right(), Form.ClientArea->width());
+  EXPECT_GE(Form.cmbRight->width(), 1);
 }
 
 // While alive, photographs each message box that opens (Name-1, Name-2, ...)
