@@ -24,6 +24,8 @@ bool IsAsciiOnly(QStringView Text) {
 }
 
 void AppendUtf16(QByteArray& Out, QStringView Text, bool BigEndian) {
+  // An empty line may have no data pointer, which the byte swap must not get.
+  if (Text.isEmpty()) return;
   const qsizetype At = Out.size();
   Out.resize(At + Text.size() * 2);
   if (BigEndian)
