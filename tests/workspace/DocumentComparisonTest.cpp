@@ -63,7 +63,8 @@ class DocumentComparisonTest : public WorkspaceFixture {
 };
 
 TEST_F(DocumentComparisonTest, RequestAsSentByteForByte) {
-  const QByteArray Document("%PDF-1.4\r\n\0\x01\xFF binary body", 27);
+  static const char Bytes[] = "%PDF-1.4\r\n\0\x01\xFF binary body";
+  const QByteArray Document(Bytes, sizeof Bytes - 1);  // the NUL inside included
   const QString Path = WriteFile("report.pdf", Document);
   Server.Answers = {TStandInTika::Text(QString::fromUtf8("extracted\r\nt\xC3\xA9xt \xE2\x82\xAC\n"))};
   const TExtracted R = Extract(Path, W.TikaServer());
