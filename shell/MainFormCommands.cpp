@@ -60,8 +60,8 @@ void TfrmMain::UpdatePathHistory(QComboBox* PathBox, const QString& Path, TPathH
 
 void TfrmMain::ShowEncodings() {
   // Each side's encoding at a glance: two files that look alike may differ in it.
-  if (FWorkspace.FolderMode() || FWorkspace.DiffItems().empty() && FWorkspace.LeftLines().isEmpty() &&
-                                     FWorkspace.RightLines().isEmpty()) {
+  if (FWorkspace.FolderMode() ||
+      (FWorkspace.DiffItems().empty() && FWorkspace.LeftLines().isEmpty() && FWorkspace.RightLines().isEmpty())) {
     lblEncodings->clear();
   } else {
     lblEncodings->setText(Translate(QStringLiteral("Left: %1 | Right: %2"))
