@@ -348,16 +348,17 @@ TEST(EngineOracle, SplitOnlyOnThousandsOfLines) {
 namespace {
 
 // Too large for the plain algorithm: the split-only path (two threads for the
-// rows, two for interning) and the walk, each checked against the oracle on
-// small inputs above, must agree here too.
+// rows, the halves of the first splits on threads of their own) and the
+// walk, each checked against the oracle on small inputs above, must agree
+// here too.
 TEST(EngineOracle, SplitAndWalkAgreeOnLargeInputs) {
   std::mt19937 Rng(3);
   QStringList Pool;
   for (int I = 0; I < 200; ++I) Pool << QString("  line %1").arg(I % 120) << "}" << "";
   QStringList Base;
   std::uniform_int_distribution<int> Pick(0, int(Pool.size()) - 1);
-  for (int I = 0; I < 20000; ++I) Base << Pool[Pick(Rng)];
-  const QStringList Right = Edited(Rng, Base, Pool, 400);
+  for (int I = 0; I < 30000; ++I) Base << Pool[Pick(Rng)];
+  const QStringList Right = Edited(Rng, Base, Pool, 600);
   for (unsigned Bits : {0u, 40u}) {
     const TDiffOptions Options = OptionsFromBits(Bits);
     const TDiffItems Walked = ComputeDiff(Base, Right, Options);
