@@ -1,8 +1,9 @@
 // Pictures of the main window for a reviewer's eye: first start, a
-// comparison of two versions of a C source, scrolled, a narrow window, and
-// folder and document comparisons. They land in <build dir>/screenshots,
-// named by the screen's scale. The text comparison's pictures are checked for
-// what they must show: the row colours, the path row inside the window, the
+// comparison of two versions of a C source, scrolled, a narrow window,
+// folder and document comparisons, and the window and the settings dialog in
+// three other languages. They land in <build dir>/screenshots, named by the
+// screen's scale. The text comparison's pictures are checked for what they
+// must show: the row colours, the path row inside the window, the
 // getting-started text.
 #include "DiffGrid.h"
 #include "DiffGridModel.h"
@@ -10,14 +11,18 @@
 #include "GridPainting.h"
 #include "MainForm.h"
 #include "RowAppearance.h"
+#include "SettingsDialog.h"
+#include "Translate.h"
 #include "WindowTestSupport.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QHash>
 #include <QLabel>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -216,6 +221,33 @@ TEST(Screenshot, FoldersAndDocuments) {
     Form.btnCompare->click();
   }
   Save(Form, "main-window-documents-no-server");
+}
+
+// The delivered table in the window and the settings dialog: German (long
+// texts), Arabic (right to left) and Japanese (another script).
+TEST(Screenshot, MainWindowAndSettingsInOtherLanguages) {
+  LoadTranslation(TranslationTableFileName());
+  ASSERT_GT(LanguageCount(), 1);
+  // The next tests start in the source language, whatever happens here.
+  struct TBackToSource {
+    ~TBackToSource() {
+      SelectLanguage(0);
+      ApplyLanguageLayoutDirection();
+    }
+  } BackToSource;
+  TfrmMain Form;
+  Form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&Form));
+  for (const char* Code : {"de", "ar", "jp"}) {
+    auto* Entry = Form.mmLanguage->findChild<QAction*>(QStringLiteral("mmLanguage_") + QLatin1String(Code));
+    ASSERT_TRUE(Entry) << Code;
+    Form.LanguageMenuClick(Entry);
+    SettleColumns(Form);
+    Save(Form, (std::string("main-window-") + Code).c_str());
+    Form.frmSettings->show();
+    Save(*Form.frmSettings, (std::string("settings-") + Code).c_str());
+    Form.frmSettings->hide();
+  }
 }
 
 }  // namespace
