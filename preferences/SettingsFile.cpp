@@ -188,7 +188,9 @@ bool WriteSettingsFile(const QString& FileName, const TSettingsValues& Values) {
   QSaveFile File(FileName);
   if (!File.open(QIODevice::WriteOnly)) return false;
   const QByteArray Bytes = EncodeSettings(Values);
-  if (File.write(Bytes) != Bytes.size()) {
+  // flush() on its own: a failure to write the buffered bytes is not
+  // reported by commit().
+  if (File.write(Bytes) != Bytes.size() || !File.flush()) {
     File.cancelWriting();
     return false;
   }

@@ -127,8 +127,10 @@ void SaveTextFile(const QString& FileName, const QStringList& Lines, TTextEncodi
   QSaveFile File(FileName);
   if (!File.open(QIODevice::WriteOnly))
     throw ECommandError(Translate("Cannot create file \"%1\". %2").arg(DisplayName(FileName), File.errorString()));
-  // A short write or a failed commit leaves the old file in place; QSaveFile
-  // removes its temporary file.
-  if (File.write(Bytes) != Bytes.size() || !File.commit())
+  // A short write, a failed flush or a failed commit leaves the old file in
+  // place; QSaveFile removes its temporary file. The flush is checked on its
+  // own: a text smaller than the file's write buffer reaches the disk only
+  // there, and commit() does not report that failure.
+  if (File.write(Bytes) != Bytes.size() || !File.flush() || !File.commit())
     throw ECommandError(Translate("Cannot write file \"%1\". %2").arg(DisplayName(FileName), File.errorString()));
 }

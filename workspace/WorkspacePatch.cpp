@@ -42,6 +42,7 @@ QByteArray TWorkspace::ComparisonAsPatch() {
 void TWorkspace::SaveComparisonAsPatch(const QString& FileName) {
   const QByteArray Patch = ComparisonAsPatch();
   QSaveFile File(FileName);
-  if (!File.open(QIODevice::WriteOnly) || File.write(Patch) != Patch.size() || !File.commit())
+  if (!File.open(QIODevice::WriteOnly) || File.write(Patch) != Patch.size() || !File.flush() ||
+      !File.commit())
     throw ECommandError(Translate(QStringLiteral("Cannot write file \"%1\". %2")).arg(FileName, File.errorString()));
 }

@@ -9,7 +9,12 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <functional>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -241,6 +246,34 @@ TEST(SettingsFile, MissingUnreadableAndUnwritableFiles) {
   EXPECT_FALSE(WriteSettingsFile(FolderInTheWay, TSettingsValues()));
   EXPECT_FALSE(WriteSettingsFile(Dir.filePath(QStringLiteral("no/such/folder/settings.dt")), TSettingsValues()));
   EXPECT_EQ(Read, TSettingsValues());
+}
+
+// A disk that fills up while the file is written (the file-size limit of a
+// child process stands in for it) reports failure and keeps the old file.
+TEST(SettingsFile, AWriteThatFailsKeepsTheOldFile) {
+  QTemporaryDir Dir;
+  const QString FileName = Dir.filePath(QStringLiteral("settings.dt"));
+  const TSettingsValues Old = EveryFieldSet();
+  ASSERT_TRUE(WriteSettingsFile(FileName, Old));
+  TSettingsValues Longer = Old;
+  Longer.LeftHistory = QStringList(50, QStringLiteral("a long history entry"));
+
+  const pid_t Child = fork();
+  ASSERT_GE(Child, 0);
+  if (Child == 0) {
+    std::signal(SIGXFSZ, SIG_IGN);  // the write fails with EFBIG instead of ending the process
+    const rlimit Limit = {64, 64};
+    if (setrlimit(RLIMIT_FSIZE, &Limit) != 0) _exit(3);
+    _exit(WriteSettingsFile(FileName, Longer) ? 2 : 0);
+  }
+  int Status = 0;
+  ASSERT_EQ(waitpid(Child, &Status, 0), Child);
+  ASSERT_TRUE(WIFEXITED(Status));
+  EXPECT_EQ(WEXITSTATUS(Status), 0) << "2: success reported; 3: no limit";
+  TSettingsValues Read;
+  EXPECT_EQ(ReadSettingsFile(FileName, Read).FieldsRead, SettingsFieldCount);
+  EXPECT_EQ(Read, Old);
+  EXPECT_EQ(QDir(Dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("settings.dt")});
 }
 
 TEST(SettingsFile, ADamagedFileOnDiskIsReadAsFarAsItGoes) {

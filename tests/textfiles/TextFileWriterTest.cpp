@@ -152,36 +152,50 @@ TEST_F(TextFileWriterTest, AFileThatCannotBeCreatedIsReported) {
 
 // A write that fails part-way (the file-size limit of a child process, as a
 // full disk would) leaves the old file as it was, reports the error and
-// leaves no temporary file behind.
+// leaves no temporary file behind. A small text is held in the file's write
+// buffer and reaches the disk only when it is flushed, so its failure shows
+// only there; a large one fails in the write itself.
 TEST_F(TextFileWriterTest, AWriteThatFailsPartWayKeepsTheOldFile) {
+  struct TCase {
+    const char* Name;
+    qsizetype Lines;
+    rlim_t Limit;
+  };
+  const TCase Cases[] = {
+      {"about 200 KB, 64 KB allowed", 2000, 64 * 1024},
+      {"about 10 KB, 4 KB allowed", 100, 4 * 1024},
+  };
   const QByteArray Old = B("the old contents\r\n");
-  const QString Target = Write(QStringLiteral("target.txt"), Old);
-  const QStringList Big(2000, QString(100, QLatin1Char('x')));  // about 200 KB
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    const QString Target = Write(QStringLiteral("target.txt"), Old);
+    const QStringList Text(Case.Lines, QString(100, QLatin1Char('x')));
 
-  const pid_t Child = fork();
-  ASSERT_GE(Child, 0);
-  if (Child == 0) {
-    std::signal(SIGXFSZ, SIG_IGN);  // the write fails with EFBIG instead of ending the process
-    const rlimit Limit = {64 * 1024, 64 * 1024};
-    if (setrlimit(RLIMIT_FSIZE, &Limit) != 0) _exit(3);
-    try {
-      SaveTextFile(Target, Big, TTextEncoding::Utf8, false);
-    } catch (const ECommandError& Error) {
-      const bool Named = Error.Message().startsWith(QStringLiteral("Cannot write file \""));
-      _exit(Named ? 0 : 4);
+    const pid_t Child = fork();
+    ASSERT_GE(Child, 0);
+    if (Child == 0) {
+      std::signal(SIGXFSZ, SIG_IGN);  // the write fails with EFBIG instead of ending the process
+      const rlimit Limit = {Case.Limit, Case.Limit};
+      if (setrlimit(RLIMIT_FSIZE, &Limit) != 0) _exit(3);
+      try {
+        SaveTextFile(Target, Text, TTextEncoding::Utf8, false);
+      } catch (const ECommandError& Error) {
+        const bool Named = Error.Message().startsWith(QStringLiteral("Cannot write file \""));
+        _exit(Named ? 0 : 4);
+      }
+      _exit(2);  // reported success
     }
-    _exit(2);  // reported success
-  }
-  int Status = 0;
-  ASSERT_EQ(waitpid(Child, &Status, 0), Child);
-  ASSERT_TRUE(WIFEXITED(Status));
-  EXPECT_EQ(WEXITSTATUS(Status), 0) << "2: success reported; 3: no limit; 4: wrong message";
-  EXPECT_EQ(ReadAll(Target), Old);
-  EXPECT_EQ(QDir(FDir.path()).entryList(QDir::Files), QStringList{QStringLiteral("target.txt")});
+    int Status = 0;
+    ASSERT_EQ(waitpid(Child, &Status, 0), Child);
+    ASSERT_TRUE(WIFEXITED(Status));
+    EXPECT_EQ(WEXITSTATUS(Status), 0) << "2: success reported; 3: no limit; 4: wrong message";
+    EXPECT_EQ(ReadAll(Target), Old);
+    EXPECT_EQ(QDir(FDir.path()).entryList(QDir::Files), QStringList{QStringLiteral("target.txt")});
 
-  // Without the limit the same save replaces the file.
-  SaveTextFile(Target, Big, TTextEncoding::Utf8, false);
-  EXPECT_EQ(ReadAll(Target).size(), 2000 * 102);
+    // Without the limit the same save replaces the file.
+    SaveTextFile(Target, Text, TTextEncoding::Utf8, false);
+    EXPECT_EQ(ReadAll(Target).size(), Case.Lines * 102);
+  }
 }
 
 }  // namespace

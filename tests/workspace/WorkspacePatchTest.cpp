@@ -1,5 +1,6 @@
 // The window's comparison as a patch: edits included, UTF-8, each side's
-// line ends; refused in folder mode; a write failure is reported.
+// line ends; refused in folder mode; a write failure is reported and keeps
+// the old file.
 
 #include "CommandError.h"
 #include "WorkspaceTestAccess.h"
@@ -7,6 +8,12 @@
 
 #include <QFile>
 #include <QProcess>
+
+#include <csignal>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -71,6 +78,30 @@ TEST_F(WorkspacePatchTest, RefusedInFolderModeAndReportsAFailedWrite) {
         << Error.Message().toStdString();
   }
   EXPECT_FALSE(QFile::exists(Unwritable));
+
+  // A disk that fills up during the write (the file-size limit of a child
+  // process stands in for it) is reported, and an earlier patch stays.
+  const QString Earlier = WriteFile("earlier.patch", "old patch\n");
+  const pid_t Child = fork();
+  ASSERT_GE(Child, 0);
+  if (Child == 0) {
+    std::signal(SIGXFSZ, SIG_IGN);  // the write fails with EFBIG instead of ending the process
+    const rlimit Limit = {8, 8};
+    if (setrlimit(RLIMIT_FSIZE, &Limit) != 0) _exit(3);
+    try {
+      W.SaveComparisonAsPatch(Earlier);
+    } catch (const ECommandError&) {
+      _exit(0);
+    }
+    _exit(2);  // reported success
+  }
+  int Status = 0;
+  ASSERT_EQ(waitpid(Child, &Status, 0), Child);
+  ASSERT_TRUE(WIFEXITED(Status));
+  EXPECT_EQ(WEXITSTATUS(Status), 0) << "2: success reported; 3: no limit";
+  QFile Kept(Earlier);
+  ASSERT_TRUE(Kept.open(QIODevice::ReadOnly));
+  EXPECT_EQ(Kept.readAll(), QByteArray("old patch\n"));
 
   Mutable(W).FFolderMode = true;
   EXPECT_THROW(W.ComparisonAsPatch(), ECommandError);
