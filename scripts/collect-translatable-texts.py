@@ -18,7 +18,9 @@ left out):
 
 --check reports texts missing from the table's source column, rows with an
 empty cell, and rows no source uses any more; it exits with 1 on the first
-two.
+two. It also lists the calls whose argument holds no literal ("indirect"):
+their texts come from elsewhere (the control table, the platform layer) and
+need a rule above when a new one appears.
 """
 import os
 import re
@@ -150,8 +152,11 @@ def source_files():
                     yield os.path.join(folder, name)
 
 
+INDIRECT = []
+
+
 def collect():
-    """{text: [file:line, ...]} and the full text of every source file."""
+    """{text: [file:line, ...]}; calls without a literal go to INDIRECT."""
     texts, everything = {}, []
     call = re.compile(r"(?<![\w:.>])(" + "|".join(CARRIERS) + r")\s*\(")
     field = re.compile(r"\.(" + "|".join(FIELDS) + r")\s*=\s*")
@@ -167,9 +172,14 @@ def collect():
             texts.setdefault(found, []).append(where)
 
         for m in call.finditer(text):
-            # A declaration or definition has no literal in its parameter list.
-            for t in literal_groups(balanced_argument(text, m.end() - 1)):
+            argument = balanced_argument(text, m.end() - 1)
+            found = literal_groups(argument)
+            for t in found:
                 add(t, m.start())
+            # A declaration or definition names a parameter type.
+            if not found and not re.match(r"\s*const\b", argument):
+                line = text.count("\n", 0, m.start()) + 1
+                INDIRECT.append(f"{rel}:{line}: {m.group(1)}({' '.join(argument.split())})")
         for m in field.finditer(text):
             lit = _LITERAL.match(text, m.end())
             if lit:
@@ -207,6 +217,8 @@ def check(texts):
         print(f"empty:   {t!r}  ({', '.join(cs)})")
     for t in unused:
         print(f"unused:  {t!r}")
+    for call in INDIRECT:
+        print(f"indirect: {call}")
     print(f"{len(texts)} texts, {len(rows) - 2} rows, {len(missing)} missing, {len(empty)} with empty cells, "
           f"{len(unused)} unused")
     return 1 if missing or empty else 0
