@@ -245,11 +245,12 @@ class TAligner {
 }  // namespace
 
 std::int64_t DefaultWalkBudget(std::int64_t LeftCount, std::int64_t RightCount) {
-  // 2 Mi entries (8 MB), whatever the sizes: a larger walk saves fewer splits
-  // than its fresh memory costs, and up to four walks may run at once.
+  // 256 Ki entries (1 MB, edit distances up to about 700), whatever the
+  // sizes: a larger walk saves fewer splits than its fresh memory costs, and
+  // several walks may run at once.
   (void)LeftCount;
   (void)RightCount;
-  return std::int64_t(1) << 21;
+  return std::int64_t(1) << 18;
 }
 
 std::vector<TMatch> AlignLines(std::vector<std::int32_t> A, std::vector<std::int32_t> B, std::int32_t SymbolCount,

@@ -14,8 +14,8 @@ struct TMatch {
   friend bool operator==(const TMatch&, const TMatch&) = default;
 };
 
-// Stored entries the lowest-path walk may use for the two lengths: linear in
-// the line counts.
+// Stored entries the lowest-path walk may use for the two lengths (at
+// present the same for all).
 std::int64_t DefaultWalkBudget(std::int64_t LeftCount, std::int64_t RightCount);
 
 // How a Hirschberg step finds its split: by the cheaper method for the
