@@ -33,8 +33,4 @@ std::vector<FolderFileEntry> ListFolderFiles(std::u16string_view Root,
 // such file or it is a folder.
 std::int64_t FileSizeOf(std::u16string_view Path);
 
-// The last-write time of Path, following links, in ms since 1970-01-01 UTC;
-// 0 when it cannot be had.
-std::int64_t LastWriteTimeOf(std::u16string_view Path);
-
 }  // namespace platform

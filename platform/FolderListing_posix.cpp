@@ -108,10 +108,4 @@ std::int64_t FileSizeOf(std::u16string_view Path) {
   return std::int64_t(info.st_size);
 }
 
-std::int64_t LastWriteTimeOf(std::u16string_view Path) {
-  struct stat info {};
-  if (stat(detail::ToUtf8(Path).c_str(), &info) != 0) return 0;
-  return UnixMilliseconds(info);
-}
-
 }  // namespace platform

@@ -132,16 +132,4 @@ std::int64_t FileSizeOf(std::u16string_view Path) {
   return std::int64_t((std::uint64_t(data.nFileSizeHigh) << 32) | data.nFileSizeLow);
 }
 
-std::int64_t LastWriteTimeOf(std::u16string_view Path) {
-  // Opening the file (not its directory entry) follows links to the target.
-  HANDLE handle = CreateFileW(detail::Wide(Path).c_str(), FILE_READ_ATTRIBUTES,
-                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                              FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) return 0;
-  FILETIME written{};
-  const bool ok = GetFileTime(handle, nullptr, nullptr, &written) != 0;
-  CloseHandle(handle);
-  return ok ? UnixMilliseconds(written) : 0;
-}
-
 }  // namespace platform

@@ -128,15 +128,12 @@ TEST_CASE(FolderListing_EmptyMissingAndFileRoots) {
     CHECK_EQ(ListFolderFiles(root).size(), std::size_t(0));
 }
 
-TEST_CASE(FolderListing_SizeAndTimeOfOneFile) {
+TEST_CASE(FolderListing_SizeOfOneFile) {
   testfiles::ScratchFolder scratch;
   const std::u16string file = scratch / u"f.txt";
   REQUIRE(testfiles::WriteBytes(file, "12345"));
-  REQUIRE(testfiles::SetLastWriteTime(file, kStamp));
   REQUIRE(testfiles::MakeFolder(scratch / u"folder"));
   CHECK_EQ(platform::FileSizeOf(file), std::int64_t(5));
   CHECK_EQ(platform::FileSizeOf(scratch / u"folder"), std::int64_t(-1));
   CHECK_EQ(platform::FileSizeOf(scratch / u"missing"), std::int64_t(-1));
-  CHECK_EQ(platform::LastWriteTimeOf(file), kStamp);
-  CHECK_EQ(platform::LastWriteTimeOf(scratch / u"missing"), std::int64_t(0));
 }
