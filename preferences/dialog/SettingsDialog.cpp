@@ -7,6 +7,7 @@
 #include <QColorDialog>
 #include <QFontDatabase>
 #include <QFontDialog>
+#include <QFontInfo>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -52,9 +53,16 @@ TfrmSettings::TfrmSettings(QWidget* Parent) : QDialog(Parent) {
     return Chosen;
   };
   ChooseFont = [](const QFont& Initial, QWidget* Owner) -> std::optional<QFont> {
+    // The dialog lists installed families only: a font that is missing
+    // ("Courier New" on most Linux systems) is offered as the family drawn
+    // for it, and handed back under its own name when that choice is kept.
+    const QString Drawn = QFontInfo(Initial).family();
+    QFont Offered = Initial;
+    Offered.setFamily(Drawn);
     bool Ok = false;
-    const QFont Chosen = QFontDialog::getFont(&Ok, Initial, Owner);
+    QFont Chosen = QFontDialog::getFont(&Ok, Offered, Owner);
     if (!Ok) return std::nullopt;
+    if (Chosen.family() == Drawn) Chosen.setFamily(Initial.family());
     return Chosen;
   };
 

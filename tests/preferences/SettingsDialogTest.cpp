@@ -10,6 +10,8 @@
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QFile>
+#include <QFontDialog>
+#include <QFontInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
@@ -201,6 +203,33 @@ TEST(SettingsDialog, FontChooserReplacesSizeAndNameOrKeepsThem) {
   Dialog.btnChangeFontClick();
   Dialog.StoreInto(Out);
   EXPECT_EQ(Out.GridFontSize, 13);
+}
+
+// Where "Courier New" is not installed (Liberation Mono is drawn for it),
+// the real font dialog accepted unchanged keeps the grid's font instead of
+// handing back the first family of its list.
+TEST(SettingsDialog, TheRealFontDialogAcceptedUnchangedKeepsTheFont) {
+  TfrmSettings Dialog;
+  TSettingsValues Values = EditedValues();
+  Values.GridFontName = QStringLiteral("Courier New");
+  Values.GridFontSize = 11;
+  Dialog.LoadFrom(Values);
+  Dialog.show();
+  QString Offered;
+  WhenModalOpens([&](QWidget* Modal) {
+    if (auto* Chooser = qobject_cast<QFontDialog*>(Modal)) {
+      Offered = Chooser->currentFont().family();
+      Chooser->accept();
+    } else {
+      Modal->close();
+    }
+  });
+  Dialog.btnChangeFontClick();
+  EXPECT_EQ(Offered, QFontInfo(QFont(QStringLiteral("Courier New"), 11)).family());
+  TSettingsValues Out;
+  Dialog.StoreInto(Out);
+  EXPECT_EQ(Out.GridFontName, QStringLiteral("Courier New"));
+  EXPECT_EQ(Out.GridFontSize, 11);
 }
 
 TEST(SettingsDialog, CaptionsFollowTheLanguageOnEveryShow) {
