@@ -11,6 +11,9 @@
 
 void TDiffGrid::paintEvent(QPaintEvent* Event) {
   QPainter Canvas(viewport());
+  // A painter takes the application's direction, not the widget's: under a
+  // right-to-left language the cells would align their text to the right.
+  Canvas.setLayoutDirection(layoutDirection());
   const QPalette& Pal = palette();
   const QRect Dirty = Event->rect();
   Canvas.fillRect(Dirty, Pal.color(QPalette::Base));

@@ -257,3 +257,37 @@ TEST_F(MainWindowLanguage, ArabicTurnsTheWindowRightToLeftAndKeepsTheGridsColumn
   Entry("de")->trigger();
   EXPECT_EQ(QGuiApplication::layoutDirection(), Qt::LeftToRight);
 }
+
+// The grid keeps left to right under Arabic inside its cells too: a plain
+// cell's text starts at the cell's left edge, as a changed cell's and the
+// cell editor's do.
+TEST_F(MainWindowLanguage, ArabicKeepsTheTextOfPlainCellsAtTheirLeftEdge) {
+  Entry("ar")->trigger();
+  QApplication::processEvents();
+  const QString Left = Folder.filePath(QStringLiteral("left.txt"));
+  const QString Right = Folder.filePath(QStringLiteral("right.txt"));
+  for (const auto& [Name, Bytes] : {std::pair{Left, "same\r\nalpha beta\r\n"}, {Right, "same\r\nalpha gamma\r\n"}}) {
+    QFile File(Name);
+    ASSERT_TRUE(File.open(QIODevice::WriteOnly));
+    File.write(Bytes);
+  }
+  ClickCompare(*Form, Left, Right);
+  SettleColumns(*Form);
+  TDiffGrid& Grid = *Form->grdDiff;
+  Grid.SetSelection(2, 1);  // the frame away from the row looked at
+  const QImage Image = Grid.viewport()->grab().toImage();
+  const QRgb Background = Image.pixel(Grid.CellRect(1, 1).center().x(), Grid.CellRect(1, 1).top() + 1);
+  for (int Col = 1; Col <= 2; ++Col) {
+    const QRect Cell = Grid.CellRect(Col, 1);
+    int FirstInk = -1;
+    for (int X = Cell.left() + 1; X < Cell.right() - 1 && FirstInk < 0; ++X)
+      for (int Y = Cell.top() + 2; Y < Cell.bottom() - 1; ++Y)
+        if (Image.pixel(X, Y) != Background) {
+          FirstInk = X;
+          break;
+        }
+    EXPECT_GE(FirstInk, Cell.left()) << "col " << Col;
+    EXPECT_LT(FirstInk, Cell.left() + 12) << "col " << Col << ": the text stands at the right";
+  }
+  Entry("de")->trigger();
+}
