@@ -379,4 +379,5 @@ void TfrmMain::TranslateMainForm() {
   for (const TMainFormControl& Control : MainFormControls())
     std::visit([&](auto Member) { TranslateControl(this->*Member, Control); }, Control.Member);
   SetGettingStartedText();
+  ShowEncodings();  // its caption is translated too
 }

@@ -198,7 +198,8 @@ class MainWindowLanguage : public testing::Test {
     QFile File(FileName);
     ASSERT_TRUE(File.open(QIODevice::WriteOnly));
     File.write("3\nEnglish\nDeutsch\n\xD8\xA7\xD9\x84\xD8\xB9\xD8\xB1\xD8\xA8\xD9\x8A\xD8\xA9\nen\nde\nar\n"
-               "File\nDatei\n\xD9\x85\xD9\x84\xD9\x81\nReady.\nBereit.\n\n");
+               "File\nDatei\n\xD9\x85\xD9\x84\xD9\x81\nReady.\nBereit.\n\n"
+               "Left: %1 | Right: %2\nLinks: %1 | Rechts: %2\n\n");
     File.close();
     ASSERT_TRUE(platform::WriteUserStringValue(u"Velmarch", u"CurrentLanguage", u"de"));
     LoadTranslation(FileName);
@@ -241,6 +242,23 @@ TEST_F(MainWindowLanguage, SwitchingAtRunTimeRetranslatesAndIsRemembered) {
   std::u16string Stored;
   ASSERT_EQ(platform::ReadUserStringValue(u"Velmarch", u"CurrentLanguage", Stored), platform::UserValueRead::Found);
   EXPECT_EQ(Stored, u"en");
+}
+
+// The status bar's encodings follow a language switch at once, not only the
+// next comparison.
+TEST_F(MainWindowLanguage, TheEncodingsFollowASwitchOfLanguage) {
+  const QString Left = Folder.filePath(QStringLiteral("left.txt"));
+  const QString Right = Folder.filePath(QStringLiteral("right.txt"));
+  for (const QString& Name : {Left, Right}) {
+    QFile File(Name);
+    ASSERT_TRUE(File.open(QIODevice::WriteOnly));
+    File.write(Name == Left ? "a\r\n" : "\xEF\xBB\xBF" "b\r\n");
+  }
+  ClickCompare(*Form, Left, Right);
+  EXPECT_EQ(Form->lblEncodings->text(), QStringLiteral("Links: ANSI/ASCII | Rechts: UTF-8 with BOM"));
+  Entry("en")->trigger();
+  EXPECT_EQ(Form->lblEncodings->text(), QStringLiteral("Left: ANSI/ASCII | Right: UTF-8 with BOM"));
+  EXPECT_EQ(Form->lblEncodings->accessibleName(), Form->lblEncodings->text());
 }
 
 TEST_F(MainWindowLanguage, ArabicTurnsTheWindowRightToLeftAndKeepsTheGridsColumnsInOrder) {
