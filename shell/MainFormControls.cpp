@@ -25,7 +25,7 @@ const TMainFormControl Controls[] = {
     {.Member = &F::btnCompare, .Name = "btnCompare", .Place = ToolBar, .Icon = "compare",
      .Hint = "Load and Compare", .Command = &F::btnCompareClick},
     {.Member = &F::SpeedButton1, .Name = "SpeedButton1", .Place = ToolBar, .Icon = "dropdown",
-     .Command = &F::SpeedButton1MouseUp},
+     .Hint = "Compare", .Command = &F::SpeedButton1MouseUp},
     {.Member = &F::btnPrevDiff, .Name = "btnPrevDiff", .Place = ToolBar, .Icon = "arrow-up",
      .Hint = "Previous Difference", .Command = &F::btnPrevDiffClick, .Switch = PrevDiff, .Gap = Separator},
     {.Member = &F::btnNextDiff, .Name = "btnNextDiff", .Place = ToolBar, .Icon = "arrow-down",

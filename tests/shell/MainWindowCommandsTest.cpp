@@ -150,11 +150,14 @@ TEST_F(MainWindow, EveryControlOfTheTableIsBuiltNamedAndLabelled) {
     EXPECT_EQ(Object->objectName(), Name);
     EXPECT_EQ(Form->findChildren<QObject*>(Name).size(), 1) << Control.Name;
 
-    if (auto* Button = qobject_cast<QToolButton*>(Widget); Button && Control.Hint) {
-      EXPECT_EQ(Button->toolTip(), QLatin1String(Control.Hint));
+    if (auto* Button = qobject_cast<QToolButton*>(Widget)) {
       QAccessibleInterface* Readable = QAccessible::queryAccessibleInterface(Button);
       ASSERT_NE(Readable, nullptr) << Control.Name;
-      EXPECT_EQ(Readable->text(QAccessible::Name), QLatin1String(Control.Hint));
+      EXPECT_FALSE(Readable->text(QAccessible::Name).isEmpty()) << Control.Name << " reads as an unnamed button";
+      if (Control.Hint) {
+        EXPECT_EQ(Button->toolTip(), QLatin1String(Control.Hint));
+        EXPECT_EQ(Readable->text(QAccessible::Name), QLatin1String(Control.Hint));
+      }
     }
     if (Action && Control.Caption) {
       EXPECT_EQ(Action->text(), QLatin1String(Control.Caption));
