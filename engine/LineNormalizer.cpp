@@ -4,6 +4,8 @@
 
 #include <QChar>
 
+#include <algorithm>
+
 namespace {
 
 // White space means TAB and SPACE only.
@@ -35,29 +37,33 @@ void NormalizeLineInto(QStringView Line, const TDiffOptions& Options, std::vecto
   const char16_t* S = Line.utf16();
   qsizetype Begin = 0;
   qsizetype End = Line.size();
-  Out.clear();
   if (Options.IgnoreLeadingWhiteSpace)
     while (Begin < End && IsWhiteSpace(S[Begin])) ++Begin;
   if (Options.IgnoreTrailingWhiteSpace)
     while (End > Begin && IsWhiteSpace(S[End - 1])) --End;
 
+  // The key is never longer than the stretch it comes from.
+  Out.resize(std::size_t(End - Begin));
+  char16_t* const First = Out.data();
+  char16_t* D = First;
   if (Options.IgnoreAllWhiteSpace) {
     for (qsizetype I = Begin; I < End; ++I)
-      if (!IsWhiteSpace(S[I])) Out.push_back(S[I]);
+      if (!IsWhiteSpace(S[I])) *D++ = S[I];
   } else if (Options.IgnoreWsAmount) {
     bool InRun = false;
     for (qsizetype I = Begin; I < End; ++I) {
       if (IsWhiteSpace(S[I])) {
-        if (!InRun) Out.push_back(u' ');
+        if (!InRun) *D++ = u' ';
         InRun = true;
       } else {
-        Out.push_back(S[I]);
+        *D++ = S[I];
         InRun = false;
       }
     }
   } else {
-    Out.assign(S + Begin, S + End);
+    D = std::copy(S + Begin, S + End, D);
   }
+  Out.resize(std::size_t(D - First));
 
   if (Options.IgnoreBlankLines && IsBlankLine(QStringView(Out.data(), qsizetype(Out.size())))) Out.clear();
 

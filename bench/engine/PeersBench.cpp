@@ -128,6 +128,10 @@ const TMode Modes[] = {
     {"-w", "--ignore-all-space", "-w", "-w"},
 };
 
+// Pairs of at most this many lines are run at least SmallPairRuns times.
+constexpr int SmallPairLines = 20000;
+constexpr int SmallPairRuns = 15;
+
 // A run that takes longer is stopped: some peers take hours on some pairs.
 constexpr double TimeLimitSeconds = 120;
 
@@ -212,7 +216,9 @@ int main(int argc, char** argv) {
     };
   }
 
-  std::printf("%d runs per figure: median wall time [s], largest peak RSS [MB] (GNU time %%M)\n", Runs);
+  std::printf("%d runs per figure (%d for pairs of up to %d lines): median wall time [s], largest peak RSS [MB] "
+              "(GNU time %%M)\n",
+              Runs, std::max(Runs, SmallPairRuns), SmallPairLines);
   std::printf("ours: %s --changes [--ignore-case | --ignore-all-space] LEFT RIGHT\n", Tool.c_str());
   std::printf("git:  %s diff --no-index --minimal --ignore-cr-at-eol [-w] LEFT RIGHT (git has no ignore-case)\n",
               Git.c_str());
@@ -232,15 +238,18 @@ int main(int argc, char** argv) {
     }
     const std::string L = LeftPath.toStdString();
     const std::string R = RightPath.toStdString();
+    // Pairs that take milliseconds are run more often: one late start of a
+    // process on a busy machine moves a median of three.
+    const int PairRuns = Pair.Lines <= SmallPairLines ? std::max(Runs, SmallPairRuns) : Runs;
     for (const TMode& Mode : Modes) {
-      const TFigures Ours = Measure(Runs, Command({Tool, "--changes"}, Mode.Ours, L, R), Report);
+      const TFigures Ours = Measure(PairRuns, Command({Tool, "--changes"}, Mode.Ours, L, R), Report);
       std::optional<TFigures> GitFigures, DiffFigures;
       if (Mode.Git)
-        GitFigures = Measure(Runs, Command({Git, "diff", "--no-index", "--minimal", "--ignore-cr-at-eol"}, *Mode.Git,
+        GitFigures = Measure(PairRuns, Command({Git, "diff", "--no-index", "--minimal", "--ignore-cr-at-eol"}, *Mode.Git,
                                            L, R),
                              Report);
       if (Mode.Diff)
-        DiffFigures = Measure(Runs, Command({Diff, "--minimal", "--strip-trailing-cr"}, *Mode.Diff, L, R), Report);
+        DiffFigures = Measure(PairRuns, Command({Diff, "--minimal", "--strip-trailing-cr"}, *Mode.Diff, L, R), Report);
       const TFigures& Peer = GitFigures ? *GitFigures : *DiffFigures;
       char Ratios[64];
       if (Peer.TimedOut)  // below ours / the limit
