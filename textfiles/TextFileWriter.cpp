@@ -125,12 +125,19 @@ void SaveTextFile(const QString& FileName, const QStringList& Lines, TTextEncodi
     throw ECommandError(Translate("Not enough memory to write file \"%1\".").arg(DisplayName(FileName)));
   }
   QSaveFile File(FileName);
-  if (!File.open(QIODevice::WriteOnly))
+  // Unbuffered: every write reaches the file at once, so a failure is seen
+  // where it happens.
+  if (!File.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
     throw ECommandError(Translate("Cannot create file \"%1\". %2").arg(DisplayName(FileName), File.errorString()));
-  // A short write, a failed flush or a failed commit leaves the old file in
-  // place; QSaveFile removes its temporary file. The flush is checked on its
-  // own: a text smaller than the file's write buffer reaches the disk only
-  // there, and commit() does not report that failure.
-  if (File.write(Bytes) != Bytes.size() || !File.flush() || !File.commit())
+  // A write that stops short (a full disk) is followed by one more for the
+  // rest, which fails with the system's reason. A failed write or commit
+  // leaves the old file in place; QSaveFile removes its temporary file.
+  qint64 Written = 0;
+  while (Written < Bytes.size()) {
+    const qint64 Step = File.write(Bytes.constData() + Written, Bytes.size() - Written);
+    if (Step <= 0) break;
+    Written += Step;
+  }
+  if (Written != Bytes.size() || !File.commit())
     throw ECommandError(Translate("Cannot write file \"%1\". %2").arg(DisplayName(FileName), File.errorString()));
 }

@@ -11,7 +11,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -181,14 +183,16 @@ TEST_F(TextFileWriterTest, AWriteThatFailsPartWayKeepsTheOldFile) {
         SaveTextFile(Target, Text, TTextEncoding::Utf8, false);
       } catch (const ECommandError& Error) {
         const bool Named = Error.Message().startsWith(QStringLiteral("Cannot write file \""));
-        _exit(Named ? 0 : 4);
+        // The reason is the system's, not "Unknown error".
+        const bool Reason = Error.Message().contains(QString::fromLocal8Bit(std::strerror(EFBIG)));
+        _exit(!Named ? 4 : Reason ? 0 : 5);
       }
       _exit(2);  // reported success
     }
     int Status = 0;
     ASSERT_EQ(waitpid(Child, &Status, 0), Child);
     ASSERT_TRUE(WIFEXITED(Status));
-    EXPECT_EQ(WEXITSTATUS(Status), 0) << "2: success reported; 3: no limit; 4: wrong message";
+    EXPECT_EQ(WEXITSTATUS(Status), 0) << "2: success reported; 3: no limit; 4: wrong message; 5: no reason";
     EXPECT_EQ(ReadAll(Target), Old);
     EXPECT_EQ(QDir(FDir.path()).entryList(QDir::Files), QStringList{QStringLiteral("target.txt")});
 
