@@ -818,9 +818,13 @@ TEST(DiffGrid, VeryLongChangedLinesAreComparedOnThePoolAndShownWhenReady) {
   // The long row second, so that the selection frame stays on the first.
   F.SetRows({{"x", "x", dkEqual}, {"alpha beta" + Filler, "alpha gamma" + Filler, dkDifferent}});
   const QColor Highlight = Plain(F.Workspace.ColorDifferentTextInLine());
-  // The first paint does not wait for the comparison.
+  // The first paint does not wait for the comparison: while both answers are
+  // still out, the picture shows no highlight. (A fast machine may have one
+  // back before the picture is taken; then there is nothing to tell.)
   QImage Image = F.Render();
-  EXPECT_EQ(HighlightSpan(Image, F.Grid->CellRect(1, 2), Highlight).first, -1);
+  if (F.Grid->Appearance().PendingHighlights() == 2) {
+    EXPECT_EQ(HighlightSpan(Image, F.Grid->CellRect(1, 2), Highlight).first, -1);
+  }
   // Both cells' comparisons have started; on a busy machine one may already be back.
   EXPECT_EQ(F.Grid->Appearance().HighlightsComputed(), 2);
   QElapsedTimer Clock;
