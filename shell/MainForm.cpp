@@ -380,4 +380,7 @@ void TfrmMain::TranslateMainForm() {
     std::visit([&](auto Member) { TranslateControl(this->*Member, Control); }, Control.Member);
   SetGettingStartedText();
   ShowEncodings();  // its caption is translated too
+  // Assistive technology names the path boxes by their side.
+  cmbLeft->setAccessibleName(Translate(QStringLiteral("Left")));
+  cmbRight->setAccessibleName(Translate(QStringLiteral("Right")));
 }

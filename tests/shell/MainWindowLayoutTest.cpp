@@ -5,6 +5,7 @@
 #include "MainForm.h"
 #include "WindowTestSupport.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
@@ -120,6 +121,18 @@ TEST_F(MainWindow, TabWalksThePathRowFromLeftToRight) {
     ASSERT_NE(Focused, nullptr);
     EXPECT_TRUE(Focused == Next || Next->isAncestorOf(Focused))
         << Next->objectName().toStdString() << " expected, " << Focused->objectName().toStdString() << " has focus";
+  }
+}
+
+// A screen reader names each path box by its side, empty or filled, not
+// only by the path typed in it.
+TEST_F(MainWindow, ThePathBoxesAreNamedByTheirSide) {
+  const std::pair<QComboBox*, QString> Boxes[] = {{Form->cmbLeft, QStringLiteral("Left")},
+                                                  {Form->cmbRight, QStringLiteral("Right")}};
+  for (const auto& [Box, Side] : Boxes) {
+    QAccessibleInterface* Readable = QAccessible::queryAccessibleInterface(Box);
+    ASSERT_NE(Readable, nullptr);
+    EXPECT_EQ(Readable->text(QAccessible::Name), Side);
   }
 }
 
