@@ -117,6 +117,16 @@ qsizetype CountAnsiUnmappable(const QStringList& Lines) {
   return Count;
 }
 
+bool WriteAllBytes(QIODevice& File, const QByteArray& Bytes) {
+  qint64 Written = 0;
+  while (Written < Bytes.size()) {
+    const qint64 Step = File.write(Bytes.constData() + Written, Bytes.size() - Written);
+    if (Step <= 0) return false;
+    Written += Step;
+  }
+  return true;
+}
+
 void SaveTextFile(const QString& FileName, const QStringList& Lines, TTextEncoding Encoding, bool HasBOM) {
   QByteArray Bytes;
   try {
@@ -129,15 +139,8 @@ void SaveTextFile(const QString& FileName, const QStringList& Lines, TTextEncodi
   // where it happens.
   if (!File.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
     throw ECommandError(Translate("Cannot create file \"%1\". %2").arg(DisplayName(FileName), File.errorString()));
-  // A write that stops short (a full disk) is followed by one more for the
-  // rest, which fails with the system's reason. A failed write or commit
-  // leaves the old file in place; QSaveFile removes its temporary file.
-  qint64 Written = 0;
-  while (Written < Bytes.size()) {
-    const qint64 Step = File.write(Bytes.constData() + Written, Bytes.size() - Written);
-    if (Step <= 0) break;
-    Written += Step;
-  }
-  if (Written != Bytes.size() || !File.commit())
+  // A failed write or commit leaves the old file in place; QSaveFile removes
+  // its temporary file.
+  if (!WriteAllBytes(File, Bytes) || !File.commit())
     throw ECommandError(Translate("Cannot write file \"%1\". %2").arg(DisplayName(FileName), File.errorString()));
 }

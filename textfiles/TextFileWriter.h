@@ -9,6 +9,8 @@
 #include <QString>
 #include <QStringList>
 
+class QIODevice;
+
 // Whether a side read in Encoding, with or without a byte-order mark, is
 // written with a preamble: UTF-8 only when it had one, UTF-16 always, ANSI never.
 bool WritesPreamble(TTextEncoding Encoding, bool HasBOM);
@@ -20,6 +22,11 @@ QByteArray EncodeTextFile(const QStringList& Lines, TTextEncoding Encoding, bool
 // How many characters (code points) of Lines the ANSI code page cannot hold,
 // so that saving in ANSI writes another character in their place.
 qsizetype CountAnsiUnmappable(const QStringList& Lines);
+
+// Writes all of Bytes to File, opened unbuffered; a write that stops short
+// (a full disk) is followed by one for the rest, which fails with the
+// system's reason in File's errorString(). True when everything was written.
+bool WriteAllBytes(QIODevice& File, const QByteArray& Bytes);
 
 // Writes the lines to FileName through a temporary file and an atomic
 // replace. Throws ECommandError, naming the file and the system's reason,

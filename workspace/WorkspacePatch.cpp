@@ -4,6 +4,7 @@
 #include "CommandError.h"
 #include "LineEndStyle.h"
 #include "PatchExport.h"
+#include "TextFileWriter.h"
 #include "Translate.h"
 
 #include <QFileInfo>
@@ -42,7 +43,6 @@ QByteArray TWorkspace::ComparisonAsPatch() {
 void TWorkspace::SaveComparisonAsPatch(const QString& FileName) {
   const QByteArray Patch = ComparisonAsPatch();
   QSaveFile File(FileName);
-  if (!File.open(QIODevice::WriteOnly) || File.write(Patch) != Patch.size() || !File.flush() ||
-      !File.commit())
+  if (!File.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || !WriteAllBytes(File, Patch) || !File.commit())
     throw ECommandError(Translate(QStringLiteral("Cannot write file \"%1\". %2")).arg(FileName, File.errorString()));
 }

@@ -9,7 +9,9 @@
 #include <QFile>
 #include <QProcess>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -90,15 +92,16 @@ TEST_F(WorkspacePatchTest, RefusedInFolderModeAndReportsAFailedWrite) {
     if (setrlimit(RLIMIT_FSIZE, &Limit) != 0) _exit(3);
     try {
       W.SaveComparisonAsPatch(Earlier);
-    } catch (const ECommandError&) {
-      _exit(0);
+    } catch (const ECommandError& Error) {
+      // The reason is the system's, not "Unknown error".
+      _exit(Error.Message().contains(QString::fromLocal8Bit(std::strerror(EFBIG))) ? 0 : 4);
     }
     _exit(2);  // reported success
   }
   int Status = 0;
   ASSERT_EQ(waitpid(Child, &Status, 0), Child);
   ASSERT_TRUE(WIFEXITED(Status));
-  EXPECT_EQ(WEXITSTATUS(Status), 0) << "2: success reported; 3: no limit";
+  EXPECT_EQ(WEXITSTATUS(Status), 0) << "2: success reported; 3: no limit; 4: no reason";
   QFile Kept(Earlier);
   ASSERT_TRUE(Kept.open(QIODevice::ReadOnly));
   EXPECT_EQ(Kept.readAll(), QByteArray("old patch\n"));
