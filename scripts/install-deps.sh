@@ -7,7 +7,7 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config git
   qt6-base-dev qt6-base-dev-tools qt6-base-private-dev qt6-svg-dev libqt6svg6-dev libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  diffutils patch fonts-liberation xvfb xauth qt6-translations-l10n
+  diffutils patch fonts-liberation xvfb xauth qt6-translations-l10n python3
   openssl
   g++-mingw-w64-x86-64-posix wine wine64 nsis
 )
