@@ -53,7 +53,9 @@ PLATFORM_TEXTS = (
 )
 PLATFORM_PIECES = _SIGNATURE + [_NOT_DELETED, "The downloaded installer could not be started."]
 
-_ESCAPES = {"n": "\n", "t": "\t", "r": "\r", "\\": "\\", '"': '"', "'": "'", "?": "?", "0": "\0"}
+_CHARACTER = re.compile(r"'(?:[^'\\\n]|\\.)+'")
+_ESCAPES = {"n": "\n", "t": "\t", "r": "\r", "\\": "\\", '"': '"', "'": "'", "?": "?", "a": "\a", "b": "\b",
+            "f": "\f", "v": "\v"}
 
 # A string literal with an optional prefix (u, u8, L, U); raw strings are not used for texts.
 _LITERAL = re.compile(r'(?:u8|u|U|L)?"((?:[^"\\\n]|\\.)*)"')
@@ -68,10 +70,15 @@ def unescape(body):
             i += 1
             continue
         e = body[i + 1]
-        if e == "x":
-            m = re.match(r"[0-9a-fA-F]+", body[i + 2:])
+        if e in "xuU":
+            digits = {"x": r"[0-9a-fA-F]+", "u": r"[0-9a-fA-F]{4}", "U": r"[0-9a-fA-F]{8}"}[e]
+            m = re.match(digits, body[i + 2:])
             out.append(chr(int(m.group(0), 16)))
             i += 2 + len(m.group(0))
+        elif e in "01234567":
+            m = re.match(r"[0-7]{1,3}", body[i + 1:])
+            out.append(chr(int(m.group(0), 8)))
+            i += 1 + len(m.group(0))
         elif e in _ESCAPES:
             out.append(_ESCAPES[e])
             i += 2
@@ -114,6 +121,11 @@ def balanced_argument(text, open_paren):
         c = text[i]
         if c == '"':
             m = _LITERAL.match(text, i)
+            i = m.end() if m else i + 1
+            continue
+        if c == "'":
+            # A character literal such as '(' does not count.
+            m = _CHARACTER.match(text, i)
             i = m.end() if m else i + 1
             continue
         if c == "(":
