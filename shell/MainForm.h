@@ -217,6 +217,8 @@ class TfrmMain : public QMainWindow, public IWorkspaceView {
   void dragEnterEvent(QDragEnterEvent* Event) override;
   void dropEvent(QDropEvent* Event) override;
   void showEvent(QShowEvent* Event) override;
+  // Asks before unsaved edits are dropped with the window.
+  void closeEvent(QCloseEvent* Event) override;
 
  private:
   void CreateToolBar();

@@ -8,6 +8,7 @@
 #include "ShellOpen.h"
 #include "Translate.h"
 
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
@@ -111,6 +112,19 @@ void TfrmMain::btnBrowseRightClick() { BrowseInto(cmbRight, dlgopen2, Translate(
 void TfrmMain::btnInfoClick() { ShowMessage(TMessageKind::Information, AboutText()); }
 
 void TfrmMain::mmExitClick() { close(); }
+
+void TfrmMain::closeEvent(QCloseEvent* Event) {
+  // Closing would drop edits that were never saved: ask first, as a new
+  // comparison does. Cancel keeps the window and the edits.
+  if (FWorkspace.IsEditingCell()) RunCommand([this] { FWorkspace.CommitCellEdit(true); });
+  if (FWorkspace.UnsavedChanges() &&
+      !ShowMessage(TMessageKind::Confirmation, Translate(QStringLiteral("Exit the program?")) + QLatin1Char('\n') +
+                                                   Translate(QStringLiteral("Current changes will be lost.")))) {
+    Event->ignore();
+    return;
+  }
+  QMainWindow::closeEvent(Event);
+}
 
 void TfrmMain::mmSavePatchClick() {
   RunCommand([&] {

@@ -256,14 +256,37 @@ TEST_F(MainWindow, UnsavedChangesAreConfirmedAndCancelLeavesEverything) {
   EXPECT_FALSE(Form->Workspace().UnsavedChanges());
 }
 
-TEST_F(MainWindow, ExitClosesWithoutAskingEvenWithUnsavedChanges) {
+TEST_F(MainWindow, ExitAsksOnlyWhileChangesAreUnsaved) {
   CompareFixtures();
   Mutable(Form->Workspace()).FUnsavedChanges = true;
+  {
+    // Cancel keeps the window and its edits.
+    TMessageBoxAnswerer Answerer(QMessageBox::Cancel);
+    Form->mmExit->trigger();
+    QApplication::processEvents();
+    ASSERT_EQ(Answerer.Seen().size(), 1u);
+    EXPECT_EQ(Answerer.Seen()[0].Text, QStringLiteral("Exit the program?\nCurrent changes will be lost."));
+    EXPECT_EQ(Answerer.Seen()[0].Buttons.size(), 2);
+    EXPECT_TRUE(Answerer.Seen()[0].Buttons.contains(QMessageBox::Yes));
+    EXPECT_TRUE(Answerer.Seen()[0].Buttons.contains(QMessageBox::Cancel));
+    EXPECT_TRUE(Form->isVisible());
+    EXPECT_TRUE(Form->Workspace().UnsavedChanges());
+  }
+  {
+    TMessageBoxAnswerer Answerer(QMessageBox::Yes);
+    Form->mmExit->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(Answerer.Seen().size(), 1u);
+    EXPECT_FALSE(Form->isVisible());
+  }
+  // Nothing unsaved: no question.
+  Form->show();
+  Mutable(Form->Workspace()).FUnsavedChanges = false;
   TMessageBoxAnswerer Answerer;
-  Form->mmExit->trigger();
+  Form->close();
   QApplication::processEvents();
-  EXPECT_FALSE(Form->isVisible());
   EXPECT_TRUE(Answerer.Seen().empty());
+  EXPECT_FALSE(Form->isVisible());
 }
 
 TEST(ProgramEntry, AnErrorEscapingAHandlerIsShownAndTheProgramGoesOn) {
