@@ -21,16 +21,9 @@ bool TWorkspace::ExtractSide(const QString& Path, QStringList& Lines, TTextEncod
 void TWorkspace::CompareComplexDocuments(const QString& LeftPath, const QString& RightPath) {
   if (!CheckTwoFiles(LeftPath, RightPath)) return;
   EnterTextMode();
-  FUnsavedChanges = false;
-  ClearUndoStack();
-  ++FDiffRecomputeJobId;
-  FLeftLines.clear();
-  FRightLines.clear();
   // The grid must not show the old rows over the emptied lists while the
   // server is asked.
-  FDiffItems.clear();
-  FDiffItemsStale = false;
-  FillGrid();
+  ClearContentsForNewComparison();
 
   // Both sides are always tried, so the report can name each outcome.
   QString LeftError, RightError;

@@ -77,18 +77,9 @@ void TWorkspace::EnterTextMode() {
   for (const TWorkspaceCommand Command : ContentCommands) FView.SetCommandEnabled(Command, true);
 }
 
-void TWorkspace::CompareTextFiles(const QString& LeftPath, const QString& RightPath) {
-  if (!CheckTwoFiles(LeftPath, RightPath)) return;
-  EnterTextMode();
+void TWorkspace::ClearContentsForNewComparison() {
   ClearUndoStack();
   ++FDiffRecomputeJobId;
-
-  // The old result goes together with the old texts, and the grid is told at
-  // once: should a read below fail, the workspace holds whatever was loaded
-  // (possibly the left side only) and no rows, so no row can point past the
-  // line lists. The old texts are not kept for that case because
-  // FUnsavedChanges is cleared below, and keeping edited texts without the
-  // flag would let the next comparison drop them without asking.
   FLeftLines.clear();
   FRightLines.clear();
   FDiffItems.clear();
@@ -97,6 +88,16 @@ void TWorkspace::CompareTextFiles(const QString& LeftPath, const QString& RightP
   FRightFileName.clear();
   FillGrid();
   FUnsavedChanges = false;
+}
+
+void TWorkspace::CompareTextFiles(const QString& LeftPath, const QString& RightPath) {
+  if (!CheckTwoFiles(LeftPath, RightPath)) return;
+  EnterTextMode();
+  // Should a read below fail, the workspace holds whatever was loaded
+  // (possibly the left side only) and no rows. The old texts are not kept
+  // for that case because the unsaved state is cleared, and keeping edited
+  // texts without it would let the next comparison drop them without asking.
+  ClearContentsForNewComparison();
 
   try {
     FLeftEncName.clear();

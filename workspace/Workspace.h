@@ -218,6 +218,10 @@ class TWorkspace {
   bool CheckTwoFiles(const QString& LeftPath, const QString& RightPath);
   // Hides the getting-started panel, leaves folder mode and enables the content commands.
   void EnterTextMode();
+  // Drops the old texts, result, undo snapshots and file names before new
+  // contents are read, and tells the grid at once, so no row can point past
+  // the emptied lists while they are read; the job number advances first.
+  void ClearContentsForNewComparison();
   // Extracts one side; on success its lines and encoding fields are replaced.
   bool ExtractSide(const QString& Path, QStringList& Lines, TTextEncoding& Encoding, bool& HasBOM, QString& EncName,
                    QString& Error);

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -33,6 +34,17 @@ inline double Median(std::vector<double> Values) {
 
 // Source-like text: indented statements, braces, blank lines and comments,
 // with the repetition real code has.
+// Median seconds of Runs calls.
+inline double TimeMedian(int Runs, const std::function<void()>& Body) {
+  std::vector<double> Seconds;
+  for (int R = 0; R < Runs; ++R) {
+    const auto Start = std::chrono::steady_clock::now();
+    Body();
+    Seconds.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count());
+  }
+  return Median(Seconds);
+}
+
 inline QStringList GenerateSource(std::mt19937& Rng, int Lines) {
   static const char* const Common[] = {"}", "", "  }", "    return 0;", "  {", "{", "    break;", "#endif"};
   static const char* const Words[] = {"count", "index", "value", "buffer", "result", "item", "node", "size"};

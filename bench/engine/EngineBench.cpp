@@ -27,17 +27,6 @@ namespace {
 
 using namespace BenchSupport;
 
-// Median seconds of Runs calls.
-double TimeMedian(int Runs, const std::function<void()>& Body) {
-  std::vector<double> Seconds;
-  for (int R = 0; R < Runs; ++R) {
-    const auto Start = TClock::now();
-    Body();
-    Seconds.push_back(std::chrono::duration<double>(TClock::now() - Start).count());
-  }
-  return Median(Seconds);
-}
-
 struct TProcessFigures {
   double MedianSeconds = 0;
   int Status = -1;

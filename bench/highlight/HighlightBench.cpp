@@ -7,6 +7,7 @@
 //
 // Usage: bench_highlight [runs]   (default 5 timed runs per figure)
 
+#include "BenchSupport.h"
 #include "InlineHighlights.h"
 #include "TokenTableOracle.h"
 
@@ -24,18 +25,8 @@
 
 namespace {
 
-using TClock = std::chrono::steady_clock;
+using BenchSupport::TimeMedian;
 
-double TimeMedian(int Runs, const std::function<void()>& Body) {
-  std::vector<double> Seconds;
-  for (int R = 0; R < Runs; ++R) {
-    const auto Start = TClock::now();
-    Body();
-    Seconds.push_back(std::chrono::duration<double>(TClock::now() - Start).count());
-  }
-  std::sort(Seconds.begin(), Seconds.end());
-  return Seconds[Seconds.size() / 2];
-}
 
 double PeakMegabytes() {
   rusage Usage{};

@@ -1,7 +1,7 @@
 #include "UpdateServer.h"
 
 #include "AppInfo.h"
-#include "UserStringValue.h"
+#include "ServerAddressValue.h"
 
 #ifndef VELMARCH_INSTALLER_PUBLISHER
 #define VELMARCH_INSTALLER_PUBLISHER "Halvorn Software"
@@ -10,13 +10,8 @@
 QString DefaultUpdateServerAddress() { return QStringLiteral("https://www.velmarch.app"); }
 
 QUrl UpdateServerFromValue(const QString& Value) {
-  const QString Trimmed = Value.trimmed();
-  if (Trimmed.isEmpty()) return {};
-  QUrl Address(Trimmed, QUrl::StrictMode);
-  const QString Scheme = Address.scheme().toLower();
-  if (!Address.isValid() || (Scheme != QLatin1String("http") && Scheme != QLatin1String("https")) ||
-      Address.host().isEmpty() || Address.hasQuery() || Address.hasFragment())
-    return {};
+  QUrl Address = HttpAddressFromValue(Value);
+  if (!Address.isValid() || Address.hasQuery() || Address.hasFragment()) return {};
   QString Path = Address.path();
   while (Path.endsWith(QLatin1Char('/'))) Path.chop(1);
   Address.setPath(Path);
@@ -24,11 +19,7 @@ QUrl UpdateServerFromValue(const QString& Value) {
 }
 
 QUrl UpdateServerAddress() {
-  std::u16string Stored;
-  if (platform::ReadUserStringValue(ApplicationTitle().toStdU16String(), UpdateServerValueName, Stored) ==
-      platform::UserValueRead::Found)
-    return UpdateServerFromValue(QString::fromStdU16String(Stored));
-  return UpdateServerFromValue(DefaultUpdateServerAddress());
+  return UpdateServerFromValue(StoredUserValue(UpdateServerValueName).value_or(DefaultUpdateServerAddress()));
 }
 
 QUrl UpdateServerPage(const QUrl& Base, const QString& Path) {
