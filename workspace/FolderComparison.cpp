@@ -149,6 +149,20 @@ TFolderComparison CompareFolderTrees(const QString& LeftRoot, const QString& Rig
   return MergeFolderFiles(LeftFiles.get(), RightFiles.get());
 }
 
+TFolderComparison CompareFolderTrees(const QString& LeftRoot, const QString& RightRoot,
+                                     const TFolderCompareOptions& Options, TFolderCompareControl& Control) {
+  (void)Options;
+  TFolderFiles LeftFiles = EnumerateFolderFiles(LeftRoot, &Control.FilesFound);
+  if (Control.Cancelled.load()) return {};
+  TFolderFiles RightFiles = EnumerateFolderFiles(RightRoot, &Control.FilesFound);
+  if (Control.Cancelled.load()) return {};
+  return MergeFolderFiles(LeftFiles, RightFiles);
+}
+
+QString FolderCompareProgressText(const TFolderCompareControl& Control) {
+  return FolderWalkProgressText(qsizetype(Control.FilesFound.load(std::memory_order_relaxed)));
+}
+
 QString FolderStatusText(const TFolderComparison& Comparison) {
   return FormatText(Translate(QStringLiteral("Compared %d files (left folder, including subfolders) vs %d files (right "
                                              "folder, including subfolders).")),

@@ -69,6 +69,31 @@ TFolderComparison MergeFolderFiles(const TFolderFiles& Left, const TFolderFiles&
 TFolderComparison CompareFolderTrees(const QString& LeftRoot, const QString& RightRoot,
                                      const TFolderWalkProgress& Progress = {}, TFolderWalkPace Pace = {});
 
+// Shared by a folder comparison running on a worker thread and the window
+// that waits for it: the window reads the progress from a timer and may ask
+// the comparison to stop.
+struct TFolderCompareControl {
+  std::atomic<std::size_t> FilesFound{0};      // files listed so far, both trees
+  std::atomic<std::size_t> PairsCompared{0};   // pairs of equal size whose contents were compared
+  std::atomic<std::size_t> PairsToCompare{0};  // pairs of equal size to compare (known once listed)
+  std::atomic<bool> Cancelled{false};          // set by the window; the comparison ends soon
+};
+
+struct TFolderCompareOptions {
+  bool CompareContents = true;  // pairs of equal size are compared byte for byte
+};
+
+// The whole folder comparison on the calling thread (a worker, never the
+// user-interface thread): walks both trees, matches them and, with
+// CompareContents, compares the contents of pairs of equal size. Returns
+// early, with a result to be discarded, once Control.Cancelled is set.
+TFolderComparison CompareFolderTrees(const QString& LeftRoot, const QString& RightRoot,
+                                     const TFolderCompareOptions& Options, TFolderCompareControl& Control);
+
+// The status line while a folder comparison runs: the files found, then the
+// pairs compared.
+QString FolderCompareProgressText(const TFolderCompareControl& Control);
+
 // "Compared %d files (left folder, ...) vs %d files (right folder, ...)." translated and filled.
 QString FolderStatusText(const TFolderComparison& Comparison);
 // The status line while a long walk runs.
