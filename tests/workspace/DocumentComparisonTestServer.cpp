@@ -44,7 +44,9 @@ void TStandInTika::Read(QTcpSocket* Socket) {
     if (Line.toLower().startsWith("content-length:")) Length = Line.mid(15).trimmed().toLongLong();
   if (Buffer.size() < HeaderEnd + 4 + Length) return;
   Requests << Buffer;
-  const TAnswer Answer = Answers.isEmpty() ? Text(QStringLiteral("unscripted")) : Answers.takeFirst();
+  const TAnswer Answer = AnswerFor          ? AnswerFor(Buffer)
+                         : Answers.isEmpty() ? Text(QStringLiteral("unscripted"))
+                                             : Answers.takeFirst();
   switch (Answer.Kind) {
     case TAnswer::Reply:
       Socket->write(Answer.Bytes);

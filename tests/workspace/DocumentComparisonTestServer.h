@@ -10,6 +10,8 @@
 #include <QTcpSocket>
 #include <QUrl>
 
+#include <functional>
+
 class TStandInTika : public QObject {
  public:
   struct TAnswer {
@@ -28,6 +30,9 @@ class TStandInTika : public QObject {
   QUrl Url() const;
 
   QList<TAnswer> Answers;     // taken in order, one per request
+  // When set, chooses each request's answer instead (requests sent at the
+  // same time may arrive in either order).
+  std::function<TAnswer(const QByteArray& Request)> AnswerFor;
   QList<QByteArray> Requests; // every complete request as received
 
  private:
