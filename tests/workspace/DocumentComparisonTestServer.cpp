@@ -1,6 +1,7 @@
 #include "DocumentComparisonTestServer.h"
 
 #include <QHostAddress>
+#include <QTimer>
 
 #include <sys/socket.h>
 
@@ -49,6 +50,13 @@ void TStandInTika::Read(QTcpSocket* Socket) {
                                              : Answers.takeFirst();
   switch (Answer.Kind) {
     case TAnswer::Reply:
+      if (Answer.DelayMs > 0) {
+        QTimer::singleShot(Answer.DelayMs, Socket, [Socket, Bytes = Answer.Bytes] {
+          Socket->write(Bytes);
+          Socket->disconnectFromHost();
+        });
+        break;
+      }
       Socket->write(Answer.Bytes);
       Socket->disconnectFromHost();
       break;

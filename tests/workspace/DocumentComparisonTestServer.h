@@ -17,12 +17,18 @@ class TStandInTika : public QObject {
   struct TAnswer {
     enum TKind { Reply, Silence, ResetMidAnswer } Kind = Reply;
     QByteArray Bytes;  // the whole answer (Reply), or what is sent before the reset
+    int DelayMs = 0;   // a Reply is sent this long after the request
   };
   // A success status with Text as a UTF-8 body.
   static TAnswer Text(const QString& Text);
   // A status line and no body.
   static TAnswer Status(const QByteArray& StatusLine);
   static TAnswer Silence() { return {TAnswer::Silence, {}}; }
+  // Answer, sent only DelayMs after the request has arrived.
+  static TAnswer After(int DelayMs, TAnswer Answer) {
+    Answer.DelayMs = DelayMs;
+    return Answer;
+  }
   // The status and headers of a longer body, part of the body, then a reset.
   static TAnswer ResetMidAnswer();
 
