@@ -383,4 +383,7 @@ void TfrmMain::TranslateMainForm() {
   // Assistive technology names the path boxes by their side.
   cmbLeft->setAccessibleName(Translate(QStringLiteral("Left")));
   cmbRight->setAccessibleName(Translate(QStringLiteral("Right")));
+  // Not left to the language-change event: Qt sends none when neither
+  // language has a Qt translation.
+  OverviewMap->UpdateAccessibleText();
 }

@@ -247,6 +247,9 @@ class TfrmMain : public QMainWindow, public IWorkspaceView {
   void ApplyOptionsColoursAndGrid(const TSettingsValues& Values, bool ApplyLineNumbers);
   bool PlaceAtStoredBounds();
   void BuildLanguageMenu();
+  // New file dialogs after a switch of language: Qt's dialog names its
+  // places and writes sizes and dates in the language it was made in.
+  void RenewFileDialogs();
 
   void ResizeStep();
   void LayOutClientArea();
