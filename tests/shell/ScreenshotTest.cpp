@@ -23,6 +23,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFontDatabase>
 #include <QHash>
 #include <QLabel>
 #include <QMenu>
@@ -34,6 +35,9 @@
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <map>
+#include <string>
 
 namespace {
 
@@ -283,8 +287,15 @@ TEST(Screenshot, EveryLanguageShowsItsTextsWhole) {
     }
   } BackToSource;
   const TFiveDigitPair Pair;
+  // Without fonts for them, these scripts are drawn as boxes
+  // (scripts/install-deps.sh installs fonts-nanum and fonts-wqy-microhei).
+  const std::map<std::string, QFontDatabase::WritingSystem> Scripts = {
+      {"cn", QFontDatabase::SimplifiedChinese}, {"jp", QFontDatabase::Japanese}, {"kr", QFontDatabase::Korean}};
   for (int Column = 0; Column < LanguageCount(); ++Column) {
     const std::string Code = LanguageCodeOf(Column).toStdString();
+    if (Scripts.count(Code)) {
+      EXPECT_FALSE(QFontDatabase::families(Scripts.at(Code)).isEmpty()) << Code << ": no font";
+    }
     SelectLanguage(Column);
     ApplyLanguageLayoutDirection();
     TfrmMain Form;
