@@ -105,6 +105,7 @@ void TfrmMain::ApplyOptionsColoursAndGrid(const TSettingsValues& V, bool ApplyLi
   if (ApplyLineNumbers) {
     grdDiff->SetColWidth(0, V.ShowLineNumbers ? LineNumberColumnWidth : 0);
     StaticText1->setVisible(V.ShowLineNumbers);
+    FitLineNumberColumnToLabel();
   }
   grdDiff->SetShowHorzLines(V.ShowGridLines);
   QFont Font = grdDiff->font();

@@ -90,6 +90,7 @@ void TfrmMain::SetStatusText(const QString& Text) {
   QString Line = Text;
   Line.replace(QLatin1Char('\n'), QLatin1Char(' '));
   lblStatus->setText(Line);
+  FitStatusLine();
 }
 
 QString TfrmMain::StatusText() const { return lblStatus->text(); }
