@@ -254,8 +254,14 @@ class TfrmMain : public QMainWindow, public IWorkspaceView {
   void ApplyOptionsColoursAndGrid(const TSettingsValues& Values, bool ApplyLineNumbers);
   bool PlaceAtStoredBounds();
   void BuildLanguageMenu();
+  // New file dialogs after a switch of language: Qt's dialog names its
+  // places and writes sizes and dates in the language it was made in.
+  void RenewFileDialogs();
 
   void ResizeStep();
+  // Widens column 0 where the path row's label needs more room in the
+  // interface language.
+  void FitLineNumberColumnToLabel();
   void LayOutClientArea();
   // Tells the overview strip which rows the grid shows.
   void UpdateOverviewView();
@@ -268,6 +274,9 @@ class TfrmMain : public QMainWindow, public IWorkspaceView {
   void UpdatePathHistory(QComboBox* PathBox, const QString& Path, TPathHistoryMode Mode);
   // The status bar's note of each side's encoding after a text or document comparison.
   void ShowEncodings();
+  // Shares the status line between the status text and the encodings note:
+  // the status text first, the note in what is left (cut at its end).
+  void FitStatusLine();
   // The window and each path box take dropped files and folders.
   void AcceptDroppedPaths();
   void BrowseInto(QComboBox* PathBox, QFileDialog* Dialog, const QString& Caption);

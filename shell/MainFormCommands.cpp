@@ -90,6 +90,7 @@ void TfrmMain::ShowEncodings() {
                               .arg(FWorkspace.LeftEncName(), FWorkspace.RightEncName()));
   }
   lblEncodings->setAccessibleName(lblEncodings->text());
+  FitStatusLine();
 }
 
 void TfrmMain::btnCompareClick() { RunComparison(TComparisonCommand::Automatic); }

@@ -105,6 +105,7 @@ void TfrmMain::ApplyOptionsColoursAndGrid(const TSettingsValues& V, bool ApplyLi
   if (ApplyLineNumbers) {
     grdDiff->SetColWidth(0, V.ShowLineNumbers ? LineNumberColumnWidth : 0);
     StaticText1->setVisible(V.ShowLineNumbers);
+    FitLineNumberColumnToLabel();
   }
   grdDiff->SetShowHorzLines(V.ShowGridLines);
   QFont Font = grdDiff->font();
@@ -200,6 +201,30 @@ void TfrmMain::LanguageMenuClick(QAction* Entry) {
   SaveCurrentLanguage();
   ApplyLanguageLayoutDirection();
   TranslateMainForm();
+  RenewFileDialogs();
+}
+
+void TfrmMain::RenewFileDialogs() {
+  // Each dialog's folder and the folder the settings file keeps for it go over.
+  struct TKept {
+    QFileDialog*& Dialog;
+    QString Directory;
+    QVariant Initial;
+  };
+  TKept Kept[] = {{dlgOpen1, {}, {}}, {dlgopen2, {}, {}}, {dlgSavePatch, {}, {}}, {SaveDialog1, {}, {}}};
+  for (TKept& K : Kept) {
+    K.Directory = K.Dialog->directory().absolutePath();
+    K.Initial = K.Dialog->property(InitialFolderProperty);
+    delete K.Dialog;
+    K.Dialog = nullptr;
+  }
+  CreateDialogs();
+  TrackDialogFolder(dlgOpen1);
+  TrackDialogFolder(dlgopen2);
+  for (TKept& K : Kept) {
+    K.Dialog->setDirectory(K.Directory);
+    K.Dialog->setProperty(InitialFolderProperty, K.Initial);
+  }
 }
 
 void ApplyLanguageLayoutDirection() {

@@ -1,6 +1,7 @@
 // The main window as the workspace's view: messages, cursors, command
 // states, the getting-started panel, the status line and the grid.
 #include "AppInfo.h"
+#include "Application.h"
 #include "Beep.h"
 #include "DiffGrid.h"
 #include "MainForm.h"
@@ -43,9 +44,11 @@ bool TfrmMain::ShowMessage(TMessageKind Kind, const QString& Text) {
       Box.setStandardButtons(QMessageBox::Yes | QMessageBox::Cancel);
       Box.setDefaultButton(QMessageBox::Yes);
       Box.setEscapeButton(QMessageBox::Cancel);
+      TranslateMessageBoxButtons(Box);
       return Box.exec() == QMessageBox::Yes;
   }
   Box.setStandardButtons(QMessageBox::Ok);
+  TranslateMessageBoxButtons(Box);
   Box.exec();
   return true;
 }
@@ -87,6 +90,7 @@ void TfrmMain::SetStatusText(const QString& Text) {
   QString Line = Text;
   Line.replace(QLatin1Char('\n'), QLatin1Char(' '));
   lblStatus->setText(Line);
+  FitStatusLine();
 }
 
 QString TfrmMain::StatusText() const { return lblStatus->text(); }
