@@ -98,6 +98,7 @@ TSettingsValues TfrmMain::CurrentSettingsValues() const {
   V.WindowHeight = Bounds.height();
   V.ColWidth1 = grdDiff->ColWidth(1);
   V.ColWidth2 = grdDiff->ColWidth(2);
+  V.CompareFolderContents = FWorkspace.FolderCompareOptions().CompareContents;
   return V;
 }
 
@@ -110,6 +111,9 @@ void TfrmMain::ApplyOptionsColoursAndGrid(const TSettingsValues& V, bool ApplyLi
   Options.IgnoreBlankLines = V.fIgnoreBlankLiness;
   Options.IgnoreCase = V.fIgnoreCase;
   FWorkspace.SetDiffOptions(Options);
+  TFolderCompareOptions FolderOptions = FWorkspace.FolderCompareOptions();
+  FolderOptions.CompareContents = V.CompareFolderContents;
+  FWorkspace.SetFolderCompareOptions(FolderOptions);
   FWorkspace.SetColorAddedLines(V.fColorAddedLines);
   FWorkspace.SetColorRemovedLines(V.fColorRemovedLines);
   FWorkspace.SetColorChangedLines(V.fColorChangedLines);

@@ -42,15 +42,17 @@ void TWorkspace::CompareFolders(const QString& LeftPath, const QString& RightPat
     ShowedProgress = true;
     FView.SetStatusText(FolderWalkProgressText(FilesFound));
     FView.RepaintWhileBusy();
-  }, FFolderWalkPace);
+  }, FFolderWalkPace, FFolderCompareOptions);
 
   FFolderMode = true;
   FDiffItems = std::move(Result.Items);
   FFolderLeftCells = std::move(Result.LeftCells);
   FFolderRightCells = std::move(Result.RightCells);
+  FFolderNewer = std::move(Result.Newer);
   FillGrid();
   if (ShowedProgress || RecomputeWasPending) FView.SetCursor(TCursorKind::Default);
   FView.SetStatusText(FolderStatusText(Result));
-  if (!HasDifferences())
+  // Never "identical" while a folder or a file could not be read.
+  if (!HasDifferences() && FolderComparisonComplete(Result))
     FView.ShowMessage(TMessageKind::Information, Translate(QStringLiteral("The folders are identical (no different files).")));
 }

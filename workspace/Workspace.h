@@ -77,6 +77,9 @@ class TWorkspace {
   void CompareComplexDocuments(const QString& LeftPath, const QString& RightPath);
   // When a folder walk starts to show its progress, and how often.
   void SetFolderWalkPace(const TFolderWalkPace& Pace) { FFolderWalkPace = Pace; }
+  // How folder comparisons judge pairs (a setting: contents compared when sizes are equal).
+  const TFolderCompareOptions& FolderCompareOptions() const { return FFolderCompareOptions; }
+  void SetFolderCompareOptions(const TFolderCompareOptions& Options) { FFolderCompareOptions = Options; }
   // Where the Tika server listens (a setting; http://127.0.0.1:9998/tika by default).
   const TTikaServer& TikaServer() const { return FTikaServer; }
   void SetTikaServer(const TTikaServer& Server) { FTikaServer = Server; }
@@ -181,6 +184,10 @@ class TWorkspace {
   const QStringList& RightLines() const { return FRightLines; }
   const TDiffItems& DiffItems() const { return FDiffItems; }
   bool FolderMode() const { return FFolderMode; }
+  // Folder mode: which side of grid row Row holds the newer of two different files.
+  TFolderNewer FolderNewerSide(int Row) const {
+    return Row >= 1 && std::size_t(Row) <= FFolderNewer.size() ? FFolderNewer[std::size_t(Row) - 1] : TFolderNewer::None;
+  }
   bool UnsavedChanges() const { return FUnsavedChanges; }
   bool LeftUnsavedChanges() const { return FUnsavedChanges.Left; }
   bool RightUnsavedChanges() const { return FUnsavedChanges.Right; }
@@ -228,6 +235,7 @@ class TWorkspace {
 
   TTikaServer FTikaServer;
   TFolderWalkPace FFolderWalkPace;
+  TFolderCompareOptions FFolderCompareOptions;
 
   // Tests and benchmarks build states directly through this (defined in the tests).
   friend struct TWorkspaceTestAccess;
@@ -241,6 +249,7 @@ class TWorkspace {
   // Folder mode: the texts of columns 1 and 2, one per item.
   QStringList FFolderLeftCells;
   QStringList FFolderRightCells;
+  std::vector<TFolderNewer> FFolderNewer;  // one per item
 
   // How each side was read.
   TTextEncoding FLeftEncoding = TTextEncoding::Ansi;
