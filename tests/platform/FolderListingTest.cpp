@@ -194,8 +194,9 @@ TEST_CASE(FolderListing_EmptyMissingAndFileRoots) {
 // files are read.
 TEST_CASE(FolderListing_DeepTreeIsWalkedWholeAndItsFilesRead) {
   testfiles::ScratchFolder scratch;
-  // Wine hands the whole path to the Unix side, which takes 4,096 bytes.
-  const std::size_t depth = testfiles::UnderWine() ? 1000 : 5000;
+  // Wine hands the whole path to the Unix side (4,096 bytes at most) and
+  // resolves it name by name, so its tree is shallower; still far beyond 260.
+  const std::size_t depth = testfiles::UnderWine() ? 300 : 5000;
   const std::u16string left = scratch / u"left", right = scratch / u"right";
   for (const std::u16string& root : {left, right}) {
     REQUIRE(testfiles::MakeFolder(root));
