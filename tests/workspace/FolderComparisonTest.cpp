@@ -229,11 +229,14 @@ TEST_F(FolderComparisonTest, PairsOfEqualSizeAreComparedByContentsWhenAsked) {
   Put("L2/a.txt", "1111");
   Put("R2/a.txt", "2222");
   W.CompareFolders(Dir.filePath("L2"), Dir.filePath("R2"));
+  ASSERT_TRUE(WaitForCommand());
   EXPECT_TRUE(View.CallsStartingWith("Message ").isEmpty());
+  ASSERT_EQ(W.DiffItems().size(), 1u);
   EXPECT_EQ(W.DiffItems()[0].Kind, dkDifferent);
   W.SetFolderCompareOptions({false});
   View.Calls.clear();
   W.CompareFolders(Dir.filePath("L2"), Dir.filePath("R2"));
+  ASSERT_TRUE(WaitForCommand());
   EXPECT_EQ(View.CallsStartingWith("Message "),
             QStringList({"Message Information: The folders are identical (no different files)."}));
 }
@@ -241,9 +244,10 @@ TEST_F(FolderComparisonTest, PairsOfEqualSizeAreComparedByContentsWhenAsked) {
 // Folders that cannot be read are counted and never called identical.
 TEST_F(FolderComparisonTest, UnreadableRootsAreCountedAndNeverIdentical) {
   W.CompareFolders(Dir.filePath("missing-left"), Dir.filePath("missing-right"));
-  EXPECT_EQ(View.CallsStartingWith("Status: "),
+  ASSERT_TRUE(WaitForCommand());
+  EXPECT_EQ(View.CallsStartingWith("Status: ").last(),
             QStringList({"Status: Compared 0 files (left folder, including subfolders) vs 0 files (right folder, "
-                         "including subfolders). 2 folders could not be read."}));
+                         "including subfolders). 2 folders could not be read."})[0]);
   EXPECT_TRUE(View.CallsStartingWith("Message ").isEmpty());
   Put("R/a.txt", "a");
   TFolderCompareControl Control;
