@@ -42,7 +42,9 @@ bool TfrmMain::ShowMessage(TMessageKind Kind, const QString& Text) {
       Box.setStandardButtons(QMessageBox::Yes | QMessageBox::Cancel);
       Box.setDefaultButton(QMessageBox::Yes);
       Box.setEscapeButton(QMessageBox::Cancel);
-      return Box.exec() == QMessageBox::Yes;
+      if (Box.exec() == QMessageBox::Yes) return true;
+      ++FConfirmationsDeclined;
+      return false;
   }
   Box.setStandardButtons(QMessageBox::Ok);
   Box.exec();
