@@ -27,9 +27,14 @@ QStringList DroppedPaths(const QMimeData* Data) {
 }
 
 // Shown, after the drop has been handled, when a drop carries more paths
-// than a comparison has sides.
+// than a comparison has sides; while a command runs, the beep of every
+// refused drop says it instead.
 void RefuseManyPaths(TfrmMain* Form) {
   QTimer::singleShot(0, Form, [Form] {
+    if (Form->Workspace().IsCommandRunning()) {
+      Form->Beep();
+      return;
+    }
     Form->ShowMessage(TMessageKind::Warning,
                       Translate(QStringLiteral("Drop one file or folder on a path box, or two to compare them.")));
   });
@@ -108,7 +113,11 @@ void TfrmMain::dropEvent(QDropEvent* Event) {
 }
 
 void TfrmMain::ComparePathsSoon(const QString& LeftPath, const QString& RightPath) {
+  // Dropped while a comparison runs: refused, the boxes stay as they are.
+  if (RefusedWhileCommandRuns()) return;
   // After the drop (or the window's first showing) has been handled: the
-  // comparison may show message boxes.
-  QTimer::singleShot(0, this, [this, LeftPath, RightPath] { ComparePaths(LeftPath, RightPath); });
+  // comparison may show message boxes. A command begun meanwhile is waited for.
+  QTimer::singleShot(0, this, [this, LeftPath, RightPath] {
+    RunWhenNoCommandRuns([this, LeftPath, RightPath] { ComparePaths(LeftPath, RightPath); });
+  });
 }
