@@ -304,6 +304,11 @@ void TfrmMain::CreateTimer() {
   Timer1->setObjectName(QStringLiteral("Timer1"));
   Timer1->setInterval(100);
   connect(Timer1, &QTimer::timeout, this, &TfrmMain::Timer1Timer);
+  FCommandProgress = new QTimer(this);
+  FCommandProgress->setInterval(100);
+  connect(FCommandProgress, &QTimer::timeout, this, [this] {
+    if (FWorkspace.IsCommandWaiting()) SetStatusText(FWorkspace.WaitingCommandStatus());
+  });
 }
 
 void TfrmMain::CreateDialogs() {

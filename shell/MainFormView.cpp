@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMessageBox>
+#include <QTimer>
 
 bool TfrmMain::ShowMessage(TMessageKind Kind, const QString& Text) {
   // A box asks for the user's answer: the arrow over it, even while a command
@@ -92,10 +93,22 @@ void TfrmMain::SetStatusText(const QString& Text) {
   FitStatusLine();
 }
 
-void TfrmMain::RepaintWhileBusy() {
-  // Paints and the cursor change go through; clicks and keys wait until the
-  // task is done.
-  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+QString TfrmMain::StatusText() const { return lblStatus->text(); }
+
+void TfrmMain::CommandRunningChanged(bool Running) {
+  if (Running) {
+    FCommandProgress->start();
+    return;
+  }
+  FCommandProgress->stop();
+  ShowEncodings();
+  // What waited for the end runs from the event loop's next turn, outside the command's last steps.
+  if (FAfterCommand.empty()) return;
+  QTimer::singleShot(0, this, [this] {
+    std::vector<std::function<void()>> Waiting;
+    Waiting.swap(FAfterCommand);
+    for (const auto& Action : Waiting) RunWhenNoCommandRuns(Action);
+  });
 }
 
 void TfrmMain::GridRowsChanged() {

@@ -204,6 +204,7 @@ TEST(Screenshot, FoldersAndDocuments) {
     Form.cmbLeft->setEditText(QDir::toNativeSeparators(Dir.filePath("release-1")));
     Form.cmbRight->setEditText(QDir::toNativeSeparators(Dir.filePath("release-2")));
     Form.btnCompare->click();
+    ASSERT_TRUE(WaitForCommandEnd(Form));
   }
   SettleColumns(Form);
   Save(Form, "main-window-folders");
@@ -211,13 +212,16 @@ TEST(Screenshot, FoldersAndDocuments) {
   TStandInTika Server;
   ASSERT_TRUE(Server.Listen());
   Form.Workspace().SetTikaServer({Server.Url(), 5000});
-  Server.Answers = {TStandInTika::Text("Quarterly report\nRevenue: 10 million\nStaff: 120\n"),
-                    TStandInTika::Text("Quarterly report\nRevenue: 12 million\nStaff: 120\nOutlook: good\n")};
+  Server.AnswerFor = [](const QByteArray& Request) {
+    return TStandInTika::Text(Request.endsWith("one") ? "Quarterly report\nRevenue: 10 million\nStaff: 120\n"
+                                                      : "Quarterly report\nRevenue: 12 million\nStaff: 120\nOutlook: good\n");
+  };
   {
     TMessageBoxPhotographer Photographer("box-documents");
     Form.cmbLeft->setEditText(Put(Dir, "q1.pdf", "%PDF-1.4 one"));
     Form.cmbRight->setEditText(Put(Dir, "q2.pdf", "%PDF-1.4 two"));
     Form.btnCompare->click();
+    ASSERT_TRUE(WaitForCommandEnd(Form));
   }
   SettleColumns(Form);
   Save(Form, "main-window-documents");
@@ -226,6 +230,7 @@ TEST(Screenshot, FoldersAndDocuments) {
   {
     TMessageBoxPhotographer Photographer("box-documents-no-server");
     Form.btnCompare->click();
+    ASSERT_TRUE(WaitForCommandEnd(Form));
   }
   Save(Form, "main-window-documents-no-server");
 }
