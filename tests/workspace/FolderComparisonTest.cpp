@@ -3,6 +3,7 @@
 // state and messages afterwards, and the progress of a long walk.
 #include "CommandError.h"
 #include "FolderComparison.h"
+#include "TestOs.h"
 #include "WorkspaceTestAccess.h"
 #include "WorkspaceTestSupport.h"
 
@@ -11,7 +12,6 @@
 #include <QFile>
 
 #include <chrono>
-#include <unistd.h>
 
 namespace {
 
@@ -41,7 +41,8 @@ class FolderComparisonTest : public WorkspaceFixture {
     return Path;
   }
   void Link(const QString& Target, const QString& LinkRelative) {
-    ASSERT_EQ(symlink(Target.toLocal8Bit().constData(), Dir.filePath(LinkRelative).toLocal8Bit().constData()), 0);
+    const QString Failure = testos::MakeSymbolicLink(Target, Dir.filePath(LinkRelative));
+    ASSERT_TRUE(Failure.isEmpty()) << Failure.toStdString();
   }
   // "kind|left cell|right cell" per item, in order.
   static QStringList Rows(const TFolderComparison& C) {

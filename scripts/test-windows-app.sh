@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# Runs the Windows program's test suites (built by scripts/build-windows.sh)
+# under Wine with Qt's offscreen platform, headless. A test that cannot run
+# under Wine is skipped with its reason in the output (GoogleTest's
+# "Skipped" lines).
+#
+#   VELMARCH_WINDOWS_APP_BUILD  build folder  (default: build/windows-app)
+#   WINEPREFIX                  Wine prefix   (default: <build folder>/wine-prefix)
+#   scripts/test-windows-app.sh [SUITE...]    only these (e.g. engine window)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+BUILD_DIR="$(cd "${VELMARCH_WINDOWS_APP_BUILD:-build/windows-app}" && pwd)"
+export WINEPREFIX="${WINEPREFIX:-$BUILD_DIR/wine-prefix}"
+export WINEDEBUG=-all
+# Skip the Mono and Gecko installers Wine would offer for a new prefix.
+export WINEDLLOVERRIDES="mscoree,mshtml="
+export QT_QPA_PLATFORM=offscreen
+unset DISPLAY WAYLAND_DISPLAY
+WINE="$(command -v wine64 || command -v wine || true)"
+[ -n "$WINE" ] || { echo "test-windows-app: Wine is missing; run scripts/install-deps.sh" >&2; exit 1; }
+
+start=$(date +%s)
+timeout 300 wineboot -i >/dev/null 2>&1 || { echo "test-windows-app: wineboot failed" >&2; exit 1; }
+echo "test-windows-app: Wine prefix ready in $(( $(date +%s) - start )) s"
+# The suites load the program's DLLs from the deploy folder, and Qt Test from Qt's own.
+WINEPATH="$(winepath -w "$BUILD_DIR/deploy");$(winepath -w "$BUILD_DIR/qt/qt6-mingw-6.4.2/bin")"
+export WINEPATH
+
+SUITES=("$@")
+if ((${#SUITES[@]} == 0)); then
+  SUITES=(engine diff_tool ansicodepage textfiles workspace document preferences preferences_dialog
+          grid grid_window update window)
+fi
+
+status=0
+for suite in "${SUITES[@]}"; do
+  exe="$BUILD_DIR/bin/velmarch_${suite}_tests.exe"
+  [ -f "$exe" ] || { echo "test-windows-app: $exe is missing" >&2; status=1; continue; }
+  log="$BUILD_DIR/test-$suite.log"
+  suite_start=$(date +%s)
+  # Windows programs end their lines with CR LF.
+  if timeout 900 "$WINE" "$exe" --gtest_color=no 2>&1 | tr -d '\r' >"$log"; then result=passed; else result=FAILED; status=1; fi
+  summary="$(grep -E '^\[  (PASSED|FAILED|SKIPPED) \] [0-9]+ test' "$log" | tr '\n' ' ' || true)"
+  echo "test-windows-app: $suite $result in $(( $(date +%s) - suite_start )) s: $summary"
+  # Every skip with its reason; every failure in full.
+  grep -B1 -E '^\[  SKIPPED \] [A-Za-z]' "$log" | grep -vE '^(--|\[  SKIPPED \] [0-9])' | sed 's/^/    /' || true
+  if [ "$result" = FAILED ]; then grep -E '^\[  FAILED  \] [A-Za-z]' "$log" | sort -u | sed 's/^/    /' || tail -n 20 "$log"; fi
+done
+
+timeout 60 wineserver -k >/dev/null 2>&1 || true
+[ "$status" -eq 0 ] || echo "test-windows-app: FAILED (logs in $BUILD_DIR/test-*.log)" >&2
+exit "$status"
