@@ -9,7 +9,8 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   diffutils patch fonts-liberation xvfb xauth qt6-translations-l10n python3
   openssl
-  g++-mingw-w64-x86-64-posix wine wine64 nsis
+  g++-mingw-w64-x86-64-posix wine wine64 nsis googletest
+  desktop-file-utils appstream dpkg-dev man-db gzip xdotool
 )
 # The fuzz targets (scripts/fuzz-preferences.sh) need clang and its libFuzzer.
 if [ "${1:-}" = "--fuzz" ]; then PACKAGES+=(clang libclang-rt-dev); fi
