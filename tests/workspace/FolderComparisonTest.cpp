@@ -5,6 +5,7 @@
 // progress of a long walk.
 #include "CommandError.h"
 #include "FolderComparison.h"
+#include "TestOs.h"
 #include "WorkspaceTestAccess.h"
 #include "WorkspaceTestSupport.h"
 
@@ -65,7 +66,8 @@ class FolderComparisonTest : public WorkspaceFixture {
     return Path;
   }
   void Link(const QString& Target, const QString& LinkRelative) {
-    ASSERT_EQ(symlink(Target.toLocal8Bit().constData(), Dir.filePath(LinkRelative).toLocal8Bit().constData()), 0);
+    const QString Failure = testos::MakeSymbolicLink(Target, Dir.filePath(LinkRelative));
+    ASSERT_TRUE(Failure.isEmpty()) << Failure.toStdString();
   }
   // "kind|left cell|right cell" per item, in order; " new" after the newer side's cell.
   static QStringList Rows(const TFolderComparison& C) {
