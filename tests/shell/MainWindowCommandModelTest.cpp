@@ -224,3 +224,27 @@ TEST_F(MainWindowCommandModel, AFileThatDoesNotFitInMemoryShowsOneClearBoxAndCha
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MainWindowCommandModel, AQueuedComparisonThatFiresInsideACommandWaitsForItsEnd) {
+  const QString A = Put("a.txt", "a\n"), B = Put("b.txt", "b\n");
+  const QString X = Put("x.txt", "x\n"), Y = Put("y.txt", "y\n");
+  TMessageBoxAnswerer Answerer;
+  // Queued first (as the command line's paths are), it fires while the
+  // command's summary box is open, and runs once that command has ended.
+  Form->ComparePathsSoon(X, Y);
+  Form->cmbLeft->setEditText(A);
+  Form->cmbRight->setEditText(B);
+  Form->btnCompare->click();
+  ASSERT_GE(Answerer.Seen().size(), 1u);
+  EXPECT_EQ(Form->Workspace().LeftFileName(), QDir::fromNativeSeparators(A));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Form->Workspace().LeftFileName() == QDir::fromNativeSeparators(X); }, 5000));
+  ASSERT_TRUE(WaitForCommandEnd(*Form));
+  EXPECT_EQ(Form->Workspace().GridCellText(1, 1), "x");
+  EXPECT_EQ(Form->cmbLeft->currentText(), X);
+  EXPECT_EQ(Entries(Form->cmbLeft), QStringList({X, A}));
+  EXPECT_EQ(Answerer.Seen().size(), 2u);  // one summary each
+}
+
+}  // namespace
