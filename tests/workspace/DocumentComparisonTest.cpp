@@ -148,6 +148,14 @@ TEST_F(DocumentComparisonTest, ClosedPortAndUnopenableFile) {
   EXPECT_FALSE(Closed.Ok);
   EXPECT_EQ(Closed.Error, "Error: Connection refused");
 
+  // A scheme the client does not speak ends at once with its error, never waits.
+  QElapsedTimer Clock;
+  Clock.start();
+  const TExtracted Unknown = Extract(WriteFile("b.pdf", "x"), {QUrl("nosuch://127.0.0.1/tika"), 5000});
+  EXPECT_FALSE(Unknown.Ok);
+  EXPECT_TRUE(Unknown.Error.startsWith("Error: ")) << Unknown.Error.toStdString();
+  EXPECT_LT(Clock.elapsed(), 2000);
+
   // Nothing is sent for a file that cannot be opened.
   const TExtracted Missing = Extract(Dir.filePath("missing.pdf"), W.TikaServer());
   EXPECT_FALSE(Missing.Ok);
