@@ -267,9 +267,13 @@ class TWorkspace {
   // The two files' checks that begin a text or document comparison; false
   // (after the message) when one fails.
   bool CheckTwoFiles(const QString& LeftPath, const QString& RightPath);
-  // The text comparison of two sides read into Left and Right: aligned with
-  // the engine and installed; a lack of memory becomes the command's error.
+  // The text comparison of two sides read into Left and Right: their lines
+  // aligned, then installed; a lack of memory becomes the command's error.
   void InstallTextComparison(TLoadedSide&& Left, TLoadedSide&& Right);
+  // The contents or the texts changed: the job number advances, and so
+  // everything begun before (a background job, an open edit) knows it is
+  // stale. The only place that changes the number.
+  int AdvanceJobNumber();
   // The one step that replaces the contents: a new comparison, a folder
   // result or a background result. An open edit is dropped, the job number
   // advances (so whatever was begun on the contents before, a background job
@@ -277,10 +281,6 @@ class TWorkspace {
   // in and the grid is refilled. A new comparison or folder result also
   // empties the undo stack and cancels the background jobs.
   enum class TReplacement { Comparison, BackgroundResult };
-  // The contents or the texts changed: the job number advances, and so
-  // everything begun before (a background job, an open edit) knows it is
-  // stale. The only place that changes the number.
-  int AdvanceJobNumber();
   void ReplaceContents(TReplacement Kind, const std::function<void()>& Swap);
   void InstallContents(TTextComparison&& New);
   void InstallContents(TFolderComparison&& New);
