@@ -13,7 +13,9 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QElapsedTimer>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QTemporaryDir>
 #include <QTest>
@@ -245,6 +247,37 @@ TEST_F(MainWindowCommandModel, AQueuedComparisonThatFiresInsideACommandWaitsForI
   EXPECT_EQ(Form->cmbLeft->currentText(), X);
   EXPECT_EQ(Entries(Form->cmbLeft), QStringList({X, A}));
   EXPECT_EQ(Answerer.Seen().size(), 2u);  // one summary each
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MainWindowCommandModel, ASilentServerLeavesTheWindowAnsweringAndBothSidesTimeOutTogether) {
+  constexpr int TimeoutMs = 800;
+  Form->Workspace().SetTikaServer({Server.Url(), TimeoutMs});
+  Server.AnswerFor = [](const QByteArray&) { return TStandInTika::Silence(); };
+  TMessageBoxAnswerer Answerer;
+  QElapsedTimer Clock;
+  Clock.start();
+  StartDocuments();
+  // Typing goes into the path box while the server is awaited.
+  Form->cmbLeft->setFocus();
+  Form->cmbLeft->lineEdit()->selectAll();
+  QTest::keyClicks(Form->cmbLeft, "typed");
+  QTest::qWait(100);
+  EXPECT_EQ(Form->cmbLeft->currentText(), "typed");
+  EXPECT_EQ(Form->lblStatus->text(), "Extracting text: both documents...");
+  ASSERT_TRUE(WaitForCommandEnd(*Form));
+  const qint64 Elapsed = Clock.elapsed();
+  EXPECT_LT(Elapsed, 2 * TimeoutMs - 200) << "the sides waited one after the other";
+  ASSERT_EQ(Answerer.Seen().size(), 1u);
+  EXPECT_TRUE(Answerer.Seen()[0].Text.startsWith(
+      "Comparison failed.\nLeft: Error: Read timed out.\nRight: Error: Read timed out."));
+  EXPECT_EQ(Form->lblStatus->text(), "Ready.");
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+  // A comparison that reported its failure still records its paths.
+  EXPECT_EQ(Entries(Form->cmbLeft), QStringList({LeftPdf}));
 }
 
 }  // namespace
