@@ -265,3 +265,27 @@ TEST(QtTranslations, LocaleNamesForTheLanguageCodes) {
   EXPECT_EQ(QtLocaleNameForLanguageCode(QStringLiteral("CN")), QStringLiteral("zh_CN"));
   EXPECT_EQ(QtLocaleNameForLanguageCode(QStringLiteral("en")), QString());
 }
+
+namespace {
+
+// The table beside the program wins; an installation's share/velmarch is
+// the fallback; with neither, the name beside the program (which then reads
+// as no table).
+TEST(TranslationTableLocation, BesideTheProgramElseTheInstalledShareFolder) {
+  QTemporaryDir Root;
+  ASSERT_TRUE(Root.isValid());
+  const QDir Dir(Root.path());
+  ASSERT_TRUE(Dir.mkpath("bin") && Dir.mkpath("share/velmarch"));
+  const QString Bin = Dir.filePath("bin");
+  const auto Touch = [](const QString& FileName) {
+    QFile File(FileName);
+    return File.open(QIODevice::WriteOnly);
+  };
+  EXPECT_EQ(TranslationTableFileNameFor(Bin), Dir.filePath("bin/transl.dt"));
+  ASSERT_TRUE(Touch(Dir.filePath("share/velmarch/transl.dt")));
+  EXPECT_EQ(TranslationTableFileNameFor(Bin), Dir.filePath("share/velmarch/transl.dt"));
+  ASSERT_TRUE(Touch(Dir.filePath("bin/transl.dt")));
+  EXPECT_EQ(TranslationTableFileNameFor(Bin), Dir.filePath("bin/transl.dt"));
+}
+
+}  // namespace
