@@ -93,11 +93,15 @@ TSettingsValues TfrmMain::CurrentSettingsValues() const {
   V.WindowHeight = Bounds.height();
   V.ColWidth1 = grdDiff->ColWidth(1);
   V.ColWidth2 = grdDiff->ColWidth(2);
+  V.CompareFolderContents = FWorkspace.FolderCompareOptions().CompareContents;
   return V;
 }
 
 void TfrmMain::ApplyOptionsColoursAndGrid(const TSettingsValues& V, bool ApplyLineNumbers) {
   FWorkspace.SetDiffOptions(DiffOptionsOf(V));
+  TFolderCompareOptions FolderOptions = FWorkspace.FolderCompareOptions();
+  FolderOptions.CompareContents = V.CompareFolderContents;
+  FWorkspace.SetFolderCompareOptions(FolderOptions);
   FWorkspace.SetColorAddedLines(V.fColorAddedLines);
   FWorkspace.SetColorRemovedLines(V.fColorRemovedLines);
   FWorkspace.SetColorChangedLines(V.fColorChangedLines);

@@ -52,6 +52,7 @@ class TfrmSettings : public QDialog {
   QCheckBox* chkIgnoreTrailingWS = nullptr;
   QCheckBox* chkIgnoreLeadingWS = nullptr;
   QCheckBox* chkIgnoreBlankLines = nullptr;
+  QCheckBox* chkCompareFolderContents = nullptr;
 
   QGroupBox* grpGrid = nullptr;
   QCheckBox* chkShowLineNumbers = nullptr;

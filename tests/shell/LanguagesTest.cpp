@@ -93,6 +93,19 @@ QString FirstSidebarPlace(QFileDialog& Dialog) {
   return Sidebar->model()->index(0, 0).data().toString();
 }
 
+class TEventCounter : public QObject {
+ public:
+  TEventCounter(QEvent::Type Type, int& Count) : FType(Type), FCount(Count) {}
+  bool eventFilter(QObject*, QEvent* Event) override {
+    if (Event->type() == FType) ++FCount;
+    return false;
+  }
+
+ private:
+  QEvent::Type FType;
+  int& FCount;
+};
+
 class LanguagesAtRunTime : public testing::Test {
  protected:
   void SetUp() override {
@@ -159,8 +172,14 @@ TEST_F(LanguagesAtRunTime, EverySwitchLooksLikeAStartInThatLanguage) {
   ASSERT_GT(Greek, 0);
   ExpectControlTableIn(Greek, "at the start in Greek: ");
 
+  // Every switch tells the widgets, also where no Qt translation comes or goes.
+  int LanguageChanges = 0;
+  TEventCounter Counter(QEvent::LanguageChange, LanguageChanges);
+  Form->installEventFilter(&Counter);
+
   // Greek to English first: neither has a Qt translation to install.
   for (int Column = 0; Column < Texts.Columns(); ++Column) {
+    LanguageChanges = 0;
     const QString Code = Texts.Code(Column);
     const std::string Where = Code.toStdString() + ": ";
     QAction* LanguageEntry = Entry(Code);
@@ -179,6 +198,7 @@ TEST_F(LanguagesAtRunTime, EverySwitchLooksLikeAStartInThatLanguage) {
         << Where;
     // The language-change event the widgets get changes none of it back.
     QApplication::processEvents();
+    EXPECT_GE(LanguageChanges, 1) << Where;
     EXPECT_EQ(Form->OverviewMap->accessibleName(), Texts.Text(Column, "Overview of the differences")) << Where;
 
     const auto Question = ButtonsOfNextBox([&] { Form->ShowMessage(TMessageKind::Confirmation, QStringLiteral("?")); });

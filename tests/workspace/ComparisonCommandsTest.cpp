@@ -171,7 +171,9 @@ TEST_F(ComparisonCommandsTest, ExplicitCommandsCheckTheirKindOfPath) {
     const bool Waits = Case.Requests > 0 || Case.Folders;
     const QStringList Cursors = View.CallsStartingWith("Cursor ");
     EXPECT_EQ(Cursors.contains("Cursor Busy"), Waits) << Case.Name;
-    if (!Cursors.isEmpty()) EXPECT_EQ(Cursors.last(), "Cursor Default") << Case.Name;
+    if (!Cursors.isEmpty()) {
+      EXPECT_EQ(Cursors.last(), "Cursor Default") << Case.Name;
+    }
   }
 }
 
