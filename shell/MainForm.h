@@ -312,6 +312,9 @@ class TfrmMain : public QMainWindow, public IWorkspaceView {
   std::vector<std::function<void()>> FAfterCommand;
   int FWindowCommandDepth = 0;
   bool FCursorOverridden = false;
+  // Confirmations answered with Cancel so far: a drop puts the path boxes
+  // back when its command was cancelled.
+  int FConfirmationsDeclined = 0;
   bool FPlaced = false;
   // Window state read from the settings file, applied at the first show.
   std::optional<QRect> FStoredBounds;

@@ -165,7 +165,7 @@ TEST_F(MainWindowCommandModel, AFolderWalkRefusesADropAndItsResultIsTheWalksOwn)
   TMessageBoxAnswerer Answerer;
   Form->btnCompare->click();
   ASSERT_TRUE(Form->Workspace().IsCommandWaiting());
-  EXPECT_TRUE(Form->lblStatus->text().endsWith(" files found so far...")) << Form->lblStatus->text().toStdString();
+  EXPECT_TRUE(Form->lblStatus->text().startsWith("Listing files: ")) << Form->lblStatus->text().toStdString();
   DropOnWindow({X, Y});
   ASSERT_TRUE(WaitForCommandEnd(*Form));
   QTest::qWait(100);
