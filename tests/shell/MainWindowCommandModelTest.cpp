@@ -281,3 +281,21 @@ TEST_F(MainWindowCommandModel, ASilentServerLeavesTheWindowAnsweringAndBothSides
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MainWindowCommandModel, TheEncodingsFollowWhatIsLoaded) {
+  // Nothing loaded: nothing shown. Two empty files are loaded all the same.
+  EXPECT_TRUE(Form->lblEncodings->text().isEmpty());
+  ClickCompare(*Form, Put("empty1.txt", ""), Put("empty2.txt", "\xEF\xBB\xBF"));
+  EXPECT_TRUE(Form->lblEncodings->text().startsWith("Left: ANSI")) << Form->lblEncodings->text().toStdString();
+  EXPECT_TRUE(Form->lblEncodings->text().endsWith(" | Right: UTF-8 with BOM")) << Form->lblEncodings->text().toStdString();
+  // A folder comparison holds no texts.
+  Put("L/a.txt", "1");
+  Put("R/a.txt", "22");
+  ClickCompare(*Form, Dir.filePath("L"), Dir.filePath("R"));
+  ASSERT_TRUE(Form->Workspace().FolderMode());
+  EXPECT_TRUE(Form->lblEncodings->text().isEmpty());
+}
+
+}  // namespace
