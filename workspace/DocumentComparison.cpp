@@ -46,6 +46,8 @@ void TWorkspace::CompareComplexDocuments(const QString& LeftPath, const QString&
     return;
   }
 
+  FLeftDocumentName = LeftPath;
+  FRightDocumentName = RightPath;
   RecomputeDiff();
   if (!HasDifferences())
     FView.ShowMessage(TMessageKind::Information, Translate(QStringLiteral("The files are identical.")));

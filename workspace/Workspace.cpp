@@ -86,6 +86,9 @@ void TWorkspace::ClearContentsForNewComparison() {
   FDiffItemsStale = false;
   FLeftFileName.clear();
   FRightFileName.clear();
+  FLeftFileIdentity = FRightFileIdentity = TFileIdentity();
+  FLeftDocumentName.clear();
+  FRightDocumentName.clear();
   FillGrid();
   FUnsavedChanges = false;
 }
@@ -101,9 +104,9 @@ void TWorkspace::CompareTextFiles(const QString& LeftPath, const QString& RightP
 
   try {
     FLeftEncName.clear();
-    LoadTextFile(LeftPath, FLeftLines, FLeftEncoding, FLeftHasBOM, FLeftEncName);
+    LoadTextFile(LeftPath, FLeftLines, FLeftEncoding, FLeftHasBOM, FLeftEncName, FLeftFileIdentity);
     FRightEncName.clear();
-    LoadTextFile(RightPath, FRightLines, FRightEncoding, FRightHasBOM, FRightEncName);
+    LoadTextFile(RightPath, FRightLines, FRightEncoding, FRightHasBOM, FRightEncName, FRightFileIdentity);
     FLeftFileName = LeftPath;
     FRightFileName = RightPath;
   } catch (...) {

@@ -10,10 +10,52 @@
 #include <QFocusEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QScrollBar>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
 
 namespace {
+
+// The characters a text document always turns into a block boundary, though
+// a line may hold them: the paragraph separator and the two frame marks.
+bool IsBlockBreakingCharacter(QChar C) {
+  return C == QChar::ParagraphSeparator || C.unicode() == 0xFDD0 || C.unicode() == 0xFDD1;
+}
+
+// Inserts Text at Cursor so that it reads back unchanged through
+// TextOfDocument: each of those characters becomes a block boundary whose
+// block remembers, in its user state, which character it stands for. Line
+// breaks (CR, LF) start blocks that remember nothing.
+void InsertKeepingCharacters(QTextCursor& Cursor, const QString& Text) {
+  qsizetype Start = 0;
+  for (qsizetype I = 0; I <= Text.size(); ++I) {
+    if (I < Text.size() && !IsBlockBreakingCharacter(Text.at(I))) continue;
+    if (I > Start) Cursor.insertText(Text.mid(Start, I - Start));
+    if (I < Text.size()) {
+      Cursor.insertBlock();
+      Cursor.block().setUserState(Text.at(I).unicode());
+    }
+    Start = I + 1;
+  }
+}
+
+// The document's text exactly: the blocks' raw text (no space for U+00A0,
+// nothing dropped), joined by the character each block stands for, or by LF
+// where a line break was typed or pasted.
+QString TextOfDocument(const QTextDocument& Document) {
+  QString Text;
+  for (QTextBlock Block = Document.begin(); Block.isValid(); Block = Block.next()) {
+    if (Block != Document.begin()) {
+      const int Kept = Block.userState();
+      Text += Kept > 0 && IsBlockBreakingCharacter(QChar(char16_t(Kept))) ? QChar(char16_t(Kept)) : QChar(u'\n');
+    }
+    Text += Block.text();
+  }
+  return Text;
+}
 
 // Enter commits and Esc discards (the grid says so through CellEditFinished);
 // Tab inserts a tab; leaving the editor commits, except for its own context
@@ -47,6 +89,19 @@ class TCellEditor : public QPlainTextEdit {
         QPlainTextEdit::keyPressEvent(Event);
     }
   }
+  // Pasting (Ctrl+V, Shift+Insert, the middle button, the context menu) and
+  // dropping take the plain text only. Qt's own handling crashes on the empty
+  // data an X11 clipboard that nobody owns hands over.
+  bool canInsertFromMimeData(const QMimeData* Source) const override { return Source && Source->hasText(); }
+  void insertFromMimeData(const QMimeData* Source) override {
+    if (!Source || !Source->hasText()) return;
+    QTextCursor Cursor = textCursor();
+    Cursor.beginEditBlock();
+    InsertKeepingCharacters(Cursor, Source->text());
+    Cursor.endEditBlock();
+    setTextCursor(Cursor);
+    ensureCursorVisible();
+  }
   void focusOutEvent(QFocusEvent* Event) override {
     QPlainTextEdit::focusOutEvent(Event);
     if (isVisible() && Event->reason() != Qt::PopupFocusReason && Event->reason() != Qt::ActiveWindowFocusReason)
@@ -68,7 +123,10 @@ void TDiffGrid::ShowCellEditor(int Col, int Row, const QString& Text) {
   FEditorCol = Col;
   FEditorRow = Row;
   FCellEditor->setFont(font());
-  FCellEditor->setPlainText(Text);
+  FCellEditor->clear();
+  QTextCursor Cursor(FCellEditor->document());
+  InsertKeepingCharacters(Cursor, Text);
+  FCellEditor->document()->clearUndoRedoStacks();
   FCellEditor->setAccessibleName(
       Translate(Col == 1 ? QStringLiteral("Edit left line") : QStringLiteral("Edit right line")));
   FCellEditor->setAccessibleDescription(Translate(QStringLiteral("Row %1")).arg(Row));
@@ -85,7 +143,7 @@ void TDiffGrid::PositionCellEditor() {
   FCellEditor->setGeometry(CellRect(FEditorCol, FEditorRow).adjusted(2, 1, -2, -1));
 }
 
-QString TDiffGrid::CellEditorText() const { return FCellEditor ? FCellEditor->toPlainText() : QString(); }
+QString TDiffGrid::CellEditorText() const { return FCellEditor ? TextOfDocument(*FCellEditor->document()) : QString(); }
 
 bool TDiffGrid::IsCellEditorVisible() const { return FCellEditor && FCellEditor->isVisible(); }
 
