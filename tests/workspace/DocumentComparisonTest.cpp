@@ -192,6 +192,31 @@ TEST_F(DocumentComparisonTest, SameTextIsIdenticalThenSummary) {
   EXPECT_TRUE(Messages[1].startsWith("Message Information: Compared:"));
 }
 
+TEST_F(DocumentComparisonTest, SaveProposesATextFileBesideTheDocumentAndNeverTheDocument) {
+  Server.Answers = {TStandInTika::Text("left text\n"), TStandInTika::Text("right text\n")};
+  const QString Left = WriteFile("report.v2.pdf", "%PDF left");
+  W.CompareComplexDocuments(Left, WriteFile("b.docx", "right"));
+  View.Calls.clear();
+  W.SaveLeft();  // cancelled
+  W.SaveRight();
+  EXPECT_EQ(View.Calls, QStringList({"AskSaveFileName " + DirPath() + "/|report.v2.txt",
+                                     "AskSaveFileName " + DirPath() + "/|b.txt"}));
+
+  View.SaveFileName = DirPath() + "/report.v2.txt";
+  W.SaveLeft();
+  QFile Saved(View.SaveFileName);
+  ASSERT_TRUE(Saved.open(QIODevice::ReadOnly));
+  EXPECT_EQ(Saved.readAll(), QByteArray("\xEF\xBB\xBFleft text\r\n"));
+
+  // A failed extraction leaves nothing that could be saved.
+  Server.Answers = {TStandInTika::Text("left text"), TStandInTika::Status("HTTP/1.1 422 Unprocessable Entity")};
+  W.CompareComplexDocuments(Left, WriteFile("b.docx", "right"));
+  View.Calls.clear();
+  W.SaveRight();
+  EXPECT_EQ(View.CallsStartingWith("Message "),
+            QStringList({"Message Warning: No file was read for this side; there is nothing to save."}));
+}
+
 TEST_F(DocumentComparisonTest, FailedSidesAreReportedWithTheHint) {
   const QString Left = WriteFile("left.pdf", "l");
   const QString Right = WriteFile("right.png", "r");
