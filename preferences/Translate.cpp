@@ -1,6 +1,7 @@
 #include "Translate.h"
 
 #include "AppInfo.h"
+#include "InterfaceLocale.h"
 #include "QtTranslations.h"
 #include "TranslationTable.h"
 #include "UiLanguage.h"
@@ -72,6 +73,9 @@ void LoadTranslation(const QString& TableFileName) {
       }
     }
   }
+  // The locale of the language shown (column 0's without a match), then
+  // Qt's texts, whose change the widgets are told of.
+  ApplyInterfaceLocale(LanguageCodeOf(LanguageIndex));
   InstallQtTranslations(LanguageIndex > 0 ? LanguageCode : QString());
 }
 
@@ -95,6 +99,8 @@ void SelectLanguage(int Column) {
   if (Column < 0 || Column >= LanguageCount()) return;
   LanguageIndex = Column;
   LanguageCode = LanguageCodeOf(Column);
+  // The locale first: the widgets told of the change read it.
+  ApplyInterfaceLocale(LanguageCode);
   InstallQtTranslations(Column > 0 ? LanguageCode : QString());
 }
 

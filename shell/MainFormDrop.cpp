@@ -86,7 +86,11 @@ void TfrmMain::dropEvent(QDropEvent* Event) {
 }
 
 void TfrmMain::ComparePathsSoon(const QString& LeftPath, const QString& RightPath) {
+  // Dropped while a comparison runs: refused, the boxes stay as they are.
+  if (RefusedWhileCommandRuns()) return;
   // After the drop (or the window's first showing) has been handled: the
-  // comparison may show message boxes.
-  QTimer::singleShot(0, this, [this, LeftPath, RightPath] { ComparePaths(LeftPath, RightPath); });
+  // comparison may show message boxes. A command begun meanwhile is waited for.
+  QTimer::singleShot(0, this, [this, LeftPath, RightPath] {
+    RunWhenNoCommandRuns([this, LeftPath, RightPath] { ComparePaths(LeftPath, RightPath); });
+  });
 }

@@ -34,8 +34,10 @@ bool TWorkspace::ConfirmSaving(bool Left, const QString& FileName) {
   // was read, the save would lose that program's changes.
   for (const bool Side : {Left, !Left}) {
     const QString& SideFile = Side ? FLeftFileName : FRightFileName;
-    if (!IsSameFile(FileName, SideFile)) continue;
-    if (CompareFileWithDisk(SideFile, Side ? FLeftFileIdentity : FRightFileIdentity) != TFileOnDisk::Changed) break;
+    const TFileIdentity& Identity = Side ? FLeftFileIdentity : FRightFileIdentity;
+    // A document's identity is not recorded: its text never came from its bytes.
+    if (!Identity.Recorded || !IsSameFile(FileName, SideFile)) continue;
+    if (CompareFileWithDisk(SideFile, Identity) != TFileOnDisk::Changed) break;
     const QString Question =
         Translate(QStringLiteral("%s has changed on disk since it was compared. Overwrite it and lose those changes?"))
             .replace(QStringLiteral("%s"), QDir::toNativeSeparators(FileName));
@@ -88,8 +90,7 @@ void TWorkspace::SaveSide(bool Left) {
   // A side whose file could not be read holds no text of that file: saving
   // it would write an empty file, perhaps over the very file that failed.
   const QString& ReadFile = Left ? FLeftFileName : FRightFileName;
-  const QString& ReadDocument = Left ? FLeftDocumentName : FRightDocumentName;
-  if (ReadFile.isEmpty() && ReadDocument.isEmpty()) {
+  if (ReadFile.isEmpty()) {
     FView.ShowMessage(TMessageKind::Warning,
                       Translate(QStringLiteral("No file was read for this side; there is nothing to save.")));
     return;
@@ -99,12 +100,9 @@ void TWorkspace::SaveSide(bool Left) {
   // a document, a text file of its name beside it.
   QString Folder;
   QString FileName;
-  if (!ReadFile.isEmpty()) {
-    SplitPath(QDir::toNativeSeparators(ReadFile), Folder, FileName);
-  } else {
-    SplitPath(QDir::toNativeSeparators(ReadDocument), Folder, FileName);
+  SplitPath(QDir::toNativeSeparators(ReadFile), Folder, FileName);
+  if (Left ? FLeftFromDocument : FRightFromDocument)
     FileName = QFileInfo(FileName).completeBaseName() + QStringLiteral(".txt");
-  }
   const QString Chosen = FView.AskSaveFileName(Folder, FileName);
   if (Chosen.isEmpty()) return;
   if (!ConfirmSaving(Left, Chosen)) return;

@@ -107,7 +107,9 @@ int main(int argc, char** argv) {
     Result = CompareFolderTrees(Left, Right);
     Ours.push_back(double(Clock.nsecsElapsed()) / 1e6);
     Clock.start();
+    // The walk runs on a worker; the rows are installed from the event loop.
     Workspace.CompareFolders(Left, Right);
+    while (Workspace.IsCommandRunning()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     Installed.push_back(double(Clock.nsecsElapsed()) / 1e6);
   }
   qsizetype Kinds[4] = {};

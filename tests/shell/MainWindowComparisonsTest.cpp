@@ -74,6 +74,7 @@ TEST_F(MainWindowComparisons, FoldersFromTheToolbarAndTheMenu) {
       Command->trigger();
     else
       Form->btnCompare->click();
+    ASSERT_TRUE(WaitForCommandEnd(*Form));
     EXPECT_TRUE(Answerer.Seen().empty());  // different folders: no message
     ASSERT_TRUE(Form->Workspace().FolderMode());
     EXPECT_EQ(Grid().RowCount(), 4);
@@ -110,7 +111,9 @@ TEST_F(MainWindowComparisons, DocumentsThroughTheServerShowTheirTextAndEncodings
   TStandInTika Server;
   ASSERT_TRUE(Server.Listen());
   Form->Workspace().SetTikaServer({Server.Url(), 5000});
-  Server.Answers = {TStandInTika::Text("Quarterly report\nRevenue 10\n"), TStandInTika::Text("Quarterly report\nRevenue 12\n")};
+  Server.AnswerFor = [](const QByteArray& Request) {
+    return TStandInTika::Text(Request.endsWith("one") ? "Quarterly report\nRevenue 10\n" : "Quarterly report\nRevenue 12\n");
+  };
   const std::vector<TSeenMessage> Seen =
       ClickCompare(*Form, Put("q1.pdf", "%PDF-1.4 one"), Put("q2.pdf", "%PDF-1.4 two"));
   ASSERT_EQ(Server.Requests.size(), 2);
@@ -129,16 +132,18 @@ TEST_F(MainWindowComparisons, NoServerReportsBothSidesWithTheHint) {
   Form->cmbRight->setEditText(Put("b.docx", "PK"));
   TMessageBoxAnswerer Answerer;
   Form->mmAsComplexDocumentsegPDFDOCXetcwithTIKA1->trigger();
+  ASSERT_TRUE(WaitForCommandEnd(*Form));
   ASSERT_EQ(Answerer.Seen().size(), 1u);
   EXPECT_EQ(Answerer.Seen()[0].Icon, QMessageBox::Warning);
   EXPECT_TRUE(Answerer.Seen()[0].Text.startsWith("Comparison failed.\nLeft: Error: Connection refused\nRight: Error: "))
       << Answerer.Seen()[0].Text.toStdString();
   EXPECT_TRUE(Answerer.Seen()[0].Text.endsWith("please reinstall Velmarch and confirm the TIKA installation when prompted."));
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-  // One line in the status bar.
-  EXPECT_TRUE(Form->lblStatus->text().startsWith("Comparison failed. Left: Error: Connection refused Right: Error: "))
-      << Form->lblStatus->text().toStdString();
-  EXPECT_TRUE(Form->lblStatus->text().endsWith(" No comparable lines."));
+  // Nothing was compared: the window stays as it was, nothing to save.
+  EXPECT_EQ(Form->lblStatus->text(), "Ready.");
+  EXPECT_FALSE(Form->btnSaveLeft->isEnabled());
+  EXPECT_FALSE(Form->btnCancelCommand->isEnabled());
+  EXPECT_TRUE(Form->lblEncodings->text().isEmpty());
 }
 
 TEST_F(MainWindowComparisons, MessageBoxesShowTheArrowAndTheCommandEndsOnIt) {
@@ -175,6 +180,7 @@ TEST_F(MainWindowComparisons, HistoriesMoveToFrontOrAddWhenAbsent) {
   {
     TMessageBoxAnswerer Answerer;
     Form->miAsTextFiles1->trigger();
+    ASSERT_TRUE(WaitForCommandEnd(*Form));
   }
   EXPECT_EQ(Entries(Form->cmbLeft), QStringList({C, A}));
   // The automatic command moves it to the front.

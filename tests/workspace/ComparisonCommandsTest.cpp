@@ -43,8 +43,17 @@ class ComparisonCommandsTest : public WorkspaceFixture {
     Mutable(W).FFolderMode = false;  // a failed check leaves it as it was
     Server.Requests.clear();
     Server.Answers = {TStandInTika::Text("x"), TStandInTika::Text("x")};
-    const bool Record = W.RunComparisonCommand(Command, Left, Right);
+    const bool Record = RunAndWait(Command, Left, Right);
     return {Record, Server.Requests.size(), W.FolderMode(), View.CallsStartingWith("Message ")};
+  }
+
+  // Runs the command to its end, waiting ones included; true when it
+  // completed (the paths would then go into the histories).
+  bool RunAndWait(TComparisonCommand Command, const QString& Left, const QString& Right) {
+    bool Completed = false;
+    W.RunComparisonCommand(Command, Left, Right, [&Completed] { Completed = true; });
+    EXPECT_TRUE(WaitForCommand());
+    return Completed;
   }
 
   TStandInTika Server;
@@ -109,11 +118,11 @@ TEST_F(ComparisonCommandsTest, BusyCursorOnEveryPathOfTheAutomaticCommand) {
   View.Calls.clear();
   EXPECT_THROW(W.RunComparisonCommand(TComparisonCommand::Automatic, "/proc/self/mem", Text2), ECommandError);
   EXPECT_EQ(View.CallsStartingWith("Cursor "), QStringList({"Cursor Busy", "Cursor Default"}));
-  // Folders and failed checks show none.
-  for (const auto& [Left, Right] : {std::pair{Dir.filePath("folderL"), Dir.filePath("folderR")}, {QString(), Text2}}) {
-    Run(TComparisonCommand::Automatic, Left, Right);
-    EXPECT_TRUE(View.CallsStartingWith("Cursor ").isEmpty());
-  }
+  // Folders show it while their walk waits on its worker; failed checks show none.
+  Run(TComparisonCommand::Automatic, Dir.filePath("folderL"), Dir.filePath("folderR"));
+  EXPECT_EQ(View.CallsStartingWith("Cursor "), QStringList({"Cursor Busy", "Cursor Default"}));
+  Run(TComparisonCommand::Automatic, QString(), Text2);
+  EXPECT_TRUE(View.CallsStartingWith("Cursor ").isEmpty());
 }
 
 TEST_F(ComparisonCommandsTest, ExplicitCommandsCheckTheirKindOfPath) {
@@ -155,7 +164,11 @@ TEST_F(ComparisonCommandsTest, ExplicitCommandsCheckTheirKindOfPath) {
     EXPECT_EQ(O.FolderMode, Case.Folders) << Case.Name;
     ASSERT_FALSE(O.Messages.isEmpty()) << Case.Name;
     EXPECT_TRUE(O.Messages.first().startsWith(Case.FirstMessage)) << Case.Name << ": " << O.Messages.first().toStdString();
-    EXPECT_TRUE(View.CallsStartingWith("Cursor Busy").isEmpty()) << Case.Name;
+    // Only what waits (the server, a folder walk) shows the busy cursor, and ends on the arrow.
+    const bool Waits = Case.Requests > 0 || Case.Folders;
+    const QStringList Cursors = View.CallsStartingWith("Cursor ");
+    EXPECT_EQ(Cursors.contains("Cursor Busy"), Waits) << Case.Name;
+    if (!Cursors.isEmpty()) EXPECT_EQ(Cursors.last(), "Cursor Default") << Case.Name;
   }
 }
 
@@ -179,20 +192,20 @@ TEST_F(ComparisonCommandsTest, UnsavedChangesAskFirstAndCancelChangesNothing) {
     Mutable(W).FLeftLines = {"edited"};
     View.ConfirmAnswer = false;
     View.Calls.clear();
-    EXPECT_FALSE(W.RunComparisonCommand(Case.Command, Case.Left, Case.Right));
+    EXPECT_FALSE(RunAndWait(Case.Command, Case.Left, Case.Right));
     EXPECT_EQ(View.Calls, QStringList({"Message Confirmation: " + Case.Question + "\nCurrent changes will be lost."}));
     EXPECT_TRUE(W.UnsavedChanges());
     EXPECT_EQ(W.LeftLines(), QStringList({"edited"}));
 
     View.ConfirmAnswer = true;
     Server.Answers = {TStandInTika::Text("x"), TStandInTika::Text("x")};
-    EXPECT_TRUE(W.RunComparisonCommand(Case.Command, Case.Left, Case.Right));
+    EXPECT_TRUE(RunAndWait(Case.Command, Case.Left, Case.Right));
     EXPECT_EQ(bool(W.UnsavedChanges()), Case.FlagAfterYes) << Case.Question.toStdString();
   }
   // Nothing unsaved: nothing asked.
   Mutable(W).FUnsavedChanges = false;
   View.Calls.clear();
-  W.RunComparisonCommand(TComparisonCommand::TextFiles, Text1, Text2);
+  RunAndWait(TComparisonCommand::TextFiles, Text1, Text2);
   EXPECT_TRUE(View.CallsStartingWith("Message Confirmation").isEmpty());
 }
 

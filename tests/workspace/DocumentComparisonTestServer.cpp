@@ -1,6 +1,7 @@
 #include "DocumentComparisonTestServer.h"
 
 #include <QHostAddress>
+#include <QTimer>
 
 #include <sys/socket.h>
 
@@ -44,9 +45,18 @@ void TStandInTika::Read(QTcpSocket* Socket) {
     if (Line.toLower().startsWith("content-length:")) Length = Line.mid(15).trimmed().toLongLong();
   if (Buffer.size() < HeaderEnd + 4 + Length) return;
   Requests << Buffer;
-  const TAnswer Answer = Answers.isEmpty() ? Text(QStringLiteral("unscripted")) : Answers.takeFirst();
+  const TAnswer Answer = AnswerFor          ? AnswerFor(Buffer)
+                         : Answers.isEmpty() ? Text(QStringLiteral("unscripted"))
+                                             : Answers.takeFirst();
   switch (Answer.Kind) {
     case TAnswer::Reply:
+      if (Answer.DelayMs > 0) {
+        QTimer::singleShot(Answer.DelayMs, Socket, [Socket, Bytes = Answer.Bytes] {
+          Socket->write(Bytes);
+          Socket->disconnectFromHost();
+        });
+        break;
+      }
       Socket->write(Answer.Bytes);
       Socket->disconnectFromHost();
       break;

@@ -6,7 +6,9 @@
 #include "WorkspaceTestAccess.h"
 #include "WorkspaceTestSupport.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 
@@ -179,13 +181,14 @@ TEST_F(FolderComparisonTest, EmptyTreesAreIdenticalWithOnlyTheHeaderRow) {
   Folder("R");
   Mutable(W).FUnsavedChanges = true;
   W.CompareFolders(Dir.filePath("L"), Dir.filePath("R"));
+  ASSERT_TRUE(WaitForCommand());
   EXPECT_TRUE(W.FolderMode());
   EXPECT_TRUE(W.DiffItems().empty());
   EXPECT_EQ(W.GridRowCount(), 1);
   EXPECT_TRUE(W.UnsavedChanges());  // the folder comparison leaves the flag alone
-  EXPECT_EQ(View.CallsStartingWith("Status: "),
-            QStringList({"Status: Compared 0 files (left folder, including subfolders) vs 0 files (right folder, "
-                         "including subfolders)."}));
+  EXPECT_EQ(View.CallsStartingWith("Status: ").last(),
+            "Status: Compared 0 files (left folder, including subfolders) vs 0 files (right folder, including "
+            "subfolders).");
   EXPECT_EQ(View.CallsStartingWith("Message "),
             QStringList({"Message Information: The folders are identical (no different files)."}));
 }
@@ -199,6 +202,7 @@ TEST_F(FolderComparisonTest, WorkspaceEntersFolderModeAndShowsTheRows) {
   Mutable(W).FUndoStack.push_back({});
   const int JobBefore = W.DiffRecomputeJobId();
   W.CompareFolders(Dir.filePath("L"), Dir.filePath("R"));
+  ASSERT_TRUE(WaitForCommand());
 
   EXPECT_TRUE(W.FolderMode());
   EXPECT_FALSE(View.GettingStartedVisible);
@@ -208,12 +212,13 @@ TEST_F(FolderComparisonTest, WorkspaceEntersFolderModeAndShowsTheRows) {
   EXPECT_EQ(W.RightLines(), QStringList({"kept right"}));
   EXPECT_EQ(GridTexts(), QStringList({"||", "1|a.txt|a.txt new", "2||b.txt"}));
   EXPECT_EQ(View.CallsStartingWith("Enable "),
-            QStringList({"Enable PrevDiff 1", "Enable NextDiff 1", "Enable FirstDiff 1", "Enable LastDiff 1",
+            QStringList({"Enable CancelCommand 1", "Enable CancelCommand 0", "Enable PrevDiff 1", "Enable NextDiff 1", "Enable FirstDiff 1", "Enable LastDiff 1",
                          "Enable LeftToRight 0", "Enable RightToLeft 0", "Enable SaveLeft 0", "Enable SaveRight 0",
                          "Enable Undo 0", "Enable AllLeftDiffsToRight 0", "Enable AllRightDiffsToLeft 0",
                          "Enable EditSelected 0", "Enable SavePatch 0"}));
   EXPECT_TRUE(View.CallsStartingWith("Message ").isEmpty());  // different: no message, no summary
-  EXPECT_TRUE(View.CallsStartingWith("Cursor ").isEmpty());   // a quick walk shows no busy cursor
+  // The walk ran on a worker: busy meanwhile, with Cancel offered.
+  EXPECT_EQ(View.CallsStartingWith("Cursor "), QStringList({"Cursor Busy", "Cursor Default"}));
   EXPECT_THROW(W.CheckContentsLoaded(), ECommandError);
 }
 
@@ -228,25 +233,27 @@ void MakeManyFiles(const QString& Root) {
   }
 }
 
-TEST_F(FolderComparisonTest, LongWalkShowsTheBusyCursorAndItsCountThenTheResult) {
+TEST_F(FolderComparisonTest, LongWalkShowsItsCountWhileTheEventLoopRunsThenTheResult) {
   MakeManyFiles(Dir.filePath("L"));
   Folder("R");
-  W.SetFolderWalkPace({0, 2});
   W.CompareFolders(Dir.filePath("L"), Dir.filePath("R"));
-  const QStringList Cursors = View.CallsStartingWith("Cursor ");
-  ASSERT_EQ(Cursors, QStringList({"Cursor Busy", "Cursor Default"}));
-  const QStringList Statuses = View.CallsStartingWith("Status: ");
-  ASSERT_GE(Statuses.size(), 2);
-  EXPECT_TRUE(Statuses.first().startsWith("Status: Reading the folders: ")) << Statuses.first().toStdString();
-  EXPECT_TRUE(Statuses.first().endsWith(" files found so far..."));
-  EXPECT_EQ(Statuses.last(),
+  // Back in the event loop at once, with the command waiting on its worker.
+  EXPECT_TRUE(W.IsCommandWaiting());
+  EXPECT_EQ(View.CallsStartingWith("Cursor "), QStringList({"Cursor Busy"}));
+  QStringList Progress;
+  QDeadlineTimer Deadline(20000);
+  while (W.IsCommandRunning() && !Deadline.hasExpired()) {
+    if (W.IsCommandWaiting()) Progress << W.WaitingCommandStatus();
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  }
+  ASSERT_FALSE(W.IsCommandRunning());
+  ASSERT_FALSE(Progress.isEmpty());
+  for (const QString& Text : Progress) EXPECT_TRUE(Text.endsWith(" files found so far...")) << Text.toStdString();
+  EXPECT_EQ(View.CallsStartingWith("Status: ").last(),
             "Status: Compared 4000 files (left folder, including subfolders) vs 0 files (right folder, including "
             "subfolders).");
-  // Each count is put on the screen at once; the busy cursor comes before the first.
-  const qsizetype FirstRepaint = View.Calls.indexOf("RepaintWhileBusy");
-  ASSERT_GT(FirstRepaint, 0);
-  EXPECT_LT(View.Calls.indexOf("Cursor Busy"), FirstRepaint);
-  EXPECT_EQ(View.CallsStartingWith("RepaintWhileBusy").size(), Statuses.size() - 1);
+  EXPECT_EQ(View.CallsStartingWith("Cursor ").last(), "Cursor Default");
+  EXPECT_EQ(W.GridRowCount(), 4001);
 }
 
 TEST_F(FolderComparisonTest, LongWalkReportsGrowingCountsAtItsPace) {

@@ -5,7 +5,7 @@
 // With -u (or --unified=N) it prints the comparison as a unified diff with 3
 // (or N) lines of context instead.
 // Exit status as diff's: 0 when the files compare equal under the options,
-// 1 when they differ, 2 on trouble.
+// 1 when they differ, 2 on trouble. With -u, 1 exactly when a hunk is printed.
 
 #include "CommandError.h"
 #include "DiffEngine.h"
@@ -158,8 +158,9 @@ int main(int argc, char** argv) {
       if (std::fwrite(Patch.constData(), 1, std::size_t(Patch.size()), stdout) != std::size_t(Patch.size()) ||
           std::fflush(stdout) != 0)
         return Fail("cannot write the output");
-      const bool Differ = std::any_of(Items.begin(), Items.end(), [](const TDiffItem& I) { return I.Kind != dkEqual; });
-      return Differ ? 1 : 0;
+      // The patch decides: a hunk means there is something to change, be it
+      // only a line end or a byte-order mark the rows do not show.
+      return Patch.isEmpty() ? 0 : 1;
     }
 
     bool Differ = false;
