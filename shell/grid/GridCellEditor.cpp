@@ -57,6 +57,20 @@ QString TextOfDocument(const QTextDocument& Document) {
   return Text;
 }
 
+// The selected text as TextOfDocument would give it: QTextCursor reads every
+// block boundary as U+2029, which becomes the character the boundary stands for.
+QString SelectedTextOfDocument(const QTextCursor& Selection) {
+  QString Text = Selection.selectedText();
+  QTextBlock Boundary = Selection.document()->findBlock(Selection.selectionStart());
+  for (QChar& C : Text) {
+    if (C != QChar::ParagraphSeparator) continue;
+    Boundary = Boundary.next();
+    const int Kept = Boundary.userState();
+    C = Kept > 0 && IsBlockBreakingCharacter(QChar(char16_t(Kept))) ? QChar(char16_t(Kept)) : QChar(u'\n');
+  }
+  return Text;
+}
+
 // Enter commits and Esc discards (the grid says so through CellEditFinished);
 // Tab inserts a tab; leaving the editor commits, except for its own context
 // menu and a switch to another window.
@@ -93,6 +107,13 @@ class TCellEditor : public QPlainTextEdit {
   // dropping take the plain text only. Qt's own handling crashes on the empty
   // data an X11 clipboard that nobody owns hands over.
   bool canInsertFromMimeData(const QMimeData* Source) const override { return Source && Source->hasText(); }
+  // Copying, cutting and dragging give the selected characters as they are
+  // (Qt's own plain text turns U+00A0 into a space).
+  QMimeData* createMimeDataFromSelection() const override {
+    auto* Data = new QMimeData;
+    Data->setText(SelectedTextOfDocument(textCursor()));
+    return Data;
+  }
   void insertFromMimeData(const QMimeData* Source) override {
     if (!Source || !Source->hasText()) return;
     QTextCursor Cursor = textCursor();

@@ -110,4 +110,32 @@ TEST(GridCellEditor, PastingTakesPlainTextAndNeverCrashes) {
   QGuiApplication::clipboard()->clear();
 }
 
+TEST(GridCellEditor, PastingInsideAKeptBlockKeepsItsSeparatorInFront) {
+  TEditorFixture F;
+  QPlainTextEdit* Editor = F.Open(QStringLiteral("a\u2029bc"));
+  QTextCursor Cursor = Editor->textCursor();
+  Cursor.movePosition(QTextCursor::End);
+  Cursor.movePosition(QTextCursor::Left);  // between b and c
+  Editor->setTextCursor(Cursor);
+  auto* Data = new QMimeData;
+  Data->setText(QStringLiteral("p\nq\uFDD0r"));
+  F.Paste(Data, QKeySequence::Paste);
+  EXPECT_EQ(F.Grid->CellEditorText(), QStringLiteral("a\u2029bp\nq\uFDD0rc"));
+  QGuiApplication::clipboard()->clear();
+}
+
+TEST(GridCellEditor, CopyCutAndPasteKeepEveryCharacter) {
+  TEditorFixture F;
+  const QString Line = QStringLiteral("x\u00A0y\u2029z\uFDD1\u2028w");
+  QPlainTextEdit* Editor = F.Open(Line);  // all of it selected
+  QTest::keySequence(Editor, QKeySequence::Copy);
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), Line);
+  QTest::keySequence(Editor, QKeySequence::Cut);
+  EXPECT_EQ(F.Grid->CellEditorText(), QString());
+  QTest::keySequence(Editor, QKeySequence::Paste);
+  QTest::keySequence(Editor, QKeySequence::Paste);
+  EXPECT_EQ(F.Grid->CellEditorText(), Line + Line);
+  QGuiApplication::clipboard()->clear();
+}
+
 }  // namespace
