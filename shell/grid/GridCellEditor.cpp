@@ -16,6 +16,8 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextFormat>
+#include <QVariant>
 
 namespace {
 
@@ -25,33 +27,47 @@ bool IsBlockBreakingCharacter(QChar C) {
   return C == QChar::ParagraphSeparator || C.unicode() == 0xFDD0 || C.unicode() == 0xFDD1;
 }
 
+// The block-format property that says which of those characters the block
+// boundary before the block stands for (absent: a line break). A format
+// property, unlike a block's user state, comes back with the editor's undo.
+constexpr int KeptCharacterProperty = QTextFormat::UserProperty + 1;
+
+QChar BoundaryBefore(const QTextBlock& Block) {
+  const QVariant Kept = Block.blockFormat().property(KeptCharacterProperty);
+  return Kept.isValid() ? QChar(char16_t(Kept.toInt())) : QChar(u'\n');
+}
+
 // Inserts Text at Cursor so that it reads back unchanged through
-// TextOfDocument: each of those characters becomes a block boundary whose
-// block remembers, in its user state, which character it stands for. Line
-// breaks (CR, LF) start blocks that remember nothing.
+// TextOfDocument: each of those characters, and each line break (CR LF, CR,
+// LF), becomes a block boundary, and the block after it records in its format
+// which character it stands for. Every block of the editor is made here.
 void InsertKeepingCharacters(QTextCursor& Cursor, const QString& Text) {
   qsizetype Start = 0;
   for (qsizetype I = 0; I <= Text.size(); ++I) {
-    if (I < Text.size() && !IsBlockBreakingCharacter(Text.at(I))) continue;
+    const QChar C = I < Text.size() ? Text.at(I) : QChar();
+    const bool LineBreak = C == u'\r' || C == u'\n';
+    if (I < Text.size() && !LineBreak && !IsBlockBreakingCharacter(C)) continue;
     if (I > Start) Cursor.insertText(Text.mid(Start, I - Start));
     if (I < Text.size()) {
-      Cursor.insertBlock();
-      Cursor.block().setUserState(Text.at(I).unicode());
+      QTextBlockFormat Format = Cursor.blockFormat();
+      if (LineBreak)
+        Format.clearProperty(KeptCharacterProperty);
+      else
+        Format.setProperty(KeptCharacterProperty, int(C.unicode()));
+      Cursor.insertBlock(Format);
+      if (C == u'\r' && I + 1 < Text.size() && Text.at(I + 1) == u'\n') ++I;
     }
     Start = I + 1;
   }
 }
 
 // The document's text exactly: the blocks' raw text (no space for U+00A0,
-// nothing dropped), joined by the character each block stands for, or by LF
-// where a line break was typed or pasted.
+// nothing dropped), joined by the character each boundary stands for, or by
+// LF where a line break was pasted.
 QString TextOfDocument(const QTextDocument& Document) {
   QString Text;
   for (QTextBlock Block = Document.begin(); Block.isValid(); Block = Block.next()) {
-    if (Block != Document.begin()) {
-      const int Kept = Block.userState();
-      Text += Kept > 0 && IsBlockBreakingCharacter(QChar(char16_t(Kept))) ? QChar(char16_t(Kept)) : QChar(u'\n');
-    }
+    if (Block != Document.begin()) Text += BoundaryBefore(Block);
     Text += Block.text();
   }
   return Text;
@@ -65,8 +81,7 @@ QString SelectedTextOfDocument(const QTextCursor& Selection) {
   for (QChar& C : Text) {
     if (C != QChar::ParagraphSeparator) continue;
     Boundary = Boundary.next();
-    const int Kept = Boundary.userState();
-    C = Kept > 0 && IsBlockBreakingCharacter(QChar(char16_t(Kept))) ? QChar(char16_t(Kept)) : QChar(u'\n');
+    C = BoundaryBefore(Boundary);
   }
   return Text;
 }

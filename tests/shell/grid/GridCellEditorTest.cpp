@@ -110,6 +110,17 @@ TEST(GridCellEditor, PastingTakesPlainTextAndNeverCrashes) {
   QGuiApplication::clipboard()->clear();
 }
 
+TEST(GridCellEditor, UndoInsideTheEditorBringsKeptSeparatorsBack) {
+  TEditorFixture F;
+  QPlainTextEdit* Editor = F.Open(QStringLiteral("a\u2029b\uFDD0c"));  // all of it selected
+  QTest::keyClicks(Editor, QStringLiteral("x"));
+  EXPECT_EQ(F.Grid->CellEditorText(), QStringLiteral("x"));
+  QTest::keySequence(Editor, QKeySequence::Undo);
+  EXPECT_EQ(F.Grid->CellEditorText(), QStringLiteral("a\u2029b\uFDD0c"));
+  QTest::keySequence(Editor, QKeySequence::Undo);  // nothing before the opening to undo
+  EXPECT_EQ(F.Grid->CellEditorText(), QStringLiteral("a\u2029b\uFDD0c"));
+}
+
 TEST(GridCellEditor, PastingInsideAKeptBlockKeepsItsSeparatorInFront) {
   TEditorFixture F;
   QPlainTextEdit* Editor = F.Open(QStringLiteral("a\u2029bc"));
