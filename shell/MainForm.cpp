@@ -3,6 +3,7 @@
 #include "TikaServerSetting.h"
 
 #include "AppInfo.h"
+#include "ComparisonCommands.h"
 #include "DiffGrid.h"
 #include "ElidingLabel.h"
 #include "OverviewMap.h"
@@ -14,6 +15,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QCompleter>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QIcon>
@@ -228,6 +230,11 @@ void TfrmMain::CreateClientArea() {
     Box->setInsertPolicy(QComboBox::NoInsert);
     Box->setMinimumContentsLength(1);
     Box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    // What the user types is what is compared: the history is offered in a
+    // list below the box, never filled into it while typing, and Enter picks
+    // an entry only when it is spelt as the file system spells it.
+    Box->completer()->setCompletionMode(QCompleter::PopupCompletion);
+    Box->completer()->setCaseSensitivity(PathHistoryCase());
     return Box;
   };
   cmbLeft = NewPathBox("cmbLeft");

@@ -295,6 +295,9 @@ class TfrmMain : public QMainWindow, public IWorkspaceView {
   // that arrived meanwhile).
   std::vector<std::function<void()>> FAfterCommand;
   bool FCursorOverridden = false;
+  // Confirmations answered with Cancel so far: a drop puts the path boxes
+  // back when its command was cancelled.
+  int FConfirmationsDeclined = 0;
   bool FPlaced = false;
   // Window state read from the settings file, applied at the first show.
   std::optional<QRect> FStoredBounds;

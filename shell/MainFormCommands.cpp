@@ -105,9 +105,17 @@ void TfrmMain::miAsFolders1Click() { RunComparison(TComparisonCommand::Folders);
 
 void TfrmMain::ComparePaths(const QString& LeftPath, const QString& RightPath) {
   if (RefusedWhileCommandRuns()) return;
+  const QString LeftBefore = cmbLeft->currentText(), RightBefore = cmbRight->currentText();
+  const int Declined = FConfirmationsDeclined;
   cmbLeft->setEditText(QDir::toNativeSeparators(LeftPath));
   cmbRight->setEditText(QDir::toNativeSeparators(RightPath));
   btnCompareClick();
+  // Cancel on the question about unsaved changes: the boxes name the files
+  // on screen again, as they did before the drop.
+  if (FConfirmationsDeclined != Declined) {
+    cmbLeft->setEditText(LeftBefore);
+    cmbRight->setEditText(RightBefore);
+  }
 }
 
 void TfrmMain::SpeedButton1MouseUp() { PopupMenu1->popup(SpeedButton1->mapToGlobal(SpeedButton1->rect().bottomLeft())); }

@@ -93,11 +93,15 @@ TSettingsValues TfrmMain::CurrentSettingsValues() const {
   V.WindowHeight = Bounds.height();
   V.ColWidth1 = grdDiff->ColWidth(1);
   V.ColWidth2 = grdDiff->ColWidth(2);
+  V.CompareFolderContents = FWorkspace.FolderCompareOptions().CompareContents;
   return V;
 }
 
 void TfrmMain::ApplyOptionsColoursAndGrid(const TSettingsValues& V, bool ApplyLineNumbers) {
   FWorkspace.SetDiffOptions(DiffOptionsOf(V));
+  TFolderCompareOptions FolderOptions = FWorkspace.FolderCompareOptions();
+  FolderOptions.CompareContents = V.CompareFolderContents;
+  FWorkspace.SetFolderCompareOptions(FolderOptions);
   FWorkspace.SetColorAddedLines(V.fColorAddedLines);
   FWorkspace.SetColorRemovedLines(V.fColorRemovedLines);
   FWorkspace.SetColorChangedLines(V.fColorChangedLines);
@@ -197,11 +201,15 @@ void TfrmMain::BuildLanguageMenu() {
 void TfrmMain::LanguageMenuClick(QAction* Entry) {
   for (QAction* Other : mmLanguage->actions()) Other->setChecked(false);
   Entry->setChecked(true);
-  SelectLanguage(Entry->data().toInt());
-  SaveCurrentLanguage();
-  ApplyLanguageLayoutDirection();
-  TranslateMainForm();
-  RenewFileDialogs();
+  // The locale changes with the language, and a running command's worker
+  // reads it (the folder walk's collation): the switch waits for its end.
+  RunWhenNoCommandRuns([this, Column = Entry->data().toInt()] {
+    SelectLanguage(Column);
+    SaveCurrentLanguage();
+    ApplyLanguageLayoutDirection();
+    TranslateMainForm();
+    RenewFileDialogs();
+  });
 }
 
 void TfrmMain::RenewFileDialogs() {

@@ -45,7 +45,9 @@ bool TfrmMain::ShowMessage(TMessageKind Kind, const QString& Text) {
       Box.setDefaultButton(QMessageBox::Yes);
       Box.setEscapeButton(QMessageBox::Cancel);
       TranslateMessageBoxButtons(Box);
-      return Box.exec() == QMessageBox::Yes;
+      if (Box.exec() == QMessageBox::Yes) return true;
+      ++FConfirmationsDeclined;
+      return false;
   }
   Box.setStandardButtons(QMessageBox::Ok);
   TranslateMessageBoxButtons(Box);

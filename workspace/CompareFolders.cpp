@@ -78,9 +78,11 @@ void TWorkspace::CompareFolders(const QString& LeftPath, const QString& RightPat
 
 void TWorkspace::FolderWalkDone(TFolderComparison&& Result, const TCommandCompleted& Completed) {
   const QString Status = FolderStatusText(Result);
+  // Never "identical" while a folder or a file could not be read.
+  const bool Complete = FolderComparisonComplete(Result);
   InstallContents(std::move(Result));
   FView.SetStatusText(Status);
-  if (!HasDifferences())
+  if (!HasDifferences() && Complete)
     FView.ShowMessage(TMessageKind::Information, Translate(QStringLiteral("The folders are identical (no different files).")));
   if (Completed) Completed();
 }

@@ -3,6 +3,7 @@
 #include "ComparisonCommands.h"
 
 #include "FileClassification.h"
+#include "PathText.h"
 #include "Translate.h"
 #include "Workspace.h"
 
@@ -37,10 +38,14 @@ QString WorkingPath(const QString& BoxText) {
   return BoxText.mid(Start, End - Start);
 }
 
-void UpdatePathHistory(QStringList& History, const QString& Path, TPathHistoryMode Mode) {
+Qt::CaseSensitivity PathHistoryCase() {
+  return platform::FileNamesIgnoreCase() ? Qt::CaseInsensitive : Qt::CaseSensitive;
+}
+
+void UpdatePathHistory(QStringList& History, const QString& Path, TPathHistoryMode Mode, Qt::CaseSensitivity Case) {
   qsizetype Found = -1;
   for (qsizetype I = 0; I < History.size() && Found < 0; ++I)
-    if (History[I].compare(Path, Qt::CaseInsensitive) == 0) Found = I;
+    if (History[I].compare(Path, Case) == 0) Found = I;
   if (Mode == TPathHistoryMode::MoveToFront) {
     if (Found >= 0) History.removeAt(Found);
     History.prepend(Path);

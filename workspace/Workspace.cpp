@@ -155,6 +155,7 @@ void TWorkspace::InstallContents(TFolderComparison&& New) {
     FDiffItems = std::move(New.Items);
     FFolderLeftCells = std::move(New.LeftCells);
     FFolderRightCells = std::move(New.RightCells);
+    FFolderNewer = std::move(New.Newer);
   });
   EnableCommandsOfMode(true);
 }

@@ -118,6 +118,7 @@ class TWorkspace {
   const TTikaServer& TikaServer() const { return FTikaServer; }
   void SetTikaServer(const TTikaServer& Server) { FTikaServer = Server; }
   // How a folder comparison runs (its contents setting).
+  const TFolderCompareOptions& FolderCompareOptions() const { return FFolderCompareOptions; }
   void SetFolderCompareOptions(const TFolderCompareOptions& Options) { FFolderCompareOptions = Options; }
 
   // One command at a time. A comparison command runs from its start until
@@ -236,6 +237,10 @@ class TWorkspace {
   const QStringList& RightLines() const { return FRightLines; }
   const TDiffItems& DiffItems() const { return FDiffItems; }
   bool FolderMode() const { return FFolderMode; }
+  // Folder mode: which side of grid row Row holds the newer of two different files.
+  TFolderNewer FolderNewerSide(int Row) const {
+    return Row >= 1 && std::size_t(Row) <= FFolderNewer.size() ? FFolderNewer[std::size_t(Row) - 1] : TFolderNewer::None;
+  }
   bool UnsavedChanges() const { return FUnsavedChanges; }
   bool LeftUnsavedChanges() const { return FUnsavedChanges.Left; }
   bool RightUnsavedChanges() const { return FUnsavedChanges.Right; }
@@ -348,6 +353,7 @@ class TWorkspace {
   // Folder mode: the texts of columns 1 and 2, one per item.
   QStringList FFolderLeftCells;
   QStringList FFolderRightCells;
+  std::vector<TFolderNewer> FFolderNewer;  // one per item
 
   // How each side was read.
   TTextEncoding FLeftEncoding = TTextEncoding::Ansi;

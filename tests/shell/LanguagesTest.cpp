@@ -4,6 +4,7 @@
 // table's texts, the overview strip's name, a message box's buttons, the
 // file dialog's places and the locale all follow at once.
 #include "DiffGrid.h"
+#include "DocumentComparisonTestServer.h"
 #include "MainForm.h"
 #include "MainFormControls.h"
 #include "OverviewMap.h"
@@ -17,6 +18,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
@@ -93,6 +95,19 @@ QString FirstSidebarPlace(QFileDialog& Dialog) {
   return Sidebar->model()->index(0, 0).data().toString();
 }
 
+class TEventCounter : public QObject {
+ public:
+  TEventCounter(QEvent::Type Type, int& Count) : FType(Type), FCount(Count) {}
+  bool eventFilter(QObject*, QEvent* Event) override {
+    if (Event->type() == FType) ++FCount;
+    return false;
+  }
+
+ private:
+  QEvent::Type FType;
+  int& FCount;
+};
+
 class LanguagesAtRunTime : public testing::Test {
  protected:
   void SetUp() override {
@@ -159,8 +174,14 @@ TEST_F(LanguagesAtRunTime, EverySwitchLooksLikeAStartInThatLanguage) {
   ASSERT_GT(Greek, 0);
   ExpectControlTableIn(Greek, "at the start in Greek: ");
 
+  // Every switch tells the widgets, also where no Qt translation comes or goes.
+  int LanguageChanges = 0;
+  TEventCounter Counter(QEvent::LanguageChange, LanguageChanges);
+  Form->installEventFilter(&Counter);
+
   // Greek to English first: neither has a Qt translation to install.
   for (int Column = 0; Column < Texts.Columns(); ++Column) {
+    LanguageChanges = 0;
     const QString Code = Texts.Code(Column);
     const std::string Where = Code.toStdString() + ": ";
     QAction* LanguageEntry = Entry(Code);
@@ -179,6 +200,7 @@ TEST_F(LanguagesAtRunTime, EverySwitchLooksLikeAStartInThatLanguage) {
         << Where;
     // The language-change event the widgets get changes none of it back.
     QApplication::processEvents();
+    EXPECT_GE(LanguageChanges, 1) << Where;
     EXPECT_EQ(Form->OverviewMap->accessibleName(), Texts.Text(Column, "Overview of the differences")) << Where;
 
     const auto Question = ButtonsOfNextBox([&] { Form->ShowMessage(TMessageKind::Confirmation, QStringLiteral("?")); });
@@ -215,6 +237,40 @@ TEST_F(LanguagesAtRunTime, EverySwitchLooksLikeAStartInThatLanguage) {
   Entry(QStringLiteral("el"))->trigger();
   EXPECT_EQ(QLocale().decimalPoint(), QStringLiteral(","));
   EXPECT_EQ(QLocale::system().monthName(3), QLocale(QLocale::Greek).monthName(3));
+}
+
+// A switch chosen while documents wait for the server takes effect once
+// the comparison is done: the running command's worker reads the locale.
+TEST_F(LanguagesAtRunTime, ASwitchWhileACommandRunsWaitsForItsEnd) {
+  QTemporaryDir Dir;
+  ASSERT_TRUE(Dir.isValid());
+  TStandInTika Server;
+  ASSERT_TRUE(Server.Listen());
+  Form->Workspace().SetTikaServer({Server.Url(), 10000});
+  Server.AnswerFor = [](const QByteArray&) { return TStandInTika::After(300, TStandInTika::Text("Report\n")); };
+  QStringList Paths;
+  for (const char* Name : {"q1.pdf", "q2.pdf"}) {
+    QFile File(Dir.filePath(QLatin1String(Name)));
+    ASSERT_TRUE(File.open(QIODevice::WriteOnly));
+    File.write("%PDF-1.4 ");
+    Paths << File.fileName();
+  }
+  TMessageBoxAnswerer Answerer;
+  Form->cmbLeft->setEditText(Paths[0]);
+  Form->cmbRight->setEditText(Paths[1]);
+  Form->btnCompare->click();
+  ASSERT_TRUE(Form->Workspace().IsCommandRunning());
+  const int Greek = CurrentLanguageIndex();
+  Entry(QStringLiteral("de"))->trigger();
+  EXPECT_EQ(CurrentLanguageIndex(), Greek);
+  EXPECT_TRUE(Entry(QStringLiteral("de"))->isChecked());
+  QElapsedTimer Clock;
+  Clock.start();
+  while (Form->Workspace().IsCommandRunning() && Clock.elapsed() < 10000) QTest::qWait(20);
+  ASSERT_FALSE(Form->Workspace().IsCommandRunning());
+  QTest::qWait(50);
+  EXPECT_EQ(CurrentLanguageCode(), QStringLiteral("de"));
+  EXPECT_EQ(Form->mmFile->title(), Texts.Text(CurrentLanguageIndex(), "File"));
 }
 
 // A file dialog renewed by a switch opens where the old one was and where

@@ -163,7 +163,7 @@ TEST_F(MainWindowCommandModel, AFolderWalkRefusesADropAndItsResultIsTheWalksOwn)
   TMessageBoxAnswerer Answerer;
   Form->btnCompare->click();
   ASSERT_TRUE(Form->Workspace().IsCommandWaiting());
-  EXPECT_TRUE(Form->lblStatus->text().endsWith(" files found so far...")) << Form->lblStatus->text().toStdString();
+  EXPECT_TRUE(Form->lblStatus->text().startsWith("Listing files: ")) << Form->lblStatus->text().toStdString();
   DropOnWindow({X, Y});
   ASSERT_TRUE(WaitForCommandEnd(*Form));
   QTest::qWait(100);
@@ -199,6 +199,28 @@ TEST_F(MainWindowCommandModel, ExitWhileDocumentsWaitAsksAboutChangesThenCancels
     // Closed without installing the late answer or touching the histories.
     EXPECT_EQ(Snapshot(), Before);
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MainWindowCommandModel, AFileThatDoesNotFitInMemoryShowsOneClearBoxAndChangesNothing) {
+  CompareFixtures();
+  const QStringList Before = Snapshot();
+  // Reading the right file needs more memory than there is.
+  Form->Workspace().SetTextFileReader([](const QString& Path, TLoadedSide& Side) {
+    if (Path.endsWith("huge.txt")) throw std::bad_alloc();
+    ReadTextFile(Path, Side);
+  });
+  const std::vector<TSeenMessage> Seen = ClickCompare(*Form, FixturePath("left.c"), Put("huge.txt", "big\n"));
+  ASSERT_EQ(Seen.size(), 1u);
+  EXPECT_EQ(Seen[0].Icon, QMessageBox::Critical);
+  EXPECT_EQ(Seen[0].Text, "Not enough memory to compare these files.");
+  EXPECT_TRUE(Form->isVisible());
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+  // The comparison before is still on screen, its commands and histories as they were.
+  EXPECT_EQ(Snapshot(), Before);
 }
 
 }  // namespace

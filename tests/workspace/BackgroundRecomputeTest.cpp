@@ -183,13 +183,15 @@ TEST_F(BackgroundRecomputeTest, ANewerJobCancelsTheOlderOnesNotYetStarted) {
     return Gate(L, R, O);
   });
   CompareLines("a", "a");
+  const auto Started = [&] {
+    std::lock_guard Lock(RanMutex);
+    return !Ran.isEmpty();
+  };
   for (const char* Right : {"running", "queued", "newest"}) {
     Mutable(W).FRightLines = Lines(QLatin1String(Right));
     W.RecomputeDiffAsync();
-    if (Ran.isEmpty()) ASSERT_TRUE(ProcessEventsUntil([&] {
-      std::lock_guard Lock(RanMutex);
-      return !Ran.isEmpty();
-    }));
+    // The first one holds the only worker before the next are queued.
+    ASSERT_TRUE(ProcessEventsUntil(Started));
   }
   for (const char* Right : {"running", "queued", "newest"}) Gated.Release(QLatin1String(Right));
   ASSERT_TRUE(ProcessEventsUntil([&] { return !W.IsRecomputePending(); }));

@@ -9,6 +9,9 @@
 #include "WorkspaceTestSupport.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -168,7 +171,9 @@ TEST_F(ComparisonCommandsTest, ExplicitCommandsCheckTheirKindOfPath) {
     const bool Waits = Case.Requests > 0 || Case.Folders;
     const QStringList Cursors = View.CallsStartingWith("Cursor ");
     EXPECT_EQ(Cursors.contains("Cursor Busy"), Waits) << Case.Name;
-    if (!Cursors.isEmpty()) EXPECT_EQ(Cursors.last(), "Cursor Default") << Case.Name;
+    if (!Cursors.isEmpty()) {
+      EXPECT_EQ(Cursors.last(), "Cursor Default") << Case.Name;
+    }
   }
 }
 
@@ -230,29 +235,55 @@ TEST(WorkingPath, TrimsEveryCharacterUpToBlank) {
   EXPECT_EQ(WorkingPath(QStringLiteral(" \t ")), "");
 }
 
-TEST(UpdatePathHistory, TwoModesCaseInsensitiveWholeEntries) {
+TEST(UpdatePathHistory, TwoModesWholeEntriesInTheFileSystemsLetterCase) {
   const QStringList Start = {"C:\\One.txt", "c:\\two.txt", "C:\\one.txt.bak"};
   struct TCase {
     const char* Name;
     QString Path;
     TPathHistoryMode Mode;
+    Qt::CaseSensitivity Case;
     QStringList Expected;
   };
+  constexpr Qt::CaseSensitivity AnyCase = Qt::CaseInsensitive, ExactCase = Qt::CaseSensitive;
   const TCase Cases[] = {
-      {"move: other case replaces at the front", "c:\\ONE.TXT", TPathHistoryMode::MoveToFront,
+      {"move: other case replaces at the front", "c:\\ONE.TXT", TPathHistoryMode::MoveToFront, AnyCase,
        {"c:\\ONE.TXT", "c:\\two.txt", "C:\\one.txt.bak"}},
-      {"move: new path", "d:\\new", TPathHistoryMode::MoveToFront, {"d:\\new", "C:\\One.txt", "c:\\two.txt", "C:\\one.txt.bak"}},
-      {"move: last to front", "C:\\ONE.TXT.BAK", TPathHistoryMode::MoveToFront,
+      {"move: new path", "d:\\new", TPathHistoryMode::MoveToFront, AnyCase,
+       {"d:\\new", "C:\\One.txt", "c:\\two.txt", "C:\\one.txt.bak"}},
+      {"move: last to front", "C:\\ONE.TXT.BAK", TPathHistoryMode::MoveToFront, AnyCase,
        {"C:\\ONE.TXT.BAK", "C:\\One.txt", "c:\\two.txt"}},
-      {"add: other case keeps the old entry", "C:\\TWO.txt", TPathHistoryMode::AddWhenAbsent, Start},
-      {"add: a prefix is no match", "C:\\one", TPathHistoryMode::AddWhenAbsent,
+      {"add: other case keeps the old entry", "C:\\TWO.txt", TPathHistoryMode::AddWhenAbsent, AnyCase, Start},
+      {"add: a prefix is no match", "C:\\one", TPathHistoryMode::AddWhenAbsent, AnyCase,
        {"C:\\one", "C:\\One.txt", "c:\\two.txt", "C:\\one.txt.bak"}},
+      // Where letter case tells files apart, another spelling is another file.
+      {"exact move: other case is a new entry", "c:\\ONE.TXT", TPathHistoryMode::MoveToFront, ExactCase,
+       {"c:\\ONE.TXT", "C:\\One.txt", "c:\\two.txt", "C:\\one.txt.bak"}},
+      {"exact move: same spelling to front", "c:\\two.txt", TPathHistoryMode::MoveToFront, ExactCase,
+       {"c:\\two.txt", "C:\\One.txt", "C:\\one.txt.bak"}},
+      {"exact add: other case is added", "C:\\TWO.txt", TPathHistoryMode::AddWhenAbsent, ExactCase,
+       {"C:\\TWO.txt", "C:\\One.txt", "c:\\two.txt", "C:\\one.txt.bak"}},
+      {"exact add: same spelling stays", "C:\\one.txt.bak", TPathHistoryMode::AddWhenAbsent, ExactCase, Start},
   };
   for (const TCase& Case : Cases) {
     QStringList History = Start;
-    UpdatePathHistory(History, Case.Path, Case.Mode);
+    UpdatePathHistory(History, Case.Path, Case.Mode, Case.Case);
     EXPECT_EQ(History, Case.Expected) << Case.Name;
   }
+}
+
+// The histories follow the file system: A.TXT and a.txt are two files on
+// Linux and two entries there; on Windows they are one.
+TEST(UpdatePathHistory, LetterCaseAsTheFileSystemTellsIt) {
+  QTemporaryDir Dir;
+  ASSERT_TRUE(Dir.isValid());
+  QFile Upper(Dir.filePath(QStringLiteral("A.TXT")));
+  ASSERT_TRUE(Upper.open(QIODevice::WriteOnly));
+  Upper.close();
+  const bool OneFile = QFileInfo::exists(Dir.filePath(QStringLiteral("a.txt")));
+  EXPECT_EQ(PathHistoryCase(), OneFile ? Qt::CaseInsensitive : Qt::CaseSensitive);
+  QStringList History = {Dir.filePath(QStringLiteral("A.TXT"))};
+  UpdatePathHistory(History, Dir.filePath(QStringLiteral("a.txt")), TPathHistoryMode::AddWhenAbsent);
+  EXPECT_EQ(History.size(), OneFile ? 1 : 2);
 }
 
 TEST(UpdatePathHistory, FiftyEntriesAtMost) {
