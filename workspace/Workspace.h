@@ -59,6 +59,9 @@ struct TLoadedSide {
   bool HasBOM = false;
   QString EncName;
   QString FileName;
+  // What the text file was when read (nothing recorded for a document).
+  TFileIdentity Identity;
+  bool FromDocument = false;
 };
 
 // A whole text comparison read into temporaries: it replaces the contents
@@ -205,7 +208,8 @@ class TWorkspace {
   void SetTextFileReader(TTextFileReader Reader) { FTextFileReader = std::move(Reader); }
 
   // The current text comparison, edits included, as a unified diff in UTF-8
-  // with each side's line ends (a pending re-comparison is installed first);
+  // with each side's line ends (an open cell edit is committed and a pending
+  // re-comparison installed first);
   // empty when the sides are the same.
   QByteArray ComparisonAsPatch();
   // Writes ComparisonAsPatch to FileName through a temporary file. Throws
@@ -360,6 +364,13 @@ class TWorkspace {
   QString FRightEncName = QStringLiteral("ANSI/ASCII");
   QString FLeftFileName;
   QString FRightFileName;
+  // What each text file was when read (or last saved over), so that Save can
+  // tell whether another program has changed it since.
+  TFileIdentity FLeftFileIdentity;
+  TFileIdentity FRightFileIdentity;
+  // The side's text was extracted from the document FLeftFileName names.
+  bool FLeftFromDocument = false;
+  bool FRightFromDocument = false;
 
   // Comparison options.
   TDiffOptions FDiffOptions;
@@ -403,6 +414,8 @@ class TWorkspace {
   // Shared steps of the navigation, save and copy commands.
   void GoToStopOrBeep(int Target);
   void SaveSide(bool Left);
+  // The questions before a side's text is written to FileName; false when one is cancelled.
+  bool ConfirmSaving(bool Left, const QString& FileName);
   // Folder mode beeps (false); else the contents guard, and an open edit is committed.
   bool StartTextChangeCommand();
   void CopyBlockCommand(bool ToRight);

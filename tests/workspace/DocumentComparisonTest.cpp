@@ -220,6 +220,40 @@ TEST_F(DocumentComparisonTest, SameTextIsIdenticalThenSummary) {
   EXPECT_TRUE(Messages[1].startsWith("Message Information: Compared:"));
 }
 
+TEST_F(DocumentComparisonTest, SaveProposesATextFileBesideTheDocumentAndNeverTheDocument) {
+  // A failed extraction on a fresh window leaves nothing that could be saved.
+  const QString Left = WriteFile("report.v2.pdf", "%PDF left");
+  const QString Right = WriteFile("b.docx", "right");
+  Server.Answers = {TStandInTika::Status("HTTP/1.1 422 Unprocessable Entity"),
+                    TStandInTika::Status("HTTP/1.1 422 Unprocessable Entity")};
+  W.CompareComplexDocuments(Left, Right);
+  ASSERT_TRUE(WaitForCommand());
+  View.Calls.clear();
+  W.SaveRight();
+  EXPECT_EQ(View.CallsStartingWith("Message "),
+            QStringList({"Message Warning: No file was read for this side; there is nothing to save."}));
+
+  Server.AnswerFor = [](const QByteArray& Request) {
+    return TStandInTika::Text(Request.endsWith("%PDF left") ? "left text\n" : "right text\n");
+  };
+  W.CompareComplexDocuments(Left, Right);
+  ASSERT_TRUE(WaitForCommand());
+  View.Calls.clear();
+  W.SaveLeft();  // cancelled
+  W.SaveRight();
+  EXPECT_EQ(View.Calls, QStringList({"AskSaveFileName " + DirPath() + "/|report.v2.txt",
+                                     "AskSaveFileName " + DirPath() + "/|b.txt"}));
+
+  View.SaveFileName = DirPath() + "/report.v2.txt";
+  W.SaveLeft();
+  QFile Saved(View.SaveFileName);
+  ASSERT_TRUE(Saved.open(QIODevice::ReadOnly));
+  EXPECT_EQ(Saved.readAll(), QByteArray("\xEF\xBB\xBFleft text\r\n"));
+  QFile Document(Left);
+  ASSERT_TRUE(Document.open(QIODevice::ReadOnly));
+  EXPECT_EQ(Document.readAll(), QByteArray("%PDF left"));
+}
+
 TEST_F(DocumentComparisonTest, FailedSidesAreReportedWithTheHintAndChangeNothing) {
   const QString Left = WriteFile("left.pdf", "l");
   const QString Right = WriteFile("right.png", "r");
