@@ -57,9 +57,14 @@ QString Translate(const QString& Text) {
   return Text;
 }
 
-QString TranslationTableFileName() {
-  return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("transl.dt"));
+QString TranslationTableFileNameFor(const QString& ProgramFolder) {
+  const QString Beside = QDir(ProgramFolder).filePath(QStringLiteral("transl.dt"));
+  if (QFile::exists(Beside)) return Beside;
+  const QString Installed = QDir(ProgramFolder).filePath(QStringLiteral("../share/velmarch/transl.dt"));
+  return QFile::exists(Installed) ? QDir::cleanPath(Installed) : Beside;
 }
+
+QString TranslationTableFileName() { return TranslationTableFileNameFor(QCoreApplication::applicationDirPath()); }
 
 void LoadTranslation(const QString& TableFileName) {
   LanguageCode = StoredOrDefaultLanguageCode();

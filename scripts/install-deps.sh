@@ -12,7 +12,8 @@ PACKAGES=(
   # window tests photograph every language).
   fonts-nanum fonts-wqy-microhei
   openssl
-  g++-mingw-w64-x86-64-posix wine wine64 nsis
+  g++-mingw-w64-x86-64-posix wine wine64 nsis googletest
+  desktop-file-utils appstream dpkg-dev man-db gzip xdotool
 )
 # The fuzz targets (scripts/fuzz-preferences.sh) need clang and its libFuzzer.
 if [ "${1:-}" = "--fuzz" ]; then PACKAGES+=(clang libclang-rt-dev); fi

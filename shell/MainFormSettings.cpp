@@ -201,11 +201,15 @@ void TfrmMain::BuildLanguageMenu() {
 void TfrmMain::LanguageMenuClick(QAction* Entry) {
   for (QAction* Other : mmLanguage->actions()) Other->setChecked(false);
   Entry->setChecked(true);
-  SelectLanguage(Entry->data().toInt());
-  SaveCurrentLanguage();
-  ApplyLanguageLayoutDirection();
-  TranslateMainForm();
-  RenewFileDialogs();
+  // The locale changes with the language, and a running command's worker
+  // reads it (the folder walk's collation): the switch waits for its end.
+  RunWhenNoCommandRuns([this, Column = Entry->data().toInt()] {
+    SelectLanguage(Column);
+    SaveCurrentLanguage();
+    ApplyLanguageLayoutDirection();
+    TranslateMainForm();
+    RenewFileDialogs();
+  });
 }
 
 void TfrmMain::RenewFileDialogs() {

@@ -310,7 +310,11 @@ TFolderFiles EnumerateFolderFiles(const QString& Root, std::atomic<std::size_t>*
 
 qint64 FileSizeOf(const QString& Path) { return platform::FileSizeOf(PlatformText(Path)); }
 
-QString VisibleFileName(const QString& Name) { return FromPlatform(platform::VisibleFileName(PlatformText(Name))); }
+QString VisibleFileName(const QString& Name) {
+  // Only names holding a surrogate can hold bytes that are not text; the rest are shown as they are.
+  const bool Plain = std::none_of(Name.cbegin(), Name.cend(), [](QChar C) { return C.isSurrogate(); });
+  return Plain ? Name : FromPlatform(platform::VisibleFileName(PlatformText(Name)));
+}
 
 TFolderComparison MergeFolderFiles(const TFolderFiles& Left, const TFolderFiles& Right) {
   TFolderComparison Result = MatchFolderFiles(Left, Right);

@@ -177,6 +177,23 @@ TEST(VelmarchDiffTool, BadCallsExitWithTwo) {
   }
 }
 
+TEST(VelmarchDiffTool, HelpAndVersionAnswerAndCompareNothing) {
+  const struct {
+    QStringList Args;
+    QByteArray Out;  // how the output starts
+  } Cases[] = {
+      {{"--version"}, "velmarch-diff " VELMARCH_VERSION "\n"},
+      {{"--help"}, "usage: velmarch-diff "},
+      {{"--ignore-case", "--help", Left, Right}, "usage: velmarch-diff "},
+  };
+  for (const auto& Case : Cases) {
+    const TRun Run = RunTool(Case.Args);
+    EXPECT_EQ(Run.ExitCode, 0) << Case.Args.join(' ').toStdString();
+    EXPECT_TRUE(Run.Out.startsWith(Case.Out)) << Run.Out.toStdString();
+    EXPECT_TRUE(Run.Err.isEmpty()) << Run.Err.toStdString();
+  }
+}
+
 // With -u the exit status says whether a hunk was printed: differences the
 // rows do not show (line ends, the final line end, a byte-order mark) are in
 // the patch and count; blank lines the blank-line rule matched do neither.

@@ -1,6 +1,7 @@
 // The settings file: its exact bytes, reading back, damaged and cut-off
 // files, the atomic write and where the file lies.
 #include "SettingsFile.h"
+#include "TestOs.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,12 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <functional>
-
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 
@@ -266,18 +262,9 @@ TEST(SettingsFile, AWriteThatFailsKeepsTheOldFile) {
   TSettingsValues Longer = Old;
   Longer.LeftHistory = QStringList(50, QStringLiteral("a long history entry"));
 
-  const pid_t Child = fork();
-  ASSERT_GE(Child, 0);
-  if (Child == 0) {
-    std::signal(SIGXFSZ, SIG_IGN);  // the write fails with EFBIG instead of ending the process
-    const rlimit Limit = {64, 64};
-    if (setrlimit(RLIMIT_FSIZE, &Limit) != 0) _exit(3);
-    _exit(WriteSettingsFile(FileName, Longer) ? 2 : 0);
-  }
-  int Status = 0;
-  ASSERT_EQ(waitpid(Child, &Status, 0), Child);
-  ASSERT_TRUE(WIFEXITED(Status));
-  EXPECT_EQ(WEXITSTATUS(Status), 0) << "2: success reported; 3: no limit";
+  const int Status = testos::RunWithFileSizeLimit(64, [&] { return WriteSettingsFile(FileName, Longer) ? 2 : 0; });
+  if (Status < 0) GTEST_SKIP() << testos::NoFileSizeLimitReason();
+  EXPECT_EQ(Status, 0) << "2: success reported; 3: no limit";
   TSettingsValues Read;
   EXPECT_EQ(ReadSettingsFile(FileName, Read).FieldsRead, SettingsFieldCount);
   EXPECT_EQ(Read, Old);

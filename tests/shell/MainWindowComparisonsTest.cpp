@@ -233,19 +233,39 @@ TEST(TikaServerSetting, AnHttpAddressOrTheDefault) {
   }
 }
 
-TEST(ProgramEntry, OtherArgumentCountsPrintTheUsageAndEndWithStatus2) {
-  for (const QStringList& Arguments : {QStringList{"one"}, QStringList{"one", "two", "three"}}) {
-    QProcess Program;
-    QProcessEnvironment Environment = QProcessEnvironment::systemEnvironment();
-    Environment.insert("QT_QPA_PLATFORM", "offscreen");
-    Program.setProcessEnvironment(Environment);
-    Program.start(QStringLiteral(VELMARCH_PROGRAM), Arguments);
-    ASSERT_TRUE(Program.waitForFinished(30000));
-    EXPECT_EQ(Program.exitCode(), 2);
-    const QString Error = QString::fromLocal8Bit(Program.readAllStandardError());
-    EXPECT_TRUE(Error.contains("usage: velmarch [LEFT RIGHT]\n") || Error.contains("usage: velmarch [LEFT RIGHT]  "))
-        << Error.toStdString();
-    EXPECT_EQ(Error.count("usage:"), 1);
+// Wrong argument counts, --help and --version are answered before the
+// program needs a display: offscreen, and with no display at all.
+TEST(ProgramEntry, CommandLineAnswersNeedNoDisplay) {
+  const struct {
+    QStringList Arguments;
+    int ExitCode;
+    const char* StandardOutput;  // contained in it
+    const char* StandardError;
+  } Cases[] = {
+      {{"one"}, 2, "", "usage: velmarch [LEFT RIGHT]  "},
+      {{"one", "two", "three"}, 2, "", "usage: velmarch [LEFT RIGHT]  "},
+      {{"--version"}, 0, "velmarch " VELMARCH_VERSION "\n", ""},
+      {{"--help"}, 0, "usage: velmarch [LEFT RIGHT]  ", ""},
+  };
+  for (const bool Offscreen : {true, false}) {
+    for (const auto& Case : Cases) {
+      SCOPED_TRACE(Case.Arguments.join(' ').toStdString() + (Offscreen ? " offscreen" : " without a display"));
+      QProcess Program;
+      QProcessEnvironment Environment = QProcessEnvironment::systemEnvironment();
+      Environment.remove("DISPLAY");
+      Environment.remove("WAYLAND_DISPLAY");
+      if (Offscreen) Environment.insert("QT_QPA_PLATFORM", "offscreen");
+      else Environment.remove("QT_QPA_PLATFORM");
+      Program.setProcessEnvironment(Environment);
+      Program.start(QStringLiteral(VELMARCH_PROGRAM), Case.Arguments);
+      ASSERT_TRUE(Program.waitForFinished(30000));
+      EXPECT_EQ(Program.exitCode(), Case.ExitCode);
+      const QString Output = QString::fromLocal8Bit(Program.readAllStandardOutput());
+      const QString Error = QString::fromLocal8Bit(Program.readAllStandardError());
+      EXPECT_TRUE(Output.contains(QString::fromUtf8(Case.StandardOutput))) << Output.toStdString();
+      EXPECT_TRUE(Error.contains(QString::fromUtf8(Case.StandardError))) << Error.toStdString();
+      EXPECT_EQ(Error.count("usage:"), *Case.StandardError ? 1 : 0) << Error.toStdString();
+    }
   }
 }
 

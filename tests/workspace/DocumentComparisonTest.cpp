@@ -2,6 +2,7 @@
 // 127.0.0.1 started by the test: the request as sent, each kind of answer and
 // failure, and the workspace's state and messages after a comparison.
 #include "DocumentComparisonTestServer.h"
+#include "TestOs.h"
 #include "TikaClient.h"
 #include "WorkspaceTestAccess.h"
 #include "WorkspaceTestSupport.h"
@@ -11,9 +12,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QNetworkAccessManager>
-
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -277,9 +275,9 @@ TEST_F(DocumentComparisonTest, NoServerFailsBothSides) {
 }
 
 TEST_F(DocumentComparisonTest, UnreadableLeftSendsOnlyTheRight) {
-  if (geteuid() == 0) GTEST_SKIP() << "root opens every file";
   const QString Left = WriteFile("locked.pdf", "l");
-  ASSERT_EQ(chmod(Left.toLocal8Bit().constData(), 0), 0);
+  const testos::TLockedFile Locked(Left);
+  if (!Locked.Failure().isEmpty()) GTEST_SKIP() << Locked.Failure().toStdString();
   Server.Answers = {TStandInTika::Text("right")};
   W.CompareComplexDocuments(Left, WriteFile("b.pdf", "b"));
   ASSERT_TRUE(WaitForCommand());

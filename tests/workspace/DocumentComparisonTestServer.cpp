@@ -3,7 +3,7 @@
 #include <QHostAddress>
 #include <QTimer>
 
-#include <sys/socket.h>
+#include "TestOs.h"
 
 TStandInTika::TAnswer TStandInTika::Text(const QString& Text) {
   const QByteArray Body = Text.toUtf8();
@@ -66,8 +66,7 @@ void TStandInTika::Read(QTcpSocket* Socket) {
       Socket->write(Answer.Bytes);
       Socket->waitForBytesWritten(1000);
       // A zero linger time makes closing send a reset instead of an orderly end.
-      const linger Abrupt{1, 0};
-      setsockopt(int(Socket->socketDescriptor()), SOL_SOCKET, SO_LINGER, &Abrupt, sizeof Abrupt);
+      testos::ResetOnClose(Socket->socketDescriptor());
       Socket->abort();
       break;
     }

@@ -5,6 +5,7 @@
 // progress of a long walk.
 #include "CommandError.h"
 #include "FolderComparison.h"
+#include "TestOs.h"
 #include "WorkspaceTestAccess.h"
 #include "WorkspaceTestSupport.h"
 
@@ -19,6 +20,10 @@
 #include <chrono>
 #include <fcntl.h>
 #include <future>
+#include <linux/capability.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
@@ -61,7 +66,8 @@ class FolderComparisonTest : public WorkspaceFixture {
     return Path;
   }
   void Link(const QString& Target, const QString& LinkRelative) {
-    ASSERT_EQ(symlink(Target.toLocal8Bit().constData(), Dir.filePath(LinkRelative).toLocal8Bit().constData()), 0);
+    const QString Failure = testos::MakeSymbolicLink(Target, Dir.filePath(LinkRelative));
+    ASSERT_TRUE(Failure.isEmpty()) << Failure.toStdString();
   }
   // "kind|left cell|right cell" per item, in order; " new" after the newer side's cell.
   static QStringList Rows(const TFolderComparison& C) {
@@ -242,6 +248,57 @@ TEST_F(FolderComparisonTest, PairsOfEqualSizeAreComparedByContentsWhenAsked) {
 }
 
 // Folders that cannot be read are counted and never called identical.
+// What the comparison shows of a folder and a file nobody may read. It runs
+// in a child process without the capabilities that let root read anything
+// (so permissions count), which hands its rows and status text back.
+TEST_F(FolderComparisonTest, UnreadableFoldersAndFilesAreRowsThatSaySoAndAreCounted) {
+  for (const char* Side : {"L", "R"}) {
+    Put(QStringLiteral("%1/open/a.txt").arg(Side), "same");
+    Put(QStringLiteral("%1/secret/hidden.txt").arg(Side), "h");
+    Put(QStringLiteral("%1/locked.txt").arg(Side), "lock", Older);  // the same time: no newer mark
+  }
+  Put("R/only-right/b.txt", "b");
+  ASSERT_EQ(chmod(QFile::encodeName(Dir.filePath("L/secret")).constData(), 0), 0);
+  ASSERT_EQ(chmod(QFile::encodeName(Dir.filePath("L/locked.txt")).constData(), 0), 0);
+  int Pipe[2];
+  ASSERT_EQ(pipe(Pipe), 0);
+  const pid_t Child = fork();
+  if (Child == 0) {
+    alarm(60);
+    __user_cap_header_struct Header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct Caps[2]{};
+    if (syscall(SYS_capget, &Header, Caps) == 0) {
+      Caps[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+      syscall(SYS_capset, &Header, Caps);
+    }
+    TFolderCompareControl Control;
+    const TFolderComparison C = CompareFolderTrees(Dir.filePath("L"), Dir.filePath("R"), {true}, Control);
+    const QByteArray Out = (Rows(C).join('\n') + '\n' + FolderStatusText(C) + '\n' +
+                            (FolderComparisonComplete(C) ? "complete" : "incomplete")).toUtf8();
+    const bool Written = write(Pipe[1], Out.constData(), std::size_t(Out.size())) == Out.size();
+    _exit(Written ? 0 : 1);
+  }
+  ASSERT_GT(Child, 0);
+  close(Pipe[1]);
+  QByteArray Got;
+  char Buffer[4096];
+  for (ssize_t N; (N = read(Pipe[0], Buffer, sizeof Buffer)) > 0;) Got.append(Buffer, N);
+  close(Pipe[0]);
+  int Status = 0;
+  ASSERT_EQ(waitpid(Child, &Status, 0), Child);
+  chmod(QFile::encodeName(Dir.filePath("L/secret")).constData(), 0700);
+  ASSERT_TRUE(WIFEXITED(Status) && WEXITSTATUS(Status) == 0);
+  EXPECT_EQ(QString::fromUtf8(Got).split('\n'),
+            QStringList({"different|locked.txt (could not be read)|locked.txt",
+                         "right||" + P("only-right/b.txt"),
+                         "equal|" + P("open/a.txt") + "|" + P("open/a.txt"),
+                         "left|" + P("secret/") + " (folder could not be read)|",
+                         "right||" + P("secret/hidden.txt"),
+                         "Compared 2 files (left folder, including subfolders) vs 4 files (right folder, including "
+                         "subfolders). 1 folders could not be read. 1 files could not be read.",
+                         "incomplete"}));
+}
+
 TEST_F(FolderComparisonTest, UnreadableRootsAreCountedAndNeverIdentical) {
   W.CompareFolders(Dir.filePath("missing-left"), Dir.filePath("missing-right"));
   ASSERT_TRUE(WaitForCommand());

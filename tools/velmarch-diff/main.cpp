@@ -7,6 +7,7 @@
 // Exit status as diff's: 0 when the files compare equal under the options,
 // 1 when they differ, 2 on trouble. With -u, 1 exactly when a hunk is printed.
 
+#include "AppInfo.h"
 #include "CommandError.h"
 #include "DiffEngine.h"
 #include "RunInParallel.h"
@@ -32,7 +33,8 @@ namespace {
 constexpr const char* Usage =
     "usage: velmarch-diff [--ignore-case] [--ignore-all-space] [--ignore-space-amount]\n"
     "                     [--ignore-leading-space] [--ignore-trailing-space] [--ignore-blank-lines]\n"
-    "                     [--changes | -u | --unified[=N]] [--] LEFT RIGHT";
+    "                     [--changes | -u | --unified[=N]] [--] LEFT RIGHT\n"
+    "       velmarch-diff --help | --version";
 
 int Fail(const std::string& Message) {
   std::fprintf(stderr, "velmarch-diff: %s\n", Message.c_str());
@@ -124,6 +126,13 @@ int main(int argc, char** argv) {
     const char* Arg = argv[I];
     if (!OptionsEnded && Arg[0] == '-' && Arg[1] != '\0') {
       if (std::strcmp(Arg, "--") == 0) OptionsEnded = true;
+      else if (std::strcmp(Arg, "--help") == 0) {
+        std::printf("%s\n", Usage);
+        return 0;
+      } else if (std::strcmp(Arg, "--version") == 0) {
+        std::printf("velmarch-diff %s\n", ProgramVersion().toLocal8Bit().constData());
+        return 0;
+      }
       else if (std::strcmp(Arg, "--ignore-case") == 0) Options.IgnoreCase = true;
       else if (std::strcmp(Arg, "--ignore-all-space") == 0) Options.IgnoreAllWhiteSpace = true;
       else if (std::strcmp(Arg, "--ignore-space-amount") == 0) Options.IgnoreWsAmount = true;
