@@ -170,13 +170,17 @@ void TfrmMain::showEvent(QShowEvent* Event) {
     FPlaced = true;
     resize(width(), height() + menuBar()->sizeHint().height());
     if (!PlaceAtStoredBounds()) PlaceAtScreenCentre();
-    if (FMaximizeOnShow) setWindowState(windowState() | Qt::WindowMaximized);
+    if (FMaximizeOnShow)
+      setWindowState(windowState() | Qt::WindowMaximized);
+    else
+      EndStoredColumnPlacement(false);
   }
   QMainWindow::showEvent(Event);
 }
 
 TfrmMain::~TfrmMain() {
-  SaveSettings();
+  // Closing the window has written them already; no message box from here.
+  if (!FSettingsSavedAtExit) WriteSettingsFile(SettingsFileName, CurrentSettingsValues());
   Timer1->stop();
   if (FCursorOverridden) QGuiApplication::restoreOverrideCursor();
   FWorkspace.ClearUndoStack();

@@ -106,7 +106,12 @@ class TfrmMain : public QMainWindow, public IWorkspaceView {
   // Writes the settings file (options, colours, font, path histories, dialog
   // folders, window bounds, column widths). Run at shutdown, and by every
   // comparison command right after it has updated the path histories.
+  // A write that fails is reported in a message box, once until a write
+  // succeeds again.
   void SaveSettings();
+  // The same when the window closes (a failure is always reported); the
+  // destruction then writes no more.
+  void SaveSettingsAtExit();
   // The settings file's path, set once at creation.
   QString SettingsFileName;
   // The settings dialog, created hidden with the window.
@@ -246,6 +251,10 @@ class TfrmMain : public QMainWindow, public IWorkspaceView {
   TSettingsValues CurrentSettingsValues() const;
   void ApplyOptionsColoursAndGrid(const TSettingsValues& Values, bool ApplyLineNumbers);
   bool PlaceAtStoredBounds();
+  bool WriteSettings(bool ReportEveryFailure);
+  // The window's first placement is over: later size changes refit the
+  // columns; Forget drops the widths read from the settings file as well.
+  void EndStoredColumnPlacement(bool Forget);
   void BuildLanguageMenu();
 
   void ResizeStep();
@@ -273,10 +282,20 @@ class TfrmMain : public QMainWindow, public IWorkspaceView {
   // Window state read from the settings file, applied at the first show.
   std::optional<QRect> FStoredBounds;
   bool FMaximizeOnShow = false;
+  // Column widths read from the settings file. They stand through the size
+  // changes of the window's first placement, and column 2 keeps its stored
+  // width at the first fitting after it.
+  std::optional<int> FStoredColWidth1;
+  std::optional<int> FStoredColWidth2;
+  bool FPlacingStoredColumns = false;
+  bool FSettingsFailureReported = false;
+  bool FSettingsSavedAtExit = false;
 };
 
 // True when Bounds overlap at least one of the screens now attached.
 bool BoundsTouchAnyScreen(const QRect& Bounds);
+// Bounds moved, and shrunk where they are larger, to lie inside WorkArea.
+QRect FittedToWorkArea(const QRect& Bounds, const QRect& WorkArea);
 // The application's layout direction for the interface language: right to
 // left for Arabic. The grid and the path row keep left to right.
 void ApplyLanguageLayoutDirection();

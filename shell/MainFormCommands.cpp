@@ -123,6 +123,7 @@ void TfrmMain::closeEvent(QCloseEvent* Event) {
     Event->ignore();
     return;
   }
+  SaveSettingsAtExit();
   QMainWindow::closeEvent(Event);
 }
 

@@ -96,6 +96,8 @@ TfrmSettings::TfrmSettings(QWidget* Parent) : QDialog(Parent) {
     Swatches->addRow(Label, Swatch);
     connect(Swatch, &TColorSwatch::Activated, this, [this, Swatch] { btnColorAddedLinesMouseUp(Swatch); });
   };
+  // Qt's font dialog has no colour: the grid font's colour has a swatch of its own.
+  NewSwatch(lblColorGridFont, btnColorGridFont, "btnColorGridFont");
   NewSwatch(lblColorAddedLines, btnColorAddedLines, "btnColorAddedLines");
   NewSwatch(lblColorRemovedLines, btnColorRemovedLines, "btnColorRemovedLines");
   NewSwatch(lblColorChangedLines, btnColorChangedLines, "btnColorChangedLines");
@@ -141,7 +143,7 @@ void TfrmSettings::LoadFrom(const TSettingsValues& V) {
   chkIgnoreBlankLines->setChecked(V.fIgnoreBlankLiness);
   chkShowLineNumbers->setChecked(V.ShowLineNumbers);
   chkShowGridLines->setChecked(V.ShowGridLines);
-  dlgFontColor = V.GridFontColor;
+  btnColorGridFont->SetFill(V.GridFontColor);
   dlgFontFont = QFont(V.GridFontName);
   if (V.GridFontSize > 0) dlgFontFont.setPointSize(V.GridFontSize);
   btnColorAddedLines->SetFill(V.fColorAddedLines);
@@ -159,7 +161,7 @@ void TfrmSettings::StoreInto(TSettingsValues& V) const {
   V.fIgnoreBlankLiness = chkIgnoreBlankLines->isChecked();
   V.ShowLineNumbers = chkShowLineNumbers->isChecked();
   V.ShowGridLines = chkShowGridLines->isChecked();
-  V.GridFontColor = dlgFontColor;
+  V.GridFontColor = btnColorGridFont->Fill();
   V.GridFontSize = PointSize(dlgFontFont);
   V.GridFontName = dlgFontFont.family();
   V.fColorAddedLines = btnColorAddedLines->Fill();
@@ -197,6 +199,7 @@ void TfrmSettings::FormShow() {
     if (Name.endsWith(QLatin1Char(':'))) Name.chop(1);
     Swatch->setAccessibleName(Name);
   };
+  SetSwatchCaption(lblColorGridFont, btnColorGridFont, Translate(QStringLiteral("Font Color:")));
   SetSwatchCaption(lblColorAddedLines, btnColorAddedLines, Translate(QStringLiteral("Added Lines:")));
   SetSwatchCaption(lblColorRemovedLines, btnColorRemovedLines, Translate(QStringLiteral("Removed Lines:")));
   SetSwatchCaption(lblColorChangedLines, btnColorChangedLines, Translate(QStringLiteral("Changed Lines:")));
@@ -233,7 +236,7 @@ void TfrmSettings::Button3Click() {
     Box->setChecked(false);
   chkShowLineNumbers->setChecked(true);
   chkShowGridLines->setChecked(true);
-  dlgFontColor = SystemWindowText;
+  btnColorGridFont->SetFill(SystemWindowText);
   dlgFontFont = QFont(QStringLiteral("Courier New"));
   dlgFontFont.setPointSize(DefaultGridFontSize);
   btnColorAddedLines->SetFill(DefaultAddedLines);

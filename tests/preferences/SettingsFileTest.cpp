@@ -13,6 +13,7 @@
 #include <functional>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -274,6 +275,55 @@ TEST(SettingsFile, AWriteThatFailsKeepsTheOldFile) {
   EXPECT_EQ(ReadSettingsFile(FileName, Read).FieldsRead, SettingsFieldCount);
   EXPECT_EQ(Read, Old);
   EXPECT_EQ(QDir(Dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("settings.dt")});
+}
+
+// Runs Step in a child process as a user without privileges (root may write
+// in any folder); its exit code is Step's. Not as root, in a plain child.
+int RunAsOrdinaryUser(const std::function<int()>& Step) {
+  const pid_t Child = fork();
+  if (Child < 0) return -1;
+  if (Child == 0) {
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(90);
+    _exit(Step());
+  }
+  int Status = 0;
+  if (waitpid(Child, &Status, 0) != Child || !WIFEXITED(Status)) return -1;
+  return WEXITSTATUS(Status);
+}
+
+// A folder the user may not write in, holding a settings file they may:
+// no temporary file can be made beside it, so it is written in place. A
+// file they may not write either fails with the reason.
+TEST(SettingsFile, AFolderThatCannotBeWrittenInHasItsFileWrittenInPlace) {
+  QTemporaryDir Dir;
+  const QString FileName = Dir.filePath(QStringLiteral("settings.dt"));
+  ASSERT_TRUE(WriteSettingsFile(FileName, TSettingsValues()));
+  const QByteArray Folder = QFile::encodeName(Dir.path());
+  const QByteArray File = QFile::encodeName(FileName);
+  ASSERT_EQ(chmod(File.constData(), 0666), 0);
+  ASSERT_EQ(chmod(Folder.constData(), 0555), 0);
+  const TSettingsValues Written = EveryFieldSet();
+  // 1: no write; 2: the file does not read back; 3: the folder took a file.
+  EXPECT_EQ(RunAsOrdinaryUser([&] {
+              if (QFile(Dir.filePath(QStringLiteral("probe"))).open(QIODevice::WriteOnly)) return 3;
+              if (!WriteSettingsFile(FileName, Written)) return 1;
+              TSettingsValues Read;
+              return ReadSettingsFile(FileName, Read).FieldsRead == SettingsFieldCount && Read == Written ? 0 : 2;
+            }),
+            0);
+  EXPECT_EQ(QDir(Dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("settings.dt")});
+
+  ASSERT_EQ(chmod(File.constData(), 0444), 0);
+  EXPECT_EQ(RunAsOrdinaryUser([&] {
+              QString Error;
+              if (WriteSettingsFile(FileName, TSettingsValues(), &Error)) return 1;
+              return Error.isEmpty() ? 2 : 0;
+            }),
+            0);
+  TSettingsValues Read;
+  EXPECT_EQ(ReadSettingsFile(FileName, Read).FieldsRead, SettingsFieldCount);
+  EXPECT_EQ(Read, Written);
+  chmod(Folder.constData(), 0755);
 }
 
 TEST(SettingsFile, ADamagedFileOnDiskIsReadAsFarAsItGoes) {
