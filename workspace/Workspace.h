@@ -181,6 +181,9 @@ class TWorkspace {
   const QStringList& RightLines() const { return FRightLines; }
   const TDiffItems& DiffItems() const { return FDiffItems; }
   bool FolderMode() const { return FFolderMode; }
+  // Folder mode: the texts of columns 1 and 2, one per item.
+  const QStringList& FolderLeftCells() const { return FFolderLeftCells; }
+  const QStringList& FolderRightCells() const { return FFolderRightCells; }
   bool UnsavedChanges() const { return FUnsavedChanges; }
   bool LeftUnsavedChanges() const { return FUnsavedChanges.Left; }
   bool RightUnsavedChanges() const { return FUnsavedChanges.Right; }
