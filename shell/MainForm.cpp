@@ -4,6 +4,7 @@
 
 #include "AppInfo.h"
 #include "DiffGrid.h"
+#include "FindBar.h"
 #include "OverviewMap.h"
 #include "GettingStartedPanel.h"
 #include "SettingsDialog.h"
@@ -154,6 +155,7 @@ TfrmMain::TfrmMain(QWidget* Parent) : QMainWindow(Parent), FWorkspace(*this) {
   StyleControls();
   CreateTimer();
   CreateDialogs();
+  CreateFindBar();
   ConnectCellEditing();
   SetDesignedEnabledStates();
   resize(DesignedClientWidth, DesignedClientHeight);
@@ -383,6 +385,7 @@ void TfrmMain::TranslateMainForm() {
   for (const TMainFormControl& Control : MainFormControls())
     std::visit([&](auto Member) { TranslateControl(this->*Member, Control); }, Control.Member);
   SetGettingStartedText();
+  FindBar->Retranslate();
   ShowEncodings();  // its caption is translated too
   // Assistive technology names the path boxes by their side.
   cmbLeft->setAccessibleName(Translate(QStringLiteral("Left")));

@@ -25,6 +25,8 @@ class QTimer;
 class QWidget;
 class TDiffGrid;
 class TfrmSettings;
+class TFindBar;
+class TfrmGoToLine;
 class TOverviewMap;
 
 class TfrmMain : public QMainWindow, public IWorkspaceView {
@@ -101,6 +103,11 @@ class TfrmMain : public QMainWindow, public IWorkspaceView {
   void lbHomepageURLMouseEnter();
   void lbHomepageURLMouseLeave();
   void btnSettingsClick();
+  // Find and Go to Line (MainFormFind.cpp).
+  void mmFindClick();
+  void mmFindNextClick();
+  void mmFindPreviousClick();
+  void mmGoToLineClick();
   void LanguageMenuClick(QAction* Entry);
 
   // Writes the settings file (options, colours, font, path histories, dialog
@@ -185,6 +192,10 @@ class TfrmMain : public QMainWindow, public IWorkspaceView {
   QAction* mmRightToLeft = nullptr;
   QAction* mmAllLeftDiffsToRight = nullptr;
   QAction* mmAllRightDiffsToLeft = nullptr;
+  QAction* mmFind = nullptr;
+  QAction* mmFindNext = nullptr;
+  QAction* mmFindPrevious = nullptr;
+  QAction* mmGoToLine = nullptr;
   QMenu* mmTools = nullptr;
   QAction* mmSettings = nullptr;
   QMenu* mmLanguage = nullptr;
@@ -210,6 +221,11 @@ class TfrmMain : public QMainWindow, public IWorkspaceView {
   QFileDialog* SaveDialog1 = nullptr;
 
   QAction* ActionUndo = nullptr;
+  // The Find bar, in a toolbar of its own above the status line, and the
+  // Go to Line dialog.
+  QToolBar* FindToolBar = nullptr;
+  TFindBar* FindBar = nullptr;
+  TfrmGoToLine* frmGoToLine = nullptr;
   QTimer* Timer1 = nullptr;
 
   // The client size the window is designed for (below the menu bar).
@@ -234,6 +250,7 @@ class TfrmMain : public QMainWindow, public IWorkspaceView {
   void StyleControls();
   void CreateTimer();
   void CreateDialogs();
+  void CreateFindBar();
   // The grid's double-click, F2 and the cell editor's end to the workspace.
   void ConnectCellEditing();
   void SetDesignedEnabledStates();

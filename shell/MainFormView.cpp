@@ -3,6 +3,7 @@
 #include "AppInfo.h"
 #include "Beep.h"
 #include "DiffGrid.h"
+#include "FindBar.h"
 #include "MainForm.h"
 #include "MainFormControls.h"
 #include "OverviewMap.h"
@@ -96,6 +97,7 @@ void TfrmMain::RepaintWhileBusy() {
 
 void TfrmMain::GridRowsChanged() {
   grdDiff->RowsChanged();
+  FindBar->RowsChanged();
   OverviewMap->ResultChanged();
   UpdateOverviewView();
 }
