@@ -6,6 +6,7 @@
 #include <QtConcurrent/QtConcurrentMap>
 #include <QtConcurrent/QtConcurrentRun>
 #include <QFutureWatcher>
+#include <QStringMatcher>
 
 #include <algorithm>
 #include <climits>
@@ -13,45 +14,80 @@
 
 namespace {
 
-// Rows counted by one task of the pool.
-constexpr int CountBlockRows = 32768;
-
-Qt::CaseSensitivity Sensitivity(const TFindQuery& Query) {
-  return Query.MatchCase ? Qt::CaseSensitive : Qt::CaseInsensitive;
-}
+// Rows scanned by one task of the pool.
+constexpr int BlockRows = 4096;
 
 bool Searches(const TFindQuery& Query, int Col) { return Col == 1 ? Query.Left : Query.Right; }
 
 bool Cancelled(const std::atomic_bool* Cancel) { return Cancel && Cancel->load(std::memory_order_relaxed); }
 
-// The occurrences of a cell follow each other without overlapping.
-qint64 CountInCell(QStringView Cell, const TFindQuery& Query, int Before = INT_MAX) {
-  qint64 Count = 0;
-  const qsizetype Length = Query.Text.size();
-  for (qsizetype At = Cell.indexOf(Query.Text, 0, Sensitivity(Query)); At >= 0 && At < Before;
-       At = Cell.indexOf(Query.Text, At + Length, Sensitivity(Query)))
-    ++Count;
-  return Count;
-}
+// The query's text as a prepared matcher (its skip table built once, not for every cell).
+class TCellMatcher {
+ public:
+  explicit TCellMatcher(const TFindQuery& Query)
+      : FMatcher(Query.Text, Query.MatchCase ? Qt::CaseSensitive : Qt::CaseInsensitive),
+        FLength(Query.Text.size()) {}
+  // The occurrences of a cell follow each other without overlapping.
+  template <typename TVisit>
+  void ForEach(QStringView Cell, TVisit Visit) const {
+    if (Cell.size() < FLength) return;
+    for (qsizetype At = FMatcher.indexIn(Cell, 0); At >= 0; At = FMatcher.indexIn(Cell, At + FLength))
+      if (!Visit(int(At))) return;
+  }
+  qint64 Count(QStringView Cell, int Before = INT_MAX) const {
+    qint64 N = 0;
+    ForEach(Cell, [&](int At) { return At < Before && (++N, true); });
+    return N;
+  }
+  // The first occurrence at or after From, or the last one before it.
+  int Occurrence(QStringView Cell, int From, bool Forward) const {
+    if (Forward) {
+      if (Cell.size() < FLength) return -1;
+      return int(FMatcher.indexIn(Cell, std::max(From, 0)));
+    }
+    int Last = -1;
+    ForEach(Cell, [&](int At) { return At < From && (Last = At, true); });
+    return Last;
+  }
+  int Length() const { return int(FLength); }
 
-qint64 CountInRows(const TFindCells& Cells, const TFindQuery& Query, int First, int End) {
+ private:
+  QStringMatcher FMatcher;
+  qsizetype FLength;
+};
+
+qint64 CountInRows(const TFindCells& Cells, const TFindQuery& Query, const TCellMatcher& Matcher, int First,
+                   int End) {
   qint64 Count = 0;
   for (int Row = First; Row < End; ++Row)
     for (int Col = 1; Col <= 2; ++Col)
-      if (Searches(Query, Col)) Count += CountInCell(Cells.Cell(Col, Row), Query);
+      if (Searches(Query, Col)) Count += Matcher.Count(Cells.Cell(Col, Row));
   return Count;
 }
 
-// In one cell: the first occurrence at or after From, or the last one before it.
-int OccurrenceInCell(QStringView Cell, const TFindQuery& Query, int From, bool Forward) {
-  if (Forward) return int(Cell.indexOf(Query.Text, std::max(From, 0), Sensitivity(Query)));
-  int Last = -1;
-  const qsizetype Length = Query.Text.size();
-  for (qsizetype At = Cell.indexOf(Query.Text, 0, Sensitivity(Query)); At >= 0 && At < From;
-       At = Cell.indexOf(Query.Text, At + Length, Sensitivity(Query)))
-    Last = int(At);
-  return Last;
+// Occurrences before Match in its block (from First on).
+qint64 CountBefore(const TFindCells& Cells, const TFindQuery& Query, const TCellMatcher& Matcher, int First,
+                   const TFindMatch& Match) {
+  qint64 Before = CountInRows(Cells, Query, Matcher, First, Match.Row);
+  for (int Col = 1; Col <= Match.Col; ++Col)
+    if (Searches(Query, Col))
+      Before += Matcher.Count(Cells.Cell(Col, Match.Row), Col < Match.Col ? INT_MAX : Match.Start);
+  return Before;
 }
+
+// A place in the rows, ordered row, column, code unit.
+struct TPlace {
+  int Row = 0, Col = 0, Pos = 0;
+  auto operator<=>(const TPlace&) const = default;
+};
+
+// What one block of rows holds: its occurrences counted, the first and the
+// last, and the first at or after (the last before) the search's start.
+struct TBlockScan {
+  int First = 0;
+  qint64 Count = 0;
+  TFindMatch FirstMatch, LastMatch, FromStart;
+};
 
 }  // namespace
 
@@ -72,99 +108,107 @@ QStringView TFindCells::Cell(int Col, int Row) const {
 
 TFindMatch FindNextMatch(const TFindCells& Cells, const TFindQuery& Query, const TFindMatch& From, bool Forward,
                          bool Inclusive, bool* Wrapped, const std::atomic_bool* Cancel) {
-  if (Wrapped) *Wrapped = false;
+  const TFindResult Result = FindAndCount(Cells, Query, From, Forward, Inclusive, Cancel);
+  if (Wrapped) *Wrapped = Result.Wrapped;
+  return Result.Match;
+}
+
+TFindResult FindAndCount(const TFindCells& Cells, const TFindQuery& Query, const TFindMatch& From, bool Forward,
+                         bool Inclusive, const std::atomic_bool* Cancel) {
+  TFindResult Result;
+  Result.Query = Query;
   const int Rows = Cells.RowCount();
-  if (Query.Text.isEmpty() || (!Query.Left && !Query.Right) || Rows <= 0) return {};
-  const int Length = int(Query.Text.size());
-  // Positions are walked cell by cell: (row, column), with the place inside
-  // the first cell taken from From and every other cell searched whole.
-  int Row = From.Row, Col = From.Col, Pos = From.Start;
-  if (Row < 1 || Row > Rows) {
-    Row = Forward ? 1 : Rows;
-    Col = Forward ? 1 : 2;
-    Pos = Forward ? 0 : INT_MAX;
-  } else if (Col < 1 || Col > 2) {
-    Col = Forward ? 1 : 2;
-    Pos = Forward ? 0 : INT_MAX;
+  if (Query.Text.isEmpty() || (!Query.Left && !Query.Right) || Rows <= 0) return Result;
+  const TCellMatcher Matcher(Query);
+  // Where the search starts: forward, occurrences at or after Start count;
+  // backward, those before it. Without a start row, all of them.
+  const bool HasStart = From.Row >= 1 && From.Row <= Rows;
+  TPlace Start{From.Row, From.Col, 0};
+  if (!HasStart) {
+    Start = Forward ? TPlace{0, 0, 0} : TPlace{Rows + 1, 0, 0};
+  } else if (From.Col < 1 || From.Col > 2) {
+    Start = Forward ? TPlace{From.Row, 1, 0} : TPlace{From.Row, 2, INT_MAX};
   } else if (Forward) {
-    Pos = Inclusive ? From.Start : From.Start + std::max(From.Length, 1);
+    Start.Pos = Inclusive ? From.Start : From.Start + std::max(From.Length, 1);
   } else {
-    Pos = Inclusive ? From.Start + 1 : From.Start;
+    Start.Pos = Inclusive ? From.Start + 1 : From.Start;
   }
-  // Every cell once, then the first cell again (the part before the start).
-  const long long Cells2 = 2LL * Rows + 1;
-  for (long long Step = 0; Step <= Cells2; ++Step) {
-    if ((Step & 0xFFF) == 0 && Cancelled(Cancel)) return {};
-    if (Searches(Query, Col)) {
-      const int At = OccurrenceInCell(Cells.Cell(Col, Row), Query, Pos, Forward);
-      if (At >= 0) return {Row, Col, At, Length};
-    }
-    if (Forward) {
-      if (++Col > 2) {
-        Col = 1;
-        if (++Row > Rows) {
-          Row = 1;
-          if (Wrapped) *Wrapped = true;
-        }
+  std::vector<int> Firsts;
+  for (int First = 1; First <= Rows; First += BlockRows) Firsts.push_back(First);
+  const auto Scan = [&](int First) {
+    TBlockScan Block;
+    Block.First = First;
+    if (Cancelled(Cancel)) return Block;
+    const int End = std::min(Rows + 1, First + BlockRows);
+    for (int Row = First; Row < End; ++Row)
+      for (int Col = 1; Col <= 2; ++Col) {
+        if (!Searches(Query, Col)) continue;
+        Matcher.ForEach(Cells.Cell(Col, Row), [&](int At) {
+          const TFindMatch Here{Row, Col, At, Matcher.Length()};
+          ++Block.Count;
+          if (!Block.FirstMatch.IsValid()) Block.FirstMatch = Here;
+          Block.LastMatch = Here;
+          const TPlace Place{Row, Col, At};
+          if (Forward ? (Place >= Start && !Block.FromStart.IsValid()) : Place < Start) Block.FromStart = Here;
+          return true;
+        });
       }
-      Pos = 0;
-    } else {
-      if (--Col < 1) {
-        Col = 2;
-        if (--Row < 1) {
-          Row = Rows;
-          if (Wrapped) *Wrapped = true;
-        }
-      }
-      Pos = INT_MAX;
-    }
+    return Block;
+  };
+  // A worker of the pool may wait here: the blocking map runs blocks on this thread too.
+  const QList<TBlockScan> Blocks = QtConcurrent::blockingMapped<QList<TBlockScan>>(QThreadPool::globalInstance(), Firsts, Scan);
+  if (Cancelled(Cancel)) return Result;
+  // The occurrence: the nearest one past the start in the search's
+  // direction, else (wrapping) the first or last of all.
+  int MatchBlock = -1;
+  const int N = int(Blocks.size());
+  for (int I = 0; I < N && MatchBlock < 0; ++I) {
+    const int B = Forward ? I : N - 1 - I;
+    if (Blocks[B].FromStart.IsValid()) MatchBlock = B;
   }
-  return {};
+  if (MatchBlock >= 0) {
+    Result.Match = Blocks[MatchBlock].FromStart;
+  } else {
+    for (int I = 0; I < N && MatchBlock < 0; ++I) {
+      const int B = Forward ? I : N - 1 - I;
+      if (Blocks[B].Count > 0) MatchBlock = B;
+    }
+    if (MatchBlock < 0) return Result;
+    Result.Match = Forward ? Blocks[MatchBlock].FirstMatch : Blocks[MatchBlock].LastMatch;
+    Result.Wrapped = HasStart;
+  }
+  for (const TBlockScan& Block : Blocks) Result.Total += Block.Count;
+  qint64 Before = CountBefore(Cells, Query, Matcher, Blocks[MatchBlock].First, Result.Match);
+  for (int B = 0; B < MatchBlock; ++B) Before += Blocks[B].Count;
+  Result.Number = Before + 1;
+  return Result;
 }
 
 TFindCount CountMatches(const TFindCells& Cells, const TFindQuery& Query, const TFindMatch& Match,
                         const std::atomic_bool* Cancel) {
   TFindCount Count;
   if (Query.Text.isEmpty() || (!Query.Left && !Query.Right)) return Count;
+  const TCellMatcher Matcher(Query);
   const int Rows = Cells.RowCount();
-  std::vector<int> Blocks;
-  for (int First = 1; First <= Rows; First += CountBlockRows) Blocks.push_back(First);
-  // Each block counts its own rows; those before the match's row count toward Before as well.
-  struct TBlockCount {
-    qint64 Total = 0;
-    qint64 Before = 0;
-  };
+  std::vector<int> Firsts;
+  for (int First = 1; First <= Rows; First += BlockRows) Firsts.push_back(First);
   const auto CountBlock = [&](int First) {
-    TBlockCount Block;
+    TFindCount Block;
     if (Cancelled(Cancel)) return Block;
-    const int End = std::min(Rows + 1, First + CountBlockRows);
-    if (!Match.IsValid() || End <= Match.Row) {
-      Block.Total = CountInRows(Cells, Query, First, End);
-      if (Match.IsValid()) Block.Before = Block.Total;
-    } else if (First > Match.Row) {
-      Block.Total = CountInRows(Cells, Query, First, End);
-    } else {
-      const qint64 RowsBefore = CountInRows(Cells, Query, First, Match.Row);
-      Block.Before = RowsBefore;
-      qint64 InRow = 0;
-      for (int Col = 1; Col <= 2; ++Col) {
-        if (!Searches(Query, Col)) continue;
-        const QStringView Cell = Cells.Cell(Col, Match.Row);
-        if (Col < Match.Col) Block.Before += CountInCell(Cell, Query);
-        if (Col == Match.Col) Block.Before += CountInCell(Cell, Query, Match.Start);
-        InRow += CountInCell(Cell, Query);
-      }
-      Block.Total = RowsBefore + InRow + CountInRows(Cells, Query, Match.Row + 1, End);
-    }
+    const int End = std::min(Rows + 1, First + BlockRows);
+    Block.Total = CountInRows(Cells, Query, Matcher, First, End);
+    if (!Match.IsValid()) return Block;
+    if (End <= Match.Row)
+      Block.Before = Block.Total;
+    else if (First <= Match.Row)
+      Block.Before = CountBefore(Cells, Query, Matcher, First, Match);
     return Block;
   };
-  const auto Add = [](TFindCount& Sum, const TBlockCount& Block) {
+  const auto Add = [](TFindCount& Sum, const TFindCount& Block) {
     Sum.Total += Block.Total;
     Sum.Before += Block.Before;
   };
-  // A worker of the pool may wait here: the blocking map runs blocks on this thread too.
-  Count = QtConcurrent::blockingMappedReduced<TFindCount>(QThreadPool::globalInstance(), Blocks, CountBlock, Add);
-  return Count;
+  return QtConcurrent::blockingMappedReduced<TFindCount>(QThreadPool::globalInstance(), Firsts, CountBlock, Add);
 }
 
 int RowForLine(const TWorkspace& Workspace, bool Left, int LineNumber) {
@@ -184,62 +228,44 @@ TFindSession::~TFindSession() {
 }
 
 void TFindSession::Search(const TFindQuery& Query, int StartRow) {
-  Start(Query, TFindMatch{std::max(StartRow, 1), 1, 0, 0}, true, true, true);
+  Start(Query, TFindMatch{std::max(StartRow, 1), 1, 0, 0}, true, true);
 }
 
 void TFindSession::Step(const TFindQuery& Query, bool Forward, int StartRow) {
   if (!FLast.Match.IsValid() || FLast.Query != Query) {
-    Start(Query, TFindMatch{std::max(StartRow, 1), Forward ? 1 : 2, Forward ? 0 : INT_MAX - 1, 0}, Forward, true,
-          true);
+    Start(Query, TFindMatch{std::max(StartRow, 1), Forward ? 1 : 2, Forward ? 0 : INT_MAX - 1, 0}, Forward, true);
     return;
   }
-  Start(Query, FLast.Match, Forward, false, !FCountValid);
+  Start(Query, FLast.Match, Forward, false);
 }
 
 void TFindSession::RowsChanged() {
-  FCountValid = false;
   FLast.Match = {};
+  FCells.reset();
 }
 
-void TFindSession::Start(const TFindQuery& Query, const TFindMatch& From, bool Forward, bool Inclusive,
-                         bool Recount) {
+void TFindSession::Start(const TFindQuery& Query, const TFindMatch& From, bool Forward, bool Inclusive) {
   if (FCancel) FCancel->store(true);
   FCancel = std::make_shared<std::atomic_bool>(false);
   const int Job = ++FJob;
   FBusy = true;
-  const TFindResult Previous = FLast;
   auto* Watcher = new QFutureWatcher<TFindResult>(this);
   connect(Watcher, &QFutureWatcherBase::finished, this, [this, Watcher, Job] {
     Watcher->deleteLater();
     if (!Watcher->isCanceled() && Watcher->future().resultCount() > 0) Finished(Watcher->result(), Job);
   });
-  Watcher->setFuture(QtConcurrent::run(
-      QThreadPool::globalInstance(),
-      [Cells = TFindCells(FWorkspace), Query, From, Forward, Inclusive, Recount, Previous,
-       Cancel = FCancel]() -> TFindResult {
-        TFindResult Result;
-        Result.Query = Query;
-        Result.Match = FindNextMatch(Cells, Query, From, Forward, Inclusive, &Result.Wrapped, Cancel.get());
-        if (!Result.Match.IsValid()) return Result;
-        if (Recount) {
-          const TFindCount Count = CountMatches(Cells, Query, Result.Match, Cancel.get());
-          Result.Total = Count.Total;
-          Result.Number = Count.Before + 1;
-        } else {
-          // One step from the previous occurrence, with the count known.
-          Result.Total = Previous.Total;
-          Result.Number = Forward ? (Result.Wrapped ? 1 : Previous.Number + 1)
-                                  : (Result.Wrapped ? Previous.Total : Previous.Number - 1);
-          if (Result.Match == Previous.Match) Result.Number = Previous.Number;  // the only one
-        }
-        return Result;
-      }));
+  // The copy of the cells serves every search until the rows change.
+  if (!FCells) FCells = std::make_shared<const TFindCells>(FWorkspace);
+  // The search and the count in one pass over the rows, in blocks on the pool.
+  Watcher->setFuture(QtConcurrent::run(QThreadPool::globalInstance(),
+                                       [Cells = FCells, Query, From, Forward, Inclusive, Cancel = FCancel] {
+                                         return FindAndCount(*Cells, Query, From, Forward, Inclusive, Cancel.get());
+                                       }));
 }
 
 void TFindSession::Finished(const TFindResult& Result, int Job) {
   if (Job != FJob) return;  // a newer search runs
   FBusy = false;
   FLast = Result;
-  FCountValid = Result.Match.IsValid();
   if (OnResult) OnResult(Result);
 }

@@ -52,6 +52,15 @@ class TFindCells {
   bool FFolderMode = false;
 };
 
+// What one search found.
+struct TFindResult {
+  TFindQuery Query;
+  TFindMatch Match;  // invalid: nothing found
+  bool Wrapped = false;
+  qint64 Number = 0;  // 1-based place of Match among all
+  qint64 Total = 0;
+};
+
 // The occurrence after From (Forward) or before it, in row, column and cell
 // order, wrapping around at the ends (Wrapped then true). With Inclusive an
 // occurrence starting at From itself counts; From with Row 0 starts before
@@ -59,6 +68,11 @@ class TFindCells {
 // when there is none, or the query is empty or searches neither side.
 TFindMatch FindNextMatch(const TFindCells& Cells, const TFindQuery& Query, const TFindMatch& From, bool Forward,
                          bool Inclusive, bool* Wrapped = nullptr, const std::atomic_bool* Cancel = nullptr);
+
+// The same occurrence with its place among all and their count, in one
+// pass over blocks of rows on the pool.
+TFindResult FindAndCount(const TFindCells& Cells, const TFindQuery& Query, const TFindMatch& From, bool Forward,
+                         bool Inclusive, const std::atomic_bool* Cancel = nullptr);
 
 // All occurrences, and how many stand before Match (so Match is number
 // Before + 1). Counted in blocks of rows on the pool.
@@ -73,14 +87,6 @@ TFindCount CountMatches(const TFindCells& Cells, const TFindQuery& Query, const 
 // text; 0 when that side has no such line. In folder mode the row itself.
 int RowForLine(const TWorkspace& Workspace, bool Left, int LineNumber);
 
-// What one search found.
-struct TFindResult {
-  TFindQuery Query;
-  TFindMatch Match;  // invalid: nothing found
-  bool Wrapped = false;
-  qint64 Number = 0;  // 1-based place of Match among all
-  qint64 Total = 0;
-};
 
 // The searches of the Find bar: each runs on the pool over a copy of the
 // cells; only the newest one's result is reported (queued to the thread that
@@ -99,20 +105,21 @@ class TFindSession : public QObject {
   // The occurrence after (Forward) or before the current one; without one,
   // a Search from StartRow.
   void Step(const TFindQuery& Query, bool Forward, int StartRow);
-  // The rows changed: the current occurrence and the count no longer hold.
+  // The rows changed: the current occurrence, the count and the copy of the
+  // cells no longer hold. Every change of the rows must be told.
   void RowsChanged();
   // A search runs.
   bool Busy() const { return FBusy; }
   const TFindResult& Last() const { return FLast; }
 
  private:
-  void Start(const TFindQuery& Query, const TFindMatch& From, bool Forward, bool Inclusive, bool Recount);
+  void Start(const TFindQuery& Query, const TFindMatch& From, bool Forward, bool Inclusive);
   void Finished(const TFindResult& Result, int Job);
 
   const TWorkspace& FWorkspace;
   int FJob = 0;
   bool FBusy = false;
-  bool FCountValid = false;
   TFindResult FLast;
   std::shared_ptr<std::atomic_bool> FCancel;
+  std::shared_ptr<const TFindCells> FCells;
 };
