@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 class QAction;
 class QDragEnterEvent;
@@ -45,7 +46,8 @@ class TfrmMain : public QMainWindow, public IWorkspaceView {
   bool IsGettingStartedVisible() const override;
   void HideGettingStarted() override;
   void SetStatusText(const QString& Text) override;
-  void RepaintWhileBusy() override;
+  QString StatusText() const override;
+  void CommandRunningChanged(bool Running) override;
   void GridRowsChanged() override;
   int GridSelectedRow() const override;
   int GridSelectedCol() const override;
@@ -66,6 +68,9 @@ class TfrmMain : public QMainWindow, public IWorkspaceView {
 
   // Commands: the handlers the rows of the control table (MainFormControls.cpp) name.
   void btnCompareClick();
+  // Esc, the toolbar's Cancel and Compare -> Cancel: ends a comparison that
+  // waits, leaving everything as it was before it.
+  void btnCancelCommandClick();
   // Puts the two paths into the boxes and runs the automatic command (the
   // command line, two dropped files or folders).
   void ComparePaths(const QString& LeftPath, const QString& RightPath);
@@ -132,6 +137,7 @@ class TfrmMain : public QMainWindow, public IWorkspaceView {
   QToolBar* ToolBar1 = nullptr;
   QToolButton* btnCompare = nullptr;
   QToolButton* SpeedButton1 = nullptr;
+  QToolButton* btnCancelCommand = nullptr;
   QToolButton* btnPrevDiff = nullptr;
   QToolButton* btnNextDiff = nullptr;
   QToolButton* btnFirstDiff = nullptr;
@@ -180,6 +186,7 @@ class TfrmMain : public QMainWindow, public IWorkspaceView {
   QAction* mmAsTextFiles1 = nullptr;
   QAction* mmAsComplexDocumentsegPDFDOCXetcwithTIKA1 = nullptr;
   QAction* mmAsFolders1 = nullptr;
+  QAction* mmCancelCommand = nullptr;
   QMenu* mmBrowse = nullptr;
   QAction* mmPrevDiff = nullptr;
   QAction* mmNextDiff = nullptr;
@@ -273,8 +280,14 @@ class TfrmMain : public QMainWindow, public IWorkspaceView {
   // columns; Forget drops the widths read from the settings file as well.
   void EndStoredColumnPlacement(bool Forget);
   void BuildLanguageMenu();
+  // New file dialogs after a switch of language: Qt's dialog names its
+  // places and writes sizes and dates in the language it was made in.
+  void RenewFileDialogs();
 
   void ResizeStep();
+  // Widens column 0 where the path row's label needs more room in the
+  // interface language.
+  void FitLineNumberColumnToLabel();
   void LayOutClientArea();
   // Tells the overview strip which rows the grid shows.
   void UpdateOverviewView();
@@ -287,14 +300,30 @@ class TfrmMain : public QMainWindow, public IWorkspaceView {
   void UpdatePathHistory(QComboBox* PathBox, const QString& Path, TPathHistoryMode Mode);
   // The status bar's note of each side's encoding after a text or document comparison.
   void ShowEncodings();
+  // Shares the status line between the status text and the encodings note:
+  // the status text first, the note in what is left (cut at its end).
+  void FitStatusLine();
   // The window and each path box take dropped files and folders.
   void AcceptDroppedPaths();
   void BrowseInto(QComboBox* PathBox, QFileDialog* Dialog, const QString& Caption);
-  // Runs a command; an error that ends it is shown in an error box.
+  // Runs a command; an error that ends it is shown in an error box. While a
+  // comparison command runs, it is refused with a beep.
   void RunCommand(const std::function<void()>& Command);
+  // Refuses with a beep while a comparison command runs; true when it did.
+  bool RefusedWhileCommandRuns();
+  // Runs Action now, or once the running comparison command has ended.
+  void RunWhenNoCommandRuns(const std::function<void()>& Action);
 
   TWorkspace FWorkspace;
+  // Puts a waiting command's progress into the status line.
+  QTimer* FCommandProgress = nullptr;
+  // What waits for the running command's end (a comparison of dropped paths
+  // that arrived meanwhile).
+  std::vector<std::function<void()>> FAfterCommand;
   bool FCursorOverridden = false;
+  // Confirmations answered with Cancel so far: a drop puts the path boxes
+  // back when its command was cancelled.
+  int FConfirmationsDeclined = 0;
   bool FPlaced = false;
   // Window state read from the settings file, applied at the first show.
   std::optional<QRect> FStoredBounds;

@@ -2,6 +2,7 @@
 // window's size and the grid's column widths.
 #include "ColumnLayout.h"
 #include "DiffGrid.h"
+#include "ElidingLabel.h"
 #include "GettingStartedPanel.h"
 #include "MainForm.h"
 #include "OverviewMap.h"
@@ -15,9 +16,19 @@
 
 #include <algorithm>
 
+namespace {
+
+// The path row's label: its left edge, and its distance from column 0's border.
+constexpr int PathLabelLeft = 2;
+constexpr int PathLabelClearance = 4;
+
+}  // namespace
+
 bool TfrmMain::eventFilter(QObject* Watched, QEvent* Event) {
   if (Watched == ClientArea && Event->type() == QEvent::Resize) {
     ResizeStep();
+  } else if (Watched == lblStatus && Event->type() == QEvent::Resize) {
+    FitStatusLine();
   } else if (Watched == lbHomepageURL) {
     if (Event->type() == QEvent::Enter) lbHomepageURLMouseEnter();
     if (Event->type() == QEvent::Leave) lbHomepageURLMouseLeave();
@@ -109,9 +120,21 @@ void TfrmMain::Timer1Timer() {
   cmbRight->setGeometry(Layout.RightBoxLeft, Top, Layout.RightBoxWidth, cmbRight->height());
   btnBrowseRight->move(Layout.RightButtonLeft, Top);
 
-  // The label stands over column 0, up to just before the left path box.
+  // The label stands over column 0, clear of the column's border line.
   StaticText1->setVisible(Col0Width > 0);
-  StaticText1->setGeometry(2, Top, std::max(0, Layout.LeftBoxLeft - 6), StaticText1->height());
+  StaticText1->setGeometry(PathLabelLeft, Top, std::max(0, Col0Width - PathLabelLeft - PathLabelClearance),
+                           StaticText1->height());
+}
+
+void TfrmMain::FitLineNumberColumnToLabel() {
+  // Column 0 is at least as wide as the path row's label over it needs in
+  // the interface language ("Αρχεία/φάκελοι:" is wider than the designed 100 px).
+  const int Col0Width = grdDiff->ColWidth(0);
+  const int Needed =
+      StaticText1->fontMetrics().horizontalAdvance(StaticText1->text()) + PathLabelLeft + PathLabelClearance;
+  if (Col0Width <= 0 || Col0Width >= Needed) return;
+  grdDiff->SetColWidth(0, Needed);
+  ResizeStep();
 }
 
 void TfrmMain::UpdateOverviewView() {
@@ -122,4 +145,15 @@ void TfrmMain::UpdateOverviewView() {
 void TfrmMain::OverviewMapRowRequested(int Row) {
   grdDiff->SetTopRow(std::max(1, Row - grdDiff->VisibleRowCount() / 2));
   UpdateOverviewView();
+}
+
+void TfrmMain::FitStatusLine() {
+  auto* Status = static_cast<TElidingLabel*>(lblStatus);
+  auto* Encodings = static_cast<TElidingLabel*>(lblEncodings);
+  // The two share what the link leaves of the line, however the room is split now.
+  const int Shared = Status->width() + Encodings->width();
+  const int Width = std::clamp(Shared - Status->NeededWidth(), 0, Encodings->NeededWidth());
+  if (Encodings->maximumWidth() != Width) Encodings->setMaximumWidth(Width);
+  Status->UpdateToolTip();
+  Encodings->UpdateToolTip();
 }

@@ -6,6 +6,7 @@
 #include "MainForm.h"
 #include "SettingsDialog.h"
 #include "SettingsFile.h"
+#include "SettingsOptions.h"
 #include "Translate.h"
 
 #include <QAction>
@@ -112,13 +113,7 @@ TSettingsValues TfrmMain::CurrentSettingsValues() const {
   TSettingsValues V;
   V.LeftDialogFolder = DialogFolder(dlgOpen1);
   V.RightDialogFolder = DialogFolder(dlgopen2);
-  const TDiffOptions Options = FWorkspace.DiffOptions();
-  V.fIgnoreWhitespace = Options.IgnoreAllWhiteSpace;
-  V.fIgnoreWSAmount = Options.IgnoreWsAmount;
-  V.fIgnoreLeadingWS = Options.IgnoreLeadingWhiteSpace;
-  V.fIgnoreTrailingWS = Options.IgnoreTrailingWhiteSpace;
-  V.fIgnoreBlankLiness = Options.IgnoreBlankLines;
-  V.fIgnoreCase = Options.IgnoreCase;
+  StoreDiffOptions(FWorkspace.DiffOptions(), V);
   V.ShowLineNumbers = grdDiff->ColWidth(0) > 0;
   V.ShowGridLines = grdDiff->ShowHorzLines();
   V.GridFontColor = grdDiff->FontColor();
@@ -140,18 +135,15 @@ TSettingsValues TfrmMain::CurrentSettingsValues() const {
   V.WindowHeight = Bounds.height();
   V.ColWidth1 = grdDiff->ColWidth(1);
   V.ColWidth2 = grdDiff->ColWidth(2);
+  V.CompareFolderContents = FWorkspace.FolderCompareOptions().CompareContents;
   return V;
 }
 
 void TfrmMain::ApplyOptionsColoursAndGrid(const TSettingsValues& V, bool ApplyLineNumbers) {
-  TDiffOptions Options;
-  Options.IgnoreAllWhiteSpace = V.fIgnoreWhitespace;
-  Options.IgnoreWsAmount = V.fIgnoreWSAmount;
-  Options.IgnoreLeadingWhiteSpace = V.fIgnoreLeadingWS;
-  Options.IgnoreTrailingWhiteSpace = V.fIgnoreTrailingWS;
-  Options.IgnoreBlankLines = V.fIgnoreBlankLiness;
-  Options.IgnoreCase = V.fIgnoreCase;
-  FWorkspace.SetDiffOptions(Options);
+  FWorkspace.SetDiffOptions(DiffOptionsOf(V));
+  TFolderCompareOptions FolderOptions = FWorkspace.FolderCompareOptions();
+  FolderOptions.CompareContents = V.CompareFolderContents;
+  FWorkspace.SetFolderCompareOptions(FolderOptions);
   FWorkspace.SetColorAddedLines(V.fColorAddedLines);
   FWorkspace.SetColorRemovedLines(V.fColorRemovedLines);
   FWorkspace.SetColorChangedLines(V.fColorChangedLines);
@@ -159,6 +151,7 @@ void TfrmMain::ApplyOptionsColoursAndGrid(const TSettingsValues& V, bool ApplyLi
   if (ApplyLineNumbers) {
     grdDiff->SetColWidth(0, V.ShowLineNumbers ? LineNumberColumnWidth : 0);
     StaticText1->setVisible(V.ShowLineNumbers);
+    FitLineNumberColumnToLabel();
   }
   grdDiff->SetShowHorzLines(V.ShowGridLines);
   QFont Font = grdDiff->font();
@@ -259,6 +252,8 @@ bool TfrmMain::PlaceAtStoredBounds() {
 }
 
 void TfrmMain::btnSettingsClick() {
+  // New options recompute the contents: not while a comparison runs.
+  if (RefusedWhileCommandRuns()) return;
   // New options map rows to other lines: an edit still open is committed first.
   if (FWorkspace.IsEditingCell()) RunCommand([this] { FWorkspace.CommitCellEdit(true); });
   TSettingsValues V = CurrentSettingsValues();
@@ -293,10 +288,38 @@ void TfrmMain::BuildLanguageMenu() {
 void TfrmMain::LanguageMenuClick(QAction* Entry) {
   for (QAction* Other : mmLanguage->actions()) Other->setChecked(false);
   Entry->setChecked(true);
-  SelectLanguage(Entry->data().toInt());
-  SaveCurrentLanguage();
-  ApplyLanguageLayoutDirection();
-  TranslateMainForm();
+  // The locale changes with the language, and a running command's worker
+  // reads it (the folder walk's collation): the switch waits for its end.
+  RunWhenNoCommandRuns([this, Column = Entry->data().toInt()] {
+    SelectLanguage(Column);
+    SaveCurrentLanguage();
+    ApplyLanguageLayoutDirection();
+    TranslateMainForm();
+    RenewFileDialogs();
+  });
+}
+
+void TfrmMain::RenewFileDialogs() {
+  // Each dialog's folder and the folder the settings file keeps for it go over.
+  struct TKept {
+    QFileDialog*& Dialog;
+    QString Directory;
+    QVariant Initial;
+  };
+  TKept Kept[] = {{dlgOpen1, {}, {}}, {dlgopen2, {}, {}}, {dlgSavePatch, {}, {}}, {SaveDialog1, {}, {}}};
+  for (TKept& K : Kept) {
+    K.Directory = K.Dialog->directory().absolutePath();
+    K.Initial = K.Dialog->property(InitialFolderProperty);
+    delete K.Dialog;
+    K.Dialog = nullptr;
+  }
+  CreateDialogs();
+  TrackDialogFolder(dlgOpen1);
+  TrackDialogFolder(dlgopen2);
+  for (TKept& K : Kept) {
+    K.Dialog->setDirectory(K.Directory);
+    K.Dialog->setProperty(InitialFolderProperty, K.Initial);
+  }
 }
 
 void ApplyLanguageLayoutDirection() {

@@ -3,8 +3,12 @@
 // word wrap and resizeRowsToContents on the same model, measured in the same
 // run (on a slice of the rows, since it is far slower; per-row costs compare).
 //
-//   QT_QPA_PLATFORM=offscreen build/bin/bench_grid [rows] [viewport height] [long line chars] [find rows]
+//   QT_QPA_PLATFORM=offscreen build/bin/bench_grid [rows] [viewport height] [long line length] [find rows]
+//   QT_QPA_PLATFORM=offscreen build/bin/bench_grid --long-pair [MB ...]
+// The second form times only a pair of very long single lines without
+// blanks (20 and 200 MB by default) in the main window (BenchLongPair.cpp).
 
+#include "BenchLongPair.h"
 #include "DiffGrid.h"
 #include "FindText.h"
 #include "WorkspaceTestAccess.h"
@@ -211,6 +215,13 @@ void BenchFind(TWorkspace& Workspace, int Rows) {
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication App(argc, argv);
+  if (argc > 1 && QByteArray(argv[1]) == "--long-pair") {
+    std::vector<int> Megabytes;
+    for (int K = 2; K < argc; ++K) Megabytes.push_back(std::max(1, atoi(argv[K])));
+    if (Megabytes.empty()) Megabytes = {20, 200};
+    BenchLongPair(Megabytes);
+    return 0;
+  }
   const int Rows = argc > 1 ? std::max(10, atoi(argv[1])) : 200000;
   const int Height = argc > 2 ? std::max(100, atoi(argv[2])) : 560;
 

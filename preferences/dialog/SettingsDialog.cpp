@@ -75,6 +75,7 @@ TfrmSettings::TfrmSettings(QWidget* Parent) : QDialog(Parent) {
   chkIgnoreTrailingWS = NewCheckBox(grpComparison, ComparisonLayout, "chkIgnoreTrailingWS");
   chkIgnoreLeadingWS = NewCheckBox(grpComparison, ComparisonLayout, "chkIgnoreLeadingWS");
   chkIgnoreBlankLines = NewCheckBox(grpComparison, ComparisonLayout, "chkIgnoreBlankLines");
+  chkCompareFolderContents = NewCheckBox(grpComparison, ComparisonLayout, "chkCompareFolderContents");
   ComparisonLayout->addStretch();
 
   grpGrid = new QGroupBox(this);
@@ -141,6 +142,7 @@ void TfrmSettings::LoadFrom(const TSettingsValues& V) {
   chkIgnoreLeadingWS->setChecked(V.fIgnoreLeadingWS);
   chkIgnoreTrailingWS->setChecked(V.fIgnoreTrailingWS);
   chkIgnoreBlankLines->setChecked(V.fIgnoreBlankLiness);
+  chkCompareFolderContents->setChecked(V.CompareFolderContents);
   chkShowLineNumbers->setChecked(V.ShowLineNumbers);
   chkShowGridLines->setChecked(V.ShowGridLines);
   btnColorGridFont->SetFill(V.GridFontColor);
@@ -159,6 +161,7 @@ void TfrmSettings::StoreInto(TSettingsValues& V) const {
   V.fIgnoreLeadingWS = chkIgnoreLeadingWS->isChecked();
   V.fIgnoreTrailingWS = chkIgnoreTrailingWS->isChecked();
   V.fIgnoreBlankLiness = chkIgnoreBlankLines->isChecked();
+  V.CompareFolderContents = chkCompareFolderContents->isChecked();
   V.ShowLineNumbers = chkShowLineNumbers->isChecked();
   V.ShowGridLines = chkShowGridLines->isChecked();
   V.GridFontColor = btnColorGridFont->Fill();
@@ -190,6 +193,7 @@ void TfrmSettings::FormShow() {
   chkIgnoreTrailingWS->setText(Translate(QStringLiteral("Ignore trailing white space")));
   chkIgnoreLeadingWS->setText(Translate(QStringLiteral("Ignore leading white space")));
   chkIgnoreBlankLines->setText(Translate(QStringLiteral("Ignore blank lines")));
+  chkCompareFolderContents->setText(Translate(QStringLiteral("Compare file contents when sizes are equal")));
   chkShowLineNumbers->setText(Translate(QStringLiteral("Show Line Numbers")));
   chkShowGridLines->setText(Translate(QStringLiteral("Show Grid Lines")));
   const auto SetSwatchCaption = [](QLabel* Label, TColorSwatch* Swatch, const QString& Caption) {
@@ -234,6 +238,7 @@ void TfrmSettings::Button3Click() {
   for (QCheckBox* Box : {chkIgnoreCase, chkIgnoreWhitespace, chkIgnoreWSAmount, chkIgnoreTrailingWS,
                          chkIgnoreLeadingWS, chkIgnoreBlankLines})
     Box->setChecked(false);
+  chkCompareFolderContents->setChecked(true);
   chkShowLineNumbers->setChecked(true);
   chkShowGridLines->setChecked(true);
   btnColorGridFont->SetFill(SystemWindowText);

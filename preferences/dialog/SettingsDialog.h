@@ -1,6 +1,7 @@
 #pragma once
-// The settings dialog: the six comparison options, line numbers and grid
-// lines, the grid font and its colour, and the four difference colours. It keeps no state
+// The settings dialog: the six comparison options and whether folder
+// comparisons read the contents of files of equal size, line numbers and
+// grid lines, the grid font and its colour, and the four difference colours. It keeps no state
 // between uses: the main window fills it before each show and reads it back
 // when Tag is 1 (OK).
 
@@ -51,6 +52,7 @@ class TfrmSettings : public QDialog {
   QCheckBox* chkIgnoreTrailingWS = nullptr;
   QCheckBox* chkIgnoreLeadingWS = nullptr;
   QCheckBox* chkIgnoreBlankLines = nullptr;
+  QCheckBox* chkCompareFolderContents = nullptr;
 
   QGroupBox* grpGrid = nullptr;
   QCheckBox* chkShowLineNumbers = nullptr;

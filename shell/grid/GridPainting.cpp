@@ -227,6 +227,10 @@ TWrappedTextMeasure::TWrappedTextMeasure(const QFont& Font) : FFont(Font), FMetr
 
 int TWrappedTextMeasure::Height(const QString& Text, int Width) const {
   if (Text.isEmpty()) return 0;
+  // A very long text is wrapped in segments; its height is what the first
+  // segment's layout makes of the whole (refined as more are laid out).
+  if (Text.size() >= SegmentedTextChars)
+    return int(std::min<qint64>(TSegmentedTextWrap(FFont, Text, Width).Height(), INT_MAX / 4));
   if (Width > 0 && IsPlainAscii(Text)) {
     // Every glyph comes from this font, so its bounds hold. Sure to fit:
     // one line. Sure not to fit (even at the narrowest advance, with a
@@ -243,7 +247,7 @@ int TWrappedTextMeasure::Height(const QString& Text, int Width) const {
 }
 
 int TWrappedTextMeasure::OneLineFrom(const QString& Text, bool Exact) const {
-  if (Text.isEmpty() || !IsPlainAscii(Text)) return INT_MAX;
+  if (Text.isEmpty() || Text.size() >= SegmentedTextChars || !IsPlainAscii(Text)) return INT_MAX;
   const double Len = double(Text.size());
   double From = FUniformAscii ? std::ceil(Len * FMaxAsciiAdvance + FRightOverhang) : double(INT_MAX);
   if (Exact) {

@@ -5,7 +5,7 @@
 
 #include "Colors.h"
 #include "InlineHighlights.h"
-#include "RowAppearance.h"  // HasNewBadge
+#include "RowAppearance.h"
 
 #include <QColor>
 #include <QFontMetrics>

@@ -41,6 +41,7 @@ TSettingsValues EditedValues() {
   V.fColorRemovedLines = 0x00222222;
   V.fColorChangedLines = 0x00333333;
   V.fColorDifferentTextInLine = 0x00444444;
+  V.CompareFolderContents = false;
   return V;
 }
 
@@ -72,11 +73,14 @@ TEST(SettingsDialog, CheckBoxesStandInTheirGroupsInOrder) {
   };
   EXPECT_EQ(Boxes(Dialog.grpComparison),
             (QStringList{"chkIgnoreCase", "chkIgnoreWhitespace", "chkIgnoreWSAmount", "chkIgnoreTrailingWS",
-                         "chkIgnoreLeadingWS", "chkIgnoreBlankLines"}));
+                         "chkIgnoreLeadingWS", "chkIgnoreBlankLines", "chkCompareFolderContents"}));
   EXPECT_EQ(Boxes(Dialog.grpGrid), (QStringList{"chkShowLineNumbers", "chkShowGridLines"}));
   Dialog.show();
   for (QCheckBox* Box : Dialog.grpComparison->findChildren<QCheckBox*>())
-    EXPECT_LT(Box->geometry().top(), Dialog.chkIgnoreBlankLines->geometry().top() + 1) << Box->objectName().toStdString();
+    EXPECT_LT(Box->geometry().top(), Dialog.chkCompareFolderContents->geometry().top() + 1)
+        << Box->objectName().toStdString();
+  EXPECT_LT(Dialog.chkIgnoreBlankLines->y(), Dialog.chkCompareFolderContents->y());
+  EXPECT_EQ(Dialog.chkCompareFolderContents->text(), QStringLiteral("Compare file contents when sizes are equal"));
   EXPECT_LT(Dialog.chkIgnoreTrailingWS->y(), Dialog.chkIgnoreLeadingWS->y());
   EXPECT_GE(Dialog.width(), 610);
   EXPECT_GE(Dialog.height(), 270);
@@ -88,6 +92,7 @@ TEST(SettingsDialog, CopyInAndBackLeavesOtherValuesAlone) {
   Dialog.LoadFrom(In);
   EXPECT_TRUE(Dialog.chkIgnoreTrailingWS->isChecked());
   EXPECT_FALSE(Dialog.chkIgnoreLeadingWS->isChecked());
+  EXPECT_FALSE(Dialog.chkCompareFolderContents->isChecked());
   EXPECT_EQ(Dialog.btnColorRemovedLines->Fill(), 0x00222222u);
   TSettingsValues Out;
   Out.LeftHistory = {QStringLiteral("kept")};
@@ -135,6 +140,7 @@ TEST(SettingsDialog, SetDefaultsChangesOnlyTheControls) {
   EXPECT_FALSE(Out.fIgnoreCase || Out.fIgnoreWhitespace || Out.fIgnoreWSAmount || Out.fIgnoreLeadingWS ||
                Out.fIgnoreTrailingWS || Out.fIgnoreBlankLiness);
   EXPECT_TRUE(Out.ShowLineNumbers && Out.ShowGridLines);
+  EXPECT_TRUE(Out.CompareFolderContents);
   EXPECT_EQ(Out.GridFontColor, 0xFF000008u);
   EXPECT_EQ(Out.GridFontSize, TfrmSettings::DefaultGridFontSize);
   EXPECT_EQ(Out.GridFontName, QStringLiteral("Courier New"));

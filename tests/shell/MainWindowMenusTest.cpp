@@ -67,7 +67,7 @@ TEST_F(MainWindow, MenusHoldTheirEntriesAndShortcuts) {
   EXPECT_EQ(EntryTexts(Form->mmFile), (QStringList{"Set Left Text...", "Set Right Text...", "-", "Save Left Text As...",
                                                    "Save Right Text As...", "Save Comparison as Patch...", "-", "Exit"}));
   EXPECT_EQ(EntryTexts(Form->mmCompare), (QStringList{"Automatically", "-", "As Text-based Files",
-                                                      "As Complex Documents with TIKA", "As Folders"}));
+                                                      "As Complex Documents with TIKA", "As Folders", "-", "Cancel"}));
   EXPECT_EQ(EntryTexts(Form->mmBrowse),
             (QStringList{"Previous Difference", "Next Difference", "First Difference", "Last Difference"}));
   EXPECT_EQ(EntryTexts(Form->mmEdit), (QStringList{"Edit Selected...", "-", "Undo Last Change", "-", "Copy to Right",
@@ -100,6 +100,7 @@ TEST_F(MainWindow, MenusHoldTheirEntriesAndShortcuts) {
       {Form->mmUndo, QKeySequence()},
       {Form->mmAutomatically1, QKeySequence()},
       {Form->mmExit, QKeySequence()},
+      {Form->mmCancelCommand, QKeySequence(Qt::Key_Escape)},
   };
   for (const auto& Entry : Shortcuts)
     EXPECT_EQ(Entry.Action->shortcut(), Entry.Shortcut) << Entry.Action->objectName().toStdString();

@@ -235,6 +235,7 @@ TEST(MainWindowPreferences, CancelChangesNothingOkResetsColumnZeroAndRecomputes)
   {
     TMessageBoxAnswerer Answerer(QMessageBox::Yes);
     Form->miAsFolders1->trigger();
+    ASSERT_TRUE(WaitForCommandEnd(*Form));
   }
   ASSERT_TRUE(Form->Workspace().FolderMode());
   const int FolderJob = Form->Workspace().DiffRecomputeJobId();

@@ -1,0 +1,76 @@
+#include "TestOs.h"
+
+#include <QFile>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace testos {
+
+int RunWithFileSizeLimit(long long Limit, const std::function<int()>& Body) {
+  const pid_t Child = fork();
+  if (Child < 0) return 3;
+  if (Child == 0) {
+    std::signal(SIGXFSZ, SIG_IGN);  // the write fails with EFBIG instead of ending the process
+    const rlimit Bound = {rlim_t(Limit), rlim_t(Limit)};
+    if (setrlimit(RLIMIT_FSIZE, &Bound) != 0) _exit(3);
+    _exit(Body());
+  }
+  int Status = 0;
+  if (waitpid(Child, &Status, 0) != Child || !WIFEXITED(Status)) return 3;
+  return WEXITSTATUS(Status);
+}
+
+int RunAsOrdinaryUser(const std::function<int()>& Body) {
+  const pid_t Child = fork();
+  if (Child < 0) return 90;
+  if (Child == 0) {
+    // The traditional "nobody".
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(90);
+    _exit(Body());
+  }
+  int Status = 0;
+  if (waitpid(Child, &Status, 0) != Child || !WIFEXITED(Status)) return 90;
+  return WEXITSTATUS(Status);
+}
+
+const char* NoOrdinaryUserReason() { return ""; }
+
+QString FileTooLargeReason() { return QString::fromLocal8Bit(std::strerror(EFBIG)); }
+
+const char* NoFileSizeLimitReason() { return ""; }
+
+TLockedFile::TLockedFile(const QString& FileName) {
+  if (geteuid() == 0) {
+    FFailure = QStringLiteral("root opens every file");
+    return;
+  }
+  if (chmod(QFile::encodeName(FileName).constData(), 0) != 0) FFailure = QString::fromLocal8Bit(std::strerror(errno));
+}
+
+TLockedFile::~TLockedFile() = default;
+
+long long PeakResidentKiB() {
+  rusage Usage{};
+  getrusage(RUSAGE_SELF, &Usage);
+  return Usage.ru_maxrss;
+}
+
+QString MakeFifo(const QString& Path) {
+  return mkfifo(QFile::encodeName(Path).constData(), 0600) == 0 ? QString()
+                                                                 : QString::fromLocal8Bit(std::strerror(errno));
+}
+
+void ResetOnClose(qintptr Socket) {
+  const linger Abrupt = {1, 0};
+  setsockopt(int(Socket), SOL_SOCKET, SO_LINGER, &Abrupt, sizeof Abrupt);
+}
+
+}  // namespace testos
