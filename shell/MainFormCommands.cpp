@@ -181,6 +181,7 @@ void TfrmMain::closeEvent(QCloseEvent* Event) {
   // A comparison still waiting ends unseen; the window closes at once.
   FWorkspace.CancelWaitingCommand();
   FAfterCommand.clear();
+  SaveSettingsAtExit();
   QMainWindow::closeEvent(Event);
 }
 

@@ -4,6 +4,7 @@
 #include "Application.h"
 #include "Beep.h"
 #include "DiffGrid.h"
+#include "FindBar.h"
 #include "MainForm.h"
 #include "MainFormControls.h"
 #include "OverviewMap.h"
@@ -110,6 +111,7 @@ void TfrmMain::CommandRunningChanged(bool Running) {
 
 void TfrmMain::GridRowsChanged() {
   grdDiff->RowsChanged();
+  FindBar->RowsChanged();
   OverviewMap->ResultChanged();
   UpdateOverviewView();
 }

@@ -237,6 +237,9 @@ class TWorkspace {
   const QStringList& RightLines() const { return FRightLines; }
   const TDiffItems& DiffItems() const { return FDiffItems; }
   bool FolderMode() const { return FFolderMode; }
+  // Folder mode: the texts of columns 1 and 2, one per item.
+  const QStringList& FolderLeftCells() const { return FFolderLeftCells; }
+  const QStringList& FolderRightCells() const { return FFolderRightCells; }
   // Folder mode: which side of grid row Row holds the newer of two different files.
   TFolderNewer FolderNewerSide(int Row) const {
     return Row >= 1 && std::size_t(Row) <= FFolderNewer.size() ? FFolderNewer[std::size_t(Row) - 1] : TFolderNewer::None;
