@@ -4,11 +4,12 @@
 #
 #   VELMARCH_WINDOWS_QT  the folder holding the tarball; by default
 #                        ../shared/windows-qt beside this checkout (for a git
-#                        worktree, also beside the main checkout)
+#                        worktree, also beside the main checkout; for a clone
+#                        of a checkout on this machine, also beside that one)
 
 # Sets VELMARCH_WINDOWS_QT_TARBALL, or returns 1 when there is none.
 find_windows_qt() {
-  local repo candidates=() dir common
+  local repo candidates=() dir common origin
   repo="$(pwd)"
   if [ -n "${VELMARCH_WINDOWS_QT:-}" ]; then
     candidates+=("$VELMARCH_WINDOWS_QT")
@@ -16,6 +17,14 @@ find_windows_qt() {
     candidates+=("$repo/../shared/windows-qt")
     common="$(git -C "$repo" rev-parse --path-format=absolute --git-common-dir 2>/dev/null || true)"
     [ -n "$common" ] && candidates+=("$(dirname "$common")/../shared/windows-qt")
+    # A clone of a local checkout: beside the checkout it was cloned from.
+    origin="$(git -C "$repo" remote get-url origin 2>/dev/null || true)"
+    origin="${origin#file://}"
+    if [ -n "$origin" ] && [ -d "$origin" ]; then
+      candidates+=("$origin/../shared/windows-qt")
+      common="$(git -C "$origin" rev-parse --path-format=absolute --git-common-dir 2>/dev/null || true)"
+      [ -n "$common" ] && candidates+=("$(dirname "$common")/../shared/windows-qt")
+    fi
   fi
   for dir in "${candidates[@]}"; do
     if [ -f "$dir/qt6-mingw-6.4.2.tar.xz" ]; then

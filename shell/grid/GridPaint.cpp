@@ -1,15 +1,21 @@
 // Painting: each visible cell through grdDiffDrawCell, the grid lines, and
-// the selection frame around the selected row.
+// the selection frame around the selected row. Very long cell texts are
+// drawn from their segmented wrap, only the lines in view.
 #include "DiffGrid.h"
 
 #include "DiffGridModel.h"
 #include "GridPainting.h"
 #include "LongTextWrap.h"
 
+#include <QMetaObject>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QTextLayout>
+
+#include <algorithm>
 
 void TDiffGrid::paintEvent(QPaintEvent* Event) {
+  SettleSegmentedCellsInView();
   QPainter Canvas(viewport());
   // A painter takes the application's direction, not the widget's: under a
   // right-to-left language the cells would align their text to the right.
@@ -44,7 +50,7 @@ void TDiffGrid::paintEvent(QPaintEvent* Event) {
     if (R == 0 || FShowHorzLines) Canvas.fillRect(QRect(0, Y + H, TotalWidth, GridLineWidth), LineColour);
   };
 
-  int Y = DataAreaTop();
+  int Y = DataAreaTop() - TopOffset();
   for (int R = FTopRow; R < N && Y < ViewHeight; ++R) {
     if (Y + RowPitch(R) > Dirty.top()) PaintRow(R, Y);
     Y += RowPitch(R);
@@ -75,7 +81,11 @@ void TDiffGrid::grdDiffDrawCell(QPainter& Canvas, int ACol, int ARow, const QRec
   const QColor FontColour = ToQColor(FFontColor, Pal);
   const QColor CellText = ReadableTextColor(FontColour, Background);
 
-  if (Look.Highlighted) {
+  const QString& Shown = Look.Highlighted ? Text : Look.DisplayText;
+  if (Shown.size() >= SegmentedTextChars) {
+    DrawSegmentedCell(Canvas, ACol, ARow, Rect, Shown, Look, {CellText, Background},
+                      {ReadableTextColor(FontColour, HighlightBack), HighlightBack});
+  } else if (Look.Highlighted) {
     std::vector<int>* LineCounts =
         Text.size() >= LongTextChars ? &KeptLayout(ACol, ARow, Text, Rect.adjusted(2, 2, -2, -2)).LineCounts : nullptr;
     DrawHighlightedText(Canvas, Rect, Text, Look.Ranges, CellText, Background,
@@ -85,7 +95,18 @@ void TDiffGrid::grdDiffDrawCell(QPainter& Canvas, int ACol, int ARow, const QRec
                   Look.Badge, HighlightBack, ToQColor(clBlack, Pal));
   }
 
+  if (FFindMark.Length > 0 && ARow == FFindMark.Row && ACol == FFindMark.Col)
+    DrawFindMark(Canvas, Rect, Look.Highlighted ? Text : VisiblePart(ACol, ARow, Look.DisplayText, Rect.adjusted(2, 2, -2, -2)),
+                 Look.Highlighted, FFindMark.Start, FFindMark.Length, CellText, viewport()->height());
+
   if (ARow == FRow) DrawRowFrame(Canvas, ACol, ARow, Rect);
+}
+
+void TDiffGrid::SetFindMark(const TFindMark& Mark) {
+  const int Old = FFindMark.Row;
+  FFindMark = Mark;
+  InvalidateRowFrame(Old);
+  InvalidateRowFrame(Mark.Row);
 }
 
 TDiffGrid::TKeptLayout& TDiffGrid::KeptLayout(int ACol, int ARow, const QString& Text, const QRect& Inner) {
@@ -97,6 +118,121 @@ TDiffGrid::TKeptLayout& TDiffGrid::KeptLayout(int ACol, int ARow, const QString&
   if (!Same || Kept.Width != Inner.width() || Kept.StopY != StopY || Kept.Font != font())
     Kept = TKeptLayout{Text, Inner.width(), StopY, font(), false, {}, {}};
   return Kept;
+}
+
+TSegmentedTextWrap& TDiffGrid::SegmentedWrap(int ACol, int ARow, const QString& Text, int Width) {
+  const std::int64_t Key = std::int64_t(ARow) * 4 + ACol;
+  auto It = FSegmentedWraps.find(Key);
+  if (It != FSegmentedWraps.end()) {
+    const TSegmentedTextWrap& Wrap = *It->second;
+    if (Wrap.Text().constData() == Text.constData() && Wrap.Text().size() == Text.size() &&
+        Wrap.Width() == std::max(Width, 1) && Wrap.Font() == font())
+      return *It->second;
+  }
+  // Few rows this long share a view; each keeps a few segment layouts.
+  if (It == FSegmentedWraps.end() && FSegmentedWraps.size() >= 16) FSegmentedWraps.clear();
+  auto& Slot = FSegmentedWraps[Key];
+  Slot = std::make_unique<TSegmentedTextWrap>(font(), Text, Width);
+  return *Slot;
+}
+
+void TDiffGrid::SettleSegmentedCellsInView() {
+  const int N = int(FRowHeights.size());
+  if (N <= 1) return;
+  const int ViewTop = DataAreaTop();
+  const int ViewBottom = viewport()->height();
+  const bool Records = FCellSizing.size() == std::size_t(N - 1) * std::size_t(ColCount() - 1);
+  bool Changed = false;
+  // A view at the end stays at the end when the heights change.
+  if (!FRowTopsValid) RebuildRowTops();
+  const bool AtEnd = StepTop(FTopRow) + FTopSteps >= MaxScrollStep() && MaxScrollStep() > 0;
+  std::int64_t Y = std::int64_t(DataAreaTop()) - TopOffset();
+  for (int R = FTopRow; R < N && Y < ViewBottom; ++R) {
+    bool RowChanged = false;
+    for (int C = 1; C < ColCount(); ++C) {
+      const int Width = FColWidths[std::size_t(C)] - 4;
+      if (Width + 4 <= 0) continue;
+      const QString Text = FModel->CellText(C, R);
+      if (Text.size() < SegmentedTextChars) continue;
+      TSegmentedTextWrap& Wrap = SegmentedWrap(C, R, Text, Width);
+      const std::int64_t InnerTop = Y + 2;
+      const std::int64_t First = std::max<std::int64_t>(0, (ViewTop - InnerTop) / Wrap.LineHeight());
+      const std::int64_t Last = (ViewBottom - InnerTop) / Wrap.LineHeight();
+      if (Last >= 0) Wrap.LayOutLines(First, Last);
+      // The row is as high as what the wrap now counts.
+      if (!Records) continue;
+      TCellSizing& Cell = CellSizing(C, R);
+      const int Height = int(std::min<qint64>(Wrap.Height(), INT_MAX / 4));
+      if (Cell.Text.constData() == Text.constData() && Cell.Width == Width && Cell.Height != Height) {
+        Cell.Height = Height;
+        RowChanged = true;
+      }
+    }
+    if (RowChanged) {
+      MeasureRows(R, R + 1, TWrappedTextMeasure(font()), false);
+      FRowTopsValid = false;
+      Changed = true;
+    }
+    Y += RowPitch(R);
+  }
+  // The scroll range follows from the event loop, not from inside a paint.
+  if (Changed)
+    QMetaObject::invokeMethod(
+        this,
+        [this, AtEnd] {
+          if (AtEnd) SetScrollStep(MaxScrollStep());
+          UpdateScrollBar();
+          viewport()->update();
+        },
+        Qt::QueuedConnection);
+}
+
+void TDiffGrid::DrawSegmentedCell(QPainter& Canvas, int ACol, int ARow, const QRect& Rect, const QString& Text,
+                                  const TCellAppearance& Look, const TRunColours& Normal, const TRunColours& Highlight) {
+  const QRect Inner = Rect.adjusted(2, 2, -2, -2);
+  if (Inner.width() <= 0 || Inner.height() <= 0) return;
+  TSegmentedTextWrap& Wrap = SegmentedWrap(ACol, ARow, Text, Inner.width());
+  const int LineHeight = Wrap.LineHeight();
+  // Only the lines that reach into the view, and not below the cell.
+  const int ViewTop = std::max(Inner.top(), DataAreaTop());
+  const int ViewBottom = std::min(Inner.top() + Inner.height(), viewport()->height());  // exclusive
+  if (ViewBottom <= ViewTop) return;
+  const qint64 First = (qint64(ViewTop) - Inner.top()) / LineHeight;
+  const qint64 Last = std::min(Wrap.LineCount() - 1, (qint64(ViewBottom) - 1 - Inner.top()) / LineHeight);
+  if (Last < First) return;
+  Wrap.LayOutLines(First, Last);
+  const QFontMetrics Metrics(Canvas.font());
+  TTextPen Pen{Canvas, Metrics, Inner.left(), 0, LineHeight};
+  const THighlightRanges& Ranges = Look.Ranges;
+  for (qint64 K = First; K <= Last && K < Wrap.LineCount(); ++K) {
+    const TSegmentedTextWrap::TLine Line = Wrap.Line(K);
+    const int Y = int(Inner.top() + K * LineHeight);
+    if (!Look.Highlighted) {
+      if (!Line.Layout) continue;
+      const QTextLine TextLine = Line.Layout->lineAt(Line.Index);
+      Canvas.setPen(Normal.Text);
+      TextLine.draw(&Canvas, QPointF(Inner.left() - TextLine.x(), Y - TextLine.y()));
+      continue;
+    }
+    // A changed cell: the line's runs, highlighted where a range covers them.
+    const int SegStart = Line.Start;
+    const int SegEnd = Line.Start + Line.Length;
+    Pen.X = Inner.left();
+    Pen.Y = Y;
+    int Cur = SegStart;
+    auto Range = std::lower_bound(Ranges.begin(), Ranges.end(), SegStart, [](const THighlightRange& R, int Pos) {
+      return std::int64_t(R.Start) + R.Len <= Pos;
+    });
+    for (; Range != Ranges.end() && Range->Start < SegEnd; ++Range) {
+      const int A = std::max<int>(Range->Start, SegStart);
+      const int B = int(std::min<std::int64_t>(std::int64_t(Range->Start) + Range->Len, SegEnd));
+      if (A >= B) continue;
+      if (Cur < A) DrawTextRun(Pen, QString::fromRawData(Text.constData() + Cur, A - Cur), Normal.Text, Normal.Back);
+      DrawTextRun(Pen, QString::fromRawData(Text.constData() + A, B - A), Highlight.Text, Highlight.Back);
+      Cur = B;
+    }
+    if (Cur < SegEnd) DrawTextRun(Pen, QString::fromRawData(Text.constData() + Cur, SegEnd - Cur), Normal.Text, Normal.Back);
+  }
 }
 
 QString TDiffGrid::VisiblePart(int ACol, int ARow, const QString& Text, const QRect& Inner) {

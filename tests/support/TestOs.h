@@ -22,6 +22,14 @@ int RunWithFileSizeLimit(long long Limit, const std::function<int()>& Body);
 QString FileTooLargeReason();
 const char* NoFileSizeLimitReason();
 
+// Runs Body in a child process that holds no privileges (root writes in any
+// folder, whatever its permissions) and returns the child's exit status:
+// Body's result, or 90 when the privileges could not be dropped. Returns -1
+// without running Body where folder permissions cannot keep a file out;
+// NoOrdinaryUserReason() says why.
+int RunAsOrdinaryUser(const std::function<int()>& Body);
+const char* NoOrdinaryUserReason();
+
 // Keeps this process from opening a file while it lives: no permissions on
 // Linux, a handle that shares nothing on Windows. Failure() is empty when
 // that works, else why not (root opens every file).

@@ -31,6 +31,21 @@ int RunWithFileSizeLimit(long long Limit, const std::function<int()>& Body) {
   return WEXITSTATUS(Status);
 }
 
+int RunAsOrdinaryUser(const std::function<int()>& Body) {
+  const pid_t Child = fork();
+  if (Child < 0) return 90;
+  if (Child == 0) {
+    // The traditional "nobody".
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(90);
+    _exit(Body());
+  }
+  int Status = 0;
+  if (waitpid(Child, &Status, 0) != Child || !WIFEXITED(Status)) return 90;
+  return WEXITSTATUS(Status);
+}
+
+const char* NoOrdinaryUserReason() { return ""; }
+
 QString FileTooLargeReason() { return QString::fromLocal8Bit(std::strerror(EFBIG)); }
 
 const char* NoFileSizeLimitReason() { return ""; }

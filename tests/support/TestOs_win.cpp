@@ -10,6 +10,10 @@ int RunWithFileSizeLimit(long long, const std::function<int()>&) { return -1; }
 
 QString FileTooLargeReason() { return {}; }
 
+int RunAsOrdinaryUser(const std::function<int()>&) { return -1; }
+
+const char* NoOrdinaryUserReason() { return "a read-only attribute does not keep new files out of a Windows folder"; }
+
 const char* NoFileSizeLimitReason() { return "Windows has no per-process limit on file sizes to stand in for a full disk"; }
 
 TLockedFile::TLockedFile(const QString& FileName) {
