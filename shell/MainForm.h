@@ -311,8 +311,24 @@ class TfrmMain : public QMainWindow, public IWorkspaceView {
   void RunCommand(const std::function<void()>& Command);
   // Refuses with a beep while a comparison command runs; true when it did.
   bool RefusedWhileCommandRuns();
-  // Runs Action now, or once the running comparison command has ended.
+  // A comparison command runs, or a command of the window (its boxes and
+  // dialogs wait in their own loops, where queued work could start another).
+  bool AnyCommandRuns() const { return FWorkspace.IsCommandRunning() || FWindowCommandDepth > 0; }
+  // Runs Action now, or once no command runs any more.
   void RunWhenNoCommandRuns(const std::function<void()>& Action);
+  // Runs from the next turn of the event loop what waited for the end of the commands.
+  void RunWhatWaitedForTheCommands();
+  // Counts a command of the window (a box or a dialog open) for its lifetime.
+  struct TWindowCommand {
+    explicit TWindowCommand(TfrmMain& Form) : F(Form) { ++F.FWindowCommandDepth; }
+    ~TWindowCommand() {
+      --F.FWindowCommandDepth;
+      F.RunWhatWaitedForTheCommands();
+    }
+    TWindowCommand(const TWindowCommand&) = delete;
+    TWindowCommand& operator=(const TWindowCommand&) = delete;
+    TfrmMain& F;
+  };
 
   TWorkspace FWorkspace;
   // Puts a waiting command's progress into the status line.
@@ -320,6 +336,7 @@ class TfrmMain : public QMainWindow, public IWorkspaceView {
   // What waits for the running command's end (a comparison of dropped paths
   // that arrived meanwhile).
   std::vector<std::function<void()>> FAfterCommand;
+  int FWindowCommandDepth = 0;
   bool FCursorOverridden = false;
   // Confirmations answered with Cancel so far: a drop puts the path boxes
   // back when its command was cancelled.

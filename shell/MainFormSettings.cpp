@@ -254,6 +254,7 @@ bool TfrmMain::PlaceAtStoredBounds() {
 void TfrmMain::btnSettingsClick() {
   // New options recompute the contents: not while a comparison runs.
   if (RefusedWhileCommandRuns()) return;
+  const TWindowCommand Running(*this);
   // New options map rows to other lines: an edit still open is committed first.
   if (FWorkspace.IsEditingCell()) RunCommand([this] { FWorkspace.CommitCellEdit(true); });
   TSettingsValues V = CurrentSettingsValues();

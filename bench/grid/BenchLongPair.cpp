@@ -105,6 +105,21 @@ void BenchLongPair(const std::vector<int>& Megabytes) {
   const double Startup = Median(Startups);
   std::printf("window start-up (created, shown, painted): median %.1f ms over 3 runs\n", Startup);
 
+  // The cell editor opened on a long line: a plain text editor lays its
+  // paragraph out whole, so this grows with the line (shown for small ones).
+  for (const int Kb : {64, 256, 1024}) {
+    TfrmMain Form;
+    Form.resize(1138, 720);
+    Form.show();
+    const QString Line = QString::fromLatin1(LongLine(qint64(Kb) * 1000, Minified, 9));
+    QElapsedTimer T;
+    T.start();
+    Form.grdDiff->ShowCellEditor(1, 1, Line);
+    Form.grab();
+    std::printf("cell editor opened on a %d KB line without blanks: %.0f ms\n", Kb, Ms(T));
+    Form.grdDiff->HideCellEditor();
+  }
+
   for (const int Mb : Megabytes)
     for (const TKind& Kind : Kinds) {
       if (Mb > 20 && &Kind != &Kinds[0]) continue;  // the other kinds at 20 MB only

@@ -41,10 +41,11 @@ bool TDiffGrid::HasLongText(int Row) const {
 int TDiffGrid::ExtraSteps(int Row) const {
   // Only a row with a long line moves through itself; other rows scroll whole.
   if (Row < 1 || Row >= int(FRowHeights.size()) || !HasLongText(Row)) return 0;
-  const int Over = RowPitch(Row) - VisibleDataHeight();
-  if (Over <= 0) return 0;
+  if (RowPitch(Row) <= VisibleDataHeight()) return 0;
+  // Line by line until its last line reaches the view's top, so that its
+  // end can be seen together with the rows that follow it.
   const int Line = ScrollLinePixels();
-  return (Over + Line - 1) / Line;
+  return (RowPitch(Row) - 1 + Line - 1) / Line;
 }
 
 void TDiffGrid::RebuildRowTops() const {
@@ -71,7 +72,7 @@ std::int64_t TDiffGrid::StepTop(int Row) const {
 
 int TDiffGrid::TopOffset() const {
   if (FTopSteps <= 0 || FTopRow < 1 || FTopRow >= int(FRowHeights.size())) return 0;
-  const std::int64_t Most = std::max(0, RowPitch(FTopRow) - VisibleDataHeight());
+  const std::int64_t Most = std::max(0, RowPitch(FTopRow) - 1);
   return int(std::min<std::int64_t>(std::int64_t(FTopSteps) * ScrollLinePixels(), Most));
 }
 
@@ -89,7 +90,8 @@ std::int64_t TDiffGrid::MaxScrollStep() const {
   if (Into == 0) return FStepTops[std::size_t(R)];
   if (const int Extra = ExtraSteps(R); Extra > 0) {
     const int Line = ScrollLinePixels();
-    return FStepTops[std::size_t(R)] + std::min<std::int64_t>(Extra, (Into + Line - 1) / Line);
+    const std::int64_t Steps = (Into + Line - 1) / Line;
+    if (Steps <= Extra || R + 1 >= N) return FStepTops[std::size_t(R)] + std::min<std::int64_t>(Steps, Extra);
   }
   return FStepTops[std::size_t(std::min(R + 1, N - 1))];
 }
@@ -109,9 +111,11 @@ void TDiffGrid::SetScrollStep(std::int64_t Step) {
 }
 
 bool TDiffGrid::ScrollThroughTopRow(int Lines) {
-  const int Extra = ExtraSteps(FTopRow);
-  if (Extra == 0 || Lines == 0) return false;
-  const int Steps = std::clamp(FTopSteps + Lines, 0, Extra);
+  if (ExtraSteps(FTopRow) == 0 || Lines == 0) return false;
+  // Only as far as the row's end coming into view.
+  const int Line = ScrollLinePixels();
+  const int EndInView = (RowPitch(FTopRow) - VisibleDataHeight() + Line - 1) / Line;
+  const int Steps = std::clamp(FTopSteps + Lines, 0, std::max(EndInView, FTopSteps));
   const std::int64_t Step = std::min(StepTop(FTopRow) + Steps, MaxScrollStep());
   if (Step == StepTop(FTopRow) + FTopSteps) return false;
   SetScrollStep(Step);

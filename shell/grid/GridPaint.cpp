@@ -143,6 +143,9 @@ void TDiffGrid::SettleSegmentedCellsInView() {
   const int ViewBottom = viewport()->height();
   const bool Records = FCellSizing.size() == std::size_t(N - 1) * std::size_t(ColCount() - 1);
   bool Changed = false;
+  // A view at the end stays at the end when the heights change.
+  if (!FRowTopsValid) RebuildRowTops();
+  const bool AtEnd = StepTop(FTopRow) + FTopSteps >= MaxScrollStep() && MaxScrollStep() > 0;
   std::int64_t Y = std::int64_t(DataAreaTop()) - TopOffset();
   for (int R = FTopRow; R < N && Y < ViewBottom; ++R) {
     bool RowChanged = false;
@@ -176,7 +179,8 @@ void TDiffGrid::SettleSegmentedCellsInView() {
   if (Changed)
     QMetaObject::invokeMethod(
         this,
-        [this] {
+        [this, AtEnd] {
+          if (AtEnd) SetScrollStep(MaxScrollStep());
           UpdateScrollBar();
           viewport()->update();
         },

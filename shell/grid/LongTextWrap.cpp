@@ -213,7 +213,7 @@ int SegmentEnd(const QString& Text, int From) {
   if (qint64(Length) - From <= qint64(TextSegmentChars) * 5 / 4) return Length;
   const int Nominal = From + TextSegmentChars;
   // After a blank, when a word begins near the nominal end.
-  for (int P = Nominal; P > Nominal - 1024; --P)
+  for (int P = Nominal; P > Nominal - 256; --P)
     if (IsBlankChar(Text[P - 1]) && !IsBlankChar(Text[P])) return P;
   for (int P = Nominal; P > Nominal - 64; --P)
     if (CanCutAt(Text, P)) return P;

@@ -45,7 +45,7 @@ int LongPlainTextHeight(const QFont& Font, const QString& Text, int Width);
 // (TSegmentedTextWrap) and only the segments in view are laid out.
 inline constexpr int SegmentedTextChars = 65536;
 // About this many code units a segment.
-inline constexpr int TextSegmentChars = 32768;
+inline constexpr int TextSegmentChars = 16384;
 
 class QTextLayout;
 

@@ -4,10 +4,12 @@
 // chosen by CMake; where Windows has no such thing the caller skips with the
 // reason given here.
 
+#include <QByteArray>
 #include <QString>
 #include <QtGlobal>
 
 #include <functional>
+#include <optional>
 
 namespace testos {
 
@@ -54,6 +56,17 @@ long long PeakResidentKiB();
 // Creates a named pipe (FIFO) at Path in the file system; empty on success,
 // else why not (Windows has none in folders).
 QString MakeFifo(const QString& Path);
+
+// Runs Body in a child process that file permissions bind even when the
+// tests run as root (Linux: without the capabilities to read and search
+// anything) and returns what Body returned; nothing where there is no such
+// thing (Windows), NoPermissionsChildReason() says why.
+std::optional<QByteArray> RunBoundByPermissions(const std::function<QByteArray()>& Body);
+const char* NoPermissionsChildReason();
+
+// Writes Bytes to a file in Folder whose name is the bytes Name, valid text
+// or not; empty on success, else why not (Windows names are UTF-16).
+QString WriteFileNamedByBytes(const QString& Folder, const QByteArray& Name, const QByteArray& Bytes);
 
 // Makes closing the socket send a reset instead of an orderly shutdown, so
 // that the peer sees the connection broken.

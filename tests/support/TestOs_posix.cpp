@@ -6,7 +6,10 @@
 #include <csignal>
 #include <cstring>
 
+#include <fcntl.h>
+#include <linux/capability.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -71,6 +74,44 @@ QString MakeFifo(const QString& Path) {
 void ResetOnClose(qintptr Socket) {
   const linger Abrupt = {1, 0};
   setsockopt(int(Socket), SOL_SOCKET, SO_LINGER, &Abrupt, sizeof Abrupt);
+}
+
+std::optional<QByteArray> RunBoundByPermissions(const std::function<QByteArray()>& Body) {
+  int Pipe[2];
+  if (pipe(Pipe) != 0) return std::nullopt;
+  const pid_t Child = fork();
+  if (Child < 0) return std::nullopt;
+  if (Child == 0) {
+    alarm(60);
+    close(Pipe[0]);
+    __user_cap_header_struct Header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct Caps[2]{};
+    if (syscall(SYS_capget, &Header, Caps) == 0) {
+      Caps[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+      if (syscall(SYS_capset, &Header, Caps) != 0) _exit(2);
+    }
+    const QByteArray Out = Body();
+    _exit(write(Pipe[1], Out.constData(), std::size_t(Out.size())) == Out.size() ? 0 : 1);
+  }
+  close(Pipe[1]);
+  QByteArray Got;
+  char Buffer[4096];
+  for (ssize_t N; (N = read(Pipe[0], Buffer, sizeof Buffer)) > 0;) Got.append(Buffer, qsizetype(N));
+  close(Pipe[0]);
+  int Status = 0;
+  if (waitpid(Child, &Status, 0) != Child || !WIFEXITED(Status) || WEXITSTATUS(Status) != 0) return std::nullopt;
+  return Got;
+}
+
+const char* NoPermissionsChildReason() { return ""; }
+
+QString WriteFileNamedByBytes(const QString& Folder, const QByteArray& Name, const QByteArray& Bytes) {
+  const QByteArray Path = QFile::encodeName(Folder) + '/' + Name;
+  const int Fd = open(Path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (Fd < 0) return QString::fromLocal8Bit(std::strerror(errno));
+  const bool Ok = write(Fd, Bytes.constData(), std::size_t(Bytes.size())) == Bytes.size();
+  close(Fd);
+  return Ok ? QString() : QStringLiteral("short write");
 }
 
 }  // namespace testos

@@ -44,4 +44,12 @@ void ResetOnClose(qintptr Socket) {
   setsockopt(SOCKET(Socket), SOL_SOCKET, SO_LINGER, reinterpret_cast<const char*>(&Abrupt), sizeof Abrupt);
 }
 
+std::optional<QByteArray> RunBoundByPermissions(const std::function<QByteArray()>&) { return std::nullopt; }
+
+const char* NoPermissionsChildReason() { return "no child process without the right to read everything on Windows"; }
+
+QString WriteFileNamedByBytes(const QString&, const QByteArray&, const QByteArray&) {
+  return QStringLiteral("Windows names are UTF-16, never bytes");
+}
+
 }  // namespace testos

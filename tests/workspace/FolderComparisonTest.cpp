@@ -18,14 +18,8 @@
 #include <QThreadPool>
 
 #include <chrono>
-#include <fcntl.h>
 #include <future>
-#include <linux/capability.h>
-#include <sys/stat.h>
-#include <sys/syscall.h>
-#include <sys/wait.h>
 #include <thread>
-#include <unistd.h>
 
 namespace {
 
@@ -89,11 +83,8 @@ class FolderComparisonTest : public WorkspaceFixture {
   }
   // A file whose name is the bytes Name (not necessarily text) below the folder Relative.
   void PutRaw(const QString& Relative, const QByteArray& Name, const QByteArray& Bytes) {
-    const QByteArray Path = QFile::encodeName(Folder(Relative)) + '/' + Name;
-    const int Fd = ::open(Path.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    ASSERT_GE(Fd, 0);
-    ASSERT_EQ(::write(Fd, Bytes.constData(), std::size_t(Bytes.size())), Bytes.size());
-    ::close(Fd);
+    const QString Failure = testos::WriteFileNamedByBytes(Folder(Relative), Name, Bytes);
+    ASSERT_TRUE(Failure.isEmpty()) << Failure.toStdString();
   }
   static QString KindName(TDiffKind Kind) {
     switch (Kind) {
@@ -191,6 +182,7 @@ TEST_F(FolderComparisonTest, NamesDifferingOnlyInCaseAreKeptAndMatchedWhereUnamb
 // Latin-1 names from an old archive: each is its own row, shown with its
 // stray bytes written out, and its contents are read by its exact name.
 TEST_F(FolderComparisonTest, NamesThatAreNotTextAreKeptExactlyAndShownVisibly) {
+  if (!testos::WriteFileNamedByBytes(Folder("probe"), "x", "x").isEmpty()) GTEST_SKIP() << "names are text here";
   PutRaw("L", "caf\xe9.txt", "same");
   PutRaw("L", "caf\xe8.txt", "left");
   PutRaw("R", "caf\xe9.txt", "same");
@@ -258,37 +250,19 @@ TEST_F(FolderComparisonTest, UnreadableFoldersAndFilesAreRowsThatSaySoAndAreCoun
     Put(QStringLiteral("%1/locked.txt").arg(Side), "lock", Older);  // the same time: no newer mark
   }
   Put("R/only-right/b.txt", "b");
-  ASSERT_EQ(chmod(QFile::encodeName(Dir.filePath("L/secret")).constData(), 0), 0);
-  ASSERT_EQ(chmod(QFile::encodeName(Dir.filePath("L/locked.txt")).constData(), 0), 0);
-  int Pipe[2];
-  ASSERT_EQ(pipe(Pipe), 0);
-  const pid_t Child = fork();
-  if (Child == 0) {
-    alarm(60);
-    __user_cap_header_struct Header{_LINUX_CAPABILITY_VERSION_3, 0};
-    __user_cap_data_struct Caps[2]{};
-    if (syscall(SYS_capget, &Header, Caps) == 0) {
-      Caps[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
-      syscall(SYS_capset, &Header, Caps);
-    }
+  if (*testos::NoPermissionsChildReason()) GTEST_SKIP() << testos::NoPermissionsChildReason();
+  ASSERT_TRUE(QFile::setPermissions(Dir.filePath("L/secret"), {}));
+  ASSERT_TRUE(QFile::setPermissions(Dir.filePath("L/locked.txt"), {}));
+  const std::optional<QByteArray> Got = testos::RunBoundByPermissions([&] {
     TFolderCompareControl Control;
     const TFolderComparison C = CompareFolderTrees(Dir.filePath("L"), Dir.filePath("R"), {true}, Control);
-    const QByteArray Out = (Rows(C).join('\n') + '\n' + FolderStatusText(C) + '\n' +
-                            (FolderComparisonComplete(C) ? "complete" : "incomplete")).toUtf8();
-    const bool Written = write(Pipe[1], Out.constData(), std::size_t(Out.size())) == Out.size();
-    _exit(Written ? 0 : 1);
-  }
-  ASSERT_GT(Child, 0);
-  close(Pipe[1]);
-  QByteArray Got;
-  char Buffer[4096];
-  for (ssize_t N; (N = read(Pipe[0], Buffer, sizeof Buffer)) > 0;) Got.append(Buffer, N);
-  close(Pipe[0]);
-  int Status = 0;
-  ASSERT_EQ(waitpid(Child, &Status, 0), Child);
-  chmod(QFile::encodeName(Dir.filePath("L/secret")).constData(), 0700);
-  ASSERT_TRUE(WIFEXITED(Status) && WEXITSTATUS(Status) == 0);
-  EXPECT_EQ(QString::fromUtf8(Got).split('\n'),
+    return (Rows(C).join('\n') + '\n' + FolderStatusText(C) + '\n' +
+            (FolderComparisonComplete(C) ? "complete" : "incomplete"))
+        .toUtf8();
+  });
+  QFile::setPermissions(Dir.filePath("L/secret"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  ASSERT_TRUE(Got.has_value());
+  EXPECT_EQ(QString::fromUtf8(*Got).split('\n'),
             QStringList({"different|locked.txt (could not be read)|locked.txt",
                          "right||" + P("only-right/b.txt"),
                          "equal|" + P("open/a.txt") + "|" + P("open/a.txt"),
