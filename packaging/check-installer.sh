@@ -7,22 +7,29 @@
 # resource CMake generated (built with mingw-w64), so the installer takes its
 # version from it as it does from the real program.
 #
-#   check-installer.sh WORK_DIR VERSION_RC VERSION
+#   check-installer.sh WORK_DIR VERSION_RC VERSION [DEPLOY_DIR]
 #     WORK_DIR    everything it makes stays here
 #     VERSION_RC  the generated velmarch.rc
 #     VERSION     PROJECT_VERSION, the version the installer must record
+#     DEPLOY_DIR  the real program's deploy folder (scripts/build-windows.sh)
+#                 instead of the stand-in; the installed programs are then
+#                 used: velmarch-diff.exe compares two files
 set -euo pipefail
-usage="usage: check-installer.sh WORK_DIR VERSION_RC VERSION"
+usage="usage: check-installer.sh WORK_DIR VERSION_RC VERSION [DEPLOY_DIR]"
 here="$(cd "$(dirname "$0")" && pwd)"
 work="$(mkdir -p "${1:?$usage}" && cd "$1" && pwd)"
 version_rc="${2:?$usage}"
 version="${3:?$usage}"
+deploy="${4:-}"
 payload="$work/payload"
 setup="$work/velmarch-setup.exe"
 
 rm -rf "$payload" "$setup"
-mkdir -p "$payload/platforms" "$payload/styles" "$payload/translations"
 version_define=()
+if [ -n "$deploy" ]; then
+  payload="$(cd "$deploy" && pwd)"
+else
+mkdir -p "$payload/platforms" "$payload/styles" "$payload/translations"
 if command -v x86_64-w64-mingw32-windres >/dev/null && command -v x86_64-w64-mingw32-gcc >/dev/null; then
   printf 'int main(void) { return 0; }\n' >"$work/stand-in.c"
   x86_64-w64-mingw32-windres "$version_rc" -O coff -o "$work/version.res"
@@ -37,6 +44,7 @@ for dll in Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll Qt6Svg.dll platforms/qwindows.d
 done
 printf '1\nEnglish\nen\n' >"$payload/transl.dt"
 printf 'stand-in\n' >"$payload/translations/qt_de.qm"
+fi
 
 makensis -V2 "${version_define[@]}" -DPAYLOAD_DIR="$payload" -DOUTFILE="$setup" "$here/velmarch.nsi"
 [ "$(head -c 2 "$setup")" = "MZ" ] || { echo "check-installer: no installer was written" >&2; exit 1; }
@@ -73,7 +81,10 @@ uninstall_and_wait() {
 
 status=0
 timeout 120 "$WINE" "$setup" /S >/dev/null 2>&1 || true
-for f in velmarch.exe transl.dt Qt6Core.dll platforms/qwindows.dll translations/qt_de.qm uninstall.exe; do
+installed=(velmarch.exe transl.dt Qt6Core.dll platforms/qwindows.dll translations/qt_de.qm uninstall.exe)
+[ -z "$deploy" ] || installed=(velmarch.exe velmarch-diff.exe transl.dt Qt6Core.dll platforms/qwindows.dll
+                               platforms/qoffscreen.dll translations/qtbase_de.qm uninstall.exe)
+for f in "${installed[@]}"; do
   [ -f "$target/$f" ] || { echo "check-installer: $f was not installed" >&2; status=1; }
 done
 link="$(find "$drive_c/ProgramData" -iname 'Velmarch.lnk' 2>/dev/null | head -n 1)"
@@ -84,6 +95,20 @@ recorded="$(timeout 60 "$WINE" reg query 'HKLM\Software\Microsoft\Windows\Curren
   echo "check-installer: the installer recorded version '$recorded', not '$version'" >&2
   status=1
 }
+
+# The installed program at work: velmarch-diff.exe compares two files.
+if [ -n "$deploy" ]; then
+  printf 'one\r\ntwo\r\n' >"$drive_c/left.txt"
+  printf 'one\r\n2\r\n' >"$drive_c/right.txt"
+  set +e
+  out="$(cd "$drive_c" && timeout 120 "$WINE" "$target/velmarch-diff.exe" --changes 'C:\left.txt' 'C:\right.txt' 2>&1 | tr -d '\r')"
+  code=$?
+  set -e
+  [ "$out" = "$(printf '1\t1\t3\t0\t3\t0\t1')" ] ||
+    { echo "check-installer: the installed velmarch-diff.exe printed '$out' ($code)" >&2; status=1; }
+  [ "$("$WINE" "$target/velmarch-diff.exe" --version 2>&1 | tr -d '\r')" = "velmarch-diff $version" ] ||
+    { echo "check-installer: the installed velmarch-diff.exe has another version" >&2; status=1; }
+fi
 
 uninstall_and_wait "$target"
 [ ! -e "$target" ] || { echo "check-installer: the uninstaller left $target" >&2; status=1; }

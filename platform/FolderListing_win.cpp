@@ -1,16 +1,27 @@
 // Windows folder listing on FindFirstFileExW.
 //
-// Links: a junction or directory symbolic link carries the folder attribute
-// and is followed like any folder. To stop a link that leads back into an
-// ancestor, each folder's identity (volume serial number and file index from
-// GetFileInformationByHandle, which opens through the link to its target) is
-// kept for the folders on the current path; a folder whose identity is
-// already there is skipped. Tracking identities rather than skipping every
-// reparse point keeps links to folders elsewhere walked, as users expect.
+// The walk keeps its own stack of folders instead of recursing; each folder
+// is listed whole and its search handle closed before its subfolders are
+// walked, so one handle is open at any depth. Paths go to the system with
+// the \\?\ prefix, so trees deeper than 260 characters are listed and read.
+//
+// Links: a junction or directory symbolic link carries the folder and the
+// reparse-point attributes. Real folders are walked first; links to folders
+// wait until every real folder is listed, so a folder is listed under its
+// own name and a link into it becomes one entry. A folder's identity is its
+// volume serial number and file index from GetFileInformationByHandle
+// (which opens through a link to its target).
 #include "FolderListing.h"
 
 #include "PathText.h"
 #include "WideText_win.h"
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <tuple>
+#include <utility>
 
 namespace platform {
 
@@ -20,13 +31,37 @@ struct FolderIdentity {
   DWORD Volume = 0;
   DWORD IndexHigh = 0;
   DWORD IndexLow = 0;
-  bool operator==(const FolderIdentity&) const = default;
+  bool operator<(const FolderIdentity& Other) const {
+    return std::tie(Volume, IndexHigh, IndexLow) < std::tie(Other.Volume, Other.IndexHigh, Other.IndexLow);
+  }
 };
+
+// Path as the system takes it at any length: absolute, with the \\?\ prefix.
+std::wstring LongPath(std::u16string_view Path) {
+  std::wstring path = detail::Wide(Path);
+  if (path.rfind(L"\\\\?\\", 0) == 0) return path;
+  const DWORD needed = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+  if (needed > 0) {
+    std::wstring full(needed, L'\0');
+    const DWORD written = GetFullPathNameW(path.c_str(), needed, full.data(), nullptr);
+    if (written > 0 && written < needed) {
+      full.resize(written);
+      path = std::move(full);
+    }
+  }
+  if (path.rfind(L"\\\\?\\", 0) == 0) return path;
+  if (path.rfind(L"\\\\", 0) == 0) return L"\\\\?\\UNC\\" + path.substr(2);
+  return L"\\\\?\\" + path;
+}
+
+HANDLE OpenForAttributes(const std::wstring& Path) {
+  return CreateFileW(Path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                     nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+}
 
 // The identity of the folder (or link target) at Path; false when unknown.
 bool IdentityOf(const std::wstring& Path, FolderIdentity& Identity) {
-  HANDLE handle = CreateFileW(Path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                              nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  HANDLE handle = OpenForAttributes(Path);
   if (handle == INVALID_HANDLE_VALUE) return false;
   BY_HANDLE_FILE_INFORMATION info{};
   const bool ok = GetFileInformationByHandle(handle, &info) != 0;
@@ -43,15 +78,13 @@ std::int64_t UnixMilliseconds(const FILETIME& Time) {
 }
 
 // Size and last-write time of the file a link leads to; false when it leads nowhere.
-bool TargetSizeAndTime(const std::u16string& Path, std::int64_t& Size, std::int64_t& LastWriteTime) {
-  HANDLE handle = CreateFileW(detail::Wide(Path).c_str(), FILE_READ_ATTRIBUTES,
-                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                              FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+bool TargetSizeAndTime(const std::wstring& Path, std::int64_t& Size, std::int64_t& LastWriteTime) {
+  HANDLE handle = OpenForAttributes(Path);
   if (handle == INVALID_HANDLE_VALUE) return false;
   BY_HANDLE_FILE_INFORMATION info{};
   const bool ok = GetFileInformationByHandle(handle, &info) != 0;
   CloseHandle(handle);
-  if (!ok) return false;
+  if (!ok || (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) return false;
   Size = std::int64_t((std::uint64_t(info.nFileSizeHigh) << 32) | info.nFileSizeLow);
   LastWriteTime = UnixMilliseconds(info.ftLastWriteTime);
   return true;
@@ -59,77 +92,229 @@ bool TargetSizeAndTime(const std::u16string& Path, std::int64_t& Size, std::int6
 
 class Walker {
  public:
-  Walker(std::size_t RootLength, std::vector<FolderFileEntry>& Out, std::atomic<std::size_t>* FilesFound)
-      : FRootLength(RootLength), FOut(Out), FFilesFound(FilesFound) {}
+  Walker(std::wstring Root, FolderListing& Out, std::atomic<std::size_t>* FilesFound, const std::atomic<bool>* Cancelled)
+      : FRoot(std::move(Root)), FOut(Out), FFilesFound(FilesFound), FCancelled(Cancelled) {
+    if (FRoot.empty() || FRoot.back() != L'\\') FRoot.push_back(L'\\');
+  }
 
-  void Walk(const std::u16string& Folder) {
-    const std::wstring folder = detail::Wide(Folder);
-    FolderIdentity identity;
-    const bool known = IdentityOf(folder, identity);
-    if (known) {
-      for (const auto& ancestor : FAncestors)
-        if (ancestor == identity) return;
-      FAncestors.push_back(identity);
+  void Run() {
+    FolderIdentity root;
+    const DWORD attributes = GetFileAttributesW(FRoot.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY) || !IdentityOf(FRoot, root) ||
+        !List(std::u16string())) {
+      FOut.RootUnreadable = true;
+      ++FOut.UnreadableFolders;
+      return;
     }
-    ListEntries(Folder);
-    if (known) FAncestors.pop_back();
+    FListed[root] = std::u16string();
+    WalkPending();
+    // Then the links to folders, in name order; links found inside a linked
+    // folder wait for the next round.
+    while (!FDeferred.empty() && !Stopped()) {
+      std::vector<std::u16string> round;
+      round.swap(FDeferred);
+      std::sort(round.begin(), round.end());
+      for (const std::u16string& relative : round) {
+        if (Stopped()) break;
+        Descend(relative);
+        WalkPending();
+      }
+    }
+    if (Stopped()) FOut.Cancelled = true;
   }
 
  private:
-  void ListEntries(const std::u16string& Folder) {
-    const std::wstring pattern = detail::Wide(JoinPath(Folder, u"*"));
+  bool Stopped() const { return FCancelled && FCancelled->load(std::memory_order_relaxed); }
+
+  std::wstring Full(const std::u16string& Relative) const { return FRoot + detail::Wide(Relative); }
+
+  void WalkPending() {
+    while (!FPending.empty() && !Stopped()) {
+      const std::u16string relative = std::move(FPending.back());
+      FPending.pop_back();
+      Descend(relative);
+    }
+  }
+
+  // Lists the folder at Relative unless it was listed already.
+  void Descend(const std::u16string& Relative) {
+    FolderIdentity identity;
+    if (!IdentityOf(Full(Relative), identity)) {
+      AddUnreadable(Relative);
+      return;
+    }
+    if (const auto listed = FListed.find(identity); listed != FListed.end()) {
+      FolderFileEntry link;
+      link.RelativePath = Relative;
+      link.Kind = FolderEntryKind::FolderLink;
+      link.ListedAs = listed->second;
+      FOut.Entries.push_back(std::move(link));
+      return;
+    }
+    FListed[identity] = Relative;
+    if (!List(Relative + PathDelimiter())) AddUnreadable(Relative);
+  }
+
+  // Lists one folder (Base: its relative path with its trailing delimiter,
+  // empty for the root): files go out, subfolders wait on the stack, links
+  // to folders wait for the end. False when it cannot be listed.
+  bool List(const std::u16string& Base) {
+    const std::wstring pattern = Full(Base) + L"*";
     WIN32_FIND_DATAW data{};
     HANDLE find = FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &data, FindExSearchNameMatch, nullptr,
                                    FIND_FIRST_EX_LARGE_FETCH);
-    if (find == INVALID_HANDLE_VALUE) return;
+    if (find == INVALID_HANDLE_VALUE) return GetLastError() == ERROR_FILE_NOT_FOUND;
+    std::vector<std::u16string> subfolders;
     do {
       const std::wstring name = data.cFileName;
       if (name == L"." || name == L"..") continue;
-      const std::u16string path = JoinPath(Folder, detail::FromWide(name));
+      if (Stopped()) break;
+      const std::u16string relative = Base + detail::FromWide(name);
       if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-        Walk(path);
-      } else {
-        FolderFileEntry entry;
-        entry.RelativePath = path.substr(FRootLength);
-        if (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) {
-          // A link to a file: the directory entry describes the link itself.
-          if (!TargetSizeAndTime(path, entry.Size, entry.LastWriteTime)) {
-            entry.Size = -1;
-            entry.LastWriteTime = 0;
-          }
-        } else {
-          entry.Size = std::int64_t((std::uint64_t(data.nFileSizeHigh) << 32) | data.nFileSizeLow);
-          entry.LastWriteTime = UnixMilliseconds(data.ftLastWriteTime);
-        }
-        FOut.push_back(std::move(entry));
-        if (FFilesFound) FFilesFound->fetch_add(1, std::memory_order_relaxed);
+        if (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) FDeferred.push_back(relative);
+        else subfolders.push_back(relative);
+        continue;
       }
+      FolderFileEntry entry;
+      entry.RelativePath = relative;
+      entry.Regular = !(data.dwFileAttributes & FILE_ATTRIBUTE_DEVICE);
+      if (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) {
+        // A link to a file: the directory entry describes the link itself.
+        if (!TargetSizeAndTime(Full(relative), entry.Size, entry.LastWriteTime)) {
+          entry.Size = -1;
+          entry.LastWriteTime = 0;
+          entry.Regular = false;
+        }
+      } else {
+        entry.Size = std::int64_t((std::uint64_t(data.nFileSizeHigh) << 32) | data.nFileSizeLow);
+        entry.LastWriteTime = UnixMilliseconds(data.ftLastWriteTime);
+      }
+      FOut.Entries.push_back(std::move(entry));
+      if (FFilesFound) FFilesFound->fetch_add(1, std::memory_order_relaxed);
     } while (FindNextFileW(find, &data));
+    const bool complete = Stopped() || GetLastError() == ERROR_NO_MORE_FILES;
     FindClose(find);
+    // Taken from the back: walked in the order they were found.
+    FPending.insert(FPending.end(), subfolders.rbegin(), subfolders.rend());
+    return complete;
   }
 
-  std::size_t FRootLength;
-  std::vector<FolderFileEntry>& FOut;
+  void AddUnreadable(const std::u16string& Relative) {
+    FolderFileEntry folder;
+    folder.RelativePath = Relative;
+    folder.Kind = FolderEntryKind::UnreadableFolder;
+    FOut.Entries.push_back(std::move(folder));
+    ++FOut.UnreadableFolders;
+  }
+
+  std::wstring FRoot;  // \\?\ and the root's full path, with its trailing delimiter
+  FolderListing& FOut;
   std::atomic<std::size_t>* FFilesFound;
-  std::vector<FolderIdentity> FAncestors;
+  const std::atomic<bool>* FCancelled;
+  std::vector<std::u16string> FPending;   // real folders still to list
+  std::vector<std::u16string> FDeferred;  // links to folders
+  std::map<FolderIdentity, std::u16string> FListed;
 };
+
+HANDLE OpenForReading(std::u16string_view Path) {
+  HANDLE file = CreateFileW(LongPath(Path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                            nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return file;
+  if (GetFileType(file) != FILE_TYPE_DISK) {
+    CloseHandle(file);
+    return INVALID_HANDLE_VALUE;
+  }
+  return file;
+}
+
+bool ReadAll(HANDLE File, char* Buffer, std::size_t Size, std::size_t& Got) {
+  Got = 0;
+  while (Got < Size) {
+    DWORD n = 0;
+    if (!ReadFile(File, Buffer + Got, DWORD(Size - Got), &n, nullptr)) return false;
+    if (n == 0) break;
+    Got += n;
+  }
+  return true;
+}
 
 }  // namespace
 
-std::vector<FolderFileEntry> ListFolderFiles(std::u16string_view Root, std::atomic<std::size_t>* FilesFound) {
-  std::vector<FolderFileEntry> files;
-  if (Root.empty()) return files;
-  const std::u16string root(Root);
-  const std::u16string prefix = JoinPath(root, u"");  // the root with its trailing delimiter
-  Walker(prefix.size(), files, FilesFound).Walk(root);
-  return files;
+FolderListing ListFolderFiles(std::u16string_view Root, std::atomic<std::size_t>* FilesFound,
+                              const std::atomic<bool>* Cancelled) {
+  FolderListing listing;
+  if (Root.empty()) {
+    listing.RootUnreadable = true;
+    listing.UnreadableFolders = 1;
+    return listing;
+  }
+  Walker(LongPath(Root), listing, FilesFound, Cancelled).Run();
+  return listing;
 }
 
 std::int64_t FileSizeOf(std::u16string_view Path) {
   WIN32_FILE_ATTRIBUTE_DATA data{};
-  if (!GetFileAttributesExW(detail::Wide(Path).c_str(), GetFileExInfoStandard, &data)) return -1;
+  if (!GetFileAttributesExW(LongPath(Path).c_str(), GetFileExInfoStandard, &data)) return -1;
   if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return -1;
   return std::int64_t((std::uint64_t(data.nFileSizeHigh) << 32) | data.nFileSizeLow);
+}
+
+std::u16string VisibleFileName(std::u16string_view Name) {
+  std::u16string out;
+  out.reserve(Name.size());
+  for (std::size_t i = 0; i < Name.size(); ++i) {
+    const char16_t c = Name[i];
+    const bool high = c >= 0xD800 && c <= 0xDBFF, low = c >= 0xDC00 && c <= 0xDFFF;
+    const bool pairedHigh = high && i + 1 < Name.size() && Name[i + 1] >= 0xDC00 && Name[i + 1] <= 0xDFFF;
+    const bool pairedLow = low && i > 0 && Name[i - 1] >= 0xD800 && Name[i - 1] <= 0xDBFF;
+    if ((high && !pairedHigh) || (low && !pairedLow)) {
+      static constexpr char16_t kHex[] = u"0123456789ABCDEF";
+      out += u"\\x";
+      for (int shift = 12; shift >= 0; shift -= 4) out.push_back(kHex[(c >> shift) & 15]);
+    } else {
+      out.push_back(c);
+    }
+  }
+  return out;
+}
+
+FileContents CompareFileContents(std::u16string_view LeftPath, std::u16string_view RightPath,
+                                 const std::atomic<bool>* Cancelled) {
+  HANDLE left = OpenForReading(LeftPath);
+  if (left == INVALID_HANDLE_VALUE) return FileContents::LeftUnreadable;
+  HANDLE right = OpenForReading(RightPath);
+  if (right == INVALID_HANDLE_VALUE) {
+    CloseHandle(left);
+    return FileContents::RightUnreadable;
+  }
+  constexpr std::size_t kChunk = 256 * 1024;
+  const std::unique_ptr<char[]> buffers(new char[2 * kChunk]);
+  char* const a = buffers.get();
+  char* const b = a + kChunk;
+  FileContents result = FileContents::Same;
+  for (;;) {
+    if (Cancelled && Cancelled->load(std::memory_order_relaxed)) {
+      result = FileContents::Cancelled;
+      break;
+    }
+    std::size_t gotA = 0, gotB = 0;
+    if (!ReadAll(left, a, kChunk, gotA)) {
+      result = FileContents::LeftUnreadable;
+      break;
+    }
+    if (!ReadAll(right, b, kChunk, gotB)) {
+      result = FileContents::RightUnreadable;
+      break;
+    }
+    if (gotA != gotB || std::memcmp(a, b, gotA) != 0) {
+      result = FileContents::Different;
+      break;
+    }
+    if (gotA < kChunk) break;
+  }
+  CloseHandle(left);
+  CloseHandle(right);
+  return result;
 }
 
 }  // namespace platform

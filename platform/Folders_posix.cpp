@@ -22,6 +22,8 @@ std::u16string WithoutTrailingDelimiter(std::u16string Path) {
 
 char16_t PathDelimiter() { return u'/'; }
 
+bool FileNamesIgnoreCase() { return false; }
+
 std::u16string AppDataFolder() {
   using detail::EnvironmentValue;
   std::string folder = EnvironmentValue("APPDATA");

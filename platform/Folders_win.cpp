@@ -20,6 +20,8 @@ std::u16string WithoutTrailingDelimiter(std::u16string Path) {
 
 char16_t PathDelimiter() { return u'\\'; }
 
+bool FileNamesIgnoreCase() { return true; }
+
 std::u16string AppDataFolder() { return detail::EnvironmentValue(L"APPDATA"); }
 
 std::u16string ExecutableFolder() {

@@ -89,6 +89,54 @@ std::u16string FromUtf8(std::string_view Bytes, bool* Valid) {
   return out;
 }
 
+std::u16string FileNameFromBytes(std::string_view Bytes) {
+  std::u16string out;
+  out.reserve(Bytes.size());
+  std::size_t i = 0;
+  while (i < Bytes.size()) {
+    const unsigned char b = Bytes[i];
+    if (b < 0x80) {
+      out.push_back(b);
+      ++i;
+      continue;
+    }
+    int extra = 0;
+    char32_t c = 0, min = 0;
+    if ((b & 0xE0) == 0xC0) { extra = 1; c = b & 0x1F; min = 0x80; }
+    else if ((b & 0xF0) == 0xE0) { extra = 2; c = b & 0x0F; min = 0x800; }
+    else if ((b & 0xF8) == 0xF0) { extra = 3; c = b & 0x07; min = 0x10000; }
+    bool ok = extra > 0 && i + std::size_t(extra) < Bytes.size();
+    for (int k = 1; ok && k <= extra; ++k) {
+      const unsigned char next = Bytes[i + k];
+      if ((next & 0xC0) != 0x80) ok = false;
+      else c = (c << 6) | (next & 0x3F);
+    }
+    if (!ok || c < min || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
+      out.push_back(char16_t(0xDC00 + b));  // kept as it is
+      ++i;
+      continue;
+    }
+    AppendUtf16(out, c);
+    i += std::size_t(extra) + 1;
+  }
+  return out;
+}
+
+std::string FileNameToBytes(std::u16string_view Name) {
+  std::string out;
+  out.reserve(Name.size());
+  std::size_t start = 0;
+  for (std::size_t i = 0; i <= Name.size(); ++i) {
+    const bool kept = i < Name.size() && Name[i] >= 0xDC80 && Name[i] <= 0xDCFF &&
+                      (i == 0 || Name[i - 1] < 0xD800 || Name[i - 1] > 0xDBFF);
+    if (i < Name.size() && !kept) continue;
+    out += ToUtf8(Name.substr(start, i - start));
+    if (kept) out.push_back(char(Name[i] - 0xDC00));
+    start = i + 1;
+  }
+  return out;
+}
+
 std::u16string ErrnoText(int Error) {
   char buffer[256] = {};
   return FromUtf8(StrerrorText(strerror_r(Error, buffer, sizeof buffer), buffer));

@@ -13,6 +13,13 @@ std::string ToUtf8(std::u16string_view Text);
 // each bad byte as U+FFFD.
 std::u16string FromUtf8(std::string_view Bytes, bool* Valid = nullptr);
 
+// A file name's bytes as UTF-16 that keeps them all: valid UTF-8 is decoded,
+// and each byte that is not is kept as U+DC80 + (byte - 0x80), an unpaired
+// low surrogate that valid text never holds. FileNameToBytes reverses it, so
+// a name read from a folder opens the same file again.
+std::u16string FileNameFromBytes(std::string_view Bytes);
+std::string FileNameToBytes(std::u16string_view Name);
+
 // The text of an errno value.
 std::u16string ErrnoText(int Error);
 

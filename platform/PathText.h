@@ -9,6 +9,10 @@ namespace platform {
 // '\\' on Windows, '/' elsewhere.
 char16_t PathDelimiter();
 
+// True where two names differing only in letter case name the same file, as
+// on Windows; false on the file systems of Linux, which tell them apart.
+bool FileNamesIgnoreCase();
+
 // Folder and Name joined by one delimiter (none added when Folder already
 // ends in one, or is empty).
 std::u16string JoinPath(std::u16string_view Folder, std::u16string_view Name);

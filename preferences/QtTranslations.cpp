@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QEvent>
 #include <QLibraryInfo>
 #include <QTranslator>
 
@@ -32,12 +33,23 @@ QString QtLocaleNameForLanguageCode(const QString& Code) {
 }
 
 bool InstallQtTranslations(const QString& Code) {
+  // Removing or installing a translator sends the application a
+  // language-change event; where neither happens, it is sent here.
+  bool Announced = false;
+  const auto AnnounceOnce = [&Announced] {
+    if (Announced || !QCoreApplication::instance()) return;
+    QEvent Changed(QEvent::LanguageChange);
+    QCoreApplication::sendEvent(QCoreApplication::instance(), &Changed);
+  };
   if (Installed) {
-    QCoreApplication::removeTranslator(Installed.get());
+    Announced = QCoreApplication::removeTranslator(Installed.get());
     Installed.reset();
   }
   const QString LocaleName = QtLocaleNameForLanguageCode(Code);
-  if (LocaleName.isEmpty() || !QCoreApplication::instance()) return false;
+  if (LocaleName.isEmpty() || !QCoreApplication::instance()) {
+    AnnounceOnce();
+    return false;
+  }
   // Qt's own folder on Linux; beside the program, where windeployqt puts
   // them, on Windows.
   const QStringList Folders = {QLibraryInfo::path(QLibraryInfo::TranslationsPath),
@@ -50,5 +62,6 @@ bool InstallQtTranslations(const QString& Code) {
       return true;
     }
   }
+  AnnounceOnce();
   return false;
 }

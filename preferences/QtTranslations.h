@@ -10,4 +10,6 @@ QString QtLocaleNameForLanguageCode(const QString& Code);
 
 // Replaces the installed Qt translation with the one for Code (none for an
 // empty code or where Qt has no translation). True when one was installed.
+// Every call ends with the widgets told of a language change, also when Qt
+// has no translation for either language (no translator came or went).
 bool InstallQtTranslations(const QString& Code);

@@ -141,6 +141,7 @@ QByteArray EncodeSettings(const TSettingsValues& V) {
   for (const std::int32_t Number :
        {V.WindowLeft, V.WindowTop, V.WindowWidth, V.WindowHeight, V.ColWidth1, V.ColWidth2})
     W.Integer(Number);
+  W.Boolean(V.CompareFolderContents);
   return W.Bytes();
 }
 
@@ -169,7 +170,7 @@ int DecodeSettings(const QByteArray& Bytes, TSettingsValues& V) {
       Step(R.Color(V.fColorDifferentTextInLine)) && History(V.LeftHistory) && History(V.RightHistory) &&
       Step(R.Boolean(V.WindowMaximized)) && Step(R.Integer(V.WindowLeft)) && Step(R.Integer(V.WindowTop)) &&
       Step(R.Integer(V.WindowWidth)) && Step(R.Integer(V.WindowHeight)) && Step(R.Integer(V.ColWidth1)) &&
-      Step(R.Integer(V.ColWidth2));
+      Step(R.Integer(V.ColWidth2)) && Step(R.Boolean(V.CompareFolderContents));
   return Fields;
 }
 
@@ -184,15 +185,21 @@ TSettingsRead ReadSettingsFile(const QString& FileName, TSettingsValues& Values)
   return {TSettingsReadStatus::Read, DecodeSettings(QByteArray::fromStdString(Bytes), Values)};
 }
 
-bool WriteSettingsFile(const QString& FileName, const TSettingsValues& Values) {
+bool WriteSettingsFile(const QString& FileName, const TSettingsValues& Values, QString* Error) {
   QSaveFile File(FileName);
-  if (!File.open(QIODevice::WriteOnly)) return false;
+  File.setDirectWriteFallback(true);
+  const auto Failed = [&File, Error] {
+    if (Error) *Error = File.errorString();
+    return false;
+  };
+  if (!File.open(QIODevice::WriteOnly)) return Failed();
   const QByteArray Bytes = EncodeSettings(Values);
   // flush() on its own: a failure to write the buffered bytes is not
   // reported by commit().
   if (File.write(Bytes) != Bytes.size() || !File.flush()) {
+    Failed();
     File.cancelWriting();
     return false;
   }
-  return File.commit();
+  return File.commit() || Failed();
 }

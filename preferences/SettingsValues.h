@@ -7,7 +7,7 @@
 #include <cstdint>
 
 // The number of fields of the settings file.
-inline constexpr int SettingsFieldCount = 29;
+inline constexpr int SettingsFieldCount = 30;
 
 struct TSettingsValues {
   std::int32_t FormatNumber = 1;            // field 1: written as 1, read and not checked
@@ -37,6 +37,7 @@ struct TSettingsValues {
   std::int32_t WindowHeight = 0;            // 27
   std::int32_t ColWidth1 = 432;             // 28
   std::int32_t ColWidth2 = 573;             // 29
+  bool CompareFolderContents = true;        // 30: folder comparison reads pairs of equal size
 
   bool operator==(const TSettingsValues&) const = default;
 };

@@ -1,6 +1,7 @@
 #include "Translate.h"
 
 #include "AppInfo.h"
+#include "InterfaceLocale.h"
 #include "QtTranslations.h"
 #include "TranslationTable.h"
 #include "UiLanguage.h"
@@ -56,9 +57,14 @@ QString Translate(const QString& Text) {
   return Text;
 }
 
-QString TranslationTableFileName() {
-  return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("transl.dt"));
+QString TranslationTableFileNameFor(const QString& ProgramFolder) {
+  const QString Beside = QDir(ProgramFolder).filePath(QStringLiteral("transl.dt"));
+  if (QFile::exists(Beside)) return Beside;
+  const QString Installed = QDir(ProgramFolder).filePath(QStringLiteral("../share/velmarch/transl.dt"));
+  return QFile::exists(Installed) ? QDir::cleanPath(Installed) : Beside;
 }
+
+QString TranslationTableFileName() { return TranslationTableFileNameFor(QCoreApplication::applicationDirPath()); }
 
 void LoadTranslation(const QString& TableFileName) {
   LanguageCode = StoredOrDefaultLanguageCode();
@@ -72,6 +78,9 @@ void LoadTranslation(const QString& TableFileName) {
       }
     }
   }
+  // The locale of the language shown (column 0's without a match), then
+  // Qt's texts, whose change the widgets are told of.
+  ApplyInterfaceLocale(LanguageCodeOf(LanguageIndex));
   InstallQtTranslations(LanguageIndex > 0 ? LanguageCode : QString());
 }
 
@@ -95,6 +104,8 @@ void SelectLanguage(int Column) {
   if (Column < 0 || Column >= LanguageCount()) return;
   LanguageIndex = Column;
   LanguageCode = LanguageCodeOf(Column);
+  // The locale first: the widgets told of the change read it.
+  ApplyInterfaceLocale(LanguageCode);
   InstallQtTranslations(Column > 0 ? LanguageCode : QString());
 }
 

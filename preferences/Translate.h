@@ -11,8 +11,11 @@
 // its cell is empty.
 QString Translate(const QString& Text);
 
-// "transl.dt" in the executable's folder.
+// "transl.dt" in the executable's folder, else where an installation on
+// Linux puts it (bin/../share/velmarch/transl.dt); the first when neither
+// exists.
 QString TranslationTableFileName();
+QString TranslationTableFileNameFor(const QString& ProgramFolder);
 
 // Chooses the interface language (the stored "CurrentLanguage" value, else
 // DefaultLanguageCode()), reads the table and installs Qt's own

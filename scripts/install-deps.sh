@@ -8,8 +8,12 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools qt6-base-private-dev qt6-svg-dev libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   diffutils patch fonts-liberation xvfb xauth qt6-translations-l10n python3
+  # Korean, and Chinese and Japanese, drawn as letters rather than boxes (the
+  # window tests photograph every language).
+  fonts-nanum fonts-wqy-microhei
   openssl
-  g++-mingw-w64-x86-64-posix wine wine64 nsis
+  g++-mingw-w64-x86-64-posix wine wine64 nsis googletest
+  desktop-file-utils appstream dpkg-dev man-db gzip xdotool
 )
 # The fuzz targets (scripts/fuzz-preferences.sh) need clang and its libFuzzer.
 if [ "${1:-}" = "--fuzz" ]; then PACKAGES+=(clang libclang-rt-dev); fi

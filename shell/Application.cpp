@@ -2,10 +2,13 @@
 
 #include "AppInfo.h"
 #include "CommandError.h"
+#include "Translate.h"
 
+#include <QAbstractButton>
 #include <QMessageBox>
 
 #include <exception>
+#include <utility>
 
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
   setApplicationName(ApplicationTitle());
@@ -27,5 +30,16 @@ bool TApplication::notify(QObject* Receiver, QEvent* Event) {
 void ShowErrorBox(const QString& Text) {
   QMessageBox Box(QMessageBox::Critical, ApplicationTitle(), Text, QMessageBox::Ok, QApplication::activeWindow());
   Box.setTextFormat(Qt::PlainText);
+  TranslateMessageBoxButtons(Box);
   Box.exec();
+}
+
+void TranslateMessageBoxButtons(QMessageBox& Box) {
+  const std::pair<QMessageBox::StandardButton, QString> Captions[] = {
+      {QMessageBox::Ok, Translate(QStringLiteral("OK"))},
+      {QMessageBox::Yes, Translate(QStringLiteral("Yes"))},
+      {QMessageBox::Cancel, Translate(QStringLiteral("Cancel"))},
+  };
+  for (const auto& [Kind, Caption] : Captions)
+    if (QAbstractButton* Button = Box.button(Kind)) Button->setText(Caption);
 }

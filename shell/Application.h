@@ -10,5 +10,11 @@ class TApplication : public QApplication {
   bool notify(QObject* Receiver, QEvent* Event) override;
 };
 
+class QMessageBox;
+
 // Shows Text in an error box over the active window, captioned with the title.
 void ShowErrorBox(const QString& Text);
+
+// Gives the box's OK, Yes and Cancel buttons the interface language's
+// captions: Qt ships no translation of its own for some languages (Greek).
+void TranslateMessageBoxButtons(QMessageBox& Box);

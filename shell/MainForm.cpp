@@ -3,7 +3,10 @@
 #include "TikaServerSetting.h"
 
 #include "AppInfo.h"
+#include "ComparisonCommands.h"
 #include "DiffGrid.h"
+#include "ElidingLabel.h"
+#include "FindBar.h"
 #include "OverviewMap.h"
 #include "GettingStartedPanel.h"
 #include "SettingsDialog.h"
@@ -13,6 +16,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QCompleter>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QIcon>
@@ -154,6 +158,7 @@ TfrmMain::TfrmMain(QWidget* Parent) : QMainWindow(Parent), FWorkspace(*this) {
   StyleControls();
   CreateTimer();
   CreateDialogs();
+  CreateFindBar();
   ConnectCellEditing();
   SetDesignedEnabledStates();
   resize(DesignedClientWidth, DesignedClientHeight);
@@ -170,13 +175,17 @@ void TfrmMain::showEvent(QShowEvent* Event) {
     FPlaced = true;
     resize(width(), height() + menuBar()->sizeHint().height());
     if (!PlaceAtStoredBounds()) PlaceAtScreenCentre();
-    if (FMaximizeOnShow) setWindowState(windowState() | Qt::WindowMaximized);
+    if (FMaximizeOnShow)
+      setWindowState(windowState() | Qt::WindowMaximized);
+    else
+      EndStoredColumnPlacement(false);
   }
   QMainWindow::showEvent(Event);
 }
 
 TfrmMain::~TfrmMain() {
-  SaveSettings();
+  // Closing the window has written them already; no message box from here.
+  if (!FSettingsSavedAtExit) WriteSettingsFile(SettingsFileName, CurrentSettingsValues());
   Timer1->stop();
   if (FCursorOverridden) QGuiApplication::restoreOverrideCursor();
   FWorkspace.ClearUndoStack();
@@ -227,6 +236,11 @@ void TfrmMain::CreateClientArea() {
     Box->setInsertPolicy(QComboBox::NoInsert);
     Box->setMinimumContentsLength(1);
     Box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    // What the user types is what is compared: the history is offered in a
+    // list below the box, never filled into it while typing, and Enter picks
+    // an entry only when it is spelt as the file system spells it.
+    Box->completer()->setCompletionMode(QCompleter::PopupCompletion);
+    Box->completer()->setCaseSensitivity(PathHistoryCase());
     return Box;
   };
   cmbLeft = NewPathBox("cmbLeft");
@@ -236,15 +250,16 @@ void TfrmMain::CreateClientArea() {
 }
 
 void TfrmMain::CreateStatusBar() {
-  lblStatus = new QLabel(statusBar());
+  // Where the line is short, the status text keeps its end (the number of
+  // different lines) and the encodings note gives way first (FitStatusLine).
+  lblStatus = new TElidingLabel(Qt::ElideMiddle, statusBar());
   lblStatus->setObjectName(QStringLiteral("lblStatus"));
-  lblStatus->setTextFormat(Qt::PlainText);
   lblStatus->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  lblStatus->installEventFilter(this);
   statusBar()->addWidget(lblStatus, 1);
 
-  lblEncodings = new QLabel(statusBar());
+  lblEncodings = new TElidingLabel(Qt::ElideRight, statusBar());
   lblEncodings->setObjectName(QStringLiteral("lblEncodings"));
-  lblEncodings->setTextFormat(Qt::PlainText);
   lblEncodings->setContentsMargins(4, 0, 4, 0);
   statusBar()->addPermanentWidget(lblEncodings);
 
@@ -302,6 +317,11 @@ void TfrmMain::CreateTimer() {
   Timer1->setObjectName(QStringLiteral("Timer1"));
   Timer1->setInterval(100);
   connect(Timer1, &QTimer::timeout, this, &TfrmMain::Timer1Timer);
+  FCommandProgress = new QTimer(this);
+  FCommandProgress->setInterval(100);
+  connect(FCommandProgress, &QTimer::timeout, this, [this] {
+    if (FWorkspace.IsCommandWaiting()) SetStatusText(FWorkspace.WaitingCommandStatus());
+  });
 }
 
 void TfrmMain::CreateDialogs() {
@@ -379,8 +399,13 @@ void TfrmMain::TranslateMainForm() {
   for (const TMainFormControl& Control : MainFormControls())
     std::visit([&](auto Member) { TranslateControl(this->*Member, Control); }, Control.Member);
   SetGettingStartedText();
+  FindBar->Retranslate();
   ShowEncodings();  // its caption is translated too
   // Assistive technology names the path boxes by their side.
   cmbLeft->setAccessibleName(Translate(QStringLiteral("Left")));
   cmbRight->setAccessibleName(Translate(QStringLiteral("Right")));
+  // Not left to the language-change event: Qt sends none when neither
+  // language has a Qt translation.
+  OverviewMap->UpdateAccessibleText();
+  FitLineNumberColumnToLabel();
 }

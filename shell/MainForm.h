@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 class QAction;
 class QDragEnterEvent;
@@ -25,6 +26,8 @@ class QTimer;
 class QWidget;
 class TDiffGrid;
 class TfrmSettings;
+class TFindBar;
+class TfrmGoToLine;
 class TOverviewMap;
 
 class TfrmMain : public QMainWindow, public IWorkspaceView {
@@ -43,7 +46,8 @@ class TfrmMain : public QMainWindow, public IWorkspaceView {
   bool IsGettingStartedVisible() const override;
   void HideGettingStarted() override;
   void SetStatusText(const QString& Text) override;
-  void RepaintWhileBusy() override;
+  QString StatusText() const override;
+  void CommandRunningChanged(bool Running) override;
   void GridRowsChanged() override;
   int GridSelectedRow() const override;
   int GridSelectedCol() const override;
@@ -64,6 +68,9 @@ class TfrmMain : public QMainWindow, public IWorkspaceView {
 
   // Commands: the handlers the rows of the control table (MainFormControls.cpp) name.
   void btnCompareClick();
+  // Esc, the toolbar's Cancel and Compare -> Cancel: ends a comparison that
+  // waits, leaving everything as it was before it.
+  void btnCancelCommandClick();
   // Puts the two paths into the boxes and runs the automatic command (the
   // command line, two dropped files or folders).
   void ComparePaths(const QString& LeftPath, const QString& RightPath);
@@ -101,12 +108,22 @@ class TfrmMain : public QMainWindow, public IWorkspaceView {
   void lbHomepageURLMouseEnter();
   void lbHomepageURLMouseLeave();
   void btnSettingsClick();
+  // Find and Go to Line (MainFormFind.cpp).
+  void mmFindClick();
+  void mmFindNextClick();
+  void mmFindPreviousClick();
+  void mmGoToLineClick();
   void LanguageMenuClick(QAction* Entry);
 
   // Writes the settings file (options, colours, font, path histories, dialog
   // folders, window bounds, column widths). Run at shutdown, and by every
   // comparison command right after it has updated the path histories.
+  // A write that fails is reported in a message box, once until a write
+  // succeeds again.
   void SaveSettings();
+  // The same when the window closes (a failure is always reported); the
+  // destruction then writes no more.
+  void SaveSettingsAtExit();
   // The settings file's path, set once at creation.
   QString SettingsFileName;
   // The settings dialog, created hidden with the window.
@@ -120,6 +137,7 @@ class TfrmMain : public QMainWindow, public IWorkspaceView {
   QToolBar* ToolBar1 = nullptr;
   QToolButton* btnCompare = nullptr;
   QToolButton* SpeedButton1 = nullptr;
+  QToolButton* btnCancelCommand = nullptr;
   QToolButton* btnPrevDiff = nullptr;
   QToolButton* btnNextDiff = nullptr;
   QToolButton* btnFirstDiff = nullptr;
@@ -168,6 +186,7 @@ class TfrmMain : public QMainWindow, public IWorkspaceView {
   QAction* mmAsTextFiles1 = nullptr;
   QAction* mmAsComplexDocumentsegPDFDOCXetcwithTIKA1 = nullptr;
   QAction* mmAsFolders1 = nullptr;
+  QAction* mmCancelCommand = nullptr;
   QMenu* mmBrowse = nullptr;
   QAction* mmPrevDiff = nullptr;
   QAction* mmNextDiff = nullptr;
@@ -180,6 +199,10 @@ class TfrmMain : public QMainWindow, public IWorkspaceView {
   QAction* mmRightToLeft = nullptr;
   QAction* mmAllLeftDiffsToRight = nullptr;
   QAction* mmAllRightDiffsToLeft = nullptr;
+  QAction* mmFind = nullptr;
+  QAction* mmFindNext = nullptr;
+  QAction* mmFindPrevious = nullptr;
+  QAction* mmGoToLine = nullptr;
   QMenu* mmTools = nullptr;
   QAction* mmSettings = nullptr;
   QMenu* mmLanguage = nullptr;
@@ -205,6 +228,11 @@ class TfrmMain : public QMainWindow, public IWorkspaceView {
   QFileDialog* SaveDialog1 = nullptr;
 
   QAction* ActionUndo = nullptr;
+  // The Find bar, in a toolbar of its own above the status line, and the
+  // Go to Line dialog.
+  QToolBar* FindToolBar = nullptr;
+  TFindBar* FindBar = nullptr;
+  TfrmGoToLine* frmGoToLine = nullptr;
   QTimer* Timer1 = nullptr;
 
   // The client size the window is designed for (below the menu bar).
@@ -229,6 +257,7 @@ class TfrmMain : public QMainWindow, public IWorkspaceView {
   void StyleControls();
   void CreateTimer();
   void CreateDialogs();
+  void CreateFindBar();
   // The grid's double-click, F2 and the cell editor's end to the workspace.
   void ConnectCellEditing();
   void SetDesignedEnabledStates();
@@ -246,9 +275,19 @@ class TfrmMain : public QMainWindow, public IWorkspaceView {
   TSettingsValues CurrentSettingsValues() const;
   void ApplyOptionsColoursAndGrid(const TSettingsValues& Values, bool ApplyLineNumbers);
   bool PlaceAtStoredBounds();
+  bool WriteSettings(bool ReportEveryFailure);
+  // The window's first placement is over: later size changes refit the
+  // columns; Forget drops the widths read from the settings file as well.
+  void EndStoredColumnPlacement(bool Forget);
   void BuildLanguageMenu();
+  // New file dialogs after a switch of language: Qt's dialog names its
+  // places and writes sizes and dates in the language it was made in.
+  void RenewFileDialogs();
 
   void ResizeStep();
+  // Widens column 0 where the path row's label needs more room in the
+  // interface language.
+  void FitLineNumberColumnToLabel();
   void LayOutClientArea();
   // Tells the overview strip which rows the grid shows.
   void UpdateOverviewView();
@@ -261,22 +300,65 @@ class TfrmMain : public QMainWindow, public IWorkspaceView {
   void UpdatePathHistory(QComboBox* PathBox, const QString& Path, TPathHistoryMode Mode);
   // The status bar's note of each side's encoding after a text or document comparison.
   void ShowEncodings();
+  // Shares the status line between the status text and the encodings note:
+  // the status text first, the note in what is left (cut at its end).
+  void FitStatusLine();
   // The window and each path box take dropped files and folders.
   void AcceptDroppedPaths();
   void BrowseInto(QComboBox* PathBox, QFileDialog* Dialog, const QString& Caption);
-  // Runs a command; an error that ends it is shown in an error box.
+  // Runs a command; an error that ends it is shown in an error box. While a
+  // comparison command runs, it is refused with a beep.
   void RunCommand(const std::function<void()>& Command);
+  // Refuses with a beep while a comparison command runs; true when it did.
+  bool RefusedWhileCommandRuns();
+  // A comparison command runs, or a command of the window (its boxes and
+  // dialogs wait in their own loops, where queued work could start another).
+  bool AnyCommandRuns() const { return FWorkspace.IsCommandRunning() || FWindowCommandDepth > 0; }
+  // Runs Action now, or once no command runs any more.
+  void RunWhenNoCommandRuns(const std::function<void()>& Action);
+  // Runs from the next turn of the event loop what waited for the end of the commands.
+  void RunWhatWaitedForTheCommands();
+  // Counts a command of the window (a box or a dialog open) for its lifetime.
+  struct TWindowCommand {
+    explicit TWindowCommand(TfrmMain& Form) : F(Form) { ++F.FWindowCommandDepth; }
+    ~TWindowCommand() {
+      --F.FWindowCommandDepth;
+      F.RunWhatWaitedForTheCommands();
+    }
+    TWindowCommand(const TWindowCommand&) = delete;
+    TWindowCommand& operator=(const TWindowCommand&) = delete;
+    TfrmMain& F;
+  };
 
   TWorkspace FWorkspace;
+  // Puts a waiting command's progress into the status line.
+  QTimer* FCommandProgress = nullptr;
+  // What waits for the running command's end (a comparison of dropped paths
+  // that arrived meanwhile).
+  std::vector<std::function<void()>> FAfterCommand;
+  int FWindowCommandDepth = 0;
   bool FCursorOverridden = false;
+  // Confirmations answered with Cancel so far: a drop puts the path boxes
+  // back when its command was cancelled.
+  int FConfirmationsDeclined = 0;
   bool FPlaced = false;
   // Window state read from the settings file, applied at the first show.
   std::optional<QRect> FStoredBounds;
   bool FMaximizeOnShow = false;
+  // Column widths read from the settings file. They stand through the size
+  // changes of the window's first placement, and column 2 keeps its stored
+  // width at the first fitting after it.
+  std::optional<int> FStoredColWidth1;
+  std::optional<int> FStoredColWidth2;
+  bool FPlacingStoredColumns = false;
+  bool FSettingsFailureReported = false;
+  bool FSettingsSavedAtExit = false;
 };
 
 // True when Bounds overlap at least one of the screens now attached.
 bool BoundsTouchAnyScreen(const QRect& Bounds);
+// Bounds moved, and shrunk where they are larger, to lie inside WorkArea.
+QRect FittedToWorkArea(const QRect& Bounds, const QRect& WorkArea);
 // The application's layout direction for the interface language: right to
 // left for Arabic. The grid and the path row keep left to right.
 void ApplyLanguageLayoutDirection();

@@ -15,17 +15,48 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
+#include <QTimer>
 #include <QToolButton>
 
 #include <algorithm>
 #include <exception>
+#include <new>
+
+bool TfrmMain::RefusedWhileCommandRuns() {
+  if (!FWorkspace.IsCommandRunning()) return false;
+  Beep();
+  return true;
+}
+
+void TfrmMain::RunWhenNoCommandRuns(const std::function<void()>& Action) {
+  if (AnyCommandRuns())
+    FAfterCommand.push_back(Action);
+  else
+    Action();
+}
+
+void TfrmMain::RunWhatWaitedForTheCommands() {
+  if (FAfterCommand.empty() || AnyCommandRuns()) return;
+  QTimer::singleShot(0, this, [this] {
+    std::vector<std::function<void()>> Waiting;
+    Waiting.swap(FAfterCommand);
+    for (const auto& Action : Waiting) RunWhenNoCommandRuns(Action);
+  });
+}
 
 void TfrmMain::RunCommand(const std::function<void()>& Command) {
+  // One command at a time: nothing runs inside a running comparison.
+  if (RefusedWhileCommandRuns()) return;
+  // What arrives from the event loop while this command's boxes are open waits for its end.
+  const TWindowCommand Running(*this);
   try {
     Command();
   } catch (const ECommandError& Error) {
     SetCursor(TCursorKind::Default);
     ShowMessage(TMessageKind::Error, Error.Message());
+  } catch (const std::bad_alloc&) {
+    SetCursor(TCursorKind::Default);
+    ShowMessage(TMessageKind::Error, Translate(QStringLiteral("Not enough memory to compare these files.")));
   } catch (const std::exception& Error) {
     SetCursor(TCursorKind::Default);
     ShowMessage(TMessageKind::Error, QString::fromLocal8Bit(Error.what()));
@@ -38,16 +69,18 @@ void TfrmMain::RunComparison(TComparisonCommand Command) {
     if (FWorkspace.IsEditingCell()) FWorkspace.CommitCellEdit(true);
     const QString Left = WorkingPath(cmbLeft->currentText());
     const QString Right = WorkingPath(cmbRight->currentText());
-    const bool Ran = FWorkspace.RunComparisonCommand(Command, Left, Right);
-    ShowEncodings();
-    if (!Ran) return;
     const TPathHistoryMode Mode = PathHistoryModeOf(Command);
-    UpdatePathHistory(cmbLeft, Left, Mode);
-    UpdatePathHistory(cmbRight, Right, Mode);
-    // The histories belong to the settings file.
-    SaveSettings();
+    // The histories follow a comparison that ran to its end, now or once it has waited.
+    FWorkspace.RunComparisonCommand(Command, Left, Right, [this, Left, Right, Mode] {
+      UpdatePathHistory(cmbLeft, Left, Mode);
+      UpdatePathHistory(cmbRight, Right, Mode);
+      // The histories belong to the settings file.
+      SaveSettings();
+    });
   });
 }
+
+void TfrmMain::btnCancelCommandClick() { FWorkspace.CancelWaitingCommand(); }
 
 void TfrmMain::UpdatePathHistory(QComboBox* PathBox, const QString& Path, TPathHistoryMode Mode) {
   const QString EditText = PathBox->currentText();
@@ -60,15 +93,16 @@ void TfrmMain::UpdatePathHistory(QComboBox* PathBox, const QString& Path, TPathH
 }
 
 void TfrmMain::ShowEncodings() {
-  // Each side's encoding at a glance: two files that look alike may differ in it.
-  if (FWorkspace.FolderMode() ||
-      (FWorkspace.DiffItems().empty() && FWorkspace.LeftLines().isEmpty() && FWorkspace.RightLines().isEmpty())) {
+  // Each side's encoding at a glance: two files that look alike may differ in
+  // it. Nothing while no text comparison is on screen.
+  if (FWorkspace.FolderMode() || FWorkspace.LeftFileName().isEmpty() || FWorkspace.RightFileName().isEmpty()) {
     lblEncodings->clear();
   } else {
     lblEncodings->setText(Translate(QStringLiteral("Left: %1 | Right: %2"))
                               .arg(FWorkspace.LeftEncName(), FWorkspace.RightEncName()));
   }
   lblEncodings->setAccessibleName(lblEncodings->text());
+  FitStatusLine();
 }
 
 void TfrmMain::btnCompareClick() { RunComparison(TComparisonCommand::Automatic); }
@@ -82,9 +116,21 @@ void TfrmMain::miAsComplexDocumentsegPDFDOCXetcwithTIKA1Click() { RunComparison(
 void TfrmMain::miAsFolders1Click() { RunComparison(TComparisonCommand::Folders); }
 
 void TfrmMain::ComparePaths(const QString& LeftPath, const QString& RightPath) {
+  if (AnyCommandRuns()) {
+    Beep();
+    return;
+  }
+  const QString LeftBefore = cmbLeft->currentText(), RightBefore = cmbRight->currentText();
+  const int Declined = FConfirmationsDeclined;
   cmbLeft->setEditText(QDir::toNativeSeparators(LeftPath));
   cmbRight->setEditText(QDir::toNativeSeparators(RightPath));
   btnCompareClick();
+  // Cancel on the question about unsaved changes: the boxes name the files
+  // on screen again, as they did before the drop.
+  if (FConfirmationsDeclined != Declined) {
+    cmbLeft->setEditText(LeftBefore);
+    cmbRight->setEditText(RightBefore);
+  }
 }
 
 void TfrmMain::SpeedButton1MouseUp() { PopupMenu1->popup(SpeedButton1->mapToGlobal(SpeedButton1->rect().bottomLeft())); }
@@ -99,6 +145,7 @@ void TfrmMain::BrowseInto(QComboBox* PathBox, QFileDialog* Dialog, const QString
     if (QFileInfo(Folder).isDir()) Dialog->setDirectory(Folder);
   }
   Dialog->setWindowTitle(Caption);
+  const TWindowCommand Running(*this);
   if (Dialog->exec() != QDialog::Accepted || Dialog->selectedFiles().isEmpty()) return;
   const QString Chosen = Dialog->selectedFiles().first();
   PathBox->setCurrentText(QDir::toNativeSeparators(Chosen));
@@ -109,7 +156,10 @@ void TfrmMain::btnBrowseLeftClick() { BrowseInto(cmbLeft, dlgOpen1, Translate(QS
 
 void TfrmMain::btnBrowseRightClick() { BrowseInto(cmbRight, dlgopen2, Translate(QStringLiteral("Set Right Text..."))); }
 
-void TfrmMain::btnInfoClick() { ShowMessage(TMessageKind::Information, AboutText()); }
+void TfrmMain::btnInfoClick() {
+  const TWindowCommand Running(*this);
+  ShowMessage(TMessageKind::Information, AboutText());
+}
 
 void TfrmMain::mmExitClick() { close(); }
 
@@ -117,12 +167,21 @@ void TfrmMain::closeEvent(QCloseEvent* Event) {
   // Closing would drop edits that were never saved: ask first, as a new
   // comparison does. Cancel keeps the window and the edits.
   if (FWorkspace.IsEditingCell()) RunCommand([this] { FWorkspace.CommitCellEdit(true); });
+  // A box of a running command is open: the window stays until it is answered.
+  if (FWorkspace.IsCommandRunning() && !FWorkspace.IsCommandWaiting()) {
+    Event->ignore();
+    return;
+  }
   if (FWorkspace.UnsavedChanges() &&
       !ShowMessage(TMessageKind::Confirmation, Translate(QStringLiteral("Exit the program?")) + QLatin1Char('\n') +
                                                    Translate(QStringLiteral("Current changes will be lost.")))) {
     Event->ignore();
     return;
   }
+  // A comparison still waiting ends unseen; the window closes at once.
+  FWorkspace.CancelWaitingCommand();
+  FAfterCommand.clear();
+  SaveSettingsAtExit();
   QMainWindow::closeEvent(Event);
 }
 

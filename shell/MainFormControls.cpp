@@ -16,7 +16,8 @@ using enum TControlGap;
 using TWorkspaceCommand::AllLeftDiffsToRight, TWorkspaceCommand::AllRightDiffsToLeft, TWorkspaceCommand::EditSelected,
     TWorkspaceCommand::FirstDiff, TWorkspaceCommand::LastDiff, TWorkspaceCommand::LeftToRight,
     TWorkspaceCommand::NextDiff, TWorkspaceCommand::PrevDiff, TWorkspaceCommand::RightToLeft,
-    TWorkspaceCommand::SaveLeft, TWorkspaceCommand::SavePatch, TWorkspaceCommand::SaveRight, TWorkspaceCommand::Undo;
+    TWorkspaceCommand::SaveLeft, TWorkspaceCommand::SavePatch, TWorkspaceCommand::SaveRight, TWorkspaceCommand::Undo,
+    TWorkspaceCommand::CancelCommand;
 
 using F = TfrmMain;
 
@@ -26,6 +27,8 @@ const TMainFormControl Controls[] = {
      .Hint = "Load and Compare", .Command = &F::btnCompareClick},
     {.Member = &F::SpeedButton1, .Name = "SpeedButton1", .Place = ToolBar, .Icon = "dropdown",
      .Hint = "Compare", .Command = &F::SpeedButton1MouseUp},
+    {.Member = &F::btnCancelCommand, .Name = "btnCancelCommand", .Place = ToolBar, .Icon = "cancel",
+     .Hint = "Cancel", .Command = &F::btnCancelCommandClick, .Switch = CancelCommand},
     {.Member = &F::btnPrevDiff, .Name = "btnPrevDiff", .Place = ToolBar, .Icon = "arrow-up",
      .Hint = "Previous Difference", .Command = &F::btnPrevDiffClick, .Switch = PrevDiff, .Gap = Separator},
     {.Member = &F::btnNextDiff, .Name = "btnNextDiff", .Place = ToolBar, .Icon = "arrow-down",
@@ -89,6 +92,9 @@ const TMainFormControl Controls[] = {
      .Command = &F::miAsComplexDocumentsegPDFDOCXetcwithTIKA1Click},
     {.Member = &F::mmAsFolders1, .Name = "mmAsFolders1", .Place = Menu, .Menu = &F::mmCompare,
      .Caption = "As Folders", .Command = &F::miAsFolders1Click},
+    {.Member = &F::mmCancelCommand, .Name = "mmCancelCommand", .Place = Menu, .Menu = &F::mmCompare,
+     .Caption = "Cancel", .Command = &F::btnCancelCommandClick, .Shortcut = QKeyCombination(Qt::Key_Escape),
+     .Switch = CancelCommand, .Gap = Separator},
 
     {.Member = &F::mmBrowse, .Name = "mmBrowse", .Place = MenuBar, .Caption = "Browse"},
     {.Member = &F::mmPrevDiff, .Name = "mmPrevDiff", .Place = Menu, .Menu = &F::mmBrowse,
@@ -118,6 +124,14 @@ const TMainFormControl Controls[] = {
      .Caption = "Copy All to Right", .Command = &F::btnAllLeftDiffsToRightClick, .Switch = AllLeftDiffsToRight},
     {.Member = &F::mmAllRightDiffsToLeft, .Name = "mmAllRightDiffsToLeft", .Place = Menu, .Menu = &F::mmEdit,
      .Caption = "Copy All to Left", .Command = &F::btnAllRightDiffsToLeftClick, .Switch = AllRightDiffsToLeft},
+    {.Member = &F::mmFind, .Name = "mmFind", .Place = Menu, .Menu = &F::mmEdit, .Caption = "Find...",
+     .Command = &F::mmFindClick, .Shortcut = Qt::CTRL | Qt::SHIFT | Qt::Key_F, .Gap = Separator},
+    {.Member = &F::mmFindNext, .Name = "mmFindNext", .Place = Menu, .Menu = &F::mmEdit, .Caption = "Find Next",
+     .Command = &F::mmFindNextClick, .Shortcut = QKeyCombination(Qt::Key_F3)},
+    {.Member = &F::mmFindPrevious, .Name = "mmFindPrevious", .Place = Menu, .Menu = &F::mmEdit,
+     .Caption = "Find Previous", .Command = &F::mmFindPreviousClick, .Shortcut = Qt::SHIFT | Qt::Key_F3},
+    {.Member = &F::mmGoToLine, .Name = "mmGoToLine", .Place = Menu, .Menu = &F::mmEdit, .Caption = "Go to Line...",
+     .Command = &F::mmGoToLineClick, .Shortcut = Qt::CTRL | Qt::Key_G},
 
     {.Member = &F::mmTools, .Name = "mmTools", .Place = MenuBar, .Caption = "Tools"},
     {.Member = &F::mmSettings, .Name = "mmSettings", .Place = Menu, .Menu = &F::mmTools, .Caption = "Settings...",

@@ -1,6 +1,8 @@
 // Dropping files and folders from the file manager: one on a path box sets
-// that box; two anywhere on the window set both boxes and compare them.
+// that box; two anywhere on the window set both boxes and compare them; more
+// are refused with a message.
 #include "MainForm.h"
+#include "Translate.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -24,8 +26,23 @@ QStringList DroppedPaths(const QMimeData* Data) {
   return Paths;
 }
 
+// Shown, after the drop has been handled, when a drop carries more paths
+// than a comparison has sides; while a command runs, the beep of every
+// refused drop says it instead.
+void RefuseManyPaths(TfrmMain* Form) {
+  QTimer::singleShot(0, Form, [Form] {
+    if (Form->Workspace().IsCommandRunning()) {
+      Form->Beep();
+      return;
+    }
+    Form->ShowMessage(TMessageKind::Warning,
+                      Translate(QStringLiteral("Drop one file or folder on a path box, or two to compare them.")));
+  });
+}
+
 // Lets a path box take one dropped path (replacing its text) instead of
-// inserting the drag's text; two paths go on to the window.
+// inserting the drag's text; two paths go on to the window; more are refused
+// (never inserted as text).
 class TPathBoxDrop : public QObject {
  public:
   TPathBoxDrop(QComboBox* Box, TfrmMain* Form) : QObject(Box), FBox(Box), FForm(Form) {}
@@ -35,8 +52,7 @@ class TPathBoxDrop : public QObject {
       case QEvent::DragEnter:
       case QEvent::DragMove: {
         auto* Drag = static_cast<QDragMoveEvent*>(Event);
-        const qsizetype Count = DroppedPaths(Drag->mimeData()).size();
-        if (Count < 1 || Count > 2) return QObject::eventFilter(Watched, Event);
+        if (DroppedPaths(Drag->mimeData()).isEmpty()) return QObject::eventFilter(Watched, Event);
         Drag->acceptProposedAction();
         return true;
       }
@@ -47,6 +63,11 @@ class TPathBoxDrop : public QObject {
           FBox->setEditText(Paths.first());
         } else if (Paths.size() == 2) {
           FForm->ComparePathsSoon(Paths[0], Paths[1]);
+        } else if (Paths.size() > 2) {
+          Drop->setDropAction(Qt::IgnoreAction);
+          Drop->accept();
+          RefuseManyPaths(FForm);
+          return true;
         } else {
           return QObject::eventFilter(Watched, Event);
         }
@@ -75,18 +96,31 @@ void TfrmMain::AcceptDroppedPaths() {
 }
 
 void TfrmMain::dragEnterEvent(QDragEnterEvent* Event) {
-  if (DroppedPaths(Event->mimeData()).size() == 2) Event->acceptProposedAction();
+  if (DroppedPaths(Event->mimeData()).size() >= 2) Event->acceptProposedAction();
 }
 
 void TfrmMain::dropEvent(QDropEvent* Event) {
   const QStringList Paths = DroppedPaths(Event->mimeData());
+  if (Paths.size() > 2) {
+    Event->setDropAction(Qt::IgnoreAction);
+    Event->accept();
+    RefuseManyPaths(this);
+    return;
+  }
   if (Paths.size() != 2) return;
   Event->acceptProposedAction();
   ComparePathsSoon(Paths[0], Paths[1]);
 }
 
 void TfrmMain::ComparePathsSoon(const QString& LeftPath, const QString& RightPath) {
+  // Dropped while a command runs: refused, the boxes stay as they are.
+  if (AnyCommandRuns()) {
+    Beep();
+    return;
+  }
   // After the drop (or the window's first showing) has been handled: the
-  // comparison may show message boxes.
-  QTimer::singleShot(0, this, [this, LeftPath, RightPath] { ComparePaths(LeftPath, RightPath); });
+  // comparison may show message boxes. A command begun meanwhile is waited for.
+  QTimer::singleShot(0, this, [this, LeftPath, RightPath] {
+    RunWhenNoCommandRuns([this, LeftPath, RightPath] { ComparePaths(LeftPath, RightPath); });
+  });
 }

@@ -2,6 +2,7 @@
 // window's size and the grid's column widths.
 #include "ColumnLayout.h"
 #include "DiffGrid.h"
+#include "ElidingLabel.h"
 #include "GettingStartedPanel.h"
 #include "MainForm.h"
 #include "OverviewMap.h"
@@ -11,12 +12,23 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QToolButton>
+#include <QWindow>
 
 #include <algorithm>
+
+namespace {
+
+// The path row's label: its left edge, and its distance from column 0's border.
+constexpr int PathLabelLeft = 2;
+constexpr int PathLabelClearance = 4;
+
+}  // namespace
 
 bool TfrmMain::eventFilter(QObject* Watched, QEvent* Event) {
   if (Watched == ClientArea && Event->type() == QEvent::Resize) {
     ResizeStep();
+  } else if (Watched == lblStatus && Event->type() == QEvent::Resize) {
+    FitStatusLine();
   } else if (Watched == lbHomepageURL) {
     if (Event->type() == QEvent::Enter) lbHomepageURLMouseEnter();
     if (Event->type() == QEvent::Leave) lbHomepageURLMouseLeave();
@@ -29,11 +41,21 @@ bool TfrmMain::eventFilter(QObject* Watched, QEvent* Event) {
 
 void TfrmMain::ResizeStep() {
   LayOutClientArea();
-  FormResize();
+  if (FPlacingStoredColumns) {
+    // The window takes its stored place and size: the widths read from the
+    // settings file stay. A maximised window has its place once maximised.
+    grdDiff->SetColWidth(1, *FStoredColWidth1);
+    if (FPlaced && FMaximizeOnShow && isMaximized()) EndStoredColumnPlacement(false);
+  } else {
+    FormResize();
+  }
   // Column 2 is fitted now rather than on the timer's next tick, so the rows
   // are sized once per step, for the widths they are shown at.
-  grdDiff->SetColWidth(
-      2, FittedColumn2Width(grdDiff->width(), grdDiff->ColWidth(0), grdDiff->ColWidth(1), Panel2->isHidden()));
+  if (FPlacingStoredColumns && FStoredColWidth2)
+    grdDiff->SetColWidth(2, *FStoredColWidth2);
+  else
+    grdDiff->SetColWidth(
+        2, FittedColumn2Width(grdDiff->width(), grdDiff->ColWidth(0), grdDiff->ColWidth(1), Panel2->isHidden()));
   grdDiff->UpdateAllRowHeights();
 }
 
@@ -71,14 +93,22 @@ void TfrmMain::FormResize() {
 }
 
 void TfrmMain::Timer1Timer() {
+  // A maximised window that is shown but never reported maximised has its place all the same.
+  if (FPlacingStoredColumns && FPlaced && windowHandle() && windowHandle()->isExposed())
+    EndStoredColumnPlacement(false);
   const int Col1Width = grdDiff->ColWidth(1);
   const int Col2Width = grdDiff->ColWidth(2);
+  // The widths read from the settings file are laid out once as they are.
+  const bool AsStored = FStoredColWidth1 && FStoredColWidth2 && Col1Width == *FStoredColWidth1 &&
+                        Col2Width == *FStoredColWidth2;
+  if (!FPlacingStoredColumns) EndStoredColumnPlacement(true);
   if (Col1Width == iColWidth1 && Col2Width == iColWidth2) return;
   iColWidth1 = Col1Width;
   iColWidth2 = Col2Width;
 
   const int Col0Width = grdDiff->ColWidth(0);
-  grdDiff->SetColWidth(2, FittedColumn2Width(grdDiff->width(), Col0Width, Col1Width, Panel2->isHidden()));
+  if (!AsStored)
+    grdDiff->SetColWidth(2, FittedColumn2Width(grdDiff->width(), Col0Width, Col1Width, Panel2->isHidden()));
   // The rows were sized for column 2's old width; wrapped text needs them sized again.
   if (grdDiff->ColWidth(2) != Col2Width) grdDiff->UpdateAllRowHeights();
 
@@ -90,9 +120,21 @@ void TfrmMain::Timer1Timer() {
   cmbRight->setGeometry(Layout.RightBoxLeft, Top, Layout.RightBoxWidth, cmbRight->height());
   btnBrowseRight->move(Layout.RightButtonLeft, Top);
 
-  // The label stands over column 0, up to just before the left path box.
+  // The label stands over column 0, clear of the column's border line.
   StaticText1->setVisible(Col0Width > 0);
-  StaticText1->setGeometry(2, Top, std::max(0, Layout.LeftBoxLeft - 6), StaticText1->height());
+  StaticText1->setGeometry(PathLabelLeft, Top, std::max(0, Col0Width - PathLabelLeft - PathLabelClearance),
+                           StaticText1->height());
+}
+
+void TfrmMain::FitLineNumberColumnToLabel() {
+  // Column 0 is at least as wide as the path row's label over it needs in
+  // the interface language ("Αρχεία/φάκελοι:" is wider than the designed 100 px).
+  const int Col0Width = grdDiff->ColWidth(0);
+  const int Needed =
+      StaticText1->fontMetrics().horizontalAdvance(StaticText1->text()) + PathLabelLeft + PathLabelClearance;
+  if (Col0Width <= 0 || Col0Width >= Needed) return;
+  grdDiff->SetColWidth(0, Needed);
+  ResizeStep();
 }
 
 void TfrmMain::UpdateOverviewView() {
@@ -103,4 +145,15 @@ void TfrmMain::UpdateOverviewView() {
 void TfrmMain::OverviewMapRowRequested(int Row) {
   grdDiff->SetTopRow(std::max(1, Row - grdDiff->VisibleRowCount() / 2));
   UpdateOverviewView();
+}
+
+void TfrmMain::FitStatusLine() {
+  auto* Status = static_cast<TElidingLabel*>(lblStatus);
+  auto* Encodings = static_cast<TElidingLabel*>(lblEncodings);
+  // The two share what the link leaves of the line, however the room is split now.
+  const int Shared = Status->width() + Encodings->width();
+  const int Width = std::clamp(Shared - Status->NeededWidth(), 0, Encodings->NeededWidth());
+  if (Encodings->maximumWidth() != Width) Encodings->setMaximumWidth(Width);
+  Status->UpdateToolTip();
+  Encodings->UpdateToolTip();
 }

@@ -1,8 +1,10 @@
 // The main window as the workspace's view: messages, cursors, command
 // states, the getting-started panel, the status line and the grid.
 #include "AppInfo.h"
+#include "Application.h"
 #include "Beep.h"
 #include "DiffGrid.h"
+#include "FindBar.h"
 #include "MainForm.h"
 #include "MainFormControls.h"
 #include "OverviewMap.h"
@@ -10,6 +12,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMessageBox>
+#include <QTimer>
 
 bool TfrmMain::ShowMessage(TMessageKind Kind, const QString& Text) {
   // A box asks for the user's answer: the arrow over it, even while a command
@@ -42,9 +45,13 @@ bool TfrmMain::ShowMessage(TMessageKind Kind, const QString& Text) {
       Box.setStandardButtons(QMessageBox::Yes | QMessageBox::Cancel);
       Box.setDefaultButton(QMessageBox::Yes);
       Box.setEscapeButton(QMessageBox::Cancel);
-      return Box.exec() == QMessageBox::Yes;
+      TranslateMessageBoxButtons(Box);
+      if (Box.exec() == QMessageBox::Yes) return true;
+      ++FConfirmationsDeclined;
+      return false;
   }
   Box.setStandardButtons(QMessageBox::Ok);
+  TranslateMessageBoxButtons(Box);
   Box.exec();
   return true;
 }
@@ -86,16 +93,25 @@ void TfrmMain::SetStatusText(const QString& Text) {
   QString Line = Text;
   Line.replace(QLatin1Char('\n'), QLatin1Char(' '));
   lblStatus->setText(Line);
+  FitStatusLine();
 }
 
-void TfrmMain::RepaintWhileBusy() {
-  // Paints and the cursor change go through; clicks and keys wait until the
-  // task is done.
-  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+QString TfrmMain::StatusText() const { return lblStatus->text(); }
+
+void TfrmMain::CommandRunningChanged(bool Running) {
+  if (Running) {
+    FCommandProgress->start();
+    return;
+  }
+  FCommandProgress->stop();
+  ShowEncodings();
+  // What waited for the end runs from the event loop's next turn, outside the command's last steps.
+  RunWhatWaitedForTheCommands();
 }
 
 void TfrmMain::GridRowsChanged() {
   grdDiff->RowsChanged();
+  FindBar->RowsChanged();
   OverviewMap->ResultChanged();
   UpdateOverviewView();
 }

@@ -1,4 +1,5 @@
 // Program entry: application object, main window, event loop.
+#include "AppInfo.h"
 #include "Application.h"
 #include "DisplayCheck.h"
 #include "MainForm.h"
@@ -6,9 +7,30 @@
 #include "UpdateStartUp.h"
 
 #include <cstdio>
+#include <cstring>
 #include <exception>
 
 namespace {
+
+constexpr const char* Usage = "usage: velmarch [LEFT RIGHT]  (two files or two folders to compare)";
+
+enum class TCommandLine { Run, Help, Version, Wrong };
+
+// The checks that need no display, so that a call from a terminal without
+// one still gets its answer. Arguments starting with one dash may be Qt's
+// own (-platform offscreen, -style ...): with those the count is checked once
+// the application object has taken them out.
+TCommandLine CheckCommandLine(int argc, char* argv[]) {
+  int Paths = 0;
+  bool QtOptions = false;
+  for (int I = 1; I < argc; ++I) {
+    if (std::strcmp(argv[I], "--help") == 0) return TCommandLine::Help;
+    if (std::strcmp(argv[I], "--version") == 0) return TCommandLine::Version;
+    if (argv[I][0] == '-') QtOptions = true;
+    else ++Paths;
+  }
+  return !QtOptions && Paths != 0 && Paths != 2 ? TCommandLine::Wrong : TCommandLine::Run;
+}
 
 bool DisplayAvailable() {
   const QString Message = NoDisplayMessage(CurrentDisplayEnvironment());
@@ -20,6 +42,20 @@ bool DisplayAvailable() {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  switch (CheckCommandLine(argc, argv)) {
+    case TCommandLine::Help:
+      std::printf("%s\n       velmarch --help | --version\n"
+                  "Opens the window; with LEFT and RIGHT it compares them at once.\n", Usage);
+      return 0;
+    case TCommandLine::Version:
+      std::printf("velmarch %s\n", ProgramVersion().toLocal8Bit().constData());
+      return 0;
+    case TCommandLine::Wrong:
+      std::fprintf(stderr, "%s\n", Usage);
+      return 2;
+    case TCommandLine::Run:
+      break;
+  }
   if (!DisplayAvailable()) return 1;
   try {
     TApplication Application(argc, argv);
@@ -27,7 +63,7 @@ int main(int argc, char* argv[]) {
     // without arguments the window opens as always.
     const QStringList Arguments = TApplication::arguments().mid(1);
     if (!Arguments.isEmpty() && Arguments.size() != 2) {
-      std::fprintf(stderr, "usage: velmarch [LEFT RIGHT]  (two files or two folders to compare)\n");
+      std::fprintf(stderr, "%s\n", Usage);
       return 2;
     }
     LoadTranslation();

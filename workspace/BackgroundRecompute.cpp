@@ -5,8 +5,6 @@
 #include "RecomputeMailbox.h"
 #include "Workspace.h"
 
-#include <QMetaObject>
-#include <QMutexLocker>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -16,7 +14,10 @@ void TWorkspace::SetDiffEngine(TDiffEngine Engine) { FDiffEngine = std::move(Eng
 
 void TWorkspace::RecomputeDiffAsync() {
   const TDiffOptions Opts = DiffOptions();
-  const int JobId = ++FDiffRecomputeJobId;
+  // The job before, if no worker has taken it yet, never starts; one already
+  // running is dropped by its number when it comes back.
+  FNewestJob.cancel();
+  const int JobId = AdvanceJobNumber();
   FNewestJobId = JobId;
   FDiffItemsStale = true;
   FView.SetCursor(TCursorKind::AppStarting);
@@ -34,11 +35,7 @@ void TWorkspace::RecomputeDiffAsync() {
           // The job ends without a result (memory exhausted, for instance).
           return std::nullopt;
         }
-        QMutexLocker Lock(&Mailbox->Mutex);
-        if (Mailbox->Context)
-          QMetaObject::invokeMethod(
-              Mailbox->Context, [Self, Result = *Items, JobId] { Self->ApplyRecomputedDiff(Result, JobId); },
-              Qt::QueuedConnection);
+        Mailbox->Post([Self, Result = *Items, JobId] { Self->ApplyRecomputedDiff(Result, JobId); });
         return Items;
       });
 }
@@ -47,10 +44,16 @@ void TWorkspace::ApplyRecomputedDiff(const TDiffItems& Items, int JobId) {
   // An older job, a comparison since, or a result already installed by
   // FinishPendingRecompute.
   if (JobId != FDiffRecomputeJobId || !FDiffItemsStale) return;
-  FDiffItemsStale = false;
-  FFolderMode = false;
-  FDiffItems = Items;
-  FillGrid();
+  // Nothing changes the contents inside a running command: the result waits
+  // for its end (and is dropped there if the command replaced the contents).
+  if (IsCommandRunning()) {
+    FDeferredRecompute.emplace(Items, JobId);
+    return;
+  }
+  ReplaceContents(TReplacement::BackgroundResult, [&] {
+    FFolderMode = false;
+    FDiffItems = Items;
+  });
   FView.SetCursor(TCursorKind::Default);
   UpdateStatistics(LineCountPrefix(), false);
 }

@@ -73,6 +73,8 @@ void TWorkspace::CommitCellEdit(bool Apply) {
   if (LineIndex < 0 || LineIndex >= Lines.size()) return;
 
   const QString NewText = WithoutLineBreaks(FView.CellEditorText());
+  // The line as it was is no edit: no snapshot, no unsaved mark, no re-comparison.
+  if (NewText == Lines.at(LineIndex)) return;
   PushUndoState();
   Lines[LineIndex] = NewText;
   FView.GridRowEdited(FEditingRow);

@@ -1,56 +1,88 @@
-// The folder comparison in the workspace: command states, the walk with its
-// progress, and the result installed as the grid's rows.
+// The folder comparison in the workspace: the walk on a worker thread with
+// its progress read from a timer, then the result installed as the grid's rows.
 #include "FolderComparison.h"
 #include "Translate.h"
 #include "Workspace.h"
 
+#include <QThreadPool>
+
+#include <memory>
+
 namespace {
 
-constexpr TWorkspaceCommand NavigationCommands[] = {
-    TWorkspaceCommand::PrevDiff,
-    TWorkspaceCommand::NextDiff,
-    TWorkspaceCommand::FirstDiff,
-    TWorkspaceCommand::LastDiff,
-};
+// One folder comparison on a worker of Pool: the trees are walked and
+// matched there, the progress lies in the shared control record, and the
+// result is queued back to Done on the user-interface thread.
+class TFolderWalk : public TWaitingCommand {
+ public:
+  // Result is empty when the walk ran out of memory.
+  using TDone = std::function<void(const std::shared_ptr<TFolderComparison>& Result)>;
+  TFolderWalk(QThreadPool& Pool, const QString& LeftPath, const QString& RightPath,
+              const TFolderCompareOptions& Options, TDone Done)
+      : FDone(std::move(Done)) {
+    FMailbox->Context = &FContext;
+    Pool.start([Control = FControl, Mailbox = FMailbox, LeftPath, RightPath, Options, this] {
+      auto Result = std::make_shared<TFolderComparison>();
+      try {
+        *Result = CompareFolderTrees(LeftPath, RightPath, Options, *Control);
+      } catch (...) {
+        // Memory exhausted, for instance: the command ends without a result.
+        Result.reset();
+      }
+      if (Control->Cancelled.load()) return;
+      Mailbox->Post([this, Result] { Delivered(Result); });
+    });
+  }
 
-// Merging, saving, undo and editing have no contents to work on in folder mode.
-constexpr TWorkspaceCommand ContentOnlyCommands[] = {
-    TWorkspaceCommand::LeftToRight,         TWorkspaceCommand::RightToLeft, TWorkspaceCommand::SaveLeft,
-    TWorkspaceCommand::SaveRight,           TWorkspaceCommand::Undo,        TWorkspaceCommand::AllLeftDiffsToRight,
-    TWorkspaceCommand::AllRightDiffsToLeft, TWorkspaceCommand::EditSelected, TWorkspaceCommand::SavePatch,
+  ~TFolderWalk() override {
+    FControl->Cancelled = true;
+    FMailbox->Close();
+  }
+
+  QString StatusText() const override { return FolderCompareProgressText(*FControl); }
+
+  void Cancel() override {
+    // The worker ends soon and posts nothing.
+    FControl->Cancelled = true;
+    FMailbox->Close();
+  }
+
+ private:
+  void Delivered(const std::shared_ptr<TFolderComparison>& Result) {
+    if (!FDone) return;
+    const TDone Done = std::move(FDone);
+    FDone = nullptr;
+    Done(Result);
+  }
+
+  TDone FDone;
+  QObject FContext;
+  std::shared_ptr<TFolderCompareControl> FControl = std::make_shared<TFolderCompareControl>();
+  std::shared_ptr<TResultMailbox> FMailbox = std::make_shared<TResultMailbox>();
 };
 
 }  // namespace
 
-void TWorkspace::CompareFolders(const QString& LeftPath, const QString& RightPath) {
-  // An edit still open belongs to the texts whose rows are about to go.
-  if (IsEditingCell()) CommitCellEdit(false);
-  if (FView.IsGettingStartedVisible()) FView.HideGettingStarted();
-  for (const TWorkspaceCommand Command : NavigationCommands) FView.SetCommandEnabled(Command, true);
-  for (const TWorkspaceCommand Command : ContentOnlyCommands) FView.SetCommandEnabled(Command, false);
-  ClearUndoStack();
-  ++FDiffRecomputeJobId;
-  // A re-comparison still on its way belongs to the texts; its cursor goes with it.
-  const bool RecomputeWasPending = FDiffItemsStale;
-  FDiffItemsStale = false;
+void TWorkspace::CompareFolders(const QString& LeftPath, const QString& RightPath, const TCommandCompleted& Completed) {
+  const TCommandScope Scope(*this);
+  // The old rows stay on screen while the trees are walked; the status line
+  // shows how many files have been found.
+  BeginWaiting(std::make_unique<TFolderWalk>(*FCommandPool, LeftPath, RightPath, FFolderCompareOptions,
+                                             [this, Completed](const std::shared_ptr<TFolderComparison>& Result) {
+                                               FinishWaiting([&] {
+                                                 if (!Result) throw std::bad_alloc();
+                                                 FolderWalkDone(std::move(*Result), Completed);
+                                               });
+                                             }));
+}
 
-  // The old rows stay on screen while the trees are walked; a walk that takes
-  // a while shows the busy cursor and how many files it has found.
-  bool ShowedProgress = false;
-  TFolderComparison Result = CompareFolderTrees(LeftPath, RightPath, [&](qsizetype FilesFound) {
-    if (!ShowedProgress) FView.SetCursor(TCursorKind::Busy);
-    ShowedProgress = true;
-    FView.SetStatusText(FolderWalkProgressText(FilesFound));
-    FView.RepaintWhileBusy();
-  }, FFolderWalkPace);
-
-  FFolderMode = true;
-  FDiffItems = std::move(Result.Items);
-  FFolderLeftCells = std::move(Result.LeftCells);
-  FFolderRightCells = std::move(Result.RightCells);
-  FillGrid();
-  if (ShowedProgress || RecomputeWasPending) FView.SetCursor(TCursorKind::Default);
-  FView.SetStatusText(FolderStatusText(Result));
-  if (!HasDifferences())
+void TWorkspace::FolderWalkDone(TFolderComparison&& Result, const TCommandCompleted& Completed) {
+  const QString Status = FolderStatusText(Result);
+  // Never "identical" while a folder or a file could not be read.
+  const bool Complete = FolderComparisonComplete(Result);
+  InstallContents(std::move(Result));
+  FView.SetStatusText(Status);
+  if (!HasDifferences() && Complete)
     FView.ShowMessage(TMessageKind::Information, Translate(QStringLiteral("The folders are identical (no different files).")));
+  if (Completed) Completed();
 }

@@ -3,6 +3,7 @@
 #include "ComparisonCommands.h"
 
 #include "FileClassification.h"
+#include "PathText.h"
 #include "Translate.h"
 #include "Workspace.h"
 
@@ -11,16 +12,21 @@ namespace {
 bool IsBlankOrControl(QChar C) { return C.unicode() <= 0x20; }
 
 // Shows the busy cursor for its lifetime and puts the arrow back on every
-// way out, errors included.
+// way out, errors included, unless a waiting command has taken it over.
 class TBusyCursor {
  public:
-  explicit TBusyCursor(IWorkspaceView& View) : FView(View) { FView.SetCursor(TCursorKind::Busy); }
-  ~TBusyCursor() { FView.SetCursor(TCursorKind::Default); }
+  TBusyCursor(IWorkspaceView& View, const TWorkspace& Workspace) : FView(View), FWorkspace(Workspace) {
+    FView.SetCursor(TCursorKind::Busy);
+  }
+  ~TBusyCursor() {
+    if (!FWorkspace.IsCommandWaiting()) FView.SetCursor(TCursorKind::Default);
+  }
   TBusyCursor(const TBusyCursor&) = delete;
   TBusyCursor& operator=(const TBusyCursor&) = delete;
 
  private:
   IWorkspaceView& FView;
+  const TWorkspace& FWorkspace;
 };
 
 }  // namespace
@@ -32,10 +38,14 @@ QString WorkingPath(const QString& BoxText) {
   return BoxText.mid(Start, End - Start);
 }
 
-void UpdatePathHistory(QStringList& History, const QString& Path, TPathHistoryMode Mode) {
+Qt::CaseSensitivity PathHistoryCase() {
+  return platform::FileNamesIgnoreCase() ? Qt::CaseInsensitive : Qt::CaseSensitive;
+}
+
+void UpdatePathHistory(QStringList& History, const QString& Path, TPathHistoryMode Mode, Qt::CaseSensitivity Case) {
   qsizetype Found = -1;
   for (qsizetype I = 0; I < History.size() && Found < 0; ++I)
-    if (History[I].compare(Path, Qt::CaseInsensitive) == 0) Found = I;
+    if (History[I].compare(Path, Case) == 0) Found = I;
   if (Mode == TPathHistoryMode::MoveToFront) {
     if (Found >= 0) History.removeAt(Found);
     History.prepend(Path);
@@ -55,64 +65,73 @@ bool TWorkspace::ConfirmReplacingChanges(const QString& Question) {
                            Question + QLatin1Char('\n') + Translate(QStringLiteral("Current changes will be lost.")));
 }
 
-bool TWorkspace::RunComparisonCommand(TComparisonCommand Command, const QString& LeftPath, const QString& RightPath) {
+void TWorkspace::RunComparisonCommand(TComparisonCommand Command, const QString& LeftPath, const QString& RightPath,
+                                      const TCommandCompleted& Completed) {
+  // One command at a time: nothing starts inside a running one.
+  if (IsCommandRunning()) {
+    FView.Beep();
+    return;
+  }
+  const TCommandScope Scope(*this);
   const bool Folders = Command == TComparisonCommand::Folders;
   if (!ConfirmReplacingChanges(Folders ? Translate(QStringLiteral("Compare the specified folders?"))
                                        : Translate(QStringLiteral("Load and compare the specified files?"))))
-    return false;
+    return;
 
   if (Command == TComparisonCommand::Automatic) {
     if (LeftPath.isEmpty() || RightPath.isEmpty()) {
       FView.ShowMessage(TMessageKind::Warning,
                         Translate(QStringLiteral("Please select both left and right files or folders.")));
-      return false;
+      return;
     }
     const bool LeftFolder = IsExistingFolder(LeftPath), RightFolder = IsExistingFolder(RightPath);
     if (LeftFolder && RightFolder) {
-      CompareFolders(LeftPath, RightPath);
-      return true;
+      CompareFolders(LeftPath, RightPath, Completed);
+      return;
     }
     if (LeftFolder || RightFolder) {
       FView.ShowMessage(TMessageKind::Error, Translate(QStringLiteral("Both paths must be folders for folder comparison.")));
-      return false;
+      return;
     }
-    const TBusyCursor Busy(FView);
+    const TBusyCursor Busy(FView, *this);
     if (IsComplexDocumentExtension(LeftPath) && IsComplexDocumentExtension(RightPath)) {
-      CompareComplexDocuments(LeftPath, RightPath);
-      return true;
+      CompareComplexDocuments(LeftPath, RightPath, Completed);
+      return;
     }
     // The right file is looked at only when the left one is text.
     QString Reason;
     if (DiagnoseFile(LeftPath, Reason) && DiagnoseFile(RightPath, Reason))
-      CompareTextFiles(LeftPath, RightPath);
+      CompareTextFiles(LeftPath, RightPath, Completed);
     else
-      CompareComplexDocuments(LeftPath, RightPath);
-    return true;
+      CompareComplexDocuments(LeftPath, RightPath, Completed);
+    return;
   }
 
   if (LeftPath.isEmpty() || RightPath.isEmpty()) {
     FView.ShowMessage(TMessageKind::Warning, Folders ? Translate(QStringLiteral("Please select both left and right folders."))
                                                      : Translate(QStringLiteral("Please select both left and right files.")));
-    return false;
+    return;
   }
   if (Folders) {
     if (!IsExistingFolder(LeftPath) || !IsExistingFolder(RightPath)) {
       FView.ShowMessage(TMessageKind::Error,
                         Translate(QStringLiteral("Both paths must be existing folders for folder comparison.")));
-      return false;
+      return;
     }
-    FUnsavedChanges = false;
-    CompareFolders(LeftPath, RightPath);
-    return true;
+    // The folder command drops the unsaved state, once its result is in.
+    CompareFolders(LeftPath, RightPath, [this, Completed] {
+      FUnsavedChanges = false;
+      if (Completed) Completed();
+    });
+    return;
   }
   if (!IsExistingFile(LeftPath) || !IsExistingFile(RightPath)) {
     FView.ShowMessage(TMessageKind::Error,
                       Translate(QStringLiteral("Both paths must be existing files for files comparison.")));
-    return false;
+    return;
   }
   if (Command == TComparisonCommand::TextFiles)
-    CompareTextFiles(LeftPath, RightPath);
+    CompareTextFiles(LeftPath, RightPath, Completed);
   else
-    CompareComplexDocuments(LeftPath, RightPath);
-  return true;
+    CompareComplexDocuments(LeftPath, RightPath, Completed);
 }

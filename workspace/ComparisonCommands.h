@@ -25,10 +25,16 @@ inline constexpr qsizetype MaxPathHistoryEntries = 50;
 // characters) at either end.
 QString WorkingPath(const QString& BoxText);
 
-// Records Path in History (newest first): an entry equal to it without regard
-// to letter case is moved to the front (MoveToFront, under the new spelling)
-// or leaves the list alone (AddWhenAbsent); otherwise Path is inserted first.
-// A list longer than MaxPathHistoryEntries then loses its last entry.
-void UpdatePathHistory(QStringList& History, const QString& Path, TPathHistoryMode Mode);
+// How path histories compare entries: without regard to letter case where
+// file names ignore it (Windows), exactly where they do not (Linux), so that
+// A.TXT and a.txt stay two entries there.
+Qt::CaseSensitivity PathHistoryCase();
+
+// Records Path in History (newest first): an entry equal to it (under Case)
+// is moved to the front (MoveToFront, under the new spelling) or leaves the
+// list alone (AddWhenAbsent); otherwise Path is inserted first. A list longer
+// than MaxPathHistoryEntries then loses its last entry.
+void UpdatePathHistory(QStringList& History, const QString& Path, TPathHistoryMode Mode,
+                       Qt::CaseSensitivity Case = PathHistoryCase());
 
 TPathHistoryMode PathHistoryModeOf(TComparisonCommand Command);

@@ -1,53 +1,108 @@
-// Comparing two complex documents: each side's text comes from the Tika
-// server, then the two texts are compared like two text files.
+// Comparing two complex documents: both sides' texts come from the Tika
+// server at the same time, without blocking the window, then the two texts
+// are compared like two text files.
 #include "AppInfo.h"
 #include "FormatText.h"
 #include "TikaClient.h"
 #include "Translate.h"
 #include "Workspace.h"
 
-bool TWorkspace::ExtractSide(const QString& Path, QStringList& Lines, TTextEncoding& Encoding, bool& HasBOM,
-                             QString& EncName, QString& Error) {
-  QString Text;
-  if (!ExtractTextWithTika(Path, Text, Error, FTikaServer)) return false;
-  Lines = SplitIntoLines(Text);
-  // Saved again as UTF-8 with a byte-order mark, whatever the document's format.
-  Encoding = TTextEncoding::Utf8;
-  HasBOM = true;
-  EncName = QStringLiteral("UTF-8 with BOM");
-  return true;
+#include <QNetworkAccessManager>
+
+#include <optional>
+
+namespace {
+
+// The two extractions of one document comparison, sent at once; Done runs
+// when both have answered.
+class TDocumentExtraction : public TWaitingCommand {
+ public:
+  using TDone = std::function<void(const TTikaOutcome& Left, const TTikaOutcome& Right)>;
+  TDocumentExtraction(const QString& LeftPath, const QString& RightPath, const TTikaServer& Server, TDone Done)
+      : FDone(std::move(Done)) {
+    FLeft.emplace(FClient, LeftPath, Server, [this](const TTikaOutcome& Outcome) { SideDone(FLeftOutcome, Outcome); });
+    FRight.emplace(FClient, RightPath, Server,
+                   [this](const TTikaOutcome& Outcome) { SideDone(FRightOutcome, Outcome); });
+  }
+
+  QString StatusText() const override {
+    const bool LeftWaits = !FLeftOutcome, RightWaits = !FRightOutcome;
+    if (LeftWaits && RightWaits) return Translate(QStringLiteral("Extracting text: both documents..."));
+    if (LeftWaits) return Translate(QStringLiteral("Extracting text: left document..."));
+    return Translate(QStringLiteral("Extracting text: right document..."));
+  }
+
+  void Cancel() override {
+    FDone = nullptr;
+    // Both exchanges are aborted; nothing of them is reported.
+    FLeft.reset();
+    FRight.reset();
+  }
+
+ private:
+  void SideDone(std::optional<TTikaOutcome>& Slot, const TTikaOutcome& Outcome) {
+    Slot = Outcome;
+    if (FLeftOutcome && FRightOutcome && FDone) FDone(*FLeftOutcome, *FRightOutcome);
+  }
+
+  // The client goes last: the replies it owns go with it.
+  QNetworkAccessManager FClient;
+  TDone FDone;
+  std::optional<TTikaOutcome> FLeftOutcome, FRightOutcome;
+  std::optional<TTikaExtraction> FLeft, FRight;
+};
+
+// A document's text as one comparison side: saved again as UTF-8 with a
+// byte-order mark, whatever the document's format.
+TLoadedSide DocumentSide(const QString& Text, const QString& Path) {
+  TLoadedSide Side;
+  Side.Lines = SplitIntoLines(Text);
+  Side.Encoding = TTextEncoding::Utf8;
+  Side.HasBOM = true;
+  Side.EncName = QStringLiteral("UTF-8 with BOM");
+  Side.FileName = Path;
+  Side.FromDocument = true;
+  return Side;
 }
 
-void TWorkspace::CompareComplexDocuments(const QString& LeftPath, const QString& RightPath) {
-  if (!CheckTwoFiles(LeftPath, RightPath)) return;
-  EnterTextMode();
-  // The grid must not show the old rows over the emptied lists while the
-  // server is asked.
-  ClearContentsForNewComparison();
+}  // namespace
 
-  // Both sides are always tried, so the report can name each outcome.
-  QString LeftError, RightError;
-  const bool LeftOk = ExtractSide(LeftPath, FLeftLines, FLeftEncoding, FLeftHasBOM, FLeftEncName, LeftError);
-  const bool RightOk = ExtractSide(RightPath, FRightLines, FRightEncoding, FRightHasBOM, FRightEncName, RightError);
+void TWorkspace::CompareComplexDocuments(const QString& LeftPath, const QString& RightPath,
+                                         const TCommandCompleted& Completed) {
+  const TCommandScope Scope(*this);
+  if (!CheckTwoFiles(LeftPath, RightPath)) {
+    // A check that reports its failure is the comparison's end.
+    if (Completed) Completed();
+    return;
+  }
+  BeginWaiting(std::make_unique<TDocumentExtraction>(
+      LeftPath, RightPath, FTikaServer,
+      [this, LeftPath, RightPath, Completed](const TTikaOutcome& Left, const TTikaOutcome& Right) {
+        FinishWaiting([&] { DocumentsExtracted(Left, Right, LeftPath, RightPath, Completed); });
+      }));
+}
 
-  if (!LeftOk || !RightOk) {
-    FDiffItems.clear();
-    FillGrid();
-    FView.SetCursor(TCursorKind::Default);
+void TWorkspace::DocumentsExtracted(const TTikaOutcome& Left, const TTikaOutcome& Right, const QString& LeftPath,
+                                    const QString& RightPath, const TCommandCompleted& Completed) {
+  if (!Left.Ok || !Right.Ok) {
+    // The previous contents and their status line stay as they were; the
+    // box names each side's outcome.
+    FView.SetStatusText(FStatusBeforeWaiting);
     const QString Report = Translate(QStringLiteral("Comparison failed.")) + QLatin1Char('\n') +
-                           (LeftOk ? QStringLiteral("Left: OK") : QStringLiteral("Left: ") + LeftError) +
+                           (Left.Ok ? QStringLiteral("Left: OK") : QStringLiteral("Left: ") + Left.Error) +
                            QLatin1Char('\n') +
-                           (RightOk ? QStringLiteral("Right: OK") : QStringLiteral("Right: ") + RightError);
-    UpdateStatistics(Report, true);
+                           (Right.Ok ? QStringLiteral("Right: OK") : QStringLiteral("Right: ") + Right.Error);
     const QString Hint = Translate(QStringLiteral("Perhaps you opted out of installing TIKA? If so, please reinstall %s "
                                                   "and confirm the TIKA installation when prompted."))
                              .replace(QStringLiteral("%s"), ApplicationTitle());
     FView.ShowMessage(TMessageKind::Warning, Report + QStringLiteral("\n\n") + Hint);
+    if (Completed) Completed();
     return;
   }
 
-  RecomputeDiff();
+  InstallTextComparison(DocumentSide(Left.Text, LeftPath), DocumentSide(Right.Text, RightPath));
   if (!HasDifferences())
     FView.ShowMessage(TMessageKind::Information, Translate(QStringLiteral("The files are identical.")));
   UpdateStatistics(LineCountPrefix(), true);
+  if (Completed) Completed();
 }

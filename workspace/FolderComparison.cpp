@@ -1,19 +1,26 @@
 // Folder comparison: the walk of each tree through the platform's listing,
-// the case-insensitive locale-aware order, and the merge of the two trees.
+// the case-insensitive locale-aware order, the merge of the two trees, and
+// the comparison of contents on the shared pool.
 #include "FolderComparison.h"
 
 #include "FolderListing.h"
 #include "FormatText.h"
+#include "PathText.h"
 #include "Translate.h"
 
 #include <QCollator>
+#include <QDir>
 #include <QLocale>
 #include <QThreadPool>
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <future>
+#include <memory>
+#include <mutex>
 #include <numeric>
+#include <thread>
 
 namespace {
 
@@ -26,14 +33,14 @@ QString FromPlatform(const std::u16string& Text) {
 }
 
 // The user's collation with letter case ignored. Qt's C locale gives no
-// case-insensitive sort keys, so there the folded text is the key.
+// case-insensitive sort keys, so there the folded text alone orders.
 class TNameOrder {
  public:
   TNameOrder() : FPlain(QLocale().language() == QLocale::C) { FCollator.setCaseSensitivity(Qt::CaseInsensitive); }
 
   TFolderNameKey Key(const QString& Name) const {
     if (FPlain) return {std::nullopt, Name.toCaseFolded()};
-    return {FCollator.sortKey(Name), QString()};
+    return {FCollator.sortKey(Name), Name.toCaseFolded()};
   }
 
  private:
@@ -41,132 +48,389 @@ class TNameOrder {
   bool FPlain;
 };
 
+// The order of two names; 0 exactly when they differ at most in letter case.
 int CompareKeys(const TFolderNameKey& A, const TFolderNameKey& B) {
-  if (A.Collated && B.Collated) return A.Collated->compare(*B.Collated);
+  if (A.Collated && B.Collated)
+    if (const int Order = A.Collated->compare(*B.Collated)) return Order;
   return A.Folded.compare(B.Folded);
+}
+
+TFolderEntryKind KindOf(platform::FolderEntryKind Kind) {
+  switch (Kind) {
+    case platform::FolderEntryKind::UnreadableFolder: return TFolderEntryKind::UnreadableFolder;
+    case platform::FolderEntryKind::FolderLink: return TFolderEntryKind::FolderLink;
+    case platform::FolderEntryKind::File: break;
+  }
+  return TFolderEntryKind::File;
+}
+
+// Runs Work(0 .. Count-1) on the calling thread and on up to Helpers threads
+// of the shared pool. The calling thread takes items too and waits only for
+// items a helper has taken, so it never waits for a pool thread that has not
+// started (the pool may be busy, or this may run on one of its threads).
+template <class TWork>
+void ForEachShared(std::size_t Count, std::size_t Helpers, TWork& Work) {
+  struct TState {
+    std::atomic<std::size_t> Next{0};
+    std::size_t Done = 0;
+    std::mutex Lock;
+    std::condition_variable AllDone;
+  };
+  const auto State = std::make_shared<TState>();
+  TWork* Shared = &Work;
+  // An item once taken is finished before Done reaches Count, and the caller
+  // stays until then, so Work is alive whenever a helper touches it.
+  const auto Drain = [State, Shared, Count] {
+    for (;;) {
+      const std::size_t I = State->Next.fetch_add(1);
+      if (I >= Count) return;
+      (*Shared)(I);
+      const std::lock_guard Guard(State->Lock);
+      if (++State->Done == Count) State->AllDone.notify_all();
+    }
+  };
+  Helpers = std::min(Helpers, Count > 0 ? Count - 1 : 0);
+  for (std::size_t H = 0; H < Helpers; ++H) QThreadPool::globalInstance()->start(Drain);
+  Drain();
+  std::unique_lock Guard(State->Lock);
+  State->AllDone.wait(Guard, [&] { return State->Done == Count; });
+}
+
+std::size_t PoolHelpers() {
+  return std::size_t(std::max(1, QThreadPool::globalInstance()->maxThreadCount()));
+}
+
+QString Grouped(std::size_t N) { return QLocale().toString(qulonglong(N)); }
+
+// What one side of a pair or a one-sided entry shows.
+// Spelling: the name shown (a pair shows the left spelling on both sides).
+QString CellText(const TFolderFiles& Files, qsizetype I, const QString& Spelling, bool ContentsUnreadable) {
+  const TFolderEntryKind Kind = Files.Kinds[std::size_t(I)];
+  QString Cell = VisibleFileName(Spelling);
+  switch (Kind) {
+    case TFolderEntryKind::UnreadableFolder:
+      return Cell + QDir::separator() + QLatin1Char(' ') + Translate(QStringLiteral("(folder could not be read)"));
+    case TFolderEntryKind::FolderLink: {
+      const QString Where = Files.ListedAs[I];
+      if (Where.isEmpty()) return Cell + QLatin1Char(' ') + Translate(QStringLiteral("(link to the compared folder)"));
+      return Cell + QLatin1Char(' ') +
+             Translate(QStringLiteral("(link to a folder listed as %s)")).replace(QStringLiteral("%s"), VisibleFileName(Where));
+    }
+    case TFolderEntryKind::File:
+      break;
+  }
+  if (ContentsUnreadable) return Cell + QLatin1Char(' ') + Translate(QStringLiteral("(could not be read)"));
+  if (Files.Sizes[std::size_t(I)] < 0) return Cell + QLatin1Char(' ') + Translate(QStringLiteral("(size unknown)"));
+  return Cell;
+}
+
+// A matched pair before its contents are looked at.
+TDiffKind PairKind(const TFolderFiles& Left, std::size_t L, const TFolderFiles& Right, std::size_t R) {
+  const TFolderEntryKind Kind = Left.Kinds[L];
+  if (Kind != Right.Kinds[R]) return dkDifferent;
+  switch (Kind) {
+    case TFolderEntryKind::UnreadableFolder: return dkDifferent;  // nothing known about either
+    case TFolderEntryKind::FolderLink:
+      return Left.ListedAs[qsizetype(L)] == Right.ListedAs[qsizetype(R)] ? dkEqual : dkDifferent;
+    case TFolderEntryKind::File: break;
+  }
+  return Left.Sizes[L] >= 0 && Left.Sizes[L] == Right.Sizes[R] ? dkEqual : dkDifferent;
+}
+
+// Fills the cells and the newer marks once the kinds are final.
+void FillCells(const TFolderFiles& Left, const TFolderFiles& Right, TFolderComparison& Result,
+               const std::vector<char>& LeftUnreadable, const std::vector<char>& RightUnreadable) {
+  const std::size_t N = Result.Items.size();
+  Result.LeftCells.reserve(qsizetype(N));
+  Result.RightCells.reserve(qsizetype(N));
+  Result.Newer.assign(N, TFolderNewer::None);
+  for (std::size_t I = 0; I < N; ++I) {
+    const TDiffItem& Item = Result.Items[I];
+    const qsizetype L = Item.LeftIndex, R = Item.RightIndex;
+    const QString& Spelling = L >= 0 ? Left.Names[L] : Right.Names[R];
+    Result.LeftCells.push_back(L >= 0 ? CellText(Left, L, Spelling, LeftUnreadable[I]) : QString());
+    Result.RightCells.push_back(R >= 0 ? CellText(Right, R, Spelling, RightUnreadable[I]) : QString());
+    if (Item.Kind != dkDifferent || L < 0 || R < 0) continue;
+    if (Left.Kinds[std::size_t(L)] != TFolderEntryKind::File || Right.Kinds[std::size_t(R)] != TFolderEntryKind::File)
+      continue;
+    const qint64 LeftTime = Left.LastWriteTimes[std::size_t(L)], RightTime = Right.LastWriteTimes[std::size_t(R)];
+    if (LeftTime > 0 && RightTime > 0 && LeftTime != RightTime)
+      Result.Newer[I] = LeftTime > RightTime ? TFolderNewer::Left : TFolderNewer::Right;
+  }
+}
+
+// Items matched but not yet final, with the two sides' positions.
+TFolderComparison MatchFolderFiles(const TFolderFiles& Left, const TFolderFiles& Right) {
+  TFolderComparison Result;
+  Result.LeftFileCount = Left.FileCount;
+  Result.RightFileCount = Right.FileCount;
+  Result.UnreadableFolders = Left.UnreadableFolders + Right.UnreadableFolders;
+  Result.LeftNames = Left.Names;
+  Result.RightNames = Right.Names;
+  const std::size_t LeftCount = Left.Keys.size(), RightCount = Right.Keys.size();
+  Result.Items.reserve(std::max(LeftCount, RightCount));
+
+  auto LeftOnly = [&](std::size_t L) {
+    TDiffItem Item;
+    Item.LeftIndex = std::int32_t(L);
+    Item.Kind = dkLeftOnly;
+    Result.Items.push_back(Item);
+  };
+  auto RightOnly = [&](std::size_t R) {
+    TDiffItem Item;
+    Item.RightIndex = std::int32_t(R);
+    Item.Kind = dkRightOnly;
+    Result.Items.push_back(Item);
+  };
+  auto Pair = [&](std::size_t L, std::size_t R) {
+    TDiffItem Item;
+    Item.LeftIndex = std::int32_t(L);
+    Item.RightIndex = std::int32_t(R);
+    Item.Kind = PairKind(Left, L, Right, R);
+    Result.Items.push_back(Item);
+  };
+
+  std::size_t L = 0, R = 0;
+  while (L < LeftCount || R < RightCount) {
+    const int Order = L == LeftCount ? 1 : R == RightCount ? -1 : CompareKeys(Left.Keys[L], Right.Keys[R]);
+    if (Order < 0) {
+      LeftOnly(L++);
+      continue;
+    }
+    if (Order > 0) {
+      RightOnly(R++);
+      continue;
+    }
+    // The names on both sides that differ only in letter case.
+    std::size_t LeftEnd = L + 1, RightEnd = R + 1;
+    while (LeftEnd < LeftCount && CompareKeys(Left.Keys[LeftEnd], Left.Keys[L]) == 0) ++LeftEnd;
+    while (RightEnd < RightCount && CompareKeys(Right.Keys[RightEnd], Right.Keys[R]) == 0) ++RightEnd;
+    if (LeftEnd - L == 1 && RightEnd - R == 1) {
+      Pair(L, R);  // one name each: they match whatever their case
+    } else {
+      // Several spellings: the same spelling matches, and one left over on
+      // each side; the rest stand alone. Rows in the order of their spelling.
+      struct TRow {
+        const QString* Spelling;
+        std::ptrdiff_t L, R;
+      };
+      std::vector<TRow> Rows;
+      std::vector<std::size_t> LeftOver, RightOver;
+      std::vector<bool> RightTaken(RightEnd - R, false);
+      for (std::size_t I = L; I < LeftEnd; ++I) {
+        std::ptrdiff_t Match = -1;
+        for (std::size_t J = R; J < RightEnd; ++J)
+          if (!RightTaken[J - R] && Left.Names[qsizetype(I)] == Right.Names[qsizetype(J)]) Match = std::ptrdiff_t(J);
+        if (Match >= 0) {
+          RightTaken[std::size_t(Match) - R] = true;
+          Rows.push_back({&Left.Names[qsizetype(I)], std::ptrdiff_t(I), Match});
+        } else {
+          LeftOver.push_back(I);
+        }
+      }
+      for (std::size_t J = R; J < RightEnd; ++J)
+        if (!RightTaken[J - R]) RightOver.push_back(J);
+      if (LeftOver.size() == 1 && RightOver.size() == 1) {
+        Rows.push_back({&Left.Names[qsizetype(LeftOver[0])], std::ptrdiff_t(LeftOver[0]), std::ptrdiff_t(RightOver[0])});
+      } else {
+        for (const std::size_t I : LeftOver) Rows.push_back({&Left.Names[qsizetype(I)], std::ptrdiff_t(I), -1});
+        for (const std::size_t J : RightOver) Rows.push_back({&Right.Names[qsizetype(J)], -1, std::ptrdiff_t(J)});
+      }
+      std::stable_sort(Rows.begin(), Rows.end(),
+                       [](const TRow& A, const TRow& B) { return A.Spelling->compare(*B.Spelling) < 0; });
+      for (const TRow& Row : Rows) {
+        if (Row.L >= 0 && Row.R >= 0) Pair(std::size_t(Row.L), std::size_t(Row.R));
+        else if (Row.L >= 0) LeftOnly(std::size_t(Row.L));
+        else RightOnly(std::size_t(Row.R));
+      }
+    }
+    L = LeftEnd;
+    R = RightEnd;
+  }
+  return Result;
+}
+
+QString FullPath(const QString& Root, const QString& Name) {
+  return FromPlatform(platform::JoinPath(PlatformText(Root), PlatformText(Name)));
 }
 
 }  // namespace
 
-TFolderFiles EnumerateFolderFiles(const QString& Root, std::atomic<std::size_t>* FilesFound) {
-  std::vector<platform::FolderFileEntry> Entries = platform::ListFolderFiles(PlatformText(Root), FilesFound);
+bool FolderComparisonComplete(const TFolderComparison& Comparison) {
+  return Comparison.UnreadableFolders == 0 && Comparison.UnreadableFiles == 0 && !Comparison.Cancelled;
+}
+
+TFolderFiles EnumerateFolderFiles(const QString& Root, std::atomic<std::size_t>* FilesFound,
+                                  const std::atomic<bool>* Cancelled) {
+  platform::FolderListing Listing = platform::ListFolderFiles(PlatformText(Root), FilesFound, Cancelled);
+  std::vector<platform::FolderFileEntry>& Entries = Listing.Entries;
   const TNameOrder Order;
   std::vector<TFolderNameKey> Keys;
   Keys.reserve(Entries.size());
   QStringList Names;
   Names.reserve(qsizetype(Entries.size()));
+  const QChar Separator = QDir::separator();
   for (const auto& Entry : Entries) {
     Names.push_back(FromPlatform(Entry.RelativePath));
-    Keys.push_back(Order.Key(Names.back()));
+    // An unreadable folder sorts with the files that would be in it.
+    Keys.push_back(Order.Key(Entry.Kind == platform::FolderEntryKind::UnreadableFolder ? Names.back() + Separator
+                                                                                        : Names.back()));
   }
 
-  // Sorted by key; among equal keys the one found first stays.
+  // By key; names that differ only in letter case by their exact text.
   std::vector<std::size_t> SortedOrder(Entries.size());
   std::iota(SortedOrder.begin(), SortedOrder.end(), std::size_t(0));
-  std::stable_sort(SortedOrder.begin(), SortedOrder.end(),
-                   [&](std::size_t A, std::size_t B) { return CompareKeys(Keys[A], Keys[B]) < 0; });
+  std::sort(SortedOrder.begin(), SortedOrder.end(), [&](std::size_t A, std::size_t B) {
+    if (const int Order = CompareKeys(Keys[A], Keys[B])) return Order < 0;
+    return Names[qsizetype(A)].compare(Names[qsizetype(B)]) < 0;
+  });
 
   TFolderFiles Files;
   Files.Names.reserve(Names.size());
   Files.Keys.reserve(Keys.size());
+  Files.Sizes.reserve(Entries.size());
+  Files.LastWriteTimes.reserve(Entries.size());
+  Files.Kinds.reserve(Entries.size());
+  Files.Regular.reserve(Entries.size());
   for (const std::size_t I : SortedOrder) {
-    if (!Files.Keys.empty() && CompareKeys(Files.Keys.back(), Keys[I]) == 0) continue;
+    const platform::FolderFileEntry& Entry = Entries[I];
     Files.Names.push_back(Names[qsizetype(I)]);
     Files.Keys.push_back(std::move(Keys[I]));
-    Files.Sizes.push_back(Entries[I].Size);
-    Files.LastWriteTimes.push_back(Entries[I].LastWriteTime);
+    Files.Sizes.push_back(Entry.Size);
+    Files.LastWriteTimes.push_back(Entry.LastWriteTime);
+    Files.Kinds.push_back(KindOf(Entry.Kind));
+    Files.Regular.push_back(Entry.Regular);
+    Files.ListedAs.push_back(FromPlatform(Entry.ListedAs));
+    if (Entry.Kind == platform::FolderEntryKind::File) ++Files.FileCount;
   }
+  Files.UnreadableFolders = qsizetype(Listing.UnreadableFolders);
+  Files.Cancelled = Listing.Cancelled;
   return Files;
 }
 
 qint64 FileSizeOf(const QString& Path) { return platform::FileSizeOf(PlatformText(Path)); }
 
-TFolderComparison MergeFolderFiles(const TFolderFiles& Left, const TFolderFiles& Right) {
-  TFolderComparison Result;
-  Result.LeftFileCount = Left.Names.size();
-  Result.RightFileCount = Right.Names.size();
-  const std::size_t LeftCount = Left.Keys.size(), RightCount = Right.Keys.size();
-  Result.Items.reserve(std::max(LeftCount, RightCount));
-  const QString Marker = QString::fromUtf16(NewFileMarker);
+QString VisibleFileName(const QString& Name) {
+  // Only names holding a surrogate can hold bytes that are not text; the rest are shown as they are.
+  const bool Plain = std::none_of(Name.cbegin(), Name.cend(), [](QChar C) { return C.isSurrogate(); });
+  return Plain ? Name : FromPlatform(platform::VisibleFileName(PlatformText(Name)));
+}
 
-  std::size_t L = 0, R = 0;
-  while (L < LeftCount || R < RightCount) {
-    const int Order = L == LeftCount ? 1 : R == RightCount ? -1 : CompareKeys(Left.Keys[L], Right.Keys[R]);
-    TDiffItem Item;
-    QString LeftCell, RightCell;
-    if (Order < 0) {
-      Item.LeftIndex = std::int32_t(L);
-      Item.Kind = dkLeftOnly;
-      LeftCell = Left.Names[qsizetype(L++)];
-    } else if (Order > 0) {
-      Item.RightIndex = std::int32_t(R);
-      Item.Kind = dkRightOnly;
-      RightCell = Right.Names[qsizetype(R++)];
-    } else {
-      // One entry under the left spelling, shown in both cells.
-      Item.LeftIndex = std::int32_t(L);
-      Item.RightIndex = std::int32_t(R);
-      const qint64 LeftSize = Left.Sizes[L], RightSize = Right.Sizes[R];
-      Item.Kind = LeftSize >= 0 && LeftSize == RightSize ? dkEqual : dkDifferent;
-      LeftCell = RightCell = Left.Names[qsizetype(L)];
-      const qint64 LeftTime = Left.LastWriteTimes[L], RightTime = Right.LastWriteTimes[R];
-      if (Item.Kind == dkDifferent && LeftTime > 0 && RightTime > 0) {
-        if (LeftTime > RightTime) LeftCell += Marker;
-        if (RightTime > LeftTime) RightCell += Marker;
-      }
-      ++L;
-      ++R;
-    }
-    Result.Items.push_back(Item);
-    Result.LeftCells.push_back(LeftCell);
-    Result.RightCells.push_back(RightCell);
-  }
+TFolderComparison MergeFolderFiles(const TFolderFiles& Left, const TFolderFiles& Right) {
+  TFolderComparison Result = MatchFolderFiles(Left, Right);
+  const std::vector<char> None(Result.Items.size(), 0);
+  FillCells(Left, Right, Result, None, None);
   return Result;
 }
 
 TFolderComparison CompareFolderTrees(const QString& LeftRoot, const QString& RightRoot,
-                                     const TFolderWalkProgress& Progress, TFolderWalkPace Pace) {
-  std::atomic<std::size_t> FilesFound{0};
-  auto Walk = [&FilesFound](const QString& Root) {
-    auto Task = std::make_shared<std::packaged_task<TFolderFiles()>>(
-        [Root, &FilesFound] { return EnumerateFolderFiles(Root, &FilesFound); });
-    std::future<TFolderFiles> Result = Task->get_future();
-    QThreadPool::globalInstance()->start([Task] { (*Task)(); });
-    return Result;
-  };
-  std::future<TFolderFiles> LeftFiles = Walk(LeftRoot);
-  std::future<TFolderFiles> RightFiles = Walk(RightRoot);
+                                     const TFolderCompareOptions& Options, TFolderCompareControl& Control) {
+  TFolderComparison Cancelled;
+  Cancelled.Cancelled = true;
 
-  // Quiet for the first moment; then the count at a steady pace.
-  auto NextReport = std::chrono::steady_clock::now() + std::chrono::milliseconds(Pace.QuietMs);
-  for (std::future<TFolderFiles>* Side : {&LeftFiles, &RightFiles}) {
-    while (Side->wait_until(NextReport) != std::future_status::ready) {
-      // At least the interval from this report's start to the next one.
-      NextReport = std::chrono::steady_clock::now() + std::chrono::milliseconds(Pace.IntervalMs);
-      if (Progress) Progress(qsizetype(FilesFound.load(std::memory_order_relaxed)));
+  // Both trees at once: one on this thread, the other on the pool when a
+  // thread is free, else here afterwards.
+  TFolderFiles Sides[2];
+  const QString* Roots[2] = {&LeftRoot, &RightRoot};
+  auto Walk = [&](std::size_t Side) { Sides[Side] = EnumerateFolderFiles(*Roots[Side], &Control.FilesFound, &Control.Cancelled); };
+  ForEachShared(2, 1, Walk);
+  if (Control.Cancelled.load() || Sides[0].Cancelled || Sides[1].Cancelled) return Cancelled;
+  const TFolderFiles& Left = Sides[0];
+  const TFolderFiles& Right = Sides[1];
+
+  TFolderComparison Result = MatchFolderFiles(Left, Right);
+  std::vector<char> LeftUnreadable(Result.Items.size(), 0), RightUnreadable(Result.Items.size(), 0);
+
+  if (Options.CompareContents) {
+    // Pairs of regular files of the same size (empty ones are equal as they are).
+    std::vector<std::size_t> Pending;
+    for (std::size_t I = 0; I < Result.Items.size(); ++I) {
+      const TDiffItem& Item = Result.Items[I];
+      if (Item.Kind != dkEqual || Item.LeftIndex < 0 || Item.RightIndex < 0) continue;
+      const std::size_t L = std::size_t(Item.LeftIndex), R = std::size_t(Item.RightIndex);
+      if (Left.Kinds[L] == TFolderEntryKind::File && Left.Regular[L] && Right.Regular[R] && Left.Sizes[L] > 0)
+        Pending.push_back(I);
     }
+    Control.PairsToCompare.store(Pending.size());
+    std::vector<platform::FileContents> Outcomes(Pending.size(), platform::FileContents::Same);
+    auto ComparePair = [&](std::size_t P) {
+      if (Control.Cancelled.load(std::memory_order_relaxed)) {
+        Outcomes[P] = platform::FileContents::Cancelled;
+        return;
+      }
+      const TDiffItem& Item = Result.Items[Pending[P]];
+      const QString LeftPath = FullPath(LeftRoot, Left.Names[Item.LeftIndex]);
+      const QString RightPath = FullPath(RightRoot, Right.Names[Item.RightIndex]);
+      Outcomes[P] = platform::CompareFileContents(PlatformText(LeftPath), PlatformText(RightPath), &Control.Cancelled);
+      Control.PairsCompared.fetch_add(1, std::memory_order_relaxed);
+    };
+    ForEachShared(Pending.size(), PoolHelpers(), ComparePair);
+    if (Control.Cancelled.load()) return Cancelled;
+    for (std::size_t P = 0; P < Pending.size(); ++P) {
+      const std::size_t I = Pending[P];
+      switch (Outcomes[P]) {
+        case platform::FileContents::Same:
+          break;
+        case platform::FileContents::Different:
+          Result.Items[I].Kind = dkDifferent;
+          break;
+        case platform::FileContents::LeftUnreadable:
+          Result.Items[I].Kind = dkDifferent;
+          LeftUnreadable[I] = 1;
+          ++Result.UnreadableFiles;
+          break;
+        case platform::FileContents::RightUnreadable:
+          Result.Items[I].Kind = dkDifferent;
+          RightUnreadable[I] = 1;
+          ++Result.UnreadableFiles;
+          break;
+        case platform::FileContents::Cancelled:
+          return Cancelled;
+      }
+    }
+    Result.PairsCompared = qsizetype(Pending.size());
   }
-  return MergeFolderFiles(LeftFiles.get(), RightFiles.get());
+  FillCells(Left, Right, Result, LeftUnreadable, RightUnreadable);
+  return Result;
 }
 
 TFolderComparison CompareFolderTrees(const QString& LeftRoot, const QString& RightRoot,
-                                     const TFolderCompareOptions& Options, TFolderCompareControl& Control) {
-  (void)Options;
-  TFolderFiles LeftFiles = EnumerateFolderFiles(LeftRoot, &Control.FilesFound);
-  if (Control.Cancelled.load()) return {};
-  TFolderFiles RightFiles = EnumerateFolderFiles(RightRoot, &Control.FilesFound);
-  if (Control.Cancelled.load()) return {};
-  return MergeFolderFiles(LeftFiles, RightFiles);
+                                     const TFolderWalkProgress& Progress, TFolderWalkPace Pace,
+                                     const TFolderCompareOptions& Options) {
+  TFolderCompareControl Control;
+  std::future<TFolderComparison> Result = std::async(
+      std::launch::async, [&] { return CompareFolderTrees(LeftRoot, RightRoot, Options, Control); });
+
+  // Quiet for the first moment; then the count at a steady pace.
+  auto NextReport = std::chrono::steady_clock::now() + std::chrono::milliseconds(Pace.QuietMs);
+  while (Result.wait_until(NextReport) != std::future_status::ready) {
+    // At least the interval from this report's start to the next one.
+    NextReport = std::chrono::steady_clock::now() + std::chrono::milliseconds(Pace.IntervalMs);
+    if (Progress) Progress(qsizetype(Control.FilesFound.load(std::memory_order_relaxed)));
+  }
+  return Result.get();
 }
 
 QString FolderCompareProgressText(const TFolderCompareControl& Control) {
-  return FolderWalkProgressText(qsizetype(Control.FilesFound.load(std::memory_order_relaxed)));
+  const std::size_t ToCompare = Control.PairsToCompare.load(std::memory_order_relaxed);
+  if (ToCompare > 0)
+    return Translate(QStringLiteral("Comparing contents: %1 of %2 pairs…"))
+        .arg(Grouped(Control.PairsCompared.load(std::memory_order_relaxed)), Grouped(ToCompare));
+  return Translate(QStringLiteral("Listing files: %1 found…")).arg(Grouped(Control.FilesFound.load(std::memory_order_relaxed)));
 }
 
 QString FolderStatusText(const TFolderComparison& Comparison) {
-  return FormatText(Translate(QStringLiteral("Compared %d files (left folder, including subfolders) vs %d files (right "
-                                             "folder, including subfolders).")),
-                    {Comparison.LeftFileCount, Comparison.RightFileCount});
+  QString Text =
+      FormatText(Translate(QStringLiteral("Compared %d files (left folder, including subfolders) vs %d files (right "
+                                          "folder, including subfolders).")),
+                 {Comparison.LeftFileCount, Comparison.RightFileCount});
+  if (Comparison.UnreadableFolders > 0)
+    Text += QLatin1Char(' ') +
+            FormatText(Translate(QStringLiteral("%d folders could not be read.")), {Comparison.UnreadableFolders});
+  if (Comparison.UnreadableFiles > 0)
+    Text += QLatin1Char(' ') +
+            FormatText(Translate(QStringLiteral("%d files could not be read.")), {Comparison.UnreadableFiles});
+  return Text;
 }
 
 QString FolderWalkProgressText(qsizetype FilesFound) {

@@ -1,9 +1,9 @@
 #pragma once
 // Comparing two folder trees file by file: both trees are walked, their files
 // matched by relative path under a case-insensitive, locale-aware order, and
-// each pair judged by size alone; the newer of two different files is marked.
-// No file is opened. Free of the workspace: it produces a result that the
-// workspace installs.
+// each pair judged by size and, when asked, by contents; the newer of two
+// different files is marked. Free of the workspace: it produces a result that
+// the workspace installs.
 
 #include "DiffTypes.h"
 
@@ -13,61 +13,82 @@
 
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <vector>
 
 // The order key of one relative path.
 struct TFolderNameKey {
-  std::optional<QCollatorSortKey> Collated;  // the locale's collation
-  QString Folded;                             // case-folded text, for the C locale
+  std::optional<QCollatorSortKey> Collated;  // the locale's collation (absent in the C locale)
+  QString Folded;                             // case-folded text: names match when theirs are equal
 };
 
-// One tree's files in order, each name once (the first spelling found wins).
+enum class TFolderEntryKind : std::uint8_t {
+  File,
+  UnreadableFolder,  // its files are missing from the result
+  FolderLink,        // a link into a folder whose files are listed elsewhere
+};
+
+// One tree's entries in order: by key, names that differ only in letter
+// case next to each other (by their exact text). Every name is kept.
 struct TFolderFiles {
-  QStringList Names;  // relative paths, parts joined by the platform's separator
+  QStringList Names;  // relative paths exactly as the file system has them, parts joined by the separator
   std::vector<TFolderNameKey> Keys;
   std::vector<qint64> Sizes;           // bytes; -1 when unknown
   std::vector<qint64> LastWriteTimes;  // ms since 1970-01-01 UTC; 0 when unknown
+  std::vector<TFolderEntryKind> Kinds;
+  std::vector<bool> Regular;  // a regular file, whose contents can be read
+  QStringList ListedAs;       // FolderLink: where that folder's files are listed
+  qsizetype FileCount = 0;    // entries that are files
+  qsizetype UnreadableFolders = 0;
+  bool Cancelled = false;
 };
 
-// What the grid shows after a folder comparison: one item per file of either
-// tree, in order, and the texts of its two cells.
+// Which side of a pair is the newer one.
+enum class TFolderNewer : std::uint8_t { None, Left, Right };
+
+// What the grid shows after a folder comparison: one item per entry of
+// either tree, in order, and the texts of its two cells.
 struct TFolderComparison {
-  TDiffItems Items;  // LeftIndex/RightIndex: positions in the two trees' lists
-  QStringList LeftCells;   // the relative path, + " new" when the newer one; empty when absent
-  QStringList RightCells;
+  TDiffItems Items;        // LeftIndex/RightIndex: positions in LeftNames/RightNames
+  QStringList LeftCells;   // the relative path as shown, with a note when something is unknown
+  QStringList RightCells;  // empty when the side lacks the entry
+  std::vector<TFolderNewer> Newer;  // per item: the newer of two different files
+  QStringList LeftNames;   // each tree's names exactly, to open the files again
+  QStringList RightNames;
   qsizetype LeftFileCount = 0;
   qsizetype RightFileCount = 0;
+  qsizetype UnreadableFolders = 0;  // both trees, the roots included
+  qsizetype UnreadableFiles = 0;    // files whose contents could not be read, both trees
+  qsizetype PairsCompared = 0;      // pairs whose contents were compared
+  bool Cancelled = false;           // ended early: to be discarded
 };
 
-// The marker the newer of two different files carries in its cell.
-inline constexpr char16_t NewFileMarker[] = u" new";
+// Nothing was left out: every folder was listed and every file compared.
+bool FolderComparisonComplete(const TFolderComparison& Comparison);
 
-// Called on the comparing thread while the trees are walked, with the number
-// of files found so far: first once the walk has taken QuietMs, then at
-// most once every IntervalMs until it is done.
-using TFolderWalkProgress = std::function<void(qsizetype FilesFound)>;
-struct TFolderWalkPace {
-  int QuietMs = 500;
-  int IntervalMs = 100;
+struct TFolderCompareOptions {
+  bool CompareContents = true;  // pairs of equal size are compared byte for byte
 };
 
-// Every file below Root (hidden and system files too, links followed, a link
-// back to a folder being walked not walked again), sorted and without repeats.
-// FilesFound, when given, is raised as files are found.
-TFolderFiles EnumerateFolderFiles(const QString& Root, std::atomic<std::size_t>* FilesFound = nullptr);
+// Every entry below Root (hidden and system files too, links followed, each
+// folder listed once), sorted. FilesFound, when given, is raised as files are
+// found; Cancelled, when set, ends the walk soon.
+TFolderFiles EnumerateFolderFiles(const QString& Root, std::atomic<std::size_t>* FilesFound = nullptr,
+                                  const std::atomic<bool>* Cancelled = nullptr);
 
 // The size in bytes of the file at Path; -1 when there is no such file or it is a folder.
 qint64 FileSizeOf(const QString& Path);
 
-// The union of the two trees' names in order, with kinds and cell texts.
-TFolderComparison MergeFolderFiles(const TFolderFiles& Left, const TFolderFiles& Right);
+// A name as the file system has it, as shown: bytes that are not text are written as "\xE9".
+QString VisibleFileName(const QString& Name);
 
-// Walks both trees (at the same time, on the shared thread pool, while the
-// calling thread waits and reports progress) and merges them.
-TFolderComparison CompareFolderTrees(const QString& LeftRoot, const QString& RightRoot,
-                                     const TFolderWalkProgress& Progress = {}, TFolderWalkPace Pace = {});
+// The union of the two trees' entries in order, with kinds by size and cell
+// texts. Names match without regard to letter case where that is unambiguous:
+// when a tree holds several names that differ only in case, only the same
+// spelling matches (and one name left over on each side).
+TFolderComparison MergeFolderFiles(const TFolderFiles& Left, const TFolderFiles& Right);
 
 // Shared by a folder comparison running on a worker thread and the window
 // that waits for it: the window reads the progress from a timer and may ask
@@ -79,22 +100,37 @@ struct TFolderCompareControl {
   std::atomic<bool> Cancelled{false};          // set by the window; the comparison ends soon
 };
 
-struct TFolderCompareOptions {
-  bool CompareContents = true;  // pairs of equal size are compared byte for byte
-};
-
 // The whole folder comparison on the calling thread (a worker, never the
-// user-interface thread): walks both trees, matches them and, with
-// CompareContents, compares the contents of pairs of equal size. Returns
-// early, with a result to be discarded, once Control.Cancelled is set.
+// user-interface thread; a thread of the shared pool will do): walks both
+// trees, matches them and, with CompareContents, compares the contents of
+// pairs of equal size on the shared pool. The calling thread takes part in
+// the work, so it never waits for pool threads that are busy elsewhere.
+// Returns early, with Cancelled set and a result to be discarded, once
+// Control.Cancelled is set.
 TFolderComparison CompareFolderTrees(const QString& LeftRoot, const QString& RightRoot,
                                      const TFolderCompareOptions& Options, TFolderCompareControl& Control);
+
+// Called on the comparing thread while the trees are walked, with the number
+// of files found so far: first once the walk has taken QuietMs, then at
+// most once every IntervalMs until it is done.
+using TFolderWalkProgress = std::function<void(qsizetype FilesFound)>;
+struct TFolderWalkPace {
+  int QuietMs = 500;
+  int IntervalMs = 100;
+};
+
+// The same comparison on a thread of its own while the calling thread waits
+// and reports progress.
+TFolderComparison CompareFolderTrees(const QString& LeftRoot, const QString& RightRoot,
+                                     const TFolderWalkProgress& Progress = {}, TFolderWalkPace Pace = {},
+                                     const TFolderCompareOptions& Options = {});
 
 // The status line while a folder comparison runs: the files found, then the
 // pairs compared.
 QString FolderCompareProgressText(const TFolderCompareControl& Control);
 
-// "Compared %d files (left folder, ...) vs %d files (right folder, ...)." translated and filled.
+// "Compared %d files (left folder, ...) vs %d files (right folder, ...)." translated
+// and filled, and what could not be read.
 QString FolderStatusText(const TFolderComparison& Comparison);
 // The status line while a long walk runs.
 QString FolderWalkProgressText(qsizetype FilesFound);

@@ -13,8 +13,9 @@ enum class TOpKind { Context, Delete, Insert };
 
 struct TOp {
   TOpKind Kind;
-  int Left;   // 0-based left line (Context, Delete); otherwise the left lines before it
-  int Right;  // 0-based right line (Context, Insert); otherwise the right lines before it
+  int Line;       // the line written: a left line (Context, Delete) or a right line (Insert)
+  int Left = 0;   // left lines before it
+  int Right = 0;  // lines of the patched file before it
 };
 
 bool IsUtf16(TTextEncoding Encoding) {
@@ -45,6 +46,7 @@ class TSideWriter {
   // The line's terminator as the file has it.
   const char* LineEnd(int Line) const { return !Terminated(Line) ? "" : FSide.LineEnds.CrLf ? "\r\n" : "\n"; }
   int Count() const { return int(FBytes.size()); }
+  const TLineEndStyle& Style() const { return FSide.LineEnds; }
   // Appends the line with its prefix, its own line end, or the missing-newline marker.
   void Write(QByteArray& Out, char Prefix, int Line) const {
     Out.append(Prefix);
@@ -67,40 +69,54 @@ std::vector<TOp> BuildOps(const TSideWriter& L, const TSideWriter& R, const TDif
   std::vector<TOp> Ops;
   Ops.reserve(Items.size() * 2);
   std::vector<TOp> Inserts;
-  int LeftDone = 0;
-  int RightDone = 0;
   const auto FlushInserts = [&] {
     Ops.insert(Ops.end(), Inserts.begin(), Inserts.end());
     Inserts.clear();
   };
+  const char* RightLineEnd = R.Style().CrLf ? "\r\n" : "\n";
+  // Nothing may follow a right last line without a line end.
+  const bool RightEndsOpen = R.Count() > 0 && !R.Terminated(R.Count() - 1);
+  int RightSeen = 0;  // right lines up to the last one met
   for (const TDiffItem& Item : Items) {
     const bool HasLeft = Item.LeftIndex >= 0 && Item.LeftIndex < L.Count();
     const bool HasRight = Item.RightIndex >= 0 && Item.RightIndex < R.Count();
+    const bool Ignored = Ignoring && Item.Kind == dkEqual;
+    if (HasRight) RightSeen = std::max(RightSeen, Item.RightIndex + 1);
     // A pair of the same bytes and line ends is context. Under an ignore
     // option a pair the comparison calls equal is context too, written as
     // the left file has it, so an ignored difference stays out of the patch;
     // a byte-order mark or a line end is never ignored.
-    const bool Same =
-        HasLeft && HasRight && std::strcmp(L.LineEnd(Item.LeftIndex), R.LineEnd(Item.RightIndex)) == 0 &&
-        (L.Bytes(Item.LeftIndex) == R.Bytes(Item.RightIndex) ||
-         (Ignoring && Item.Kind == dkEqual && L.StartsWithBOM(Item.LeftIndex) == R.StartsWithBOM(Item.RightIndex)));
+    bool Same = HasLeft && HasRight && std::strcmp(L.LineEnd(Item.LeftIndex), R.LineEnd(Item.RightIndex)) == 0 &&
+                (L.Bytes(Item.LeftIndex) == R.Bytes(Item.RightIndex) ||
+                 (Ignored && L.StartsWithBOM(Item.LeftIndex) == R.StartsWithBOM(Item.RightIndex)));
+    // A row the blank-line rule made equal has one side only. The left file
+    // keeps its blank line (context, when its line end is the right side's
+    // kind and it does not come after the right file's open last line) and
+    // never gets the right file's.
+    if (Ignored && HasLeft != HasRight) {
+      if (!HasLeft) continue;
+      Same = !L.StartsWithBOM(Item.LeftIndex) && std::strcmp(L.LineEnd(Item.LeftIndex), RightLineEnd) == 0 &&
+             !(RightEndsOpen && RightSeen == R.Count());
+    }
     if (Same) {
       FlushInserts();
-      Ops.push_back({TOpKind::Context, Item.LeftIndex, Item.RightIndex});
-      LeftDone = Item.LeftIndex + 1;
-      RightDone = Item.RightIndex + 1;
+      Ops.push_back({TOpKind::Context, Item.LeftIndex});
       continue;
     }
-    if (HasLeft) {
-      Ops.push_back({TOpKind::Delete, Item.LeftIndex, RightDone});
-      LeftDone = Item.LeftIndex + 1;
-    }
-    if (HasRight) {
-      Inserts.push_back({TOpKind::Insert, LeftDone, Item.RightIndex});
-      RightDone = Item.RightIndex + 1;
-    }
+    if (HasLeft) Ops.push_back({TOpKind::Delete, Item.LeftIndex});
+    if (HasRight) Inserts.push_back({TOpKind::Insert, Item.RightIndex});
   }
   FlushInserts();
+  // Where each line stands: the right side's numbers are those of the patched
+  // file, which is the right file unless options left differences out.
+  int Left = 0;
+  int Right = 0;
+  for (TOp& Op : Ops) {
+    Op.Left = Left;
+    Op.Right = Right;
+    Left += Op.Kind != TOpKind::Insert;
+    Right += Op.Kind != TOpKind::Delete;
+  }
   return Ops;
 }
 
@@ -115,6 +131,42 @@ void AppendRange(QByteArray& Out, char Sign, int First, int Count) {
 }
 
 }  // namespace
+
+QByteArray PatchHeaderName(const QString& Path) {
+  const QByteArray Name = Path.toUtf8();
+  // As diff writes it: a name holding a control character (a line break or
+  // TAB would end the header's name) is written in double quotes with C
+  // escapes, and so is one that starts with a double quote.
+  const bool Quote = Name.startsWith('"') ||
+                     std::any_of(Name.begin(), Name.end(), [](char C) { return static_cast<unsigned char>(C) < 0x20; });
+  if (!Quote) return Name;
+  QByteArray Out("\"");
+  for (const char C : Name) {
+    switch (C) {
+      case '\a': Out += "\\a"; break;
+      case '\b': Out += "\\b"; break;
+      case '\t': Out += "\\t"; break;
+      case '\n': Out += "\\n"; break;
+      case '\v': Out += "\\v"; break;
+      case '\f': Out += "\\f"; break;
+      case '\r': Out += "\\r"; break;
+      case '"': Out += "\\\""; break;
+      case '\\': Out += "\\\\"; break;
+      default:
+        if (static_cast<unsigned char>(C) < 0x20 || static_cast<unsigned char>(C) >= 0x80) {
+          const auto Byte = static_cast<unsigned char>(C);
+          Out += '\\';
+          Out += char('0' + (Byte >> 6));
+          Out += char('0' + ((Byte >> 3) & 7));
+          Out += char('0' + (Byte & 7));
+        } else {
+          Out += C;
+        }
+    }
+  }
+  Out += '"';
+  return Out;
+}
 
 QByteArray PatchHeaderTime(const QDateTime& Time) {
   const int Offset = Time.offsetFromUtc();
@@ -134,7 +186,7 @@ QByteArray FormatUnifiedDiff(const TPatchSide& Left, const TPatchSide& Right, co
   QByteArray Out;
   const auto AppendHeader = [&](const char* Mark, const TPatchSide& Side) {
     Out.append(Mark);
-    Out.append(Side.Path.toUtf8());
+    Out.append(PatchHeaderName(Side.Path));
     if (Side.Modified.isValid()) {
       Out.append('\t');
       Out.append(PatchHeaderTime(Side.Modified));
@@ -184,9 +236,9 @@ QByteArray FormatUnifiedDiff(const TPatchSide& Left, const TPatchSide& Right, co
     for (int J = Begin; J < Stop; ++J) {
       const TOp& Op = Ops[std::size_t(J)];
       switch (Op.Kind) {
-        case TOpKind::Context: L.Write(Out, ' ', Op.Left); break;
-        case TOpKind::Delete: L.Write(Out, '-', Op.Left); break;
-        case TOpKind::Insert: R.Write(Out, '+', Op.Right); break;
+        case TOpKind::Context: L.Write(Out, ' ', Op.Line); break;
+        case TOpKind::Delete: L.Write(Out, '-', Op.Line); break;
+        case TOpKind::Insert: R.Write(Out, '+', Op.Line); break;
       }
     }
     I = Stop;

@@ -34,5 +34,9 @@ inline constexpr int DefaultPatchContext = 3;
 QByteArray FormatUnifiedDiff(const TPatchSide& Left, const TPatchSide& Right, const TDiffItems& Items,
                              const TDiffOptions& Options, int Context = DefaultPatchContext);
 
+// A path as the header writes it: as it stands, or in double quotes with C
+// escapes when it holds a control character such as a line break.
+QByteArray PatchHeaderName(const QString& Path);
+
 // "2026-12-21 01:30:54.123000000 +0000": the header's time form.
 QByteArray PatchHeaderTime(const QDateTime& Time);

@@ -26,16 +26,6 @@ TColor RowBackground(const TWorkspace& Workspace, TDiffKind Kind) {
 
 }  // namespace
 
-bool HasNewBadge(const QString& Text) {
-  const qsizetype N = Text.size();
-  if (N < 4) return false;
-  auto Lower = [](QChar C) {
-    const char16_t U = C.unicode();
-    return (U >= u'A' && U <= u'Z') ? char16_t(U + (u'a' - u'A')) : U;
-  };
-  return Text[N - 4] == u' ' && Lower(Text[N - 3]) == u'n' && Lower(Text[N - 2]) == u'e' && Lower(Text[N - 1]) == u'w';
-}
-
 TCellAppearance TRowAppearance::CellAppearance(int Col, int Row, const QString& Text) {
   const TDiffItem* Found = FWorkspace.ItemForRow(Row);
   const TDiffItem& Item = Found ? *Found : PlaceholderItem;
@@ -57,8 +47,9 @@ TCellAppearance TRowAppearance::CellAppearance(int Col, int Row, const QString& 
     }
     return Look;
   }
-  Look.Badge = FWorkspace.FolderMode() && TextColumn && HasNewBadge(Text);
-  Look.DisplayText = Look.Badge ? Text.chopped(NewBadgeSuffixLength) : Text;
+  const TFolderNewer Newer = FWorkspace.FolderMode() ? FWorkspace.FolderNewerSide(Row) : TFolderNewer::None;
+  Look.Badge = (Col == 1 && Newer == TFolderNewer::Left) || (Col == 2 && Newer == TFolderNewer::Right);
+  Look.DisplayText = Text;
   return Look;
 }
 

@@ -18,10 +18,6 @@ class QObject;
 
 class TWorkspace;
 
-// Folder mode: a name ending in " new" (ASCII letters in any case) gets the badge.
-bool HasNewBadge(const QString& Text);
-inline constexpr int NewBadgeSuffixLength = 4;  // " new"
-
 struct TCellAppearance {
   TColor Background = clWindow;
   // The background of the highlighted runs and of the badge.
@@ -30,7 +26,8 @@ struct TCellAppearance {
   // while the line indexes are stale).
   bool Highlighted = false;
   THighlightRanges Ranges;
-  // Folder mode: the cell shows DisplayText (its text without " new") and the badge.
+  // Folder mode: the cell of the newer of two different files gets the badge
+  // (from the comparison's mark, never from the name).
   bool Badge = false;
   QString DisplayText;
 };

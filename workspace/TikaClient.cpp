@@ -1,16 +1,15 @@
-// The Tika exchange over Qt Network, waited for in a local event loop that
-// takes no user input, with a read time-out for each wait on the server.
+// The Tika exchange over Qt Network, driven by the reply's signals: no local
+// event loop, a read time-out for each wait on the server.
 #include "TikaClient.h"
 
 #include "Translate.h"
 
 #include <QDir>
-#include <QEventLoop>
+#include <QMetaObject>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QStringDecoder>
-#include <QTimer>
 
 std::unique_ptr<QFile> OpenFileForUpload(const QString& Path, QString& Error) {
   // QFile opens with read, write and delete sharing.
@@ -31,51 +30,76 @@ QString StatusLine(const QNetworkReply& Reply, int Status) {
 
 }  // namespace
 
-bool ExtractTextWithTika(const QString& Path, QString& Text, QString& Error, const TTikaServer& Server) {
-  Text.clear();
-  Error.clear();
-  const std::unique_ptr<QFile> File = OpenFileForUpload(Path, Error);
-  if (!File) return false;
+TTikaExtraction::TTikaExtraction(QNetworkAccessManager& Client, const QString& Path, const TTikaServer& Server,
+                                 TDone Done)
+    : FDone(std::move(Done)) {
+  QString OpenError;
+  FFile = OpenFileForUpload(Path, OpenError);
+  if (!FFile) {
+    // Reported from the event loop all the same, so the caller sees one way of ending.
+    QMetaObject::invokeMethod(this, [this, OpenError] { Report({false, QString(), OpenError}); }, Qt::QueuedConnection);
+    return;
+  }
 
-  QNetworkAccessManager Client;
   QNetworkRequest Request(Server.Address);
   Request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/octet-stream"));
   Request.setRawHeader(QByteArrayLiteral("Accept"), QByteArrayLiteral("text/plain; charset=utf-8"));
-  Request.setHeader(QNetworkRequest::ContentLengthHeader, File->size());
+  Request.setHeader(QNetworkRequest::ContentLengthHeader, FFile->size());
   // Redirects are the client's default: followed within the same scheme.
 
-  QNetworkReply* Reply = Client.put(Request, File.get());
-  QEventLoop Loop;
-  QTimer ReadTimeout;
-  ReadTimeout.setSingleShot(true);
-  ReadTimeout.setInterval(Server.ReadTimeoutMs);
-  bool TimedOut = false;
-  // Every sign of life from the server (or progress of the upload) starts the wait afresh.
-  const auto Alive = [&ReadTimeout] { ReadTimeout.start(); };
-  QObject::connect(Reply, &QNetworkReply::uploadProgress, &ReadTimeout, Alive);
-  QObject::connect(Reply, &QNetworkReply::downloadProgress, &ReadTimeout, Alive);
-  QObject::connect(Reply, &QNetworkReply::metaDataChanged, &ReadTimeout, Alive);
-  QObject::connect(&ReadTimeout, &QTimer::timeout, Reply, [&TimedOut, Reply] {
-    TimedOut = true;
-    Reply->abort();
+  FReply = Client.put(Request, FFile.get());
+  FReadTimeout.setSingleShot(true);
+  FReadTimeout.setInterval(Server.ReadTimeoutMs);
+  const auto Alive = [this] { FReadTimeout.start(); };
+  connect(FReply, &QNetworkReply::uploadProgress, this, Alive);
+  connect(FReply, &QNetworkReply::downloadProgress, this, Alive);
+  connect(FReply, &QNetworkReply::metaDataChanged, this, Alive);
+  connect(&FReadTimeout, &QTimer::timeout, this, [this] {
+    FTimedOut = true;
+    FReply->abort();  // finished follows
   });
-  QObject::connect(Reply, &QNetworkReply::finished, &Loop, &QEventLoop::quit);
-  ReadTimeout.start();
-  if (!Reply->isFinished()) Loop.exec(QEventLoop::ExcludeUserInputEvents);
-  ReadTimeout.stop();
+  // Queued: the outcome is taken from the event loop, outside the reply's own signal.
+  connect(FReply, &QNetworkReply::finished, this, &TTikaExtraction::ReplyFinished, Qt::QueuedConnection);
+  // A reply that ended before its signal was connected (a request the client refuses at once).
+  if (FReply->isFinished()) {
+    QMetaObject::invokeMethod(this, &TTikaExtraction::ReplyFinished, Qt::QueuedConnection);
+    return;
+  }
+  FReadTimeout.start();
+}
 
-  const QVariant StatusAttribute = Reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+TTikaExtraction::~TTikaExtraction() {
+  if (FReply) {
+    FReply->disconnect(this);
+    FReply->abort();
+    delete FReply;
+  }
+}
+
+void TTikaExtraction::ReplyFinished() {
+  if (FFinished) return;
+  FReadTimeout.stop();
+  TTikaOutcome Outcome;
+  const QVariant StatusAttribute = FReply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
   const int Status = StatusAttribute.isValid() ? StatusAttribute.toInt() : 0;
-  if (TimedOut) {
-    Error = Translate(QStringLiteral("Error:")) + QLatin1Char(' ') + Translate(QStringLiteral("Read timed out."));
-  } else if (Status >= 300 && Reply->error() != QNetworkReply::NoError) {
-    Error = QStringLiteral("HTTP error (%1): %2").arg(Status).arg(StatusLine(*Reply, Status));
-  } else if (Reply->error() != QNetworkReply::NoError) {
-    Error = Translate(QStringLiteral("Error:")) + QLatin1Char(' ') + Reply->errorString();
+  if (FTimedOut) {
+    Outcome.Error = Translate(QStringLiteral("Error:")) + QLatin1Char(' ') + Translate(QStringLiteral("Read timed out."));
+  } else if (Status >= 300 && FReply->error() != QNetworkReply::NoError) {
+    Outcome.Error = QStringLiteral("HTTP error (%1): %2").arg(Status).arg(StatusLine(*FReply, Status));
+  } else if (FReply->error() != QNetworkReply::NoError) {
+    Outcome.Error = Translate(QStringLiteral("Error:")) + QLatin1Char(' ') + FReply->errorString();
   } else {
     QStringDecoder Decoder(QStringDecoder::Utf8);
-    Text = Decoder(Reply->readAll());
+    Outcome.Text = Decoder(FReply->readAll());
+    Outcome.Ok = !Outcome.Text.isEmpty();
   }
-  delete Reply;
-  return !Text.isEmpty();
+  Report(Outcome);
+}
+
+void TTikaExtraction::Report(const TTikaOutcome& Outcome) {
+  if (FFinished) return;
+  FFinished = true;
+  // Done may destroy this object: nothing of it is used afterwards.
+  const TDone Done = FDone;
+  Done(Outcome);
 }

@@ -1,12 +1,19 @@
 #pragma once
 // The exchange with an Apache Tika server on the local machine: one HTTP PUT
-// per document, its plain text back in UTF-8.
+// per document, its plain text back in UTF-8. Fully asynchronous: nothing
+// waits, the outcome comes from the event loop.
 
 #include <QFile>
+#include <QObject>
 #include <QString>
+#include <QTimer>
 #include <QUrl>
 
+#include <functional>
 #include <memory>
+
+class QNetworkAccessManager;
+class QNetworkReply;
 
 // Where the server listens and how long each wait on its answer may take.
 struct TTikaServer {
@@ -18,9 +25,36 @@ struct TTikaServer {
 // it. On failure gives no file and sets Error.
 std::unique_ptr<QFile> OpenFileForUpload(const QString& Path, QString& Error);
 
-// Sends the file to the server and gives its text: true exactly when the text
-// is not empty, and then Error is empty. When false, Text is empty and Error
-// says why ("HTTP error (%d): %s", "Error: " and the client's message, the
-// open failure, or nothing when the server's text was empty). Never throws.
-// Waits for the answer without handling user input.
-bool ExtractTextWithTika(const QString& Path, QString& Text, QString& Error, const TTikaServer& Server = {});
+// How one document's extraction ended: Ok exactly when the text is not empty,
+// and then Error is empty. Otherwise Text is empty and Error says why ("HTTP
+// error (%d): %s", "Error: " and the client's message, the open failure, or
+// nothing when the server's text was empty).
+struct TTikaOutcome {
+  bool Ok = false;
+  QString Text;
+  QString Error;
+};
+
+// One document on its way to the server and back. The request goes out at
+// once; Done is called once, from the event loop (never from inside the
+// constructor), unless the object is destroyed first, which aborts the
+// exchange silently. Every sign of life from the server (or progress of the
+// upload) starts the read time-out afresh.
+class TTikaExtraction : public QObject {
+ public:
+  using TDone = std::function<void(const TTikaOutcome&)>;
+  TTikaExtraction(QNetworkAccessManager& Client, const QString& Path, const TTikaServer& Server, TDone Done);
+  ~TTikaExtraction() override;
+  bool IsFinished() const { return FFinished; }
+
+ private:
+  void ReplyFinished();
+  void Report(const TTikaOutcome& Outcome);
+
+  TDone FDone;
+  std::unique_ptr<QFile> FFile;
+  QNetworkReply* FReply = nullptr;
+  QTimer FReadTimeout;
+  bool FTimedOut = false;
+  bool FFinished = false;
+};

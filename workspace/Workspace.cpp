@@ -31,21 +31,46 @@ constexpr TWorkspaceCommand ContentCommands[] = {
     TWorkspaceCommand::SavePatch,
 };
 
+constexpr TWorkspaceCommand NavigationCommands[] = {
+    TWorkspaceCommand::PrevDiff,
+    TWorkspaceCommand::NextDiff,
+    TWorkspaceCommand::FirstDiff,
+    TWorkspaceCommand::LastDiff,
+};
+
+// Merging, saving, undo and editing have no contents to work on in folder mode.
+constexpr TWorkspaceCommand ContentOnlyCommands[] = {
+    TWorkspaceCommand::LeftToRight,         TWorkspaceCommand::RightToLeft, TWorkspaceCommand::SaveLeft,
+    TWorkspaceCommand::SaveRight,           TWorkspaceCommand::Undo,        TWorkspaceCommand::AllLeftDiffsToRight,
+    TWorkspaceCommand::AllRightDiffsToLeft, TWorkspaceCommand::EditSelected, TWorkspaceCommand::SavePatch,
+};
+
 }  // namespace
+
+void ReadTextFile(const QString& Path, TLoadedSide& Side) {
+  LoadTextFile(Path, Side.Lines, Side.Encoding, Side.HasBOM, Side.EncName, Side.Identity);
+}
 
 TWorkspace::TWorkspace(IWorkspaceView& View)
     : FView(View),
+      FTextFileReader(ReadTextFile),
       FDiffEngine(ComputeDiff),
       FRecomputeContext(std::make_unique<QObject>()),
-      FRecomputeMailbox(std::make_shared<TRecomputeMailbox>()) {
+      FRecomputeMailbox(std::make_shared<TResultMailbox>()),
+      FCommandPool(std::make_unique<QThreadPool>()) {
   FRecomputeMailbox->Context = FRecomputeContext.get();
 }
 
 TWorkspace::~TWorkspace() {
-  // Jobs still running finish on their own and queue nothing; results already
-  // queued go with the context object.
-  QMutexLocker Lock(&FRecomputeMailbox->Mutex);
-  FRecomputeMailbox->Context = nullptr;
+  // A waiting command ends unseen; its worker is told to stop and waited for.
+  if (FWaiting) FWaiting->Cancel();
+  FWaiting.reset();
+  FRetiredCommand.reset();
+  FCommandPool->waitForDone();
+  // Background jobs still running finish on their own and queue nothing;
+  // results already queued go with the context object.
+  FNewestJob.cancel();
+  FRecomputeMailbox->Close();
 }
 
 QString TWorkspace::LineCountPrefix() const {
@@ -69,61 +94,112 @@ bool TWorkspace::CheckTwoFiles(const QString& LeftPath, const QString& RightPath
   return true;
 }
 
-void TWorkspace::EnterTextMode() {
-  // An edit still open belongs to the texts about to go.
-  if (IsEditingCell()) CommitCellEdit(false);
+void TWorkspace::EnableCommandsOfMode(bool FolderMode) {
   if (FView.IsGettingStartedVisible()) FView.HideGettingStarted();
-  FFolderMode = false;
-  for (const TWorkspaceCommand Command : ContentCommands) FView.SetCommandEnabled(Command, true);
-}
-
-void TWorkspace::ClearContentsForNewComparison() {
-  ClearUndoStack();
-  ++FDiffRecomputeJobId;
-  FLeftLines.clear();
-  FRightLines.clear();
-  FDiffItems.clear();
-  FDiffItemsStale = false;
-  FLeftFileName.clear();
-  FRightFileName.clear();
-  FillGrid();
-  FUnsavedChanges = false;
-}
-
-void TWorkspace::CompareTextFiles(const QString& LeftPath, const QString& RightPath) {
-  if (!CheckTwoFiles(LeftPath, RightPath)) return;
-  EnterTextMode();
-  // Should a read below fail, the workspace holds whatever was loaded
-  // (possibly the left side only) and no rows. The old texts are not kept
-  // for that case because the unsaved state is cleared, and keeping edited
-  // texts without it would let the next comparison drop them without asking.
-  ClearContentsForNewComparison();
-
-  try {
-    FLeftEncName.clear();
-    LoadTextFile(LeftPath, FLeftLines, FLeftEncoding, FLeftHasBOM, FLeftEncName);
-    FRightEncName.clear();
-    LoadTextFile(RightPath, FRightLines, FRightEncoding, FRightHasBOM, FRightEncName);
-    FLeftFileName = LeftPath;
-    FRightFileName = RightPath;
-  } catch (...) {
-    // The status line still holds the previous comparison's figures; they
-    // describe nothing on screen any more.
-    FView.SetStatusText(QString());
-    throw;
+  if (FolderMode) {
+    for (const TWorkspaceCommand Command : NavigationCommands) FView.SetCommandEnabled(Command, true);
+    for (const TWorkspaceCommand Command : ContentOnlyCommands) FView.SetCommandEnabled(Command, false);
+  } else {
+    for (const TWorkspaceCommand Command : ContentCommands) FView.SetCommandEnabled(Command, true);
   }
+}
 
-  RecomputeDiff();
-  if (!HasDifferences())
-    FView.ShowMessage(TMessageKind::Information, Translate(QStringLiteral("The files are identical.")));
-  UpdateStatistics(LineCountPrefix(), true);
+void TWorkspace::ReplaceContents(TReplacement Kind, const std::function<void()>& Swap) {
+  // An edit still open belongs to the contents about to go.
+  if (IsEditingCell()) CommitCellEdit(false);
+  AdvanceJobNumber();
+  if (Kind == TReplacement::Comparison) {
+    ClearUndoStack();
+    // No background job of the old texts is wanted any more: one not yet
+    // started never starts, a running one's result is dropped by its number.
+    FNewestJob.cancel();
+    FDeferredRecompute.reset();
+  }
+  // A re-comparison still on its way belonged to the old contents (each
+  // caller puts the arrow back).
+  FDiffItemsStale = false;
+  Swap();
+  FillGrid();
+}
+
+int TWorkspace::AdvanceJobNumber() { return ++FDiffRecomputeJobId; }
+
+void TWorkspace::InstallContents(TTextComparison&& New) {
+  ReplaceContents(TReplacement::Comparison, [&] {
+    FFolderMode = false;
+    FLeftLines = std::move(New.Left.Lines);
+    FRightLines = std::move(New.Right.Lines);
+    FDiffItems = std::move(New.Items);
+    FLeftEncoding = New.Left.Encoding;
+    FRightEncoding = New.Right.Encoding;
+    FLeftHasBOM = New.Left.HasBOM;
+    FRightHasBOM = New.Right.HasBOM;
+    FLeftEncName = std::move(New.Left.EncName);
+    FRightEncName = std::move(New.Right.EncName);
+    FLeftFileName = std::move(New.Left.FileName);
+    FRightFileName = std::move(New.Right.FileName);
+    FLeftFileIdentity = New.Left.Identity;
+    FRightFileIdentity = New.Right.Identity;
+    FLeftFromDocument = New.Left.FromDocument;
+    FRightFromDocument = New.Right.FromDocument;
+    FUnsavedChanges = false;
+  });
+  EnableCommandsOfMode(false);
+}
+
+void TWorkspace::InstallContents(TFolderComparison&& New) {
+  // The texts, their encodings and the unsaved state stay: a folder result
+  // replaces only the rows.
+  ReplaceContents(TReplacement::Comparison, [&] {
+    FFolderMode = true;
+    FDiffItems = std::move(New.Items);
+    FFolderLeftCells = std::move(New.LeftCells);
+    FFolderRightCells = std::move(New.RightCells);
+    FFolderNewer = std::move(New.Newer);
+  });
+  EnableCommandsOfMode(true);
+}
+
+void TWorkspace::InstallTextComparison(TLoadedSide&& Left, TLoadedSide&& Right) {
+  TTextComparison New{std::move(Left), std::move(Right), {}};
+  try {
+    New.Items = ComputeDiff(New.Left.Lines, New.Right.Lines, FDiffOptions);
+  } catch (const std::bad_alloc&) {
+    throw ECommandError(Translate(QStringLiteral("Not enough memory to compare these files.")));
+  }
+  InstallContents(std::move(New));
+  FView.SetCursor(TCursorKind::Default);
+}
+
+void TWorkspace::CompareTextFiles(const QString& LeftPath, const QString& RightPath,
+                                  const TCommandCompleted& Completed) {
+  const TCommandScope Scope(*this);
+  if (CheckTwoFiles(LeftPath, RightPath)) {
+    // Both sides are read into temporaries: should either fail, nothing
+    // changes (the error ends the command).
+    TLoadedSide Left, Right;
+    try {
+      FTextFileReader(LeftPath, Left);
+      FTextFileReader(RightPath, Right);
+    } catch (const std::bad_alloc&) {
+      throw ECommandError(Translate(QStringLiteral("Not enough memory to compare these files.")));
+    }
+    Left.FileName = LeftPath;
+    Right.FileName = RightPath;
+    InstallTextComparison(std::move(Left), std::move(Right));
+    if (!HasDifferences())
+      FView.ShowMessage(TMessageKind::Information, Translate(QStringLiteral("The files are identical.")));
+    UpdateStatistics(LineCountPrefix(), true);
+  }
+  if (Completed) Completed();
 }
 
 void TWorkspace::RecomputeDiff() {
-  FFolderMode = false;
-  FDiffItems = ComputeDiff(FLeftLines, FRightLines, DiffOptions());
-  FDiffItemsStale = false;
-  FillGrid();
+  TDiffItems Items = ComputeDiff(FLeftLines, FRightLines, FDiffOptions);
+  ReplaceContents(TReplacement::BackgroundResult, [&] {
+    FFolderMode = false;
+    FDiffItems = std::move(Items);
+  });
   FView.SetCursor(TCursorKind::Default);
 }
 
@@ -139,22 +215,65 @@ void TWorkspace::CheckContentsLoaded() const {
   // members here and always exist.
 }
 
-TDiffOptions TWorkspace::DiffOptions() const {
-  TDiffOptions Options;
-  Options.IgnoreCase = fIgnoreCase;
-  Options.IgnoreAllWhiteSpace = fIgnoreWhitespace;
-  Options.IgnoreWsAmount = fIgnoreWSAmount;
-  Options.IgnoreLeadingWhiteSpace = fIgnoreLeadingWS;
-  Options.IgnoreTrailingWhiteSpace = fIgnoreTrailingWS;
-  Options.IgnoreBlankLines = fIgnoreBlankLiness;
-  return Options;
+QString TWorkspace::WaitingCommandStatus() const { return FWaiting ? FWaiting->StatusText() : QString(); }
+
+void TWorkspace::BeginWaiting(std::unique_ptr<TWaitingCommand> Command) {
+  FStatusBeforeWaiting = FView.StatusText();
+  FWaiting = std::move(Command);
+  FView.SetCursor(TCursorKind::Busy);
+  FView.SetStatusText(FWaiting->StatusText());
+  FView.SetCommandEnabled(TWorkspaceCommand::CancelCommand, true);
+  CommandStateChanged();
 }
 
-void TWorkspace::SetDiffOptions(const TDiffOptions& Options) {
-  fIgnoreCase = Options.IgnoreCase;
-  fIgnoreWhitespace = Options.IgnoreAllWhiteSpace;
-  fIgnoreWSAmount = Options.IgnoreWsAmount;
-  fIgnoreLeadingWS = Options.IgnoreLeadingWhiteSpace;
-  fIgnoreTrailingWS = Options.IgnoreTrailingWhiteSpace;
-  fIgnoreBlankLiness = Options.IgnoreBlankLines;
+void TWorkspace::StopWaiting() {
+  if (!FWaiting) return;
+  FRetiredCommand = std::move(FWaiting);
+  FView.SetCommandEnabled(TWorkspaceCommand::CancelCommand, false);
+  FView.SetCursor(TCursorKind::Default);
+}
+
+void TWorkspace::CancelWaitingCommand() {
+  if (!FWaiting) return;
+  FWaiting->Cancel();
+  StopWaiting();
+  FRetiredCommand.reset();
+  FView.SetStatusText(FStatusBeforeWaiting);
+  CommandStateChanged();
+}
+
+void TWorkspace::FinishWaiting(const std::function<void()>& Finish) {
+  if (!FWaiting) return;
+  // Still running while its messages show. A result sets its own status
+  // line; a failure leaves everything, the status line too, as before.
+  const TCommandScope Scope(*this);
+  StopWaiting();
+  const auto Failed = [this](const QString& Message) {
+    FView.SetStatusText(FStatusBeforeWaiting);
+    FView.ShowMessage(TMessageKind::Error, Message);
+  };
+  try {
+    Finish();
+  } catch (const ECommandError& Error) {
+    Failed(Error.Message());
+  } catch (const std::bad_alloc&) {
+    Failed(Translate(QStringLiteral("Not enough memory to compare these files.")));
+  } catch (const std::exception& Error) {
+    Failed(QString::fromLocal8Bit(Error.what()));
+  }
+  // The command is the caller (its result handler) and holds what Finish
+  // was given: it goes from the event loop's next turn, not from under its own feet.
+  QMetaObject::invokeMethod(FRecomputeContext.get(), [this] { FRetiredCommand.reset(); }, Qt::QueuedConnection);
+}
+
+void TWorkspace::CommandStateChanged() {
+  const bool Running = IsCommandRunning();
+  if (Running == FToldRunning) return;
+  FToldRunning = Running;
+  if (!Running && FDeferredRecompute) {
+    auto [Items, JobId] = std::move(*FDeferredRecompute);
+    FDeferredRecompute.reset();
+    ApplyRecomputedDiff(Items, JobId);
+  }
+  FView.CommandRunningChanged(Running);
 }

@@ -9,6 +9,7 @@
 #include "TextEncoding.h"
 #include "FolderComparison.h"
 #include "TikaClient.h"
+#include "WaitingCommand.h"
 #include "WorkspaceView.h"
 
 #include <QFuture>
@@ -21,7 +22,7 @@
 #include <vector>
 
 class QObject;
-struct TRecomputeMailbox;
+class QThreadPool;
 
 // One undo snapshot, taken before a change of the texts.
 struct TUndoState {
@@ -50,6 +51,36 @@ struct TUnsavedChanges {
   operator bool() const { return Left || Right; }
 };
 
+// One side of a text or document comparison as read, before it replaces the
+// workspace's side.
+struct TLoadedSide {
+  QStringList Lines;
+  TTextEncoding Encoding = TTextEncoding::Ansi;
+  bool HasBOM = false;
+  QString EncName;
+  QString FileName;
+  // What the text file was when read (nothing recorded for a document).
+  TFileIdentity Identity;
+  bool FromDocument = false;
+};
+
+// A whole text comparison read into temporaries: it replaces the contents
+// only once complete, so a failure leaves the previous comparison as it was.
+struct TTextComparison {
+  TLoadedSide Left, Right;
+  TDiffItems Items;
+};
+
+// Reads one text file into Side's lines and encoding fields (ReadTextFile
+// unless a test puts a failing one in its place). Throws ECommandError.
+using TTextFileReader = std::function<void(const QString& Path, TLoadedSide& Side)>;
+void ReadTextFile(const QString& Path, TLoadedSide& Side);
+
+// Called when a comparison command has run to its end (whatever it reported),
+// now or later from the event loop; never when it was refused, cancelled or
+// ended by an error.
+using TCommandCompleted = std::function<void()>;
+
 // Both lists have the same number of lines and every line equals its
 // partner code unit by code unit (no comparison option applies).
 bool LinesIdentical(const QStringList& A, const QStringList& B);
@@ -61,25 +92,48 @@ class TWorkspace {
   TWorkspace(const TWorkspace&) = delete;
   TWorkspace& operator=(const TWorkspace&) = delete;
 
-  // Loads both files as text and shows their comparison. Paths arrive trimmed.
-  void CompareTextFiles(const QString& LeftPath, const QString& RightPath);
+  // Loads both files as text and shows their comparison. Paths arrive
+  // trimmed. Errors that end the command (a file that cannot be read, memory
+  // exhausted) are thrown, and the previous contents stay as they were.
+  void CompareTextFiles(const QString& LeftPath, const QString& RightPath, const TCommandCompleted& Completed = {});
   // Runs one of the four comparison commands on the two working paths: the
   // confirmation while changes are unsaved, the checks, and the comparison
-  // (the automatic command chooses it from the paths and the files). True
-  // when a comparison ran, whatever it reported: the paths then go into the
-  // histories. Errors that end the command (a file that cannot be read) are thrown.
-  bool RunComparisonCommand(TComparisonCommand Command, const QString& LeftPath, const QString& RightPath);
-  // Compares two folder trees file by file and shows one row per file; the
-  // workspace is then in folder mode. The paths name existing folders.
-  void CompareFolders(const QString& LeftPath, const QString& RightPath);
-  // Extracts the text of two documents through the Tika server and compares
-  // the texts like two text files. Paths arrive trimmed.
-  void CompareComplexDocuments(const QString& LeftPath, const QString& RightPath);
-  // When a folder walk starts to show its progress, and how often.
-  void SetFolderWalkPace(const TFolderWalkPace& Pace) { FFolderWalkPace = Pace; }
+  // (the automatic command chooses it from the paths and the files).
+  // Completed runs once the comparison has run to its end, whatever it
+  // reported (the paths then go into the histories): at once for text files,
+  // later for documents and folders, which wait without blocking the window.
+  // Refused with a beep while another command runs. Errors that end the
+  // command are thrown.
+  void RunComparisonCommand(TComparisonCommand Command, const QString& LeftPath, const QString& RightPath,
+                            const TCommandCompleted& Completed = {});
+  // Compares two folder trees file by file on a worker thread and then shows
+  // one row per file; the workspace is then in folder mode. The paths name
+  // existing folders.
+  void CompareFolders(const QString& LeftPath, const QString& RightPath, const TCommandCompleted& Completed = {});
+  // Extracts the text of two documents through the Tika server, both at
+  // once, and compares the texts like two text files. Paths arrive trimmed.
+  void CompareComplexDocuments(const QString& LeftPath, const QString& RightPath,
+                               const TCommandCompleted& Completed = {});
   // Where the Tika server listens (a setting; http://127.0.0.1:9998/tika by default).
   const TTikaServer& TikaServer() const { return FTikaServer; }
   void SetTikaServer(const TTikaServer& Server) { FTikaServer = Server; }
+  // How a folder comparison runs (its contents setting).
+  const TFolderCompareOptions& FolderCompareOptions() const { return FFolderCompareOptions; }
+  void SetFolderCompareOptions(const TFolderCompareOptions& Options) { FFolderCompareOptions = Options; }
+
+  // One command at a time. A comparison command runs from its start until
+  // its result is installed, it failed or it was cancelled, its message boxes
+  // included; meanwhile every other command that would read or change the
+  // contents is refused (with a beep) or deferred by its caller.
+  bool IsCommandRunning() const { return FCommandDepth > 0 || FWaiting != nullptr; }
+  // A command waits for a document server or a folder walk.
+  bool IsCommandWaiting() const { return FWaiting != nullptr; }
+  // What the waiting command waits for, as the status line says it; empty when none waits.
+  QString WaitingCommandStatus() const;
+  // Ends the waiting command; the contents, the status line and the command
+  // states stay as they were before it. Nothing happens when none waits.
+  void CancelWaitingCommand();
+
   // Recomputes FDiffItems from the line lists and options and refills the grid.
   void RecomputeDiff();
   bool HasDifferences() const;
@@ -88,7 +142,7 @@ class TWorkspace {
   void PushUndoState();
   void ClearUndoStack();
 
-  TDiffOptions DiffOptions() const;
+  const TDiffOptions& DiffOptions() const { return FDiffOptions; }
 
   // Difference navigation. A difference block is a maximal run of
   // consecutive items that are not equal; folder mode stops at every
@@ -151,9 +205,11 @@ class TWorkspace {
   // Commits an open in-cell edit first, then the same.
   void CommitEditAndFinishRecompute();
   void SetDiffEngine(TDiffEngine Engine);
+  void SetTextFileReader(TTextFileReader Reader) { FTextFileReader = std::move(Reader); }
 
   // The current text comparison, edits included, as a unified diff in UTF-8
-  // with each side's line ends (a pending re-comparison is installed first);
+  // with each side's line ends (an open cell edit is committed and a pending
+  // re-comparison installed first);
   // empty when the sides are the same.
   QByteArray ComparisonAsPatch();
   // Writes ComparisonAsPatch to FileName through a temporary file. Throws
@@ -181,6 +237,13 @@ class TWorkspace {
   const QStringList& RightLines() const { return FRightLines; }
   const TDiffItems& DiffItems() const { return FDiffItems; }
   bool FolderMode() const { return FFolderMode; }
+  // Folder mode: the texts of columns 1 and 2, one per item.
+  const QStringList& FolderLeftCells() const { return FFolderLeftCells; }
+  const QStringList& FolderRightCells() const { return FFolderRightCells; }
+  // Folder mode: which side of grid row Row holds the newer of two different files.
+  TFolderNewer FolderNewerSide(int Row) const {
+    return Row >= 1 && std::size_t(Row) <= FFolderNewer.size() ? FFolderNewer[std::size_t(Row) - 1] : TFolderNewer::None;
+  }
   bool UnsavedChanges() const { return FUnsavedChanges; }
   bool LeftUnsavedChanges() const { return FUnsavedChanges.Left; }
   bool RightUnsavedChanges() const { return FUnsavedChanges.Right; }
@@ -196,8 +259,8 @@ class TWorkspace {
   const std::vector<TUndoState>& UndoStack() const { return FUndoStack; }
   int DiffRecomputeJobId() const { return FDiffRecomputeJobId; }
 
-  // The six comparison options (fIgnoreCase ... fIgnoreBlankLiness).
-  void SetDiffOptions(const TDiffOptions& Options);
+  // The six comparison options.
+  void SetDiffOptions(const TDiffOptions& Options) { FDiffOptions = Options; }
 
   // The four line colours (0x00BBGGRR or a system colour).
   TColor ColorAddedLines() const { return fColorAddedLines; }
@@ -216,18 +279,70 @@ class TWorkspace {
   // The two files' checks that begin a text or document comparison; false
   // (after the message) when one fails.
   bool CheckTwoFiles(const QString& LeftPath, const QString& RightPath);
-  // Hides the getting-started panel, leaves folder mode and enables the content commands.
-  void EnterTextMode();
-  // Drops the old texts, result, undo snapshots and file names before new
-  // contents are read, and tells the grid at once, so no row can point past
-  // the emptied lists while they are read; the job number advances first.
-  void ClearContentsForNewComparison();
-  // Extracts one side; on success its lines and encoding fields are replaced.
-  bool ExtractSide(const QString& Path, QStringList& Lines, TTextEncoding& Encoding, bool& HasBOM, QString& EncName,
-                   QString& Error);
+  // The text comparison of two sides read into Left and Right: their lines
+  // aligned, then installed; a lack of memory becomes the command's error.
+  void InstallTextComparison(TLoadedSide&& Left, TLoadedSide&& Right);
+  // The contents or the texts changed: the job number advances, and so
+  // everything begun before (a background job, an open edit) knows it is
+  // stale. The only place that changes the number.
+  int AdvanceJobNumber();
+  // The one step that replaces the contents: a new comparison, a folder
+  // result or a background result. An open edit is dropped, the job number
+  // advances (so whatever was begun on the contents before, a background job
+  // or an edit, is dropped when it comes back), then Swap puts the new state
+  // in and the grid is refilled. A new comparison or folder result also
+  // empties the undo stack and cancels the background jobs.
+  enum class TReplacement { Comparison, BackgroundResult };
+  void ReplaceContents(TReplacement Kind, const std::function<void()>& Swap);
+  void InstallContents(TTextComparison&& New);
+  void InstallContents(TFolderComparison&& New);
+  // Enables the commands of text or folder mode and hides the getting-started panel.
+  void EnableCommandsOfMode(bool FolderMode);
+  // The last steps of a document comparison, once both sides have answered.
+  void DocumentsExtracted(const TTikaOutcome& Left, const TTikaOutcome& Right, const QString& LeftPath,
+                          const QString& RightPath, const TCommandCompleted& Completed);
+  // The last steps of a folder comparison, once the worker is done.
+  void FolderWalkDone(TFolderComparison&& Result, const TCommandCompleted& Completed);
+
+  // The waiting command: begun (busy cursor, status, Cancel enabled), then
+  // ended by its result (FinishWaiting runs Finish inside the command, with
+  // its errors shown) or by cancelling; StopWaiting is the end both share.
+  void BeginWaiting(std::unique_ptr<TWaitingCommand> Command);
+  void FinishWaiting(const std::function<void()>& Finish);
+  void StopWaiting();
+  // Tells the view when IsCommandRunning changes; at the end, installs a
+  // background result that waited for it.
+  void CommandStateChanged();
+  // Counts a comparison command as running for its lifetime.
+  struct TCommandScope {
+    explicit TCommandScope(TWorkspace& Workspace) : W(Workspace) {
+      ++W.FCommandDepth;
+      W.CommandStateChanged();
+    }
+    ~TCommandScope() {
+      --W.FCommandDepth;
+      W.CommandStateChanged();
+    }
+    TCommandScope(const TCommandScope&) = delete;
+    TCommandScope& operator=(const TCommandScope&) = delete;
+    TWorkspace& W;
+  };
 
   TTikaServer FTikaServer;
-  TFolderWalkPace FFolderWalkPace;
+  TFolderCompareOptions FFolderCompareOptions;
+
+  // The command model: the depth of running comparison commands on this
+  // thread, the waiting command, the status line before it began, one that
+  // ended and goes from the event loop's next turn, and the last state the
+  // view was told of.
+  int FCommandDepth = 0;
+  std::unique_ptr<TWaitingCommand> FWaiting;
+  QString FStatusBeforeWaiting;
+  std::unique_ptr<TWaitingCommand> FRetiredCommand;
+  bool FToldRunning = false;
+  // A background result that arrived while a command ran: installed at its end
+  // unless the command replaced the contents.
+  std::optional<std::pair<TDiffItems, int>> FDeferredRecompute;
 
   // Tests and benchmarks build states directly through this (defined in the tests).
   friend struct TWorkspaceTestAccess;
@@ -241,6 +356,7 @@ class TWorkspace {
   // Folder mode: the texts of columns 1 and 2, one per item.
   QStringList FFolderLeftCells;
   QStringList FFolderRightCells;
+  std::vector<TFolderNewer> FFolderNewer;  // one per item
 
   // How each side was read.
   TTextEncoding FLeftEncoding = TTextEncoding::Ansi;
@@ -251,14 +367,16 @@ class TWorkspace {
   QString FRightEncName = QStringLiteral("ANSI/ASCII");
   QString FLeftFileName;
   QString FRightFileName;
+  // What each text file was when read (or last saved over), so that Save can
+  // tell whether another program has changed it since.
+  TFileIdentity FLeftFileIdentity;
+  TFileIdentity FRightFileIdentity;
+  // The side's text was extracted from the document FLeftFileName names.
+  bool FLeftFromDocument = false;
+  bool FRightFromDocument = false;
 
   // Comparison options.
-  bool fIgnoreCase = false;
-  bool fIgnoreWhitespace = false;
-  bool fIgnoreWSAmount = false;
-  bool fIgnoreLeadingWS = false;
-  bool fIgnoreTrailingWS = false;
-  bool fIgnoreBlankLiness = false;
+  TDiffOptions FDiffOptions;
 
   // Colours (0x00BBGGRR).
   TColor fColorAddedLines = 0x00FFF0E0;
@@ -282,6 +400,7 @@ class TWorkspace {
 
   IWorkspaceView& FView;
 
+  TTextFileReader FTextFileReader;
   // Background re-comparison: the engine, the newest job, whether the items
   // still wait for its result, and where results are queued back to (a
   // context object owned here, so a result for a destroyed workspace is dropped).
@@ -290,11 +409,16 @@ class TWorkspace {
   int FNewestJobId = 0;
   bool FDiffItemsStale = false;
   std::unique_ptr<QObject> FRecomputeContext;
-  std::shared_ptr<TRecomputeMailbox> FRecomputeMailbox;
+  std::shared_ptr<TResultMailbox> FRecomputeMailbox;
+  // The worker threads of waiting commands, apart from the shared pool (which
+  // the commands' own work may need); waited for when the workspace goes.
+  std::unique_ptr<QThreadPool> FCommandPool;
 
   // Shared steps of the navigation, save and copy commands.
   void GoToStopOrBeep(int Target);
   void SaveSide(bool Left);
+  // The questions before a side's text is written to FileName; false when one is cancelled.
+  bool ConfirmSaving(bool Left, const QString& FileName);
   // Folder mode beeps (false); else the contents guard, and an open edit is committed.
   bool StartTextChangeCommand();
   void CopyBlockCommand(bool ToRight);

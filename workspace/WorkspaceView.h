@@ -32,6 +32,7 @@ enum class TWorkspaceCommand {
   SaveRight,
   EditSelected,  // menu only
   SavePatch,     // menu only: the comparison as a patch
+  CancelCommand, // ends a comparison that waits (a document server, a folder walk)
 };
 
 class IWorkspaceView {
@@ -49,9 +50,13 @@ class IWorkspaceView {
   virtual void HideGettingStarted() = 0;
 
   virtual void SetStatusText(const QString& Text) = 0;
-  // Puts the status line and the cursor on the screen now, without taking
-  // user input: called now and then while a long synchronous task runs.
-  virtual void RepaintWhileBusy() {}
+  // The status line's text as it stands.
+  virtual QString StatusText() const { return {}; }
+  // A comparison command began (Running) or ended. While one runs the view
+  // refuses or defers every other command that would read or change the
+  // contents; while one waits (IsCommandWaiting) it shows
+  // WaitingCommandStatus from a timer.
+  virtual void CommandRunningChanged(bool Running) { (void)Running; }
 
   // The workspace's rows changed: the grid re-reads its row count and cells
   // and sizes every row (FillGrid's last step).

@@ -93,10 +93,13 @@ int main(int argc, char** argv) {
                           "' -type f -printf '%s %T@\\n' > /dev/null";
   // One untimed round of each warms the file system's caches.
   if (std::system(Find.constData()) != 0) return 1;
-  TFolderComparison Result = CompareFolderTrees(Left, Right);
+  // Sizes and times only, as find: the contents are timed in bench_folder_contents.
+  const TFolderCompareOptions SizesOnly{false};
+  TFolderComparison Result = CompareFolderTrees(Left, Right, {}, {}, SizesOnly);
 
   TSilentView View;
   TWorkspace Workspace(View);
+  Workspace.SetFolderCompareOptions(SizesOnly);
   std::vector<double> Ours, Peer, Installed;
   for (int Run = 0; Run < Runs; ++Run) {
     QElapsedTimer Clock;
@@ -104,10 +107,12 @@ int main(int argc, char** argv) {
     if (std::system(Find.constData()) != 0) return 1;
     Peer.push_back(double(Clock.nsecsElapsed()) / 1e6);
     Clock.start();
-    Result = CompareFolderTrees(Left, Right);
+    Result = CompareFolderTrees(Left, Right, {}, {}, SizesOnly);
     Ours.push_back(double(Clock.nsecsElapsed()) / 1e6);
     Clock.start();
+    // The walk runs on a worker; the rows are installed from the event loop.
     Workspace.CompareFolders(Left, Right);
+    while (Workspace.IsCommandRunning()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     Installed.push_back(double(Clock.nsecsElapsed()) / 1e6);
   }
   qsizetype Kinds[4] = {};

@@ -75,6 +75,7 @@ TfrmSettings::TfrmSettings(QWidget* Parent) : QDialog(Parent) {
   chkIgnoreTrailingWS = NewCheckBox(grpComparison, ComparisonLayout, "chkIgnoreTrailingWS");
   chkIgnoreLeadingWS = NewCheckBox(grpComparison, ComparisonLayout, "chkIgnoreLeadingWS");
   chkIgnoreBlankLines = NewCheckBox(grpComparison, ComparisonLayout, "chkIgnoreBlankLines");
+  chkCompareFolderContents = NewCheckBox(grpComparison, ComparisonLayout, "chkCompareFolderContents");
   ComparisonLayout->addStretch();
 
   grpGrid = new QGroupBox(this);
@@ -96,6 +97,8 @@ TfrmSettings::TfrmSettings(QWidget* Parent) : QDialog(Parent) {
     Swatches->addRow(Label, Swatch);
     connect(Swatch, &TColorSwatch::Activated, this, [this, Swatch] { btnColorAddedLinesMouseUp(Swatch); });
   };
+  // Qt's font dialog has no colour: the grid font's colour has a swatch of its own.
+  NewSwatch(lblColorGridFont, btnColorGridFont, "btnColorGridFont");
   NewSwatch(lblColorAddedLines, btnColorAddedLines, "btnColorAddedLines");
   NewSwatch(lblColorRemovedLines, btnColorRemovedLines, "btnColorRemovedLines");
   NewSwatch(lblColorChangedLines, btnColorChangedLines, "btnColorChangedLines");
@@ -139,9 +142,10 @@ void TfrmSettings::LoadFrom(const TSettingsValues& V) {
   chkIgnoreLeadingWS->setChecked(V.fIgnoreLeadingWS);
   chkIgnoreTrailingWS->setChecked(V.fIgnoreTrailingWS);
   chkIgnoreBlankLines->setChecked(V.fIgnoreBlankLiness);
+  chkCompareFolderContents->setChecked(V.CompareFolderContents);
   chkShowLineNumbers->setChecked(V.ShowLineNumbers);
   chkShowGridLines->setChecked(V.ShowGridLines);
-  dlgFontColor = V.GridFontColor;
+  btnColorGridFont->SetFill(V.GridFontColor);
   dlgFontFont = QFont(V.GridFontName);
   if (V.GridFontSize > 0) dlgFontFont.setPointSize(V.GridFontSize);
   btnColorAddedLines->SetFill(V.fColorAddedLines);
@@ -157,9 +161,10 @@ void TfrmSettings::StoreInto(TSettingsValues& V) const {
   V.fIgnoreLeadingWS = chkIgnoreLeadingWS->isChecked();
   V.fIgnoreTrailingWS = chkIgnoreTrailingWS->isChecked();
   V.fIgnoreBlankLiness = chkIgnoreBlankLines->isChecked();
+  V.CompareFolderContents = chkCompareFolderContents->isChecked();
   V.ShowLineNumbers = chkShowLineNumbers->isChecked();
   V.ShowGridLines = chkShowGridLines->isChecked();
-  V.GridFontColor = dlgFontColor;
+  V.GridFontColor = btnColorGridFont->Fill();
   V.GridFontSize = PointSize(dlgFontFont);
   V.GridFontName = dlgFontFont.family();
   V.fColorAddedLines = btnColorAddedLines->Fill();
@@ -188,6 +193,7 @@ void TfrmSettings::FormShow() {
   chkIgnoreTrailingWS->setText(Translate(QStringLiteral("Ignore trailing white space")));
   chkIgnoreLeadingWS->setText(Translate(QStringLiteral("Ignore leading white space")));
   chkIgnoreBlankLines->setText(Translate(QStringLiteral("Ignore blank lines")));
+  chkCompareFolderContents->setText(Translate(QStringLiteral("Compare file contents when sizes are equal")));
   chkShowLineNumbers->setText(Translate(QStringLiteral("Show Line Numbers")));
   chkShowGridLines->setText(Translate(QStringLiteral("Show Grid Lines")));
   const auto SetSwatchCaption = [](QLabel* Label, TColorSwatch* Swatch, const QString& Caption) {
@@ -197,6 +203,7 @@ void TfrmSettings::FormShow() {
     if (Name.endsWith(QLatin1Char(':'))) Name.chop(1);
     Swatch->setAccessibleName(Name);
   };
+  SetSwatchCaption(lblColorGridFont, btnColorGridFont, Translate(QStringLiteral("Font Color:")));
   SetSwatchCaption(lblColorAddedLines, btnColorAddedLines, Translate(QStringLiteral("Added Lines:")));
   SetSwatchCaption(lblColorRemovedLines, btnColorRemovedLines, Translate(QStringLiteral("Removed Lines:")));
   SetSwatchCaption(lblColorChangedLines, btnColorChangedLines, Translate(QStringLiteral("Changed Lines:")));
@@ -231,9 +238,10 @@ void TfrmSettings::Button3Click() {
   for (QCheckBox* Box : {chkIgnoreCase, chkIgnoreWhitespace, chkIgnoreWSAmount, chkIgnoreTrailingWS,
                          chkIgnoreLeadingWS, chkIgnoreBlankLines})
     Box->setChecked(false);
+  chkCompareFolderContents->setChecked(true);
   chkShowLineNumbers->setChecked(true);
   chkShowGridLines->setChecked(true);
-  dlgFontColor = SystemWindowText;
+  btnColorGridFont->SetFill(SystemWindowText);
   dlgFontFont = QFont(QStringLiteral("Courier New"));
   dlgFontFont.setPointSize(DefaultGridFontSize);
   btnColorAddedLines->SetFill(DefaultAddedLines);

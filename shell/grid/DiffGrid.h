@@ -97,6 +97,17 @@ class TDiffGrid : public QAbstractScrollArea {
     viewport()->update();
   }
 
+  // The text Find found, marked in its cell over the row's colours: code
+  // units [Start, Start + Length) of cell (Col, Row). Length 0: no mark.
+  struct TFindMark {
+    int Row = 0;
+    int Col = 0;
+    int Start = 0;
+    int Length = 0;
+  };
+  const TFindMark& FindMark() const { return FFindMark; }
+  void SetFindMark(const TFindMark& Mark);
+
   // The cell rectangle in viewport coordinates (as wide as the column, as
   // high as the row; the grid line lies just right of and below it). Empty
   // for a data row scrolled out of view or a cell outside the grid.
@@ -291,6 +302,7 @@ class TDiffGrid : public QAbstractScrollArea {
   int FTopSteps = 0;  // lines of FTopRow scrolled above the view
   bool FShowHorzLines = true;
   TColor FFontColor = clWindowText;
+  TFindMark FFindMark;
   bool FSettingScrollBar = false;
 
   // Interaction state.

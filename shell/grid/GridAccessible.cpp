@@ -43,7 +43,7 @@ class TGridCellAccessible : public QAccessibleInterface, public QAccessibleTable
     if (!isValid()) return {};
     switch (T) {
       case QAccessible::Name: return FRow == 0 ? ColumnHeaderText(FCol) : FGrid->Model()->CellText(FCol, FRow);
-      case QAccessible::Description: return GridRowKindText(*FGrid, FRow);
+      case QAccessible::Description: return GridCellKindText(*FGrid, FCol, FRow);
       default: return {};
     }
   }
@@ -133,6 +133,16 @@ QString GridRowKindText(const TDiffGrid& Grid, int GridRow) {
     case dkDifferent: return Translate(QStringLiteral("Changed"));
   }
   return {};
+}
+
+QString GridCellKindText(const TDiffGrid& Grid, int Col, int GridRow) {
+  const QString Kind = GridRowKindText(Grid, GridRow);
+  const TWorkspace& Workspace = Grid.Workspace();
+  const TFolderNewer Newer = Workspace.FolderMode() ? Workspace.FolderNewerSide(GridRow) : TFolderNewer::None;
+  // The "new" badge, read out as words.
+  if ((Col == 1 && Newer == TFolderNewer::Left) || (Col == 2 && Newer == TFolderNewer::Right))
+    return Kind + QStringLiteral(", ") + Translate(QStringLiteral("newer file"));
+  return Kind;
 }
 
 TGridAccessible::TGridAccessible(TDiffGrid* Grid) : QAccessibleWidget(Grid, QAccessible::Table) {

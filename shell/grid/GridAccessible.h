@@ -72,3 +72,5 @@ class TGridAccessible : public QAccessibleWidget, public QAccessibleTableInterfa
 // The text of the kind of a grid row's item ("Equal", "Added", "Removed",
 // "Changed"), translated; empty for the header and a row without item.
 QString GridRowKindText(const TDiffGrid& Grid, int GridRow);
+// A cell's description: its row's kind, and in folder mode whether it holds the newer file.
+QString GridCellKindText(const TDiffGrid& Grid, int Col, int GridRow);

@@ -95,7 +95,18 @@ void TDiffGrid::grdDiffDrawCell(QPainter& Canvas, int ACol, int ARow, const QRec
                   Look.Badge, HighlightBack, ToQColor(clBlack, Pal));
   }
 
+  if (FFindMark.Length > 0 && ARow == FFindMark.Row && ACol == FFindMark.Col)
+    DrawFindMark(Canvas, Rect, Look.Highlighted ? Text : VisiblePart(ACol, ARow, Look.DisplayText, Rect.adjusted(2, 2, -2, -2)),
+                 Look.Highlighted, FFindMark.Start, FFindMark.Length, CellText, viewport()->height());
+
   if (ARow == FRow) DrawRowFrame(Canvas, ACol, ARow, Rect);
+}
+
+void TDiffGrid::SetFindMark(const TFindMark& Mark) {
+  const int Old = FFindMark.Row;
+  FFindMark = Mark;
+  InvalidateRowFrame(Old);
+  InvalidateRowFrame(Mark.Row);
 }
 
 TDiffGrid::TKeptLayout& TDiffGrid::KeptLayout(int ACol, int ARow, const QString& Text, const QRect& Inner) {

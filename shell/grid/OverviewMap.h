@@ -35,6 +35,10 @@ class TOverviewMap : public QWidget {
   // The strip's spoken summary, e.g. "12 differences; 3 in view".
   QString Summary() const;
 
+  // Sets the strip's name and summary for assistive technology in the
+  // current interface language (also run on every language change).
+  void UpdateAccessibleText();
+
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override;
 
@@ -58,7 +62,6 @@ class TOverviewMap : public QWidget {
     QColor Color;
   };
   void LayOutMarks();
-  void UpdateAccessibleText();
   int YOfRow(int Row) const;  // the first pixel row of a data row
   QColor KindColor(TDiffKind Kind) const;
   void RequestNeighbourDifference(bool Forward);

@@ -11,12 +11,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -34,6 +36,13 @@ constexpr int IconSize = 48;
 constexpr int ButtonHeight = 25;
 constexpr int ButtonMinWidth = 88;
 constexpr int ButtonGap = 6;
+constexpr int IconInset = 8;       // the icon's distance from the margin
+constexpr int IconTopOffset = 4;   // ... and from the top of the notes
+constexpr int MessageWidth = 327;
+constexpr int MessageHeight = 115;
+constexpr int ProgressWidth = 409;
+constexpr int ProgressHeight = 17;
+constexpr int ProgressGap = 6;     // between the progress bar and the buttons
 
 QString AbortText() { return Translate(QStringLiteral("Abort")); }
 
@@ -72,7 +81,7 @@ TfrmNewVersion::TfrmNewVersion(const TNewVersionOffer& Offer, TUpdateDownloadSet
   setFixedSize(ClientWidth, ClientHeight);
 
   imgUpdate->setObjectName(QStringLiteral("imgUpdate"));
-  imgUpdate->setGeometry(Margin + 8, Margin + 4, IconSize, IconSize);
+  imgUpdate->setFixedSize(IconSize, IconSize);
   imgUpdate->setPixmap(QIcon(QStringLiteral(":/icons/update.svg")).pixmap(QSize(IconSize, IconSize)));
 
   // The message label keeps its designed size; long release notes scroll.
@@ -82,7 +91,7 @@ TfrmNewVersion::TfrmNewVersion(const TNewVersionOffer& Offer, TUpdateDownloadSet
   lblMessage->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   lblMessage->setTextInteractionFlags(Qt::TextSelectableByMouse);
   MessageArea->setObjectName(QStringLiteral("MessageArea"));
-  MessageArea->setGeometry(ClientWidth - Margin - 327, Margin, 327, 115);
+  MessageArea->setFixedSize(MessageWidth, MessageHeight);
   MessageArea->setFrameShape(QFrame::NoFrame);
   MessageArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   MessageArea->setWidgetResizable(true);
@@ -91,10 +100,43 @@ TfrmNewVersion::TfrmNewVersion(const TNewVersionOffer& Offer, TUpdateDownloadSet
   MessageArea->setFocusPolicy(Qt::StrongFocus);
 
   ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
-  ProgressBar1->setGeometry((ClientWidth - 409) / 2, ClientHeight - Margin - ButtonHeight - 6 - 17, 409, 17);
+  ProgressBar1->setFixedSize(ProgressWidth, ProgressHeight);
   ProgressBar1->setRange(0, 100);
   ProgressBar1->setValue(0);
   ProgressBar1->setVisible(false);
+
+  // Boxes rather than fixed places, so that a right-to-left language
+  // mirrors the dialog: the icon at the right, the buttons at the left.
+  auto* Icon = new QVBoxLayout;
+  Icon->setContentsMargins(0, IconTopOffset, 0, 0);
+  Icon->addWidget(imgUpdate);
+  Icon->addStretch();
+  auto* Top = new QHBoxLayout;
+  Top->setContentsMargins(Margin + IconInset, 0, Margin, 0);
+  Top->addLayout(Icon);
+  Top->addStretch();
+  Top->addWidget(MessageArea, 0, Qt::AlignTop);
+  auto* Progress = new QHBoxLayout;
+  Progress->setContentsMargins(0, 0, 0, 0);
+  Progress->addWidget(ProgressBar1, 0, Qt::AlignHCenter);
+  auto* Buttons = new QHBoxLayout;
+  Buttons->setContentsMargins(Margin, 0, Margin, 0);
+  Buttons->setSpacing(ButtonGap);
+  Buttons->addStretch();
+  Buttons->addWidget(btUpdateNow);
+  Buttons->addWidget(btCancel);
+  auto* Layout = new QVBoxLayout(this);
+  Layout->setContentsMargins(0, Margin, 0, Margin);
+  Layout->setSpacing(0);
+  Layout->addLayout(Top);
+  Layout->addStretch();
+  Layout->addLayout(Progress);
+  Layout->addSpacing(ProgressGap);
+  Layout->addLayout(Buttons);
+  for (QPushButton* Button : {btUpdateNow, btCancel}) {
+    Button->setFixedHeight(ButtonHeight);
+    Button->setMinimumWidth(ButtonMinWidth);
+  }
 
   btUpdateNow->setObjectName(QStringLiteral("btUpdateNow"));
   btUpdateNow->setDefault(true);
@@ -124,25 +166,19 @@ void TfrmNewVersion::FormShow() {
   btUpdateNow->setText(Translate(QStringLiteral("Update Now")));
   btCancel->setText(FMustExit ? Translate(QStringLiteral("Exit")) : Translate(QStringLiteral("Skip")));
   lblMessage->setText(FNewVersionMessage);
+  // The notes start at the reading side of the interface language, whatever
+  // language they are written in.
+  lblMessage->setAlignment(isRightToLeft() ? Qt::AlignAbsolute | Qt::AlignRight | Qt::AlignTop
+                                           : Qt::AlignLeft | Qt::AlignTop);
   imgUpdate->setAccessibleName(Translate(QStringLiteral("Update")));
   MessageArea->setAccessibleName(Translate(QStringLiteral("What's new:")));
   ProgressBar1->setAccessibleName(Translate(QStringLiteral("Download progress")));
-  PlaceButtons();
   btUpdateNow->setFocus();
   // Centred on the screen: there is no main window yet to centre on.
   if (const QScreen* Screen = screen()) {
     QRect Frame = frameGeometry();
     Frame.moveCenter(Screen->availableGeometry().center());
     move(Frame.topLeft());
-  }
-}
-
-void TfrmNewVersion::PlaceButtons() {
-  int Right = ClientWidth - Margin;
-  for (QPushButton* Button : {btCancel, btUpdateNow}) {
-    const int Width = qMax(ButtonMinWidth, Button->sizeHint().width());
-    Button->setGeometry(Right - Width, ClientHeight - Margin - ButtonHeight, Width, ButtonHeight);
-    Right -= Width + ButtonGap;
   }
 }
 
@@ -173,7 +209,6 @@ void TfrmNewVersion::btUpdateNowClick() {
   FMustExit = true;
   btCancel->setText(AbortText());
   btUpdateNow->setEnabled(false);
-  PlaceButtons();
   btCancel->setFocus();
   ProgressBar1->setValue(0);
   ProgressBar1->setVisible(true);

@@ -69,7 +69,6 @@ class TfrmNewVersion : public QDialog {
   void DownloadProgress(qint64 Received);
   void DownloadFinished(const QString& Reason);
   QString StartDownloadedInstaller();
-  void PlaceButtons();
 
   QString FNewVersionMessage;
   bool FMustExit;

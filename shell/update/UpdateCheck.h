@@ -11,10 +11,13 @@ struct TUpdateCheckSettings {
   QUrl Server;  // base address; empty: no check
   TUpdateHttpOptions Http;
   int CurrentVersion = 0;
+  // The whole check, both pages, ends this long after its first request,
+  // whatever the server does; it then counts as failed.
+  int DeadlineMs = 15000;
 };
 
 // The settings of this program: the server from "UpdateServer", this
-// version, a 10 s read time-out and up to 10 redirects.
+// version, a 10 s read time-out, up to 10 redirects and 15 s for the check.
 TUpdateCheckSettings ProgramUpdateCheckSettings();
 
 // The server's paths.
@@ -24,6 +27,6 @@ QString InstallerPath();
 
 // Reads the version page and the changes page. True when the dialog is to be
 // shown; Offer then holds its message and whether the update is mandatory.
-// Every failure (no server, a time-out, an error status, a malformed version
-// page) is silent and counts as no update.
+// Every failure (no server, a time-out, the deadline, an error status, a
+// malformed version page) is silent and counts as no update.
 bool CheckForNewVersion(const TUpdateCheckSettings& Settings, TNewVersionOffer& Offer);

@@ -6,6 +6,10 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QSslConfiguration>
+#include <QTimer>
+
+#include <algorithm>
+#include <limits>
 
 QNetworkRequest UpdateRequest(const QUrl& Url, const TUpdateHttpOptions& Options, bool FollowRedirects) {
   QNetworkRequest Request(Url);
@@ -38,10 +42,20 @@ QString ReplyFailure(QNetworkReply& Reply) {
 }
 
 std::optional<QByteArray> FetchPage(QNetworkAccessManager& Network, const QUrl& Url,
-                                    const TUpdateHttpOptions& Options, qint64 MaxBytes) {
-  QNetworkReply* Reply = Network.get(UpdateRequest(Url, Options, true));
+                                    const TUpdateHttpOptions& Options, qint64 MaxBytes, QDeadlineTimer Deadline) {
+  if (Deadline.hasExpired()) return std::nullopt;
+  QNetworkRequest Request = UpdateRequest(Url, Options, true);
+  // The transfer time-out restarts with every byte, so a server that trickles
+  // its answer never meets it; the deadline ends the wait whatever comes in.
+  const qint64 Remaining = Deadline.remainingTime();  // -1: no deadline
+  if (Remaining >= 0) {
+    const qint64 Limit = Options.ReadTimeoutMs > 0 ? std::min<qint64>(Options.ReadTimeoutMs, Remaining) : Remaining;
+    Request.setTransferTimeout(int(std::clamp<qint64>(Limit, 1, std::numeric_limits<int>::max())));
+  }
+  QNetworkReply* Reply = Network.get(Request);
   QByteArray Body;
   bool TooLong = false;
+  bool TooLate = false;
   QEventLoop Wait;
   QObject::connect(Reply, &QNetworkReply::readyRead, &Wait, [&] {
     Body += Reply->readAll();
@@ -51,10 +65,23 @@ std::optional<QByteArray> FetchPage(QNetworkAccessManager& Network, const QUrl& 
     }
   });
   QObject::connect(Reply, &QNetworkReply::finished, &Wait, &QEventLoop::quit);
-  // The reply ends by itself: with its answer, an error, or the transfer time-out.
-  if (!Reply->isFinished()) Wait.exec();
-  if (!TooLong && Reply->isOpen()) Body += Reply->readAll();
-  const bool Failed = TooLong || Reply->error() != QNetworkReply::NoError || !ReplyFailure(*Reply).isEmpty() ||
+  QTimer Overall;
+  Overall.setSingleShot(true);
+  Overall.setTimerType(Qt::PreciseTimer);
+  QObject::connect(&Overall, &QTimer::timeout, Reply, [&] {
+    TooLate = true;
+    Reply->abort();
+  });
+  // The reply ends by itself (with its answer, an error or the transfer
+  // time-out) or is ended by the deadline. This runs before any window of
+  // the program exists, so nothing can start inside the wait.
+  if (!Reply->isFinished()) {
+    if (Remaining >= 0) Overall.start(int(std::clamp<qint64>(Remaining, 0, std::numeric_limits<int>::max())));
+    Wait.exec();
+  }
+  Overall.stop();
+  if (!TooLong && !TooLate && Reply->isOpen()) Body += Reply->readAll();
+  const bool Failed = TooLong || TooLate || Reply->error() != QNetworkReply::NoError || !ReplyFailure(*Reply).isEmpty() ||
                       Body.size() > MaxBytes;
   Reply->deleteLater();
   if (Failed) return std::nullopt;

@@ -3,6 +3,7 @@
 // sends, and a blocking read of a page for the check at start-up.
 
 #include <QByteArray>
+#include <QDeadlineTimer>
 #include <QList>
 #include <QNetworkRequest>
 #include <QSslCertificate>
@@ -30,7 +31,9 @@ QNetworkRequest UpdateRequest(const QUrl& Url, const TUpdateHttpOptions& Options
 // sentence saying why not. Call once the reply's headers are in or it finished.
 QString ReplyFailure(QNetworkReply& Reply);
 
-// GETs Url and waits for the whole answer. Nothing on any failure: no
-// connection, a time-out, an error status, or more than MaxBytes of body.
+// GETs Url and waits for the whole answer, at most until Deadline however
+// the server sends it. Nothing on any failure: no connection, a time-out, the
+// deadline, an error status, or more than MaxBytes of body.
 std::optional<QByteArray> FetchPage(QNetworkAccessManager& Network, const QUrl& Url,
-                                    const TUpdateHttpOptions& Options, qint64 MaxBytes);
+                                    const TUpdateHttpOptions& Options, qint64 MaxBytes,
+                                    QDeadlineTimer Deadline = QDeadlineTimer(QDeadlineTimer::Forever));

@@ -177,6 +177,74 @@ TEST(VelmarchDiffTool, BadCallsExitWithTwo) {
   }
 }
 
+TEST(VelmarchDiffTool, HelpAndVersionAnswerAndCompareNothing) {
+  const struct {
+    QStringList Args;
+    QByteArray Out;  // how the output starts
+  } Cases[] = {
+      {{"--version"}, "velmarch-diff " VELMARCH_VERSION "\n"},
+      {{"--help"}, "usage: velmarch-diff "},
+      {{"--ignore-case", "--help", Left, Right}, "usage: velmarch-diff "},
+  };
+  for (const auto& Case : Cases) {
+    const TRun Run = RunTool(Case.Args);
+    EXPECT_EQ(Run.ExitCode, 0) << Case.Args.join(' ').toStdString();
+    EXPECT_TRUE(Run.Out.startsWith(Case.Out)) << Run.Out.toStdString();
+    EXPECT_TRUE(Run.Err.isEmpty()) << Run.Err.toStdString();
+  }
+}
+
+// With -u the exit status says whether a hunk was printed: differences the
+// rows do not show (line ends, the final line end, a byte-order mark) are in
+// the patch and count; blank lines the blank-line rule matched do neither.
+TEST(VelmarchDiffTool, UnifiedExitStatusFollowsThePatch) {
+  QTemporaryDir Dir;
+  ASSERT_TRUE(Dir.isValid());
+  struct TCase {
+    const char* Name;
+    QByteArray Left, Right;
+    QStringList Options;
+    int Exit;
+    QByteArray FirstHunk;  // the first hunk header, or "" for no output at all
+  };
+  const TCase Cases[] = {
+      {"same", "a\nb\n", "a\nb\n", {}, 0, ""},
+      {"line ends", "a\nb\n", "a\r\nb\r\n", {}, 1, "@@ -1,2 +1,2 @@"},
+      {"final line end", "a\nb\n", "a\nb", {}, 1, "@@ -1,2 +1,2 @@"},
+      {"byte-order mark", "a\nb\n", "\xef\xbb\xbf" "a\nb\n", {}, 1, "@@ -1,2 +1,2 @@"},
+      {"byte-order mark, ignoring case", "a\nb\n", "\xef\xbb\xbf" "A\nb\n", {"--ignore-case"}, 1, "@@ -1,2 +1,2 @@"},
+      {"blank line", "a\n\nb\n", "a\nb\n", {"--ignore-blank-lines"}, 0, ""},
+      {"blank lines both ways", "a\n\nb\n", "a\nb\n\n", {"--ignore-blank-lines"}, 0, ""},
+      {"blank line beside a change", "a\n\nb\nc\n", "a\nb\nX\n", {"--ignore-blank-lines"}, 1, "@@ -1,4 +1,4 @@"},
+      {"starts with a deletion", "a\r\nb\r\n", "x\na\nb\n", {}, 1, "@@ -1,2 +1,3 @@"},
+  };
+  for (const TCase& C : Cases) {
+    const QString L = Dir.filePath(QStringLiteral("left.txt")), R = Dir.filePath(QStringLiteral("right.txt"));
+    WriteFile(L, C.Left);
+    WriteFile(R, C.Right);
+    const TRun Run = RunTool(QStringList{"-u"} + C.Options + QStringList{L, R});
+    EXPECT_EQ(Run.ExitCode, C.Exit) << C.Name << ": " << Run.Out.toStdString() << Run.Err.toStdString();
+    if (C.FirstHunk.isEmpty())
+      EXPECT_TRUE(Run.Out.isEmpty()) << C.Name << ": " << Run.Out.toStdString();
+    else
+      EXPECT_TRUE(Run.Out.contains("\n" + C.FirstHunk + "\n")) << C.Name << ": " << Run.Out.toStdString();
+  }
+}
+
+// A file name holding a line break is quoted in the headers, as diff does.
+TEST(VelmarchDiffTool, UnifiedHeadersQuoteANameWithALineBreak) {
+  QTemporaryDir Dir;
+  ASSERT_TRUE(Dir.isValid());
+  const QString Odd = Dir.filePath(QStringLiteral("two\nlines.txt"));
+  const QString Plain = Dir.filePath(QStringLiteral("plain.txt"));
+  WriteFile(Odd, "a\n");
+  WriteFile(Plain, "b\n");
+  const TRun Run = RunTool({"-u", Odd, Plain});
+  EXPECT_EQ(Run.ExitCode, 1);
+  EXPECT_TRUE(Run.Out.startsWith("--- \"" + Dir.path().toUtf8() + "/two\\nlines.txt\"\t")) << Run.Out.toStdString();
+  EXPECT_TRUE(Run.Out.contains("\n+++ " + Plain.toUtf8() + "\t")) << Run.Out.toStdString();
+}
+
 // -u prints a unified diff that GNU patch turns into the right file.
 TEST(VelmarchDiffTool, UnifiedDiffAppliesToTheLeftFile) {
   QTemporaryDir Dir;

@@ -1,4 +1,5 @@
-// The recursive folder listing of the folder comparison.
+// The folder listing of the folder comparison, and the comparison of two
+// files' contents.
 #include "FolderListing.h"
 
 #include "PathText.h"
@@ -11,6 +12,8 @@
 #include <atomic>
 #include <map>
 
+using platform::FileContents;
+using platform::FolderEntryKind;
 using platform::FolderFileEntry;
 using platform::JoinPath;
 using platform::ListFolderFiles;
@@ -32,14 +35,22 @@ std::map<std::u16string, FolderFileEntry> ByPath(const std::vector<FolderFileEnt
   return map;
 }
 
+std::vector<std::u16string> NamesOfKind(const std::vector<FolderFileEntry>& Entries, FolderEntryKind Kind) {
+  std::vector<std::u16string> names;
+  for (const auto& entry : Entries)
+    if (entry.Kind == Kind) names.push_back(entry.RelativePath);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
 }  // namespace
 
 // root/
 //   a.txt  <hidden>  <system>  readonly.txt
 //   empty/
 //   sub/deeper/b.bin
-//   sub/loop      -> root         (a link back to an ancestor)
-//   sub/deeper/up -> sub          (a link back to its parent's parent)
+//   sub/loop      -> root         (a link back to an ancestor: one entry)
+//   sub/deeper/up -> sub          (a link back to its parent's parent: one entry)
 //   outside       -> elsewhere/   (a link to a folder outside: walked)
 TEST_CASE(FolderListing_HiddenSystemAndLinksBackToAncestorsOnce) {
   testfiles::ScratchFolder scratch;
@@ -71,20 +82,59 @@ TEST_CASE(FolderListing_HiddenSystemAndLinksBackToAncestorsOnce) {
 
   // The root with and without its trailing delimiter gives the same names.
   for (const std::u16string& start : {root, JoinPath(root, u"")}) {
-    const auto entries = ListFolderFiles(start);
-    std::vector<std::u16string> names;
-    for (const auto& entry : entries) names.push_back(entry.RelativePath);
-    std::sort(names.begin(), names.end());
+    const platform::FolderListing listing = ListFolderFiles(start);
+    CHECK(!listing.RootUnreadable);
+    CHECK(!listing.Cancelled);
+    CHECK_EQ(listing.UnreadableFolders, std::size_t(0));
+    const auto names = NamesOfKind(listing.Entries, FolderEntryKind::File);
     CHECK_EQ(names.size(), expected.size());
     for (std::size_t i = 0; i < std::min(names.size(), expected.size()); ++i) CHECK_EQ(names[i], expected[i]);
 
-    auto byPath = ByPath(entries);
+    auto byPath = ByPath(listing.Entries);
     CHECK_EQ(byPath[u"a.txt"].Size, std::int64_t(3));
     CHECK_EQ(byPath[u"a.txt"].LastWriteTime, kStamp);
+    CHECK(byPath[u"a.txt"].Regular);
     CHECK_EQ(byPath[system].Size, std::int64_t(2));
     CHECK_EQ(byPath[Rel(u"sub/deeper/b.bin")].Size, std::int64_t(0));
     CHECK_EQ(byPath[Rel(u"outside/c.txt")].Size, std::int64_t(5));
+    // Each link back is one entry saying where its folder is listed.
+    CHECK(NamesOfKind(listing.Entries, FolderEntryKind::FolderLink) ==
+          (std::vector<std::u16string>{Rel(u"sub/deeper/up"), Rel(u"sub/loop")}));
+    CHECK_EQ(byPath[Rel(u"sub/loop")].ListedAs, std::u16string());
+    CHECK_EQ(byPath[Rel(u"sub/deeper/up")].ListedAs, std::u16string(u"sub"));
   }
+}
+
+// Nine sibling folders, each with links to the eight others: each real
+// folder is listed once, and every link is one entry.
+TEST_CASE(FolderListing_LinkLadderListsEachFolderOnce) {
+  testfiles::ScratchFolder scratch;
+  const std::u16string root = scratch / u"ladder";
+  REQUIRE(testfiles::MakeFolder(root));
+  constexpr int kFolders = 9;
+  auto Name = [](int I) {
+    std::u16string name = u"d";
+    name.push_back(char16_t(u'1' + I));
+    return name;
+  };
+  for (int i = 0; i < kFolders; ++i) {
+    REQUIRE(testfiles::MakeFolder(JoinPath(root, Name(i))));
+    REQUIRE(testfiles::WriteBytes(JoinPath(JoinPath(root, Name(i)), u"f.txt"), "x"));
+  }
+  for (int i = 0; i < kFolders; ++i)
+    for (int j = 0; j < kFolders; ++j)
+      if (i != j) REQUIRE(testfiles::MakeFolderLink(JoinPath(JoinPath(root, Name(i)), u"to-" + Name(j)), JoinPath(root, Name(j))));
+
+  const platform::FolderListing listing = ListFolderFiles(root);
+  const auto files = NamesOfKind(listing.Entries, FolderEntryKind::File);
+  CHECK_EQ(files.size(), std::size_t(kFolders));
+  for (int i = 0; i < std::min<int>(kFolders, int(files.size())); ++i) CHECK_EQ(files[i], Name(i) + Rel(u"/f.txt"));
+  const auto links = NamesOfKind(listing.Entries, FolderEntryKind::FolderLink);
+  CHECK_EQ(links.size(), std::size_t(kFolders * (kFolders - 1)));
+  // Each link says the real folder it leads to.
+  for (const FolderFileEntry& entry : listing.Entries)
+    if (entry.Kind == FolderEntryKind::FolderLink)
+      CHECK_EQ(entry.ListedAs, entry.RelativePath.substr(entry.RelativePath.size() - 2));
 }
 
 // A tree of links to files, as git difftool --dir-diff leaves it: each link
@@ -104,7 +154,7 @@ TEST_CASE(FolderListing_LinksToFilesCarryTheirTargetsSizeAndTime) {
   REQUIRE(platform::detail::RemoveFile(scratch / Rel(u"work/gone.txt")));
 
   std::atomic<std::size_t> found{0};
-  auto byPath = ByPath(ListFolderFiles(scratch / u"links", &found));
+  auto byPath = ByPath(ListFolderFiles(scratch / u"links", &found).Entries);
   // Wine hides a dangling Unix link from listings; Windows and Linux list it.
   const bool danglingListed = byPath.count(u"gone.txt") == 1;
   CHECK(danglingListed || testfiles::UnderWine());
@@ -112,20 +162,119 @@ TEST_CASE(FolderListing_LinksToFilesCarryTheirTargetsSizeAndTime) {
   CHECK_EQ(found.load(), byPath.size());
   CHECK_EQ(byPath[u"a.txt"].Size, std::int64_t(6));
   CHECK_EQ(byPath[u"a.txt"].LastWriteTime, kStamp);
+  CHECK(byPath[u"a.txt"].Regular);
   CHECK_EQ(byPath[Rel(u"sub/b.txt")].Size, std::int64_t(2));
   if (danglingListed) {
+    CHECK(byPath[u"gone.txt"].Kind == FolderEntryKind::File);
     CHECK_EQ(byPath[u"gone.txt"].Size, std::int64_t(-1));
     CHECK_EQ(byPath[u"gone.txt"].LastWriteTime, std::int64_t(0));
+    CHECK(!byPath[u"gone.txt"].Regular);
   }
 }
 
+// An empty root lists nothing; a root that cannot be listed says so.
 TEST_CASE(FolderListing_EmptyMissingAndFileRoots) {
   testfiles::ScratchFolder scratch;
   REQUIRE(testfiles::MakeFolder(scratch / u"empty"));
   REQUIRE(testfiles::MakeFolder(scratch / Rel(u"empty/nested")));
   REQUIRE(testfiles::WriteBytes(scratch / u"file.txt", "x"));
-  for (const std::u16string& root : {scratch / u"empty", scratch / u"missing", scratch / u"file.txt", std::u16string()})
-    CHECK_EQ(ListFolderFiles(root).size(), std::size_t(0));
+  const platform::FolderListing empty = ListFolderFiles(scratch / u"empty");
+  CHECK_EQ(empty.Entries.size(), std::size_t(0));
+  CHECK(!empty.RootUnreadable);
+  CHECK_EQ(empty.UnreadableFolders, std::size_t(0));
+  for (const std::u16string& root : {scratch / u"missing", scratch / u"file.txt", std::u16string()}) {
+    const platform::FolderListing listing = ListFolderFiles(root);
+    CHECK_EQ(listing.Entries.size(), std::size_t(0));
+    CHECK(listing.RootUnreadable);
+    CHECK_EQ(listing.UnreadableFolders, std::size_t(1));
+  }
+}
+
+// A tree far deeper than any path limit is walked whole, and its deepest
+// files are read.
+TEST_CASE(FolderListing_DeepTreeIsWalkedWholeAndItsFilesRead) {
+  testfiles::ScratchFolder scratch;
+  // Wine hands the whole path to the Unix side (4,096 bytes at most) and
+  // resolves it name by name, so its tree is shallower; still far beyond 260.
+  const std::size_t depth = testfiles::UnderWine() ? 300 : 5000;
+  const std::u16string left = scratch / u"left", right = scratch / u"right";
+  for (const std::u16string& root : {left, right}) {
+    REQUIRE(testfiles::MakeFolder(root));
+    REQUIRE(testfiles::MakeFolderChain(root, depth, u"d"));
+    for (const std::size_t level : {std::size_t(0), std::size_t(1), depth / 2, depth - 1})
+      REQUIRE(testfiles::WriteInChain(root, level, u"d", u"f.txt", "same"));
+  }
+  REQUIRE(testfiles::WriteInChain(left, depth, u"d", u"deepest.txt", "left"));
+  REQUIRE(testfiles::WriteInChain(right, depth, u"d", u"deepest.txt", "rite"));
+
+  const platform::FolderListing listing = ListFolderFiles(left);
+  CHECK_EQ(listing.UnreadableFolders, std::size_t(0));
+  const auto files = NamesOfKind(listing.Entries, FolderEntryKind::File);
+  CHECK_EQ(files.size(), std::size_t(5));
+  std::u16string deepest;
+  for (std::size_t i = 0; i < depth; ++i) deepest += Rel(u"d/");
+  deepest += u"deepest.txt";
+  CHECK(std::find(files.begin(), files.end(), deepest) != files.end());
+
+  const std::u16string leftFile = JoinPath(testfiles::ChainPath(left, depth, u"d"), u"deepest.txt");
+  const std::u16string rightFile = JoinPath(testfiles::ChainPath(right, depth, u"d"), u"deepest.txt");
+  CHECK_EQ(platform::FileSizeOf(leftFile), std::int64_t(4));
+  CHECK(platform::CompareFileContents(leftFile, rightFile) == FileContents::Different);
+  CHECK(platform::CompareFileContents(leftFile, leftFile) == FileContents::Same);
+  testfiles::RemoveFolderChain(left, depth, u"d");
+  testfiles::RemoveFolderChain(right, depth, u"d");
+}
+
+TEST_CASE(FolderListing_CancelledWalkEndsEarly) {
+  testfiles::ScratchFolder scratch;
+  const std::u16string root = scratch / u"root";
+  REQUIRE(testfiles::MakeFolder(root));
+  for (int i = 0; i < 20; ++i) {
+    std::u16string name = u"f";
+    name.push_back(char16_t(u'a' + i));
+    const std::u16string folder = JoinPath(root, name);
+    REQUIRE(testfiles::MakeFolder(folder));
+    REQUIRE(testfiles::WriteBytes(JoinPath(folder, u"x.txt"), "x"));
+  }
+  const std::atomic<bool> cancelled{true};
+  const platform::FolderListing listing = ListFolderFiles(root, nullptr, &cancelled);
+  CHECK(listing.Cancelled);
+  CHECK(listing.Entries.size() < std::size_t(20));
+}
+
+TEST_CASE(FolderListing_ContentsComparedByteForByte) {
+  testfiles::ScratchFolder scratch;
+  std::string big(700 * 1024, 'x');  // more than one read apart
+  std::string bigChanged = big;
+  bigChanged[big.size() - 1] = 'y';
+  REQUIRE(testfiles::WriteBytes(scratch / u"a", "abcdef"));
+  REQUIRE(testfiles::WriteBytes(scratch / u"a2", "abcdef"));
+  REQUIRE(testfiles::WriteBytes(scratch / u"b", "abcdeF"));
+  REQUIRE(testfiles::WriteBytes(scratch / u"short", "abc"));
+  REQUIRE(testfiles::WriteBytes(scratch / u"big", big));
+  REQUIRE(testfiles::WriteBytes(scratch / u"big2", big));
+  REQUIRE(testfiles::WriteBytes(scratch / u"bigChanged", bigChanged));
+  REQUIRE(testfiles::WriteBytes(scratch / u"empty", ""));
+  REQUIRE(testfiles::WriteBytes(scratch / u"empty2", ""));
+  REQUIRE(testfiles::MakeFolder(scratch / u"folder"));
+  const struct {
+    const char16_t* Left;
+    const char16_t* Right;
+    FileContents Expected;
+  } cases[] = {
+      {u"a", u"a2", FileContents::Same},
+      {u"a", u"b", FileContents::Different},
+      {u"a", u"short", FileContents::Different},
+      {u"big", u"big2", FileContents::Same},
+      {u"big", u"bigChanged", FileContents::Different},
+      {u"empty", u"empty2", FileContents::Same},
+      {u"missing", u"a", FileContents::LeftUnreadable},
+      {u"a", u"missing", FileContents::RightUnreadable},
+      {u"folder", u"a", FileContents::LeftUnreadable},
+  };
+  for (const auto& c : cases) CHECK_EQ(platform::CompareFileContents(scratch / c.Left, scratch / c.Right), c.Expected);
+  const std::atomic<bool> cancelled{true};
+  CHECK_EQ(platform::CompareFileContents(scratch / u"big", scratch / u"big2", &cancelled), FileContents::Cancelled);
 }
 
 TEST_CASE(FolderListing_SizeOfOneFile) {

@@ -24,6 +24,15 @@ TEST_CASE(PathText_JoinPath) {
   for (const auto& c : cases) CHECK_EQ(JoinPath(c.Folder, c.Name), c.Joined);
 }
 
+// The answer agrees with the file system the tests run on: a file made as
+// "Case.txt" is found as "case.txt" exactly where names ignore letter case.
+TEST_CASE(PathText_FileNamesIgnoreCaseAsTheFileSystemDoes) {
+  testfiles::ScratchFolder scratch;
+  REQUIRE(!scratch.Path().empty());
+  REQUIRE(testfiles::WriteBytes(scratch / u"Case.txt", "x"));
+  CHECK_EQ(testfiles::Exists(scratch / u"case.txt"), platform::FileNamesIgnoreCase());
+}
+
 TEST_CASE(AppDataFolder_FromTheEnvironmentElseTheProgramFolder) {
   testfiles::ScratchFolder scratch;
   REQUIRE(!scratch.Path().empty());

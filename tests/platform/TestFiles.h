@@ -38,6 +38,17 @@ bool MakeFolderLink(std::u16string_view Link, std::u16string_view Target);
 // Unix side, as Wine cannot make one).
 bool MakeFileLink(std::u16string_view Link, std::u16string_view Target);
 
+// A chain of Depth folders Root/Part/Part/..., made and removed without
+// handing the system a path longer than it takes (any depth). WriteInChain
+// writes the file Name in the folder Level deep (0: Root itself);
+// RemoveFolderChain removes the chain with the files in it.
+bool MakeFolderChain(std::u16string_view Root, std::size_t Depth, std::u16string_view Part);
+bool WriteInChain(std::u16string_view Root, std::size_t Level, std::u16string_view Part, std::u16string_view Name,
+                  std::string_view Bytes);
+void RemoveFolderChain(std::u16string_view Root, std::size_t Depth, std::u16string_view Part);
+// The full path of the folder Level deep in such a chain, as the platform layer takes it.
+std::u16string ChainPath(std::u16string_view Root, std::size_t Level, std::u16string_view Part);
+
 // True when the tests run under Wine (never on Linux itself).
 bool UnderWine();
 

@@ -10,6 +10,9 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
+#include <string>
+#include <vector>
 #include <cstdlib>
 #include <ctime>
 #include <memory>
@@ -52,6 +55,87 @@ ScratchFolder::~ScratchFolder() {
 
 std::u16string ScratchFolder::operator/(std::u16string_view Relative) const {
   return platform::JoinPath(FPath, Relative);
+}
+
+namespace {
+
+// The folder Level deep in the chain, opened one name at a time; -1 on failure.
+int OpenInChain(std::u16string_view Root, std::size_t Level, const std::string& Part) {
+  int fd = open(Native(Root).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  for (std::size_t i = 0; fd >= 0 && i < Level; ++i) {
+    const int next = openat(fd, Part.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    close(fd);
+    fd = next;
+  }
+  return fd;
+}
+
+// Removes every entry of the folder open at Fd that is not a folder.
+void RemoveFilesIn(int Fd) {
+  const int copy = dup(Fd);
+  DIR* dir = copy >= 0 ? fdopendir(copy) : nullptr;
+  if (!dir) return;
+  std::vector<std::string> names;
+  while (const dirent* entry = readdir(dir)) {
+    struct stat info {};
+    if (fstatat(Fd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISDIR(info.st_mode)) names.emplace_back(entry->d_name);
+  }
+  closedir(dir);
+  for (const std::string& name : names) unlinkat(Fd, name.c_str(), 0);
+}
+
+}  // namespace
+
+bool MakeFolderChain(std::u16string_view Root, std::size_t Depth, std::u16string_view Part) {
+  const std::string part = Native(Part);
+  int fd = open(Native(Root).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  for (std::size_t i = 0; fd >= 0 && i < Depth; ++i) {
+    if (mkdirat(fd, part.c_str(), 0700) != 0 && errno != EEXIST) {
+      close(fd);
+      return false;
+    }
+    const int next = openat(fd, part.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    close(fd);
+    fd = next;
+  }
+  if (fd < 0) return false;
+  close(fd);
+  return true;
+}
+
+bool WriteInChain(std::u16string_view Root, std::size_t Level, std::u16string_view Part, std::u16string_view Name,
+                  std::string_view Bytes) {
+  const int folder = OpenInChain(Root, Level, Native(Part));
+  if (folder < 0) return false;
+  const int fd = openat(folder, Native(Name).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  close(folder);
+  if (fd < 0) return false;
+  const bool ok = write(fd, Bytes.data(), Bytes.size()) == ssize_t(Bytes.size());
+  close(fd);
+  return ok;
+}
+
+void RemoveFolderChain(std::u16string_view Root, std::size_t Depth, std::u16string_view Part) {
+  const std::string part = Native(Part);
+  int fd = OpenInChain(Root, Depth, part);
+  // From the bottom up, each folder's parent reached through "..".
+  for (std::size_t level = Depth; fd >= 0 && level > 0; --level) {
+    RemoveFilesIn(fd);
+    const int parent = openat(fd, "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    close(fd);
+    fd = parent;
+    if (fd >= 0) unlinkat(fd, part.c_str(), AT_REMOVEDIR);
+  }
+  if (fd >= 0) {
+    RemoveFilesIn(fd);
+    close(fd);
+  }
+}
+
+std::u16string ChainPath(std::u16string_view Root, std::size_t Level, std::u16string_view Part) {
+  std::u16string path(Root);
+  for (std::size_t i = 0; i < Level; ++i) path = platform::JoinPath(path, Part);
+  return path;
 }
 
 bool WriteBytes(std::u16string_view Path, std::string_view Bytes) {

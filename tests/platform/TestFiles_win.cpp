@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 namespace testfiles {
 
@@ -148,6 +149,60 @@ ScratchFolder::~ScratchFolder() {
 
 std::u16string ScratchFolder::operator/(std::u16string_view Relative) const {
   return platform::JoinPath(FPath, Relative);
+}
+
+namespace {
+
+std::wstring ChainFolder(std::u16string_view Root, std::size_t Level, std::u16string_view Part) {
+  std::wstring path = Wide(Root);
+  if (path.rfind(L"\\\\?\\", 0) != 0) {
+    wchar_t full[32768];
+    const DWORD n = GetFullPathNameW(path.c_str(), 32768, full, nullptr);
+    if (n > 0 && n < 32768) path.assign(full, n);
+    path = L"\\\\?\\" + path;
+  }
+  for (std::size_t i = 0; i < Level; ++i) path += L"\\" + Wide(Part);
+  return path;
+}
+
+void RemoveFilesIn(const std::wstring& Folder) {
+  WIN32_FIND_DATAW data{};
+  HANDLE find = FindFirstFileW((Folder + L"\\*").c_str(), &data);
+  if (find == INVALID_HANDLE_VALUE) return;
+  std::vector<std::wstring> names;
+  do {
+    if (!(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names.push_back(data.cFileName);
+  } while (FindNextFileW(find, &data));
+  FindClose(find);
+  for (const std::wstring& name : names) DeleteFileW((Folder + L"\\" + name).c_str());
+}
+
+}  // namespace
+
+bool MakeFolderChain(std::u16string_view Root, std::size_t Depth, std::u16string_view Part) {
+  for (std::size_t level = 1; level <= Depth; ++level) {
+    const std::wstring folder = ChainFolder(Root, level, Part);
+    if (!CreateDirectoryW(folder.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS) return false;
+  }
+  return true;
+}
+
+bool WriteInChain(std::u16string_view Root, std::size_t Level, std::u16string_view Part, std::u16string_view Name,
+                  std::string_view Bytes) {
+  return WriteBytes(FromWide(ChainFolder(Root, Level, Part) + L"\\" + Wide(Name)), Bytes);
+}
+
+void RemoveFolderChain(std::u16string_view Root, std::size_t Depth, std::u16string_view Part) {
+  for (std::size_t level = Depth; level > 0; --level) {
+    const std::wstring folder = ChainFolder(Root, level, Part);
+    RemoveFilesIn(folder);
+    RemoveDirectoryW(folder.c_str());
+  }
+  RemoveFilesIn(ChainFolder(Root, 0, Part));
+}
+
+std::u16string ChainPath(std::u16string_view Root, std::size_t Level, std::u16string_view Part) {
+  return FromWide(ChainFolder(Root, Level, Part));
 }
 
 bool WriteBytes(std::u16string_view Path, std::string_view Bytes) {

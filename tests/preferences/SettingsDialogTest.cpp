@@ -41,6 +41,7 @@ TSettingsValues EditedValues() {
   V.fColorRemovedLines = 0x00222222;
   V.fColorChangedLines = 0x00333333;
   V.fColorDifferentTextInLine = 0x00444444;
+  V.CompareFolderContents = false;
   return V;
 }
 
@@ -72,11 +73,14 @@ TEST(SettingsDialog, CheckBoxesStandInTheirGroupsInOrder) {
   };
   EXPECT_EQ(Boxes(Dialog.grpComparison),
             (QStringList{"chkIgnoreCase", "chkIgnoreWhitespace", "chkIgnoreWSAmount", "chkIgnoreTrailingWS",
-                         "chkIgnoreLeadingWS", "chkIgnoreBlankLines"}));
+                         "chkIgnoreLeadingWS", "chkIgnoreBlankLines", "chkCompareFolderContents"}));
   EXPECT_EQ(Boxes(Dialog.grpGrid), (QStringList{"chkShowLineNumbers", "chkShowGridLines"}));
   Dialog.show();
   for (QCheckBox* Box : Dialog.grpComparison->findChildren<QCheckBox*>())
-    EXPECT_LT(Box->geometry().top(), Dialog.chkIgnoreBlankLines->geometry().top() + 1) << Box->objectName().toStdString();
+    EXPECT_LT(Box->geometry().top(), Dialog.chkCompareFolderContents->geometry().top() + 1)
+        << Box->objectName().toStdString();
+  EXPECT_LT(Dialog.chkIgnoreBlankLines->y(), Dialog.chkCompareFolderContents->y());
+  EXPECT_EQ(Dialog.chkCompareFolderContents->text(), QStringLiteral("Compare file contents when sizes are equal"));
   EXPECT_LT(Dialog.chkIgnoreTrailingWS->y(), Dialog.chkIgnoreLeadingWS->y());
   EXPECT_GE(Dialog.width(), 610);
   EXPECT_GE(Dialog.height(), 270);
@@ -88,6 +92,7 @@ TEST(SettingsDialog, CopyInAndBackLeavesOtherValuesAlone) {
   Dialog.LoadFrom(In);
   EXPECT_TRUE(Dialog.chkIgnoreTrailingWS->isChecked());
   EXPECT_FALSE(Dialog.chkIgnoreLeadingWS->isChecked());
+  EXPECT_FALSE(Dialog.chkCompareFolderContents->isChecked());
   EXPECT_EQ(Dialog.btnColorRemovedLines->Fill(), 0x00222222u);
   TSettingsValues Out;
   Out.LeftHistory = {QStringLiteral("kept")};
@@ -135,6 +140,7 @@ TEST(SettingsDialog, SetDefaultsChangesOnlyTheControls) {
   EXPECT_FALSE(Out.fIgnoreCase || Out.fIgnoreWhitespace || Out.fIgnoreWSAmount || Out.fIgnoreLeadingWS ||
                Out.fIgnoreTrailingWS || Out.fIgnoreBlankLiness);
   EXPECT_TRUE(Out.ShowLineNumbers && Out.ShowGridLines);
+  EXPECT_TRUE(Out.CompareFolderContents);
   EXPECT_EQ(Out.GridFontColor, 0xFF000008u);
   EXPECT_EQ(Out.GridFontSize, TfrmSettings::DefaultGridFontSize);
   EXPECT_EQ(Out.GridFontName, QStringLiteral("Courier New"));
@@ -167,6 +173,32 @@ TEST(SettingsDialog, SwatchesOpenTheColourChooserByMouseAndKeyboard) {
   QTest::keyClick(Dialog.btnColorAddedLines, Qt::Key_Space);
   EXPECT_EQ(Calls, 2);
   EXPECT_EQ(Dialog.btnColorAddedLines->Fill(), 0x00111111u);
+}
+
+// Qt's font dialog has no colour: the grid font's colour has its own swatch,
+// filled from the grid and read back with OK.
+TEST(SettingsDialog, TheGridFontColourHasASwatchOfItsOwn) {
+  TfrmSettings Dialog;
+  Dialog.LoadFrom(EditedValues());
+  Dialog.show();
+  EXPECT_EQ(Dialog.btnColorGridFont->Fill(), 0x00102030u);
+  EXPECT_EQ(Dialog.lblColorGridFont->buddy(), Dialog.btnColorGridFont);
+  QColor Offered;
+  Dialog.ChooseColor = [&](const QColor& Initial, QWidget*) {
+    Offered = Initial;
+    return std::optional<QColor>(QColor(0xAA, 0xBB, 0xCC));
+  };
+  Dialog.btnColorGridFont->setFocus();
+  QTest::keyClick(Dialog.btnColorGridFont, Qt::Key_Space);
+  EXPECT_EQ(Offered, QColor(0x30, 0x20, 0x10));
+  TSettingsValues Out;
+  Dialog.StoreInto(Out);
+  EXPECT_EQ(Out.GridFontColor, 0x00CCBBAAu);
+  // A new font keeps the colour.
+  Dialog.ChooseFont = [](const QFont&, QWidget*) { return std::optional<QFont>(QFont(QStringLiteral("Mono"), 9)); };
+  Dialog.btnChangeFontClick();
+  Dialog.StoreInto(Out);
+  EXPECT_EQ(Out.GridFontColor, 0x00CCBBAAu);
 }
 
 TEST(SettingsDialog, TheRealColourDialogOpensOverTheDialogAndCancels) {
@@ -301,9 +333,9 @@ TEST(SettingsDialog, EveryControlIsReachableByTabAndNamed) {
   Dialog.chkIgnoreCase->setFocus();
   QList<QWidget*> Expected;
   for (QCheckBox* Box : Dialog.findChildren<QCheckBox*>()) Expected.append(Box);
-  Expected += {Dialog.btnChangeFont,        Dialog.btnColorAddedLines, Dialog.btnColorRemovedLines,
-               Dialog.btnColorChangedLines, Dialog.btnColorDifferentTextInLine, Dialog.Button3,
-               Dialog.Button1,              Dialog.Button2};
+  Expected += {Dialog.btnChangeFont,        Dialog.btnColorGridFont, Dialog.btnColorAddedLines,
+               Dialog.btnColorRemovedLines, Dialog.btnColorChangedLines, Dialog.btnColorDifferentTextInLine,
+               Dialog.Button3,              Dialog.Button1,          Dialog.Button2};
   QList<QWidget*> Reached;
   QWidget* Current = Dialog.chkIgnoreCase;
   for (int I = 0; I < 40 && !Reached.contains(Current); ++I) {

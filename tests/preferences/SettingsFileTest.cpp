@@ -1,6 +1,7 @@
 // The settings file: its exact bytes, reading back, damaged and cut-off
 // files, the atomic write and where the file lies.
 #include "SettingsFile.h"
+#include "TestOs.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,12 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <functional>
-
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 
@@ -60,6 +56,7 @@ TSettingsValues EveryFieldSet() {
   V.WindowHeight = 700;
   V.ColWidth1 = 510;
   V.ColWidth2 = -3;
+  V.CompareFolderContents = false;
   return V;
 }
 
@@ -83,8 +80,8 @@ TEST(SettingsFile, EmptyStateIsThe81ByteFileFieldByField) {
                               QByteArray::fromHex("080000ff") + Int32(11) + Int32(0) +
                               QByteArray::fromHex("e0f0ff00fff0e000ffe0e000ffff0000") + Int32(0) + Int32(0) +
                               QByteArray(1, '\0') + Int32(10) + Int32(20) + Int32(1138) + Int32(650) +
-                              Int32(432) + Int32(573);
-  ASSERT_EQ(Expected.size(), 81);
+                              Int32(432) + Int32(573) + QByteArray(1, '\1');  // then: compare folder contents
+  ASSERT_EQ(Expected.size(), 81 + 1);
   EXPECT_EQ(EncodeSettings(V).toHex(' '), Expected.toHex(' '));
 }
 
@@ -145,7 +142,7 @@ TEST(SettingsFile, CutOffFilesKeepTheFieldsBeforeTheCut) {
   const TSettingsValues Defaults;
   // Offset of the right history: after the left history's last entry.
   const auto RightHistoryStart = [&](const QByteArray& Full) {
-    return Full.size() - (4 + 4 + 2 * 5 + 4 + 2 * 5) - (1 + 6 * 4);
+    return Full.size() - (4 + 4 + 2 * 5 + 4 + 2 * 5) - (1 + 6 * 4) - 1;
   };
   const TCutCase Cases[] = {
       {"empty file", [](const QByteArray&) { return 0; }, 0,
@@ -165,10 +162,17 @@ TEST(SettingsFile, CutOffFilesKeepTheFieldsBeforeTheCut) {
          EXPECT_EQ(R.WindowMaximized, Defaults.WindowMaximized);
          EXPECT_EQ(R.ColWidth1, Defaults.ColWidth1);
        }},
-      {"inside the last column width", [](const QByteArray& Full) { return Full.size() - 1; }, 28,
+      {"inside the last column width", [](const QByteArray& Full) { return Full.size() - 2; }, 28,
        [&](const TSettingsValues& R, const TSettingsValues& W) {
          EXPECT_EQ(R.ColWidth1, W.ColWidth1);
          EXPECT_EQ(R.ColWidth2, Defaults.ColWidth2);
+       }},
+      // A file written before the contents flag existed compares contents.
+      {"without the contents flag", [](const QByteArray& Full) { return Full.size() - 1; }, 29,
+       [&](const TSettingsValues& R, const TSettingsValues& W) {
+         EXPECT_EQ(R.ColWidth2, W.ColWidth2);
+         EXPECT_FALSE(W.CompareFolderContents);
+         EXPECT_TRUE(R.CompareFolderContents);
        }},
   };
   const QByteArray Full = EncodeSettings(Written);
@@ -188,12 +192,12 @@ TEST(SettingsFile, LengthsBeyondTheRemainingBytesStopWithoutAllocating) {
     int FieldsRead;
   } const Cases[] = {
       {"huge folder length", 4, 0x7FFFFFFF, 1},
-      {"folder one byte too long", 4, 44, 1},
+      {"folder one code unit too long", 4, 45, 1},
       {"huge history count", 56, 0x7FFFFFFF, 19},
       {"huge history entry", 60, 0x40000000, 19},
   };
   TSettingsValues Source;
-  Source.GridFontName = QStringLiteral("Mono");  // 4 + 8 bytes: the left history starts at 56; 95 bytes in all
+  Source.GridFontName = QStringLiteral("Mono");  // 4 + 8 bytes: the left history starts at 56; 96 bytes in all
   Source.LeftHistory = {QStringLiteral("x")};
   for (const auto& Case : Cases) {
     SCOPED_TRACE(Case.Name);
@@ -258,22 +262,54 @@ TEST(SettingsFile, AWriteThatFailsKeepsTheOldFile) {
   TSettingsValues Longer = Old;
   Longer.LeftHistory = QStringList(50, QStringLiteral("a long history entry"));
 
-  const pid_t Child = fork();
-  ASSERT_GE(Child, 0);
-  if (Child == 0) {
-    std::signal(SIGXFSZ, SIG_IGN);  // the write fails with EFBIG instead of ending the process
-    const rlimit Limit = {64, 64};
-    if (setrlimit(RLIMIT_FSIZE, &Limit) != 0) _exit(3);
-    _exit(WriteSettingsFile(FileName, Longer) ? 2 : 0);
-  }
-  int Status = 0;
-  ASSERT_EQ(waitpid(Child, &Status, 0), Child);
-  ASSERT_TRUE(WIFEXITED(Status));
-  EXPECT_EQ(WEXITSTATUS(Status), 0) << "2: success reported; 3: no limit";
+  const int Status = testos::RunWithFileSizeLimit(64, [&] { return WriteSettingsFile(FileName, Longer) ? 2 : 0; });
+  if (Status < 0) GTEST_SKIP() << testos::NoFileSizeLimitReason();
+  EXPECT_EQ(Status, 0) << "2: success reported; 3: no limit";
   TSettingsValues Read;
   EXPECT_EQ(ReadSettingsFile(FileName, Read).FieldsRead, SettingsFieldCount);
   EXPECT_EQ(Read, Old);
   EXPECT_EQ(QDir(Dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("settings.dt")});
+}
+
+// A folder the user may not write in, holding a settings file they may:
+// no temporary file can be made beside it, so it is written in place. A
+// file they may not write either fails with the reason.
+TEST(SettingsFile, AFolderThatCannotBeWrittenInHasItsFileWrittenInPlace) {
+  QTemporaryDir Dir;
+  const QString FileName = Dir.filePath(QStringLiteral("settings.dt"));
+  ASSERT_TRUE(WriteSettingsFile(FileName, TSettingsValues()));
+  // The owner's permissions for the group and the others too.
+  const auto Everyone = [](QFileDevice::Permissions Own) {
+    return Own | QFileDevice::Permissions::fromInt(Own.toInt() >> 4) |
+           QFileDevice::Permissions::fromInt(Own.toInt() >> 8) | QFileDevice::Permissions::fromInt(Own.toInt() >> 12);
+  };
+  const QFileDevice::Permissions ReadWrite = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+  const QFileDevice::Permissions ReadList = QFileDevice::ReadOwner | QFileDevice::ExeOwner;
+  ASSERT_TRUE(QFile::setPermissions(FileName, Everyone(ReadWrite)));
+  ASSERT_TRUE(QFile::setPermissions(Dir.path(), Everyone(ReadList)));
+  const TSettingsValues Written = EveryFieldSet();
+  // 1: no write; 2: the file does not read back; 3: the folder took a file.
+  const int Status = testos::RunAsOrdinaryUser([&] {
+    if (QFile(Dir.filePath(QStringLiteral("probe"))).open(QIODevice::WriteOnly)) return 3;
+    if (!WriteSettingsFile(FileName, Written)) return 1;
+    TSettingsValues Read;
+    return ReadSettingsFile(FileName, Read).FieldsRead == SettingsFieldCount && Read == Written ? 0 : 2;
+  });
+  if (Status < 0) GTEST_SKIP() << testos::NoOrdinaryUserReason();
+  EXPECT_EQ(Status, 0);
+  EXPECT_EQ(QDir(Dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("settings.dt")});
+
+  ASSERT_TRUE(QFile::setPermissions(FileName, Everyone(QFileDevice::ReadOwner)));
+  EXPECT_EQ(testos::RunAsOrdinaryUser([&] {
+              QString Error;
+              if (WriteSettingsFile(FileName, TSettingsValues(), &Error)) return 1;
+              return Error.isEmpty() ? 2 : 0;
+            }),
+            0);
+  TSettingsValues Read;
+  EXPECT_EQ(ReadSettingsFile(FileName, Read).FieldsRead, SettingsFieldCount);
+  EXPECT_EQ(Read, Written);
+  QFile::setPermissions(Dir.path(), Everyone(ReadList | QFileDevice::WriteOwner));
 }
 
 TEST(SettingsFile, ADamagedFileOnDiskIsReadAsFarAsItGoes) {

@@ -219,13 +219,32 @@ TEST_F(MainWindow, AFileThatCannotBeDecodedIsReportedInAnErrorBox) {
   Broken.write(QByteArray("\xEF\xBB\xBF" "caf") + char(0xE9) + QByteArray("\n"));
   Broken.close();
 
+  // Before any comparison: the window stays as it opened, nothing to save.
   const std::vector<TSeenMessage> Seen = ClickCompare(*Form, FixturePath(QStringLiteral("left.c")), Broken.fileName());
   ASSERT_EQ(Seen.size(), 1u);
   EXPECT_EQ(Seen[0].Icon, QMessageBox::Critical);
   EXPECT_EQ(Seen[0].Title, QStringLiteral("Velmarch"));
   EXPECT_TRUE(Seen[0].Text.startsWith(QStringLiteral("Cannot decode file"))) << Seen[0].Text.toStdString();
-  EXPECT_TRUE(Form->lblStatus->text().isEmpty());
+  EXPECT_EQ(Form->lblStatus->text(), QStringLiteral("Ready."));
+  EXPECT_FALSE(Form->btnSaveLeft->isEnabled());
+  EXPECT_FALSE(Form->mmSaveRight->isEnabled());
+  EXPECT_FALSE(Form->mmEditSelected->isEnabled());
+  EXPECT_TRUE(Form->lblEncodings->text().isEmpty());
+  EXPECT_TRUE(Form->Panel2->isVisible());
   EXPECT_TRUE(Form->isVisible());
+
+  // After a comparison: it stays on screen as it was, its status line and encodings too.
+  CompareFixtures();
+  const QString Status = Form->lblStatus->text();
+  const QString Encodings = Form->lblEncodings->text();
+  const QString FirstLeftCell = Form->Workspace().GridCellText(1, 1);
+  ASSERT_FALSE(Encodings.isEmpty());
+  ASSERT_EQ(ClickCompare(*Form, Broken.fileName(), FixturePath(QStringLiteral("right.c"))).size(), 1u);
+  EXPECT_EQ(Form->lblStatus->text(), Status);
+  EXPECT_EQ(Form->lblEncodings->text(), Encodings);
+  EXPECT_EQ(Form->Workspace().GridCellText(1, 1), FirstLeftCell);
+  EXPECT_EQ(Form->Workspace().LeftFileName(), FixturePath(QStringLiteral("left.c")));
+  EXPECT_TRUE(Form->btnSaveLeft->isEnabled());
 }
 
 // Answers the next file dialog: records the folder it opened in, then picks

@@ -74,6 +74,7 @@ TEST_F(MainWindowComparisons, FoldersFromTheToolbarAndTheMenu) {
       Command->trigger();
     else
       Form->btnCompare->click();
+    ASSERT_TRUE(WaitForCommandEnd(*Form));
     EXPECT_TRUE(Answerer.Seen().empty());  // different folders: no message
     ASSERT_TRUE(Form->Workspace().FolderMode());
     EXPECT_EQ(Grid().RowCount(), 4);
@@ -110,7 +111,9 @@ TEST_F(MainWindowComparisons, DocumentsThroughTheServerShowTheirTextAndEncodings
   TStandInTika Server;
   ASSERT_TRUE(Server.Listen());
   Form->Workspace().SetTikaServer({Server.Url(), 5000});
-  Server.Answers = {TStandInTika::Text("Quarterly report\nRevenue 10\n"), TStandInTika::Text("Quarterly report\nRevenue 12\n")};
+  Server.AnswerFor = [](const QByteArray& Request) {
+    return TStandInTika::Text(Request.endsWith("one") ? "Quarterly report\nRevenue 10\n" : "Quarterly report\nRevenue 12\n");
+  };
   const std::vector<TSeenMessage> Seen =
       ClickCompare(*Form, Put("q1.pdf", "%PDF-1.4 one"), Put("q2.pdf", "%PDF-1.4 two"));
   ASSERT_EQ(Server.Requests.size(), 2);
@@ -129,16 +132,18 @@ TEST_F(MainWindowComparisons, NoServerReportsBothSidesWithTheHint) {
   Form->cmbRight->setEditText(Put("b.docx", "PK"));
   TMessageBoxAnswerer Answerer;
   Form->mmAsComplexDocumentsegPDFDOCXetcwithTIKA1->trigger();
+  ASSERT_TRUE(WaitForCommandEnd(*Form));
   ASSERT_EQ(Answerer.Seen().size(), 1u);
   EXPECT_EQ(Answerer.Seen()[0].Icon, QMessageBox::Warning);
   EXPECT_TRUE(Answerer.Seen()[0].Text.startsWith("Comparison failed.\nLeft: Error: Connection refused\nRight: Error: "))
       << Answerer.Seen()[0].Text.toStdString();
   EXPECT_TRUE(Answerer.Seen()[0].Text.endsWith("please reinstall Velmarch and confirm the TIKA installation when prompted."));
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-  // One line in the status bar.
-  EXPECT_TRUE(Form->lblStatus->text().startsWith("Comparison failed. Left: Error: Connection refused Right: Error: "))
-      << Form->lblStatus->text().toStdString();
-  EXPECT_TRUE(Form->lblStatus->text().endsWith(" No comparable lines."));
+  // Nothing was compared: the window stays as it was, nothing to save.
+  EXPECT_EQ(Form->lblStatus->text(), "Ready.");
+  EXPECT_FALSE(Form->btnSaveLeft->isEnabled());
+  EXPECT_FALSE(Form->btnCancelCommand->isEnabled());
+  EXPECT_TRUE(Form->lblEncodings->text().isEmpty());
 }
 
 TEST_F(MainWindowComparisons, MessageBoxesShowTheArrowAndTheCommandEndsOnIt) {
@@ -175,6 +180,7 @@ TEST_F(MainWindowComparisons, HistoriesMoveToFrontOrAddWhenAbsent) {
   {
     TMessageBoxAnswerer Answerer;
     Form->miAsTextFiles1->trigger();
+    ASSERT_TRUE(WaitForCommandEnd(*Form));
   }
   EXPECT_EQ(Entries(Form->cmbLeft), QStringList({C, A}));
   // The automatic command moves it to the front.
@@ -227,19 +233,39 @@ TEST(TikaServerSetting, AnHttpAddressOrTheDefault) {
   }
 }
 
-TEST(ProgramEntry, OtherArgumentCountsPrintTheUsageAndEndWithStatus2) {
-  for (const QStringList& Arguments : {QStringList{"one"}, QStringList{"one", "two", "three"}}) {
-    QProcess Program;
-    QProcessEnvironment Environment = QProcessEnvironment::systemEnvironment();
-    Environment.insert("QT_QPA_PLATFORM", "offscreen");
-    Program.setProcessEnvironment(Environment);
-    Program.start(QStringLiteral(VELMARCH_PROGRAM), Arguments);
-    ASSERT_TRUE(Program.waitForFinished(30000));
-    EXPECT_EQ(Program.exitCode(), 2);
-    const QString Error = QString::fromLocal8Bit(Program.readAllStandardError());
-    EXPECT_TRUE(Error.contains("usage: velmarch [LEFT RIGHT]\n") || Error.contains("usage: velmarch [LEFT RIGHT]  "))
-        << Error.toStdString();
-    EXPECT_EQ(Error.count("usage:"), 1);
+// Wrong argument counts, --help and --version are answered before the
+// program needs a display: offscreen, and with no display at all.
+TEST(ProgramEntry, CommandLineAnswersNeedNoDisplay) {
+  const struct {
+    QStringList Arguments;
+    int ExitCode;
+    const char* StandardOutput;  // contained in it
+    const char* StandardError;
+  } Cases[] = {
+      {{"one"}, 2, "", "usage: velmarch [LEFT RIGHT]  "},
+      {{"one", "two", "three"}, 2, "", "usage: velmarch [LEFT RIGHT]  "},
+      {{"--version"}, 0, "velmarch " VELMARCH_VERSION "\n", ""},
+      {{"--help"}, 0, "usage: velmarch [LEFT RIGHT]  ", ""},
+  };
+  for (const bool Offscreen : {true, false}) {
+    for (const auto& Case : Cases) {
+      SCOPED_TRACE(Case.Arguments.join(' ').toStdString() + (Offscreen ? " offscreen" : " without a display"));
+      QProcess Program;
+      QProcessEnvironment Environment = QProcessEnvironment::systemEnvironment();
+      Environment.remove("DISPLAY");
+      Environment.remove("WAYLAND_DISPLAY");
+      if (Offscreen) Environment.insert("QT_QPA_PLATFORM", "offscreen");
+      else Environment.remove("QT_QPA_PLATFORM");
+      Program.setProcessEnvironment(Environment);
+      Program.start(QStringLiteral(VELMARCH_PROGRAM), Case.Arguments);
+      ASSERT_TRUE(Program.waitForFinished(30000));
+      EXPECT_EQ(Program.exitCode(), Case.ExitCode);
+      const QString Output = QString::fromLocal8Bit(Program.readAllStandardOutput());
+      const QString Error = QString::fromLocal8Bit(Program.readAllStandardError());
+      EXPECT_TRUE(Output.contains(QString::fromUtf8(Case.StandardOutput))) << Output.toStdString();
+      EXPECT_TRUE(Error.contains(QString::fromUtf8(Case.StandardError))) << Error.toStdString();
+      EXPECT_EQ(Error.count("usage:"), *Case.StandardError ? 1 : 0) << Error.toStdString();
+    }
   }
 }
 

@@ -67,11 +67,12 @@ TEST_F(MainWindow, MenusHoldTheirEntriesAndShortcuts) {
   EXPECT_EQ(EntryTexts(Form->mmFile), (QStringList{"Set Left Text...", "Set Right Text...", "-", "Save Left Text As...",
                                                    "Save Right Text As...", "Save Comparison as Patch...", "-", "Exit"}));
   EXPECT_EQ(EntryTexts(Form->mmCompare), (QStringList{"Automatically", "-", "As Text-based Files",
-                                                      "As Complex Documents with TIKA", "As Folders"}));
+                                                      "As Complex Documents with TIKA", "As Folders", "-", "Cancel"}));
   EXPECT_EQ(EntryTexts(Form->mmBrowse),
             (QStringList{"Previous Difference", "Next Difference", "First Difference", "Last Difference"}));
   EXPECT_EQ(EntryTexts(Form->mmEdit), (QStringList{"Edit Selected...", "-", "Undo Last Change", "-", "Copy to Right",
-                                                   "Copy to Left", "Copy All to Right", "Copy All to Left"}));
+                                                   "Copy to Left", "Copy All to Right", "Copy All to Left", "-",
+                                                   "Find...", "Find Next", "Find Previous", "Go to Line..."}));
   EXPECT_EQ(EntryTexts(Form->mmTools), (QStringList{"Settings...", "Language"}));
   EXPECT_TRUE(Form->mmLanguage->actions().isEmpty());
   EXPECT_EQ(EntryTexts(Form->mmHelp), (QStringList{"Tutorial", "Support", "Website", "-", "About..."}));
@@ -91,10 +92,15 @@ TEST_F(MainWindow, MenusHoldTheirEntriesAndShortcuts) {
       {Form->mmFirstDiff, QKeySequence(Qt::CTRL | Qt::Key_F)},
       {Form->mmLastDiff, QKeySequence(Qt::CTRL | Qt::Key_L)},
       {Form->mmEditSelected, QKeySequence(Qt::Key_F2)},
+      {Form->mmFind, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F)},
+      {Form->mmFindNext, QKeySequence(Qt::Key_F3)},
+      {Form->mmFindPrevious, QKeySequence(Qt::SHIFT | Qt::Key_F3)},
+      {Form->mmGoToLine, QKeySequence(Qt::CTRL | Qt::Key_G)},
       {Form->ActionUndo, QKeySequence(Qt::CTRL | Qt::Key_Z)},
       {Form->mmUndo, QKeySequence()},
       {Form->mmAutomatically1, QKeySequence()},
       {Form->mmExit, QKeySequence()},
+      {Form->mmCancelCommand, QKeySequence(Qt::Key_Escape)},
   };
   for (const auto& Entry : Shortcuts)
     EXPECT_EQ(Entry.Action->shortcut(), Entry.Shortcut) << Entry.Action->objectName().toStdString();

@@ -1,15 +1,18 @@
 // Pictures of the main window for a reviewer's eye: first start, a
 // comparison of two versions of a C source, scrolled, a narrow window,
-// folder and document comparisons, and the window and the settings dialog in
-// three other languages. They land in <build dir>/screenshots, named by the
-// screen's scale. The text comparison's pictures are checked for what they
-// must show: the row colours, the path row inside the window, the
-// getting-started text.
+// folder and document comparisons, and the window, the settings dialog and
+// the update dialog in every language. They land in <build dir>/screenshots,
+// named by the screen's scale. The text comparison's pictures are checked for
+// what they must show: the row colours, the path row inside the window, the
+// getting-started text; the pictures in every language for text cut short.
+#include "ClippedText.h"
 #include "DiffGrid.h"
 #include "DiffGridModel.h"
 #include "DocumentComparisonTestServer.h"
+#include "ElidingLabel.h"
 #include "GridPainting.h"
 #include "MainForm.h"
+#include "NewVersionForm.h"
 #include "RowAppearance.h"
 #include "SettingsDialog.h"
 #include "Translate.h"
@@ -20,6 +23,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFontDatabase>
 #include <QHash>
 #include <QLabel>
 #include <QMenu>
@@ -31,6 +35,9 @@
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <map>
+#include <string>
 
 namespace {
 
@@ -197,6 +204,7 @@ TEST(Screenshot, FoldersAndDocuments) {
     Form.cmbLeft->setEditText(QDir::toNativeSeparators(Dir.filePath("release-1")));
     Form.cmbRight->setEditText(QDir::toNativeSeparators(Dir.filePath("release-2")));
     Form.btnCompare->click();
+    ASSERT_TRUE(WaitForCommandEnd(Form));
   }
   SettleColumns(Form);
   Save(Form, "main-window-folders");
@@ -204,13 +212,16 @@ TEST(Screenshot, FoldersAndDocuments) {
   TStandInTika Server;
   ASSERT_TRUE(Server.Listen());
   Form.Workspace().SetTikaServer({Server.Url(), 5000});
-  Server.Answers = {TStandInTika::Text("Quarterly report\nRevenue: 10 million\nStaff: 120\n"),
-                    TStandInTika::Text("Quarterly report\nRevenue: 12 million\nStaff: 120\nOutlook: good\n")};
+  Server.AnswerFor = [](const QByteArray& Request) {
+    return TStandInTika::Text(Request.endsWith("one") ? "Quarterly report\nRevenue: 10 million\nStaff: 120\n"
+                                                      : "Quarterly report\nRevenue: 12 million\nStaff: 120\nOutlook: good\n");
+  };
   {
     TMessageBoxPhotographer Photographer("box-documents");
     Form.cmbLeft->setEditText(Put(Dir, "q1.pdf", "%PDF-1.4 one"));
     Form.cmbRight->setEditText(Put(Dir, "q2.pdf", "%PDF-1.4 two"));
     Form.btnCompare->click();
+    ASSERT_TRUE(WaitForCommandEnd(Form));
   }
   SettleColumns(Form);
   Save(Form, "main-window-documents");
@@ -219,15 +230,60 @@ TEST(Screenshot, FoldersAndDocuments) {
   {
     TMessageBoxPhotographer Photographer("box-documents-no-server");
     Form.btnCompare->click();
+    ASSERT_TRUE(WaitForCommandEnd(Form));
   }
   Save(Form, "main-window-documents-no-server");
 }
 
-// The delivered table in the window and the settings dialog: German (long
-// texts), Arabic (right to left) and Japanese (another script).
-TEST(Screenshot, MainWindowAndSettingsInOtherLanguages) {
+// The finder of cut text finds each kind of fault it names.
+TEST(Screenshot, ClippedTextsFindsCutOverlappingAndHiddenText) {
+  QWidget Window;
+  Window.resize(300, 200);
+  auto* Cut = new QLabel(QStringLiteral("A label far too long for its room"), &Window);
+  Cut->setObjectName(QStringLiteral("Cut"));
+  Cut->setGeometry(0, 0, 40, 20);
+  auto* Whole = new QLabel(QStringLiteral("Whole"), &Window);
+  Whole->setGeometry(0, 100, 200, 30);
+  auto* Over = new QPushButton(QStringLiteral("Over"), &Window);
+  Over->setObjectName(QStringLiteral("Over"));
+  Over->setGeometry(150, 100, Over->sizeHint().width(), Over->sizeHint().height());
+  auto* Narrow = new QPushButton(QStringLiteral("A long caption"), &Window);
+  Narrow->setObjectName(QStringLiteral("Narrow"));
+  Narrow->setGeometry(0, 150, 30, 25);
+  Window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&Window));
+  const QString Faults = ClippedTexts(Window).join(QLatin1Char('\n'));
+  EXPECT_TRUE(Faults.contains(QStringLiteral("Cut \""))) << Faults.toStdString();
+  EXPECT_TRUE(Faults.contains(QStringLiteral("Narrow \""))) << Faults.toStdString();
+  EXPECT_TRUE(Faults.contains(QStringLiteral("overlaps"))) << Faults.toStdString();
+  EXPECT_EQ(ClippedTexts(Window).size(), 3) << Faults.toStdString();
+}
+
+// A pair whose status line carries five-digit counts: one common line, then
+// 12,000 lines only on the right.
+struct TFiveDigitPair {
+  QTemporaryDir Dir;
+  QString Left, Right;
+  TFiveDigitPair() {
+    QByteArray Added = "common\r\n";
+    for (int Line = 0; Line < 12000; ++Line) Added += "added line " + QByteArray::number(Line) + "\r\n";
+    Left = Put(Dir, QStringLiteral("left.txt"), "common\r\n");
+    Right = Put(Dir, QStringLiteral("right.txt"), Added);
+  }
+};
+
+void ExpectNothingClipped(const QWidget& Window, const std::string& Name) {
+  const QStringList Faults = ClippedTexts(Window);
+  EXPECT_TRUE(Faults.isEmpty()) << Name << ":\n  " << Faults.join(QStringLiteral("\n  ")).toStdString();
+}
+
+// The delivered table in every language: the main window at its designed
+// size before and after a comparison, the settings dialog and the update
+// dialog, photographed, with every text whole and the number of different
+// lines in view in the status line.
+TEST(Screenshot, EveryLanguageShowsItsTextsWhole) {
   LoadTranslation(TranslationTableFileName());
-  ASSERT_GT(LanguageCount(), 1);
+  ASSERT_EQ(LanguageCount(), 16);
   // The next tests start in the source language, whatever happens here.
   struct TBackToSource {
     ~TBackToSource() {
@@ -235,18 +291,61 @@ TEST(Screenshot, MainWindowAndSettingsInOtherLanguages) {
       ApplyLanguageLayoutDirection();
     }
   } BackToSource;
-  TfrmMain Form;
-  Form.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&Form));
-  for (const char* Code : {"de", "ar", "jp"}) {
-    auto* Entry = Form.mmLanguage->findChild<QAction*>(QStringLiteral("mmLanguage_") + QLatin1String(Code));
-    ASSERT_TRUE(Entry) << Code;
-    Form.LanguageMenuClick(Entry);
+  const TFiveDigitPair Pair;
+  // Without fonts for them, these scripts are drawn as boxes
+  // (scripts/install-deps.sh installs fonts-nanum and fonts-wqy-microhei).
+  const std::map<std::string, QFontDatabase::WritingSystem> Scripts = {
+      {"cn", QFontDatabase::SimplifiedChinese}, {"jp", QFontDatabase::Japanese}, {"kr", QFontDatabase::Korean}};
+  for (int Column = 0; Column < LanguageCount(); ++Column) {
+    const std::string Code = LanguageCodeOf(Column).toStdString();
+    if (Scripts.count(Code)) {
+      EXPECT_FALSE(QFontDatabase::families(Scripts.at(Code)).isEmpty()) << Code << ": no font";
+    }
+    SelectLanguage(Column);
+    ApplyLanguageLayoutDirection();
+    TfrmMain Form;
+    Form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&Form));
+    ASSERT_EQ(Form.ClientArea->width(), TfrmMain::DesignedClientWidth) << Code;
     SettleColumns(Form);
-    Save(Form, (std::string("main-window-") + Code).c_str());
+    Save(Form, ("main-window-" + Code).c_str());
+    ExpectNothingClipped(Form, "main window, " + Code);
+
+    ClickCompare(Form, Pair.Left, Pair.Right);
+    QApplication::processEvents();
+    SettleColumns(Form);
+    QApplication::processEvents();
+    // The path row's label stays inside column 0, clear of its border line.
+    EXPECT_LE(Form.StaticText1->geometry().right(), Form.grdDiff->ColWidth(0) - 2) << Code;
+    EXPECT_LE(Form.StaticText1->fontMetrics().horizontalAdvance(Form.StaticText1->text()), Form.StaticText1->width())
+        << Code;
+    Save(Form, ("main-window-compared-" + Code).c_str());
+    ExpectNothingClipped(Form, "main window after a comparison, " + Code);
+    const QString Shown = static_cast<TElidingLabel*>(Form.lblStatus)->ShownText();
+    EXPECT_TRUE(Shown.contains(QStringLiteral("12000"))) << Code << ": " << Shown.toStdString();
+    EXPECT_TRUE(Form.lblStatus->text().endsWith(Shown.right(8))) << Code << ": " << Shown.toStdString();
+
     Form.frmSettings->show();
-    Save(*Form.frmSettings, (std::string("settings-") + Code).c_str());
+    QApplication::processEvents();
+    Save(*Form.frmSettings, ("settings-" + Code).c_str());
+    ExpectNothingClipped(*Form.frmSettings, "settings, " + Code);
     Form.frmSettings->hide();
+
+    for (const bool Mandatory : {false, true}) {
+      TfrmNewVersion Update({QStringLiteral("The new version 2.4 is available\r\n\r\nWhat's new:\r\n- Faster\r\n"),
+                             Mandatory},
+                            {});
+      Update.show();
+      ASSERT_TRUE(QTest::qWaitForWindowExposed(&Update));
+      QApplication::processEvents();
+      const std::string Name = (Mandatory ? "update-dialog-mandatory-" : "update-dialog-") + Code;
+      Save(Update, Name.c_str());
+      ExpectNothingClipped(Update, Name);
+      // During a download the second button reads "Abort".
+      Update.btCancel->setText(Translate(QStringLiteral("Abort")));
+      QApplication::processEvents();
+      ExpectNothingClipped(Update, Name + " while downloading");
+    }
   }
 }
 

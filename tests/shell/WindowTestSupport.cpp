@@ -47,7 +47,15 @@ std::vector<TSeenMessage> ClickCompare(TfrmMain& Form, const QString& Left, cons
   Form.cmbRight->setCurrentText(Right);
   TMessageBoxAnswerer Answerer(Answer);
   Form.btnCompare->click();
+  EXPECT_TRUE(WaitForCommandEnd(Form));
   return Answerer.Seen();
+}
+
+bool WaitForCommandEnd(TfrmMain& Form, int TimeoutMs) {
+  // What the command retired goes from the event loop's next turn.
+  const bool Ended = QTest::qWaitFor([&] { return !Form.Workspace().IsCommandRunning(); }, TimeoutMs);
+  QApplication::processEvents();
+  return Ended;
 }
 
 void SettleColumns(TfrmMain& Form) {

@@ -41,10 +41,15 @@ class TMessageBoxAnswerer : public QObject {
 
 QString FixturePath(const QString& Name);
 
-// Types the two paths into the path boxes and clicks Compare; the message
-// boxes that opened, each answered with Answer (or its default button).
+// Types the two paths into the path boxes and clicks Compare, and waits for
+// the command's end; the message boxes that opened, each answered with Answer
+// (or its default button).
 std::vector<TSeenMessage> ClickCompare(TfrmMain& Form, const QString& Left, const QString& Right,
                                        QMessageBox::StandardButton Answer = QMessageBox::NoButton);
+
+// Runs the event loop until no comparison command runs (a document or folder
+// comparison waits in it); false after TimeoutMs.
+bool WaitForCommandEnd(TfrmMain& Form, int TimeoutMs = 20000);
 
 // Runs the column-fitting timer's step until the widths are stable (a few ticks).
 void SettleColumns(TfrmMain& Form);

@@ -2,6 +2,7 @@
 // the extension list.
 #include "CommandError.h"
 #include "FileClassification.h"
+#include "TestOs.h"
 
 #include <gtest/gtest.h>
 
@@ -11,9 +12,6 @@
 #include <QTemporaryDir>
 
 #include <string_view>
-
-#include <sys/stat.h>
-#include <unistd.h>
 
 using namespace std::literals;
 
@@ -78,7 +76,8 @@ TEST_F(FileClassificationTest, RuleTableInOrder) {
 TEST_F(FileClassificationTest, MissingPathsAndFoldersDoNotExist) {
   const QString Missing = FDir.filePath("missing.txt");
   const QString Dangling = FDir.filePath("dangling.txt");
-  ASSERT_EQ(symlink(Missing.toLocal8Bit().constData(), Dangling.toLocal8Bit().constData()), 0);
+  if (const QString Failure = testos::MakeSymbolicLink(Missing, Dangling); !Failure.isEmpty())
+    GTEST_SKIP() << "no symbolic link: " << Failure.toStdString();
   for (const QString& Path : {Missing, FDir.path(), Dangling, QString()}) {
     QString Reason;
     EXPECT_FALSE(DiagnoseFile(Path, Reason)) << Path.toStdString();
@@ -89,16 +88,17 @@ TEST_F(FileClassificationTest, MissingPathsAndFoldersDoNotExist) {
 TEST_F(FileClassificationTest, LinksAreFollowed) {
   const QString Target = Write("target.txt", B("plain\n"));
   const QString Link = FDir.filePath("link.txt");
-  ASSERT_EQ(symlink(Target.toLocal8Bit().constData(), Link.toLocal8Bit().constData()), 0);
+  if (const QString Failure = testos::MakeSymbolicLink(Target, Link); !Failure.isEmpty())
+    GTEST_SKIP() << "no symbolic link: " << Failure.toStdString();
   QString Reason;
   EXPECT_TRUE(DiagnoseFile(Link, Reason));
   EXPECT_EQ(Reason, "ANSI text (no binary sequences detected).");
 }
 
 TEST_F(FileClassificationTest, UnreadableFileRaisesTheOpenError) {
-  if (geteuid() == 0) GTEST_SKIP() << "root reads every file";
   const QString Path = Write("locked.txt", B("text"));
-  ASSERT_EQ(chmod(Path.toLocal8Bit().constData(), 0), 0);
+  const testos::TLockedFile Locked(Path);
+  if (!Locked.Failure().isEmpty()) GTEST_SKIP() << Locked.Failure().toStdString();
   QString Reason;
   try {
     DiagnoseFile(Path, Reason);

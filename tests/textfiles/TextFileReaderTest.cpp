@@ -1,6 +1,7 @@
 // Reading text files: detection, decoding, line splitting and failures, on
 // real files in a temporary folder.
 #include "CommandError.h"
+#include "TestOs.h"
 #include "TextEncoding.h"
 
 #include <gtest/gtest.h>
@@ -12,9 +13,6 @@
 
 #include <string_view>
 #include <thread>
-
-#include <sys/resource.h>
-#include <sys/stat.h>
 
 using namespace std::literals;
 
@@ -240,12 +238,6 @@ TEST_F(TextFileReaderTest, FileThatCannotBeOpenedFailsNamingTheFile) {
   }
 }
 
-long PeakResidentKiB() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return usage.ru_maxrss;
-}
-
 TEST_F(TextFileReaderTest, FilesOf2GiBOrMoreAreRefusedBeforeTheyAreRead) {
   for (const qint64 size : {MaxTextFileSize, MaxTextFileSize + 1}) {
     SCOPED_TRACE(size);
@@ -256,18 +248,18 @@ TEST_F(TextFileReaderTest, FilesOf2GiBOrMoreAreRefusedBeforeTheyAreRead) {
       ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
       ASSERT_TRUE(file.resize(size));
     }
-    const long peakBefore = PeakResidentKiB();
+    const long long peakBefore = testos::PeakResidentKiB();
     EXPECT_THROW(DetectEncoding(path), ECommandError);
     const QString message = LoadError(path);
     EXPECT_TRUE(message.contains(QDir::toNativeSeparators(path))) << message.toStdString();
     EXPECT_TRUE(message.contains("2 GiB")) << message.toStdString();
-    EXPECT_LT(PeakResidentKiB() - peakBefore, 256 * 1024) << "the file was read";
+    EXPECT_LT(testos::PeakResidentKiB() - peakBefore, 256 * 1024) << "the file was read";
   }
 }
 
 TEST_F(TextFileReaderTest, PipeWithoutSizeIsReadToItsEnd) {
   const QString path = FDir.filePath("pipe");
-  ASSERT_EQ(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+  if (const QString failure = testos::MakeFifo(path); !failure.isEmpty()) GTEST_SKIP() << failure.toStdString();
   // More than one read chunk, so the reader has to loop.
   QByteArray bytes;
   for (int i = 0; i < 20000; ++i) bytes += "pipe line " + QByteArray::number(i) + "\n";

@@ -1,6 +1,7 @@
 // Saving: the exact bytes for every encoding, the round trip of loaded files,
 // characters the ANSI code page lacks, and a write that fails part-way.
 #include "CommandError.h"
+#include "TestOs.h"
 #include "TextEncoding.h"
 #include "TextFileWriter.h"
 
@@ -11,16 +12,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include <cerrno>
-#include <csignal>
-#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 using namespace std::literals;
 
@@ -161,7 +155,7 @@ TEST_F(TextFileWriterTest, AWriteThatFailsPartWayKeepsTheOldFile) {
   struct TCase {
     const char* Name;
     qsizetype Lines;
-    rlim_t Limit;
+    long long Limit;
   };
   const TCase Cases[] = {
       {"about 200 KB, 64 KB allowed", 2000, 64 * 1024},
@@ -173,26 +167,19 @@ TEST_F(TextFileWriterTest, AWriteThatFailsPartWayKeepsTheOldFile) {
     const QString Target = Write(QStringLiteral("target.txt"), Old);
     const QStringList Text(Case.Lines, QString(100, QLatin1Char('x')));
 
-    const pid_t Child = fork();
-    ASSERT_GE(Child, 0);
-    if (Child == 0) {
-      std::signal(SIGXFSZ, SIG_IGN);  // the write fails with EFBIG instead of ending the process
-      const rlimit Limit = {Case.Limit, Case.Limit};
-      if (setrlimit(RLIMIT_FSIZE, &Limit) != 0) _exit(3);
+    const int Status = testos::RunWithFileSizeLimit(Case.Limit, [&] {
       try {
         SaveTextFile(Target, Text, TTextEncoding::Utf8, false);
       } catch (const ECommandError& Error) {
         const bool Named = Error.Message().startsWith(QStringLiteral("Cannot write file \""));
         // The reason is the system's, not "Unknown error".
-        const bool Reason = Error.Message().contains(QString::fromLocal8Bit(std::strerror(EFBIG)));
-        _exit(!Named ? 4 : Reason ? 0 : 5);
+        const bool Reason = Error.Message().contains(testos::FileTooLargeReason());
+        return !Named ? 4 : Reason ? 0 : 5;
       }
-      _exit(2);  // reported success
-    }
-    int Status = 0;
-    ASSERT_EQ(waitpid(Child, &Status, 0), Child);
-    ASSERT_TRUE(WIFEXITED(Status));
-    EXPECT_EQ(WEXITSTATUS(Status), 0) << "2: success reported; 3: no limit; 4: wrong message; 5: no reason";
+      return 2;  // reported success
+    });
+    if (Status < 0) GTEST_SKIP() << testos::NoFileSizeLimitReason();
+    EXPECT_EQ(Status, 0) << "2: success reported; 3: no limit; 4: wrong message; 5: no reason";
     EXPECT_EQ(ReadAll(Target), Old);
     EXPECT_EQ(QDir(FDir.path()).entryList(QDir::Files), QStringList{QStringLiteral("target.txt")});
 

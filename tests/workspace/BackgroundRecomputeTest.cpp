@@ -166,6 +166,42 @@ TEST_F(BackgroundRecomputeTest, AResultForADestroyedWorkspaceIsDropped) {
   EXPECT_TRUE(View.Calls.isEmpty()) << View.Calls.join(QStringLiteral("; ")).toStdString();
 }
 
+TEST_F(BackgroundRecomputeTest, ANewerJobCancelsTheOlderOnesNotYetStarted) {
+  // One worker: the first job runs (held at its gate), the next ones queue.
+  QThreadPool& Pool = *QThreadPool::globalInstance();
+  const int Threads = Pool.maxThreadCount();
+  Pool.setMaxThreadCount(1);
+  TGatedEngine Gated;
+  QStringList Ran;
+  std::mutex RanMutex;
+  const TDiffEngine Gate = Gated.Engine();
+  W.SetDiffEngine([&](const QStringList& L, const QStringList& R, const TDiffOptions& O) {
+    {
+      std::lock_guard Lock(RanMutex);
+      Ran << R.join(QLatin1Char(','));
+    }
+    return Gate(L, R, O);
+  });
+  CompareLines("a", "a");
+  const auto Started = [&] {
+    std::lock_guard Lock(RanMutex);
+    return !Ran.isEmpty();
+  };
+  for (const char* Right : {"running", "queued", "newest"}) {
+    Mutable(W).FRightLines = Lines(QLatin1String(Right));
+    W.RecomputeDiffAsync();
+    // The first one holds the only worker before the next are queued.
+    ASSERT_TRUE(ProcessEventsUntil(Started));
+  }
+  for (const char* Right : {"running", "queued", "newest"}) Gated.Release(QLatin1String(Right));
+  ASSERT_TRUE(ProcessEventsUntil([&] { return !W.IsRecomputePending(); }));
+  Pool.waitForDone();
+  Pool.setMaxThreadCount(Threads);
+  // The queued one never ran; the running one's result was dropped.
+  EXPECT_EQ(Ran, QStringList({"running", "newest"}));
+  EXPECT_EQ(W.DiffItems(), ComputeDiff(Lines("a"), Lines("newest"), {}));
+}
+
 // The safe rule: a command issued while a job is pending first installs the
 // newest result (waiting for it), so it looks lines up through items of the
 // current texts. Each scenario runs once with a slow engine and once with

@@ -105,6 +105,34 @@ TEST_F(CellEditTest, CommitWritesOneLine) {
   }
 }
 
+TEST_F(CellEditTest, CommittingTheLineAsItWasIsNoEdit) {
+  // A real merge, then three commits that change nothing: the merge's
+  // snapshot stays, nothing is marked unsaved and nothing is recomputed.
+  View.SelectedRow = 2;
+  W.CopyToRight();
+  W.FinishPendingRecompute();
+  Mutable(W).FUnsavedChanges = false;
+  const std::vector<TUndoState> Snapshots = W.UndoStack();
+  ASSERT_EQ(Snapshots.size(), 1u);
+  const QStringList RightBefore = W.RightLines();
+  for (const QString& Typed : {QString(), QStringLiteral("\r\n"), QStringLiteral("\n")}) {
+    for (const int Row : {1, 2, 3}) {
+      W.BeginCellEdit(2, Row);
+      View.EditorText += Typed;  // a stray line break is removed, leaving the line as it was
+      View.Calls.clear();
+      const int JobBefore = W.DiffRecomputeJobId();
+      W.CommitCellEdit(true);
+      EXPECT_EQ(View.Calls, QStringList{QStringLiteral("HideCellEditor")}) << Row;
+      EXPECT_EQ(W.DiffRecomputeJobId(), JobBefore);
+      EXPECT_FALSE(W.IsEditingCell());
+    }
+  }
+  EXPECT_FALSE(W.UnsavedChanges());
+  ASSERT_EQ(W.UndoStack().size(), 1u);
+  EXPECT_EQ(W.UndoStack()[0].RightLines, Snapshots[0].RightLines);
+  EXPECT_EQ(W.RightLines(), RightBefore);
+}
+
 TEST_F(CellEditTest, EscapeDiscards) {
   W.BeginCellEdit(1, 2);
   View.EditorText = QStringLiteral("typed");

@@ -28,14 +28,13 @@ TEST_F(CompareTextFilesTest, IdenticalFilesShowIdenticalBoxThenStatusThenSummary
   const QString Right = WriteFile("right.txt", "one\ntwo\nthree\n");
   W.CompareTextFiles(Left, Right);
 
-  QStringList Expected = {QStringLiteral("HideGettingStarted")};
+  // Both sides read, then the new result replaces the old rows in one step.
+  QStringList Expected = {QStringLiteral("GridRowsChanged"), QStringLiteral("HideGettingStarted")};
   for (const char* Name : {"PrevDiff", "NextDiff", "LeftToRight", "RightToLeft", "SaveLeft", "SaveRight", "Undo",
                            "AllLeftDiffsToRight", "AllRightDiffsToLeft", "FirstDiff", "LastDiff", "EditSelected",
                            "SavePatch"})
     Expected << QStringLiteral("Enable %1 1").arg(QLatin1String(Name));
-  Expected << QStringLiteral("GridRowsChanged")  // the old rows go with the old texts
-           << QStringLiteral("GridRowsChanged")  // the new result
-           << QStringLiteral("Cursor Default") << Identical
+  Expected << QStringLiteral("Cursor Default") << Identical
            << QStringLiteral("Status: 3 lines (left file) vs 3 lines (right file). Equal lines: 3 of 3 (100.0%). "
                              "Different lines: 0.")
            << QStringLiteral("Message Information: Compared:\n3 lines (left file) vs 3 lines (right file).\n"
@@ -166,35 +165,55 @@ TEST_F(CompareTextFilesTest, ValidationMessagesChangeNothing) {
   }
 }
 
-TEST_F(CompareTextFilesTest, DecodingFailureRaisesAndShowsNothingAsSuccess) {
+TEST_F(CompareTextFilesTest, AFailedLoadLeavesThePreviousComparisonAsItWas) {
   // A UTF-8 byte-order mark followed by a stray E9 cannot be decoded, even by root.
   const QByteArray Broken = QByteArray("\xEF\xBB\xBF" "caf") + char(0xE9) + QByteArray("\n");
   const QString Good = WriteFile("good.txt", "x\ny\nz\n");
+  const QString Other = WriteFile("other.txt", "p\nq\n");
   const QString Bad = WriteFile("bad.txt", Broken);
+  // Reading the right side needs more memory than there is.
+  const TTextFileReader OutOfMemory = [](const QString& Path, TLoadedSide& Side) {
+    if (Path.endsWith("other.txt")) throw std::bad_alloc();
+    ReadTextFile(Path, Side);
+  };
   struct TFailureCase {
     const char* Name;
     QString LeftPath, RightPath;
-    QStringList LeftAfter;  // what was read before the failure stays; the right side is never half-read
+    TTextFileReader Reader;
+    QString ErrorStart;
   };
   const std::vector<TFailureCase> Cases = {
-      {"left unreadable", Bad, Good, {}},
-      {"right unreadable", Good, Bad, {"x", "y", "z"}},
+      {"left unreadable", Bad, Other, ReadTextFile, "Cannot decode"},
+      {"right unreadable", Other, Bad, ReadTextFile, "Cannot decode"},
+      {"out of memory", Other, Other, OutOfMemory, "Not enough memory to compare these files."},
   };
   for (const TFailureCase& Case : Cases) {
     SCOPED_TRACE(Case.Name);
-    W.CompareTextFiles(Good, Good);  // a previous comparison on screen
+    W.SetTextFileReader(ReadTextFile);
+    W.CompareTextFiles(Good, Good);  // a previous comparison on screen, with an unsaved edit
+    Mutable(W).FUnsavedChanges = true;
     ASSERT_EQ(W.GridRowCount(), 4);
+    const int Job = W.DiffRecomputeJobId();
     View.Calls.clear();
 
-    EXPECT_THROW(W.CompareTextFiles(Case.LeftPath, Case.RightPath), ECommandError);
+    W.SetTextFileReader(Case.Reader);
+    try {
+      W.CompareTextFiles(Case.LeftPath, Case.RightPath);
+      ADD_FAILURE() << "no error";
+    } catch (const ECommandError& Error) {
+      EXPECT_TRUE(Error.Message().startsWith(Case.ErrorStart)) << Error.Message().toStdString();
+    }
 
-    // No box at all, and the old figures are wiped from the status line.
-    EXPECT_EQ(UserFacingCalls(), QStringList{QStringLiteral("Status: ")});
-    EXPECT_TRUE(W.DiffItems().empty());
-    EXPECT_EQ(GridTexts(), (QStringList{"||", "||"}));
-    EXPECT_FALSE(W.FolderMode());
-    EXPECT_EQ(W.LeftLines(), Case.LeftAfter);
-    EXPECT_TRUE(W.RightLines().isEmpty());
+    // Nothing on screen changed: no box, no status, no rows, no command state.
+    EXPECT_EQ(View.Calls, QStringList());
+    EXPECT_EQ(GridTexts(), (QStringList{"||", "1|x|x", "2|y|y", "3|z|z"}));
+    EXPECT_EQ(W.LeftLines(), QStringList({"x", "y", "z"}));
+    EXPECT_EQ(W.RightLines(), QStringList({"x", "y", "z"}));
+    EXPECT_EQ(W.LeftFileName(), Good);
+    EXPECT_EQ(W.RightFileName(), Good);
+    EXPECT_TRUE(W.UnsavedChanges());
+    EXPECT_EQ(W.DiffRecomputeJobId(), Job);
+    EXPECT_FALSE(W.IsCommandRunning());
   }
 }
 

@@ -9,6 +9,9 @@
 #include "WorkspaceTestSupport.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -43,8 +46,17 @@ class ComparisonCommandsTest : public WorkspaceFixture {
     Mutable(W).FFolderMode = false;  // a failed check leaves it as it was
     Server.Requests.clear();
     Server.Answers = {TStandInTika::Text("x"), TStandInTika::Text("x")};
-    const bool Record = W.RunComparisonCommand(Command, Left, Right);
+    const bool Record = RunAndWait(Command, Left, Right);
     return {Record, Server.Requests.size(), W.FolderMode(), View.CallsStartingWith("Message ")};
+  }
+
+  // Runs the command to its end, waiting ones included; true when it
+  // completed (the paths would then go into the histories).
+  bool RunAndWait(TComparisonCommand Command, const QString& Left, const QString& Right) {
+    bool Completed = false;
+    W.RunComparisonCommand(Command, Left, Right, [&Completed] { Completed = true; });
+    EXPECT_TRUE(WaitForCommand());
+    return Completed;
   }
 
   TStandInTika Server;
@@ -109,11 +121,11 @@ TEST_F(ComparisonCommandsTest, BusyCursorOnEveryPathOfTheAutomaticCommand) {
   View.Calls.clear();
   EXPECT_THROW(W.RunComparisonCommand(TComparisonCommand::Automatic, "/proc/self/mem", Text2), ECommandError);
   EXPECT_EQ(View.CallsStartingWith("Cursor "), QStringList({"Cursor Busy", "Cursor Default"}));
-  // Folders and failed checks show none.
-  for (const auto& [Left, Right] : {std::pair{Dir.filePath("folderL"), Dir.filePath("folderR")}, {QString(), Text2}}) {
-    Run(TComparisonCommand::Automatic, Left, Right);
-    EXPECT_TRUE(View.CallsStartingWith("Cursor ").isEmpty());
-  }
+  // Folders show it while their walk waits on its worker; failed checks show none.
+  Run(TComparisonCommand::Automatic, Dir.filePath("folderL"), Dir.filePath("folderR"));
+  EXPECT_EQ(View.CallsStartingWith("Cursor "), QStringList({"Cursor Busy", "Cursor Default"}));
+  Run(TComparisonCommand::Automatic, QString(), Text2);
+  EXPECT_TRUE(View.CallsStartingWith("Cursor ").isEmpty());
 }
 
 TEST_F(ComparisonCommandsTest, ExplicitCommandsCheckTheirKindOfPath) {
@@ -155,7 +167,13 @@ TEST_F(ComparisonCommandsTest, ExplicitCommandsCheckTheirKindOfPath) {
     EXPECT_EQ(O.FolderMode, Case.Folders) << Case.Name;
     ASSERT_FALSE(O.Messages.isEmpty()) << Case.Name;
     EXPECT_TRUE(O.Messages.first().startsWith(Case.FirstMessage)) << Case.Name << ": " << O.Messages.first().toStdString();
-    EXPECT_TRUE(View.CallsStartingWith("Cursor Busy").isEmpty()) << Case.Name;
+    // Only what waits (the server, a folder walk) shows the busy cursor, and ends on the arrow.
+    const bool Waits = Case.Requests > 0 || Case.Folders;
+    const QStringList Cursors = View.CallsStartingWith("Cursor ");
+    EXPECT_EQ(Cursors.contains("Cursor Busy"), Waits) << Case.Name;
+    if (!Cursors.isEmpty()) {
+      EXPECT_EQ(Cursors.last(), "Cursor Default") << Case.Name;
+    }
   }
 }
 
@@ -179,20 +197,20 @@ TEST_F(ComparisonCommandsTest, UnsavedChangesAskFirstAndCancelChangesNothing) {
     Mutable(W).FLeftLines = {"edited"};
     View.ConfirmAnswer = false;
     View.Calls.clear();
-    EXPECT_FALSE(W.RunComparisonCommand(Case.Command, Case.Left, Case.Right));
+    EXPECT_FALSE(RunAndWait(Case.Command, Case.Left, Case.Right));
     EXPECT_EQ(View.Calls, QStringList({"Message Confirmation: " + Case.Question + "\nCurrent changes will be lost."}));
     EXPECT_TRUE(W.UnsavedChanges());
     EXPECT_EQ(W.LeftLines(), QStringList({"edited"}));
 
     View.ConfirmAnswer = true;
     Server.Answers = {TStandInTika::Text("x"), TStandInTika::Text("x")};
-    EXPECT_TRUE(W.RunComparisonCommand(Case.Command, Case.Left, Case.Right));
+    EXPECT_TRUE(RunAndWait(Case.Command, Case.Left, Case.Right));
     EXPECT_EQ(bool(W.UnsavedChanges()), Case.FlagAfterYes) << Case.Question.toStdString();
   }
   // Nothing unsaved: nothing asked.
   Mutable(W).FUnsavedChanges = false;
   View.Calls.clear();
-  W.RunComparisonCommand(TComparisonCommand::TextFiles, Text1, Text2);
+  RunAndWait(TComparisonCommand::TextFiles, Text1, Text2);
   EXPECT_TRUE(View.CallsStartingWith("Message Confirmation").isEmpty());
 }
 
@@ -217,29 +235,55 @@ TEST(WorkingPath, TrimsEveryCharacterUpToBlank) {
   EXPECT_EQ(WorkingPath(QStringLiteral(" \t ")), "");
 }
 
-TEST(UpdatePathHistory, TwoModesCaseInsensitiveWholeEntries) {
+TEST(UpdatePathHistory, TwoModesWholeEntriesInTheFileSystemsLetterCase) {
   const QStringList Start = {"C:\\One.txt", "c:\\two.txt", "C:\\one.txt.bak"};
   struct TCase {
     const char* Name;
     QString Path;
     TPathHistoryMode Mode;
+    Qt::CaseSensitivity Case;
     QStringList Expected;
   };
+  constexpr Qt::CaseSensitivity AnyCase = Qt::CaseInsensitive, ExactCase = Qt::CaseSensitive;
   const TCase Cases[] = {
-      {"move: other case replaces at the front", "c:\\ONE.TXT", TPathHistoryMode::MoveToFront,
+      {"move: other case replaces at the front", "c:\\ONE.TXT", TPathHistoryMode::MoveToFront, AnyCase,
        {"c:\\ONE.TXT", "c:\\two.txt", "C:\\one.txt.bak"}},
-      {"move: new path", "d:\\new", TPathHistoryMode::MoveToFront, {"d:\\new", "C:\\One.txt", "c:\\two.txt", "C:\\one.txt.bak"}},
-      {"move: last to front", "C:\\ONE.TXT.BAK", TPathHistoryMode::MoveToFront,
+      {"move: new path", "d:\\new", TPathHistoryMode::MoveToFront, AnyCase,
+       {"d:\\new", "C:\\One.txt", "c:\\two.txt", "C:\\one.txt.bak"}},
+      {"move: last to front", "C:\\ONE.TXT.BAK", TPathHistoryMode::MoveToFront, AnyCase,
        {"C:\\ONE.TXT.BAK", "C:\\One.txt", "c:\\two.txt"}},
-      {"add: other case keeps the old entry", "C:\\TWO.txt", TPathHistoryMode::AddWhenAbsent, Start},
-      {"add: a prefix is no match", "C:\\one", TPathHistoryMode::AddWhenAbsent,
+      {"add: other case keeps the old entry", "C:\\TWO.txt", TPathHistoryMode::AddWhenAbsent, AnyCase, Start},
+      {"add: a prefix is no match", "C:\\one", TPathHistoryMode::AddWhenAbsent, AnyCase,
        {"C:\\one", "C:\\One.txt", "c:\\two.txt", "C:\\one.txt.bak"}},
+      // Where letter case tells files apart, another spelling is another file.
+      {"exact move: other case is a new entry", "c:\\ONE.TXT", TPathHistoryMode::MoveToFront, ExactCase,
+       {"c:\\ONE.TXT", "C:\\One.txt", "c:\\two.txt", "C:\\one.txt.bak"}},
+      {"exact move: same spelling to front", "c:\\two.txt", TPathHistoryMode::MoveToFront, ExactCase,
+       {"c:\\two.txt", "C:\\One.txt", "C:\\one.txt.bak"}},
+      {"exact add: other case is added", "C:\\TWO.txt", TPathHistoryMode::AddWhenAbsent, ExactCase,
+       {"C:\\TWO.txt", "C:\\One.txt", "c:\\two.txt", "C:\\one.txt.bak"}},
+      {"exact add: same spelling stays", "C:\\one.txt.bak", TPathHistoryMode::AddWhenAbsent, ExactCase, Start},
   };
   for (const TCase& Case : Cases) {
     QStringList History = Start;
-    UpdatePathHistory(History, Case.Path, Case.Mode);
+    UpdatePathHistory(History, Case.Path, Case.Mode, Case.Case);
     EXPECT_EQ(History, Case.Expected) << Case.Name;
   }
+}
+
+// The histories follow the file system: A.TXT and a.txt are two files on
+// Linux and two entries there; on Windows they are one.
+TEST(UpdatePathHistory, LetterCaseAsTheFileSystemTellsIt) {
+  QTemporaryDir Dir;
+  ASSERT_TRUE(Dir.isValid());
+  QFile Upper(Dir.filePath(QStringLiteral("A.TXT")));
+  ASSERT_TRUE(Upper.open(QIODevice::WriteOnly));
+  Upper.close();
+  const bool OneFile = QFileInfo::exists(Dir.filePath(QStringLiteral("a.txt")));
+  EXPECT_EQ(PathHistoryCase(), OneFile ? Qt::CaseInsensitive : Qt::CaseSensitive);
+  QStringList History = {Dir.filePath(QStringLiteral("A.TXT"))};
+  UpdatePathHistory(History, Dir.filePath(QStringLiteral("a.txt")), TPathHistoryMode::AddWhenAbsent);
+  EXPECT_EQ(History.size(), OneFile ? 1 : 2);
 }
 
 TEST(UpdatePathHistory, FiftyEntriesAtMost) {

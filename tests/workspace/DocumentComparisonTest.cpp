@@ -2,15 +2,16 @@
 // 127.0.0.1 started by the test: the request as sent, each kind of answer and
 // failure, and the workspace's state and messages after a comparison.
 #include "DocumentComparisonTestServer.h"
+#include "TestOs.h"
 #include "TikaClient.h"
 #include "WorkspaceTestAccess.h"
 #include "WorkspaceTestSupport.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QFile>
-
-#include <sys/stat.h>
-#include <unistd.h>
+#include <QNetworkAccessManager>
 
 namespace {
 
@@ -53,9 +54,19 @@ class DocumentComparisonTest : public WorkspaceFixture {
     QString Text;
     QString Error;
   };
+  // One extraction, waited for in the test's event loop.
   TExtracted Extract(const QString& Path, const TTikaServer& Server) {
     TExtracted R{false, "stale", "stale"};
-    R.Ok = ExtractTextWithTika(Path, R.Text, R.Error, Server);
+    QNetworkAccessManager Client;
+    bool Done = false;
+    TTikaExtraction Extraction(Client, Path, Server, [&](const TTikaOutcome& Outcome) {
+      R = {Outcome.Ok, Outcome.Text, Outcome.Error};
+      Done = true;
+    });
+    EXPECT_FALSE(Done);  // never from inside the constructor
+    QDeadlineTimer Deadline(20000);
+    while (!Done && !Deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_TRUE(Done);
     return R;
   }
 
@@ -135,6 +146,14 @@ TEST_F(DocumentComparisonTest, ClosedPortAndUnopenableFile) {
   EXPECT_FALSE(Closed.Ok);
   EXPECT_EQ(Closed.Error, "Error: Connection refused");
 
+  // A scheme the client does not speak ends at once with its error, never waits.
+  QElapsedTimer Clock;
+  Clock.start();
+  const TExtracted Unknown = Extract(WriteFile("b.pdf", "x"), {QUrl("nosuch://127.0.0.1/tika"), 5000});
+  EXPECT_FALSE(Unknown.Ok);
+  EXPECT_TRUE(Unknown.Error.startsWith("Error: ")) << Unknown.Error.toStdString();
+  EXPECT_LT(Clock.elapsed(), 2000);
+
   // Nothing is sent for a file that cannot be opened.
   const TExtracted Missing = Extract(Dir.filePath("missing.pdf"), W.TikaServer());
   EXPECT_FALSE(Missing.Ok);
@@ -155,16 +174,22 @@ TEST(TikaServer, DefaultsToPort9998OnTheLocalMachine) {
 TEST_F(DocumentComparisonTest, BothSidesExtractedAndCompared) {
   const QString Left = WriteFile("left.pdf", "left document");
   const QString Right = WriteFile("right.pdf", "right document");
-  Server.Answers = {TStandInTika::Text("same\nleft only\r\nend"), TStandInTika::Text("same\rend\n")};
+  Server.AnswerFor = [](const QByteArray& Request) {
+    return Request.endsWith("left document") ? TStandInTika::Text("same\nleft only\r\nend")
+                                             : TStandInTika::Text("same\rend\n");
+  };
   Mutable(W).FUnsavedChanges = true;
   Mutable(W).FFolderMode = true;
   Mutable(W).FUndoStack.push_back({});
   const int JobBefore = W.DiffRecomputeJobId();
   W.CompareComplexDocuments(Left, Right);
+  ASSERT_TRUE(WaitForCommand());
 
+  // Both sent at once, so they may arrive in either order.
   ASSERT_EQ(Server.Requests.size(), 2);
-  EXPECT_TRUE(Server.Requests[0].endsWith("\r\n\r\nleft document"));  // the left one first
-  EXPECT_TRUE(Server.Requests[1].endsWith("\r\n\r\nright document"));
+  const QByteArray Both = Server.Requests[0] + Server.Requests[1];
+  EXPECT_TRUE(Both.contains("\r\n\r\nleft document"));
+  EXPECT_TRUE(Both.contains("\r\n\r\nright document"));
   EXPECT_EQ(W.LeftLines(), QStringList({"same", "left only", "end"}));
   EXPECT_EQ(W.RightLines(), QStringList({"same", "end"}));
   EXPECT_FALSE(W.FolderMode());
@@ -177,64 +202,113 @@ TEST_F(DocumentComparisonTest, BothSidesExtractedAndCompared) {
   EXPECT_EQ(W.RightEncName(), "UTF-8 with BOM");
   EXPECT_EQ(W.DiffItems().size(), 3u);
   EXPECT_EQ(View.CallsStartingWith("Status: "),
-            QStringList({"Status: 3 lines (left file) vs 2 lines (right file). Equal lines: 2 of 3 (66.7%). Different "
+            QStringList({"Status: Extracting text: both documents...", "Status: 3 lines (left file) vs 2 lines (right file). Equal lines: 2 of 3 (66.7%). Different "
                          "lines: 1."}));
-  EXPECT_EQ(View.CallsStartingWith("Enable ").size(), 13);  // every content command
-  EXPECT_TRUE(View.CallsStartingWith("Enable ").filter(" 0").isEmpty());
+  // Cancel offered while both sides waited, then every content command.
+  EXPECT_EQ(View.CallsStartingWith("Enable CancelCommand"), QStringList({"Enable CancelCommand 1", "Enable CancelCommand 0"}));
+  EXPECT_EQ(View.CallsStartingWith("Enable ").size(), 15);
+  EXPECT_EQ(View.CallsStartingWith("Enable ").filter(" 0"), QStringList({"Enable CancelCommand 0"}));
 }
 
 TEST_F(DocumentComparisonTest, SameTextIsIdenticalThenSummary) {
   Server.Answers = {TStandInTika::Text("one\ntwo\n"), TStandInTika::Text("one\r\ntwo")};
   W.CompareComplexDocuments(WriteFile("a.pdf", "a"), WriteFile("b.pdf", "b"));
+  ASSERT_TRUE(WaitForCommand());
   const QStringList Messages = View.CallsStartingWith("Message ");
   ASSERT_EQ(Messages.size(), 2);
   EXPECT_EQ(Messages[0], "Message Information: The files are identical.");
   EXPECT_TRUE(Messages[1].startsWith("Message Information: Compared:"));
 }
 
-TEST_F(DocumentComparisonTest, FailedSidesAreReportedWithTheHint) {
+TEST_F(DocumentComparisonTest, SaveProposesATextFileBesideTheDocumentAndNeverTheDocument) {
+  // A failed extraction on a fresh window leaves nothing that could be saved.
+  const QString Left = WriteFile("report.v2.pdf", "%PDF left");
+  const QString Right = WriteFile("b.docx", "right");
+  Server.Answers = {TStandInTika::Status("HTTP/1.1 422 Unprocessable Entity"),
+                    TStandInTika::Status("HTTP/1.1 422 Unprocessable Entity")};
+  W.CompareComplexDocuments(Left, Right);
+  ASSERT_TRUE(WaitForCommand());
+  View.Calls.clear();
+  W.SaveRight();
+  EXPECT_EQ(View.CallsStartingWith("Message "),
+            QStringList({"Message Warning: No file was read for this side; there is nothing to save."}));
+
+  Server.AnswerFor = [](const QByteArray& Request) {
+    return TStandInTika::Text(Request.endsWith("%PDF left") ? "left text\n" : "right text\n");
+  };
+  W.CompareComplexDocuments(Left, Right);
+  ASSERT_TRUE(WaitForCommand());
+  View.Calls.clear();
+  W.SaveLeft();  // cancelled
+  W.SaveRight();
+  EXPECT_EQ(View.Calls, QStringList({"AskSaveFileName " + DirPath() + "/|report.v2.txt",
+                                     "AskSaveFileName " + DirPath() + "/|b.txt"}));
+
+  View.SaveFileName = DirPath() + "/report.v2.txt";
+  W.SaveLeft();
+  QFile Saved(View.SaveFileName);
+  ASSERT_TRUE(Saved.open(QIODevice::ReadOnly));
+  EXPECT_EQ(Saved.readAll(), QByteArray("\xEF\xBB\xBFleft text\r\n"));
+  QFile Document(Left);
+  ASSERT_TRUE(Document.open(QIODevice::ReadOnly));
+  EXPECT_EQ(Document.readAll(), QByteArray("%PDF left"));
+}
+
+TEST_F(DocumentComparisonTest, FailedSidesAreReportedWithTheHintAndChangeNothing) {
   const QString Left = WriteFile("left.pdf", "l");
   const QString Right = WriteFile("right.png", "r");
+  // The requests arrive in either order: each side's answer is chosen by its body.
   struct TCase {
     const char* Name;
-    QList<TStandInTika::TAnswer> Answers;
+    TStandInTika::TAnswer LeftAnswer, RightAnswer;
     QString LeftLine, RightLine;
-    QStringList LeftLines;
   };
   const TCase Cases[] = {
-      {"right empty", {TStandInTika::Text("left text"), TStandInTika::Text("")}, "Left: OK", "Right: ", {"left text"}},
-      {"left 422", {TStandInTika::Status("HTTP/1.1 422 Unprocessable Entity"), TStandInTika::Text("right text")},
-       "Left: HTTP error (422): HTTP/1.1 422 Unprocessable Entity", "Right: OK", {}},
-      {"both silent", {TStandInTika::Silence(), TStandInTika::Silence()}, "Left: Error: Read timed out.",
-       "Right: Error: Read timed out.", {}},
+      {"right empty", TStandInTika::Text("left text"), TStandInTika::Text(""), "Left: OK", "Right: "},
+      {"left 422", TStandInTika::Status("HTTP/1.1 422 Unprocessable Entity"), TStandInTika::Text("right text"),
+       "Left: HTTP error (422): HTTP/1.1 422 Unprocessable Entity", "Right: OK"},
+      {"both silent", TStandInTika::Silence(), TStandInTika::Silence(), "Left: Error: Read timed out.",
+       "Right: Error: Read timed out."},
   };
+  CompareLines("kept,left", "kept,right");
+  Mutable(W).FLeftEncName = "ANSI";
+  Mutable(W).FRightEncName = "ANSI";
+  Mutable(W).FUnsavedChanges = true;
   for (const TCase& Case : Cases) {
     View.Calls.clear();
-    Server.Answers = Case.Answers;
-    Mutable(W).FLeftEncName = "ANSI";
-    Mutable(W).FRightEncName = "ANSI";
+    View.Status = "previous status";
+    Server.AnswerFor = [&](const QByteArray& Request) {
+      return Request.endsWith("\r\n\r\nl") ? Case.LeftAnswer : Case.RightAnswer;
+    };
+    const int Job = W.DiffRecomputeJobId();
     W.CompareComplexDocuments(Left, Right);
+    ASSERT_TRUE(WaitForCommand());
     const QString Report = "Comparison failed.\n" + Case.LeftLine + "\n" + Case.RightLine;
-    EXPECT_EQ(View.CallsStartingWith("Status: "), QStringList({"Status: " + Report + " No comparable lines."}))
-        << Case.Name;
     EXPECT_EQ(View.CallsStartingWith("Message "),
               QStringList({"Message Warning: " + Report +
                            "\n\nPerhaps you opted out of installing TIKA? If so, please reinstall Velmarch and "
                            "confirm the TIKA installation when prompted."}))
         << Case.Name;
-    EXPECT_TRUE(W.DiffItems().empty()) << Case.Name;
-    EXPECT_EQ(W.GridRowCount(), 2) << Case.Name;
-    EXPECT_EQ(W.LeftLines(), Case.LeftLines) << Case.Name;
-    // A side that failed keeps its previous encoding fields.
-    EXPECT_EQ(W.LeftEncName(), Case.LeftLine == "Left: OK" ? "UTF-8 with BOM" : "ANSI") << Case.Name;
-    EXPECT_EQ(W.RightEncName(), Case.RightLine == "Right: OK" ? "UTF-8 with BOM" : "ANSI") << Case.Name;
-    EXPECT_TRUE(View.CallsStartingWith("Cursor Default").size() >= 1) << Case.Name;
+    // The previous comparison stays as it was, its status line too.
+    EXPECT_EQ(View.Status, "previous status") << Case.Name;
+    EXPECT_EQ(W.LeftLines(), QStringList({"kept", "left"})) << Case.Name;
+    EXPECT_EQ(W.RightLines(), QStringList({"kept", "right"})) << Case.Name;
+    EXPECT_EQ(W.DiffItems().size(), 2u) << Case.Name;
+    EXPECT_EQ(W.LeftEncName(), "ANSI") << Case.Name;
+    EXPECT_EQ(W.RightEncName(), "ANSI") << Case.Name;
+    EXPECT_TRUE(W.UnsavedChanges()) << Case.Name;
+    EXPECT_EQ(W.DiffRecomputeJobId(), Job) << Case.Name;
+    EXPECT_TRUE(View.CallsStartingWith("GridRowsChanged").isEmpty()) << Case.Name;
+    EXPECT_EQ(View.CallsStartingWith("Enable "), QStringList({"Enable CancelCommand 1", "Enable CancelCommand 0"}))
+        << Case.Name;
+    EXPECT_EQ(View.CallsStartingWith("Cursor ").last(), "Cursor Default") << Case.Name;
   }
 }
 
 TEST_F(DocumentComparisonTest, NoServerFailsBothSides) {
   W.SetTikaServer({ClosedPortUrl(), ShortTimeoutMs});
   W.CompareComplexDocuments(WriteFile("a.pdf", "a"), WriteFile("b.pdf", "b"));
+  ASSERT_TRUE(WaitForCommand());
   const QStringList Messages = View.CallsStartingWith("Message ");
   ASSERT_EQ(Messages.size(), 1);
   EXPECT_TRUE(Messages[0].startsWith(
@@ -243,11 +317,12 @@ TEST_F(DocumentComparisonTest, NoServerFailsBothSides) {
 }
 
 TEST_F(DocumentComparisonTest, UnreadableLeftSendsOnlyTheRight) {
-  if (geteuid() == 0) GTEST_SKIP() << "root opens every file";
   const QString Left = WriteFile("locked.pdf", "l");
-  ASSERT_EQ(chmod(Left.toLocal8Bit().constData(), 0), 0);
+  const testos::TLockedFile Locked(Left);
+  if (!Locked.Failure().isEmpty()) GTEST_SKIP() << Locked.Failure().toStdString();
   Server.Answers = {TStandInTika::Text("right")};
   W.CompareComplexDocuments(Left, WriteFile("b.pdf", "b"));
+  ASSERT_TRUE(WaitForCommand());
   EXPECT_EQ(Server.Requests.size(), 1);
   EXPECT_TRUE(View.CallsStartingWith("Message Warning: Comparison failed.\nLeft: Cannot open file").size() == 1);
 }

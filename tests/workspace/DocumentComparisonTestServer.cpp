@@ -1,8 +1,9 @@
 #include "DocumentComparisonTestServer.h"
 
 #include <QHostAddress>
+#include <QTimer>
 
-#include <sys/socket.h>
+#include "TestOs.h"
 
 TStandInTika::TAnswer TStandInTika::Text(const QString& Text) {
   const QByteArray Body = Text.toUtf8();
@@ -44,9 +45,18 @@ void TStandInTika::Read(QTcpSocket* Socket) {
     if (Line.toLower().startsWith("content-length:")) Length = Line.mid(15).trimmed().toLongLong();
   if (Buffer.size() < HeaderEnd + 4 + Length) return;
   Requests << Buffer;
-  const TAnswer Answer = Answers.isEmpty() ? Text(QStringLiteral("unscripted")) : Answers.takeFirst();
+  const TAnswer Answer = AnswerFor          ? AnswerFor(Buffer)
+                         : Answers.isEmpty() ? Text(QStringLiteral("unscripted"))
+                                             : Answers.takeFirst();
   switch (Answer.Kind) {
     case TAnswer::Reply:
+      if (Answer.DelayMs > 0) {
+        QTimer::singleShot(Answer.DelayMs, Socket, [Socket, Bytes = Answer.Bytes] {
+          Socket->write(Bytes);
+          Socket->disconnectFromHost();
+        });
+        break;
+      }
       Socket->write(Answer.Bytes);
       Socket->disconnectFromHost();
       break;
@@ -56,8 +66,7 @@ void TStandInTika::Read(QTcpSocket* Socket) {
       Socket->write(Answer.Bytes);
       Socket->waitForBytesWritten(1000);
       // A zero linger time makes closing send a reset instead of an orderly end.
-      const linger Abrupt{1, 0};
-      setsockopt(int(Socket->socketDescriptor()), SOL_SOCKET, SO_LINGER, &Abrupt, sizeof Abrupt);
+      testos::ResetOnClose(Socket->socketDescriptor());
       Socket->abort();
       break;
     }

@@ -10,17 +10,25 @@
 #include <QTcpSocket>
 #include <QUrl>
 
+#include <functional>
+
 class TStandInTika : public QObject {
  public:
   struct TAnswer {
     enum TKind { Reply, Silence, ResetMidAnswer } Kind = Reply;
     QByteArray Bytes;  // the whole answer (Reply), or what is sent before the reset
+    int DelayMs = 0;   // a Reply is sent this long after the request
   };
   // A success status with Text as a UTF-8 body.
   static TAnswer Text(const QString& Text);
   // A status line and no body.
   static TAnswer Status(const QByteArray& StatusLine);
   static TAnswer Silence() { return {TAnswer::Silence, {}}; }
+  // Answer, sent only DelayMs after the request has arrived.
+  static TAnswer After(int DelayMs, TAnswer Answer) {
+    Answer.DelayMs = DelayMs;
+    return Answer;
+  }
   // The status and headers of a longer body, part of the body, then a reset.
   static TAnswer ResetMidAnswer();
 
@@ -28,6 +36,9 @@ class TStandInTika : public QObject {
   QUrl Url() const;
 
   QList<TAnswer> Answers;     // taken in order, one per request
+  // When set, chooses each request's answer instead (requests sent at the
+  // same time may arrive in either order).
+  std::function<TAnswer(const QByteArray& Request)> AnswerFor;
   QList<QByteArray> Requests; // every complete request as received
 
  private:

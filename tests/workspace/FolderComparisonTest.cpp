@@ -1,19 +1,38 @@
 // Folder comparison on real trees in a temporary folder: the union and its
-// order, kinds by size, the " new" marker, links, loops, the workspace's
-// state and messages afterwards, and the progress of a long walk.
+// order, kinds by size and by contents, the newer mark, names that are not
+// text or differ only in case, links, loops, what could not be read,
+// cancellation, the workspace's state and messages afterwards, and the
+// progress of a long walk.
 #include "CommandError.h"
 #include "FolderComparison.h"
+#include "TestOs.h"
 #include "WorkspaceTestAccess.h"
 #include "WorkspaceTestSupport.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 
+#include <QThreadPool>
+
 #include <chrono>
-#include <unistd.h>
+#include <future>
+#include <thread>
 
 namespace {
+
+// Enough files that a walk is still running at its first check.
+void MakeManyFiles(const QString& Root) {
+  for (int F = 0; F < 20; ++F) {
+    ASSERT_TRUE(QDir().mkpath(QStringLiteral("%1/f%2").arg(Root).arg(F)));
+    for (int I = 0; I < 200; ++I) {
+      QFile File(QStringLiteral("%1/f%2/%3.txt").arg(Root).arg(F).arg(I));
+      ASSERT_TRUE(File.open(QIODevice::WriteOnly));
+    }
+  }
+}
 
 // 2020-01-01 and a day later, UTC.
 const QDateTime Older = QDateTime(QDate(2020, 1, 1), QTime(12, 0), Qt::UTC);
@@ -41,14 +60,31 @@ class FolderComparisonTest : public WorkspaceFixture {
     return Path;
   }
   void Link(const QString& Target, const QString& LinkRelative) {
-    ASSERT_EQ(symlink(Target.toLocal8Bit().constData(), Dir.filePath(LinkRelative).toLocal8Bit().constData()), 0);
+    const QString Failure = testos::MakeSymbolicLink(Target, Dir.filePath(LinkRelative));
+    ASSERT_TRUE(Failure.isEmpty()) << Failure.toStdString();
   }
-  // "kind|left cell|right cell" per item, in order.
+  // "kind|left cell|right cell" per item, in order; " new" after the newer side's cell.
   static QStringList Rows(const TFolderComparison& C) {
     QStringList Rows;
-    for (std::size_t I = 0; I < C.Items.size(); ++I)
-      Rows << QStringLiteral("%1|%2|%3").arg(KindName(C.Items[I].Kind), C.LeftCells[qsizetype(I)], C.RightCells[qsizetype(I)]);
+    EXPECT_EQ(C.Newer.size(), C.Items.size());
+    for (std::size_t I = 0; I < C.Items.size(); ++I) {
+      const TFolderNewer Newer = I < C.Newer.size() ? C.Newer[I] : TFolderNewer::None;
+      Rows << QStringLiteral("%1|%2%3|%4%5")
+                  .arg(KindName(C.Items[I].Kind), C.LeftCells[qsizetype(I)],
+                       Newer == TFolderNewer::Left ? QStringLiteral(" new") : QString(), C.RightCells[qsizetype(I)],
+                       Newer == TFolderNewer::Right ? QStringLiteral(" new") : QString());
+    }
     return Rows;
+  }
+  // The comparison as the window runs it, contents compared or by size alone.
+  TFolderComparison Compare(bool Contents = true, const QString& Left = "L", const QString& Right = "R") {
+    TFolderCompareControl Control;
+    return CompareFolderTrees(Dir.filePath(Left), Dir.filePath(Right), TFolderCompareOptions{Contents}, Control);
+  }
+  // A file whose name is the bytes Name (not necessarily text) below the folder Relative.
+  void PutRaw(const QString& Relative, const QByteArray& Name, const QByteArray& Bytes) {
+    const QString Failure = testos::WriteFileNamedByBytes(Folder(Relative), Name, Bytes);
+    ASSERT_TRUE(Failure.isEmpty()) << Failure.toStdString();
   }
   static QString KindName(TDiffKind Kind) {
     switch (Kind) {
@@ -79,7 +115,7 @@ TEST_F(FolderComparisonTest, UnionInOrderWithKindsMarkersAndIndexes) {
   Put("R/.hidden", "h");
   Folder("L/empty/nested");
 
-  const TFolderComparison C = CompareFolderTrees(Dir.filePath("L"), Dir.filePath("R"));
+  const TFolderComparison C = Compare(false);  // by size alone
   EXPECT_EQ(Rows(C), QStringList({
                          "equal|.hidden|.hidden",
                          "equal|a.txt|a.txt",
@@ -117,14 +153,206 @@ TEST_F(FolderComparisonTest, FilesOfSubfoldersMixWithTheRootByName) {
   EXPECT_EQ(C.LeftCells, QStringList({"a.txt", "B.txt", P("sub/A.txt"), P("sub/b.txt"), "subway.txt", "z.txt"}));
 }
 
-TEST_F(FolderComparisonTest, NamesDifferingInCaseWithinOneTreeAreOneEntry) {
-  Put("L/Same.txt", "1");
-  Put("L/same.TXT", "22");
+// On a file system that tells letter case apart, twins are both kept, and
+// names match across the sides without regard to case only where one name
+// stands on each side.
+TEST_F(FolderComparisonTest, NamesDifferingOnlyInCaseAreKeptAndMatchedWhereUnambiguous) {
+  struct TCase {
+    QStringList Left, Right;
+    QStringList Expected;
+  } Cases[] = {
+      {{"Same.txt", "same.TXT"}, {}, {"left|Same.txt|", "left|same.TXT|"}},
+      {{"Same.txt", "same.TXT"}, {"same.TXT"}, {"left|Same.txt|", "equal|same.TXT|same.TXT"}},
+      {{"Same.txt", "same.TXT"}, {"SAME.txt"}, {"right||SAME.txt", "left|Same.txt|", "left|same.TXT|"}},
+      {{"Same.txt", "same.TXT"}, {"same.TXT", "SAME.TXT"}, {"equal|Same.txt|Same.txt", "equal|same.TXT|same.TXT"}},
+      {{"A.txt"}, {"a.txt"}, {"equal|A.txt|A.txt"}},
+      {{"Sub/x.txt", "sub/x.txt"}, {"sub/x.txt"}, {"left|" + P("Sub/x.txt") + "|", "equal|" + P("sub/x.txt") + "|" + P("sub/x.txt")}},
+  };
+  int N = 0;
+  for (const TCase& C : Cases) {
+    const QString Case = QString::number(N++);
+    Folder(Case + "/L");
+    Folder(Case + "/R");
+    for (const QString& Name : C.Left) Put(Case + "/L/" + Name, "x");
+    for (const QString& Name : C.Right) Put(Case + "/R/" + Name, "x");
+    EXPECT_EQ(Rows(Compare(true, Case + "/L", Case + "/R")), C.Expected) << N;
+  }
+}
+
+// Latin-1 names from an old archive: each is its own row, shown with its
+// stray bytes written out, and its contents are read by its exact name.
+TEST_F(FolderComparisonTest, NamesThatAreNotTextAreKeptExactlyAndShownVisibly) {
+  if (!testos::WriteFileNamedByBytes(Folder("probe"), "x", "x").isEmpty()) GTEST_SKIP() << "names are text here";
+  PutRaw("L", "caf\xe9.txt", "same");
+  PutRaw("L", "caf\xe8.txt", "left");
+  PutRaw("R", "caf\xe9.txt", "same");
+  PutRaw("R", "caf\xe8.txt", "rite");
+  PutRaw("R", "na\xefve.txt", "new");
+  const TFolderComparison C = Compare();
+  ASSERT_EQ(C.Items.size(), 3u);
+  EXPECT_EQ(C.LeftCells, QStringList({"caf\\xE8.txt", "caf\\xE9.txt", ""}));
+  EXPECT_EQ(C.RightCells, QStringList({"caf\\xE8.txt", "caf\\xE9.txt", "na\\xEFve.txt"}));
+  EXPECT_EQ(C.Items[0].Kind, dkDifferent);
+  EXPECT_EQ(C.Items[1].Kind, dkEqual);
+  EXPECT_EQ(C.Items[2].Kind, dkRightOnly);
+  EXPECT_EQ(C.PairsCompared, 2);
+  EXPECT_EQ(C.UnreadableFiles, 0);
+}
+
+// Equal sizes: the contents decide, or with the setting off the size alone.
+TEST_F(FolderComparisonTest, PairsOfEqualSizeAreComparedByContentsWhenAsked) {
+  Put("L/same.txt", "unchanged", Older);
+  Put("R/same.txt", "unchanged", Newer);
+  Put("L/edited.txt", "version 1", Older);
+  Put("R/edited.txt", "version 2", Newer);
+  Put("L/empty.txt", "");
+  Put("R/empty.txt", "");
+  Put("L/longer.txt", "ab", Newer);
+  Put("R/longer.txt", "abc", Older);
+  TFolderCompareControl Control;
+  const TFolderComparison C = CompareFolderTrees(Dir.filePath("L"), Dir.filePath("R"), {true}, Control);
+  EXPECT_EQ(Rows(C), QStringList({"different|edited.txt|edited.txt new", "equal|empty.txt|empty.txt",
+                                  "different|longer.txt new|longer.txt", "equal|same.txt|same.txt"}));
+  // Only the two non-empty pairs of equal size are read.
+  EXPECT_EQ(Control.PairsToCompare.load(), 2u);
+  EXPECT_EQ(Control.PairsCompared.load(), 2u);
+  EXPECT_EQ(C.PairsCompared, 2);
+  EXPECT_TRUE(FolderComparisonComplete(C));
+  EXPECT_EQ(Rows(Compare(false)), QStringList({"equal|edited.txt|edited.txt", "equal|empty.txt|empty.txt",
+                                               "different|longer.txt new|longer.txt", "equal|same.txt|same.txt"}));
+
+  // The workspace passes the setting on; a difference in contents is no longer "identical".
+  Folder("L2");
+  Folder("R2");
+  Put("L2/a.txt", "1111");
+  Put("R2/a.txt", "2222");
+  W.CompareFolders(Dir.filePath("L2"), Dir.filePath("R2"));
+  ASSERT_TRUE(WaitForCommand());
+  EXPECT_TRUE(View.CallsStartingWith("Message ").isEmpty());
+  ASSERT_EQ(W.DiffItems().size(), 1u);
+  EXPECT_EQ(W.DiffItems()[0].Kind, dkDifferent);
+  W.SetFolderCompareOptions({false});
+  View.Calls.clear();
+  W.CompareFolders(Dir.filePath("L2"), Dir.filePath("R2"));
+  ASSERT_TRUE(WaitForCommand());
+  EXPECT_EQ(View.CallsStartingWith("Message "),
+            QStringList({"Message Information: The folders are identical (no different files)."}));
+}
+
+// Folders that cannot be read are counted and never called identical.
+// What the comparison shows of a folder and a file nobody may read. It runs
+// in a child process without the capabilities that let root read anything
+// (so permissions count), which hands its rows and status text back.
+TEST_F(FolderComparisonTest, UnreadableFoldersAndFilesAreRowsThatSaySoAndAreCounted) {
+  for (const char* Side : {"L", "R"}) {
+    Put(QStringLiteral("%1/open/a.txt").arg(Side), "same");
+    Put(QStringLiteral("%1/secret/hidden.txt").arg(Side), "h");
+    Put(QStringLiteral("%1/locked.txt").arg(Side), "lock", Older);  // the same time: no newer mark
+  }
+  Put("R/only-right/b.txt", "b");
+  if (*testos::NoPermissionsChildReason()) GTEST_SKIP() << testos::NoPermissionsChildReason();
+  ASSERT_TRUE(QFile::setPermissions(Dir.filePath("L/secret"), {}));
+  ASSERT_TRUE(QFile::setPermissions(Dir.filePath("L/locked.txt"), {}));
+  const std::optional<QByteArray> Got = testos::RunBoundByPermissions([&] {
+    TFolderCompareControl Control;
+    const TFolderComparison C = CompareFolderTrees(Dir.filePath("L"), Dir.filePath("R"), {true}, Control);
+    return (Rows(C).join('\n') + '\n' + FolderStatusText(C) + '\n' +
+            (FolderComparisonComplete(C) ? "complete" : "incomplete"))
+        .toUtf8();
+  });
+  QFile::setPermissions(Dir.filePath("L/secret"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  ASSERT_TRUE(Got.has_value());
+  EXPECT_EQ(QString::fromUtf8(*Got).split('\n'),
+            QStringList({"different|locked.txt (could not be read)|locked.txt",
+                         "right||" + P("only-right/b.txt"),
+                         "equal|" + P("open/a.txt") + "|" + P("open/a.txt"),
+                         "left|" + P("secret/") + " (folder could not be read)|",
+                         "right||" + P("secret/hidden.txt"),
+                         "Compared 2 files (left folder, including subfolders) vs 4 files (right folder, including "
+                         "subfolders). 1 folders could not be read. 1 files could not be read.",
+                         "incomplete"}));
+}
+
+TEST_F(FolderComparisonTest, UnreadableRootsAreCountedAndNeverIdentical) {
+  W.CompareFolders(Dir.filePath("missing-left"), Dir.filePath("missing-right"));
+  ASSERT_TRUE(WaitForCommand());
+  EXPECT_EQ(View.CallsStartingWith("Status: ").last(),
+            QStringList({"Status: Compared 0 files (left folder, including subfolders) vs 0 files (right folder, "
+                         "including subfolders). 2 folders could not be read."})[0]);
+  EXPECT_TRUE(View.CallsStartingWith("Message ").isEmpty());
+  Put("R/a.txt", "a");
+  TFolderCompareControl Control;
+  const TFolderComparison C = CompareFolderTrees(Dir.filePath("missing"), Dir.filePath("R"), {true}, Control);
+  EXPECT_EQ(C.UnreadableFolders, 1);
+  EXPECT_FALSE(FolderComparisonComplete(C));
+}
+
+// Links between sibling folders: each folder is listed once per side, and
+// each link is one row that says where its folder is listed.
+TEST_F(FolderComparisonTest, LinkLadderGivesOneRowPerLink) {
+  for (const char* Side : {"L", "R"}) {
+    for (const char* Name : {"a", "b", "c"}) Put(QStringLiteral("%1/%2/f.txt").arg(Side, Name), "f");
+    for (const char* From : {"a", "b", "c"})
+      for (const char* To : {"a", "b", "c"})
+        if (QByteArray(From) != To) Link(Dir.filePath(QStringLiteral("%1/%2").arg(Side, To)), QStringLiteral("%1/%2/to-%3").arg(Side, From, To));
+  }
+  const TFolderComparison C = Compare();
+  ASSERT_EQ(C.Items.size(), 9u);
+  EXPECT_EQ(C.LeftFileCount, 3);
+  EXPECT_EQ(Rows(C)[1], "equal|" + P("a/to-b") + " (link to a folder listed as b)|" + P("a/to-b") +
+                            " (link to a folder listed as b)");
+  for (const TDiffItem& Item : C.Items) EXPECT_EQ(Item.Kind, dkEqual);
+}
+
+TEST_F(FolderComparisonTest, CancelledComparisonEndsEarlyAndIsMarked) {
+  MakeManyFiles(Dir.filePath("L"));
   Folder("R");
-  const TFolderComparison C = CompareFolderTrees(Dir.filePath("L"), Dir.filePath("R"));
-  ASSERT_EQ(C.Items.size(), 1u);
-  EXPECT_EQ(C.LeftFileCount, 1);
-  EXPECT_EQ(C.LeftCells[0].toLower(), "same.txt");
+  TFolderCompareControl Control;
+  Control.Cancelled = true;
+  EXPECT_TRUE(CompareFolderTrees(Dir.filePath("L"), Dir.filePath("R"), {true}, Control).Cancelled);
+  // Set while it runs, from another thread.
+  TFolderCompareControl Running;
+  std::thread Canceller([&] {
+    const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (Running.FilesFound.load() == 0 && std::chrono::steady_clock::now() < Deadline) std::this_thread::yield();
+    Running.Cancelled = true;
+  });
+  const TFolderComparison C = CompareFolderTrees(Dir.filePath("L"), Dir.filePath("R"), {true}, Running);
+  Canceller.join();
+  EXPECT_TRUE(C.Cancelled || C.LeftFileCount == 4000);  // a walk that finished first is complete
+}
+
+// Called from threads of a pool of two, twice at once, it still finishes:
+// it never waits for a pool thread that has not started.
+TEST_F(FolderComparisonTest, RunsOnAPoolThreadOfASmallPoolWithoutDeadlock) {
+  for (int I = 0; I < 50; ++I) {
+    Put(QStringLiteral("L/%1.txt").arg(I), "same bytes");
+    Put(QStringLiteral("R/%1.txt").arg(I), I % 7 ? "same bytes" : "other byte");
+  }
+  QThreadPool* Pool = QThreadPool::globalInstance();
+  const int Threads = Pool->maxThreadCount();
+  Pool->setMaxThreadCount(2);
+  std::vector<std::future<TFolderComparison>> Runs;
+  for (int Run = 0; Run < 2; ++Run) {
+    auto Task = std::make_shared<std::packaged_task<TFolderComparison()>>([this] { return Compare(); });
+    Runs.push_back(Task->get_future());
+    Pool->start([Task] { (*Task)(); });
+  }
+  for (auto& Run : Runs) {
+    ASSERT_EQ(Run.wait_for(std::chrono::seconds(30)), std::future_status::ready);
+    const TFolderComparison C = Run.get();
+    EXPECT_EQ(std::count_if(C.Items.begin(), C.Items.end(), [](const TDiffItem& Item) { return Item.Kind == dkDifferent; }), 8);
+  }
+  Pool->setMaxThreadCount(Threads);
+}
+
+TEST_F(FolderComparisonTest, ProgressTextGivesTheFilesFoundThenThePairsCompared) {
+  TFolderCompareControl Control;
+  Control.FilesFound = 12345;
+  EXPECT_EQ(FolderCompareProgressText(Control), QString::fromUtf8("Listing files: 12,345 found…"));
+  Control.PairsToCompare = 1000;
+  Control.PairsCompared = 3;
+  EXPECT_EQ(FolderCompareProgressText(Control), QString::fromUtf8("Comparing contents: 3 of 1,000 pairs…"));
 }
 
 TEST_F(FolderComparisonTest, CLocaleStillIgnoresCase) {
@@ -133,8 +361,7 @@ TEST_F(FolderComparisonTest, CLocaleStillIgnoresCase) {
   Put("L/A.txt", "1");
   Put("R/a.TXT", "1");
   Put("R/C.txt", "1");
-  EXPECT_EQ(Rows(CompareFolderTrees(Dir.filePath("L"), Dir.filePath("R"))),
-            QStringList({"equal|A.txt|A.txt", "left|b.txt|", "right||C.txt"}));
+  EXPECT_EQ(Rows(Compare()), QStringList({"equal|A.txt|A.txt", "left|b.txt|", "right||C.txt"}));
 }
 
 TEST_F(FolderComparisonTest, MissingTimeOrSizeNeverMarksAndCountsAsDifferent) {
@@ -145,8 +372,9 @@ TEST_F(FolderComparisonTest, MissingTimeOrSizeNeverMarksAndCountsAsDifferent) {
   Put("L/new-left.txt", "abc", Newer);
   Folder("R");
   Link(Dir.filePath("nowhere.txt"), "R/new-left.txt");
-  EXPECT_EQ(Rows(CompareFolderTrees(Dir.filePath("L"), Dir.filePath("R"))),
-            QStringList({"different|gone.txt|gone.txt", "different|new-left.txt|new-left.txt"}));
+  // The row says which size is unknown.
+  EXPECT_EQ(Rows(Compare()), QStringList({"different|gone.txt|gone.txt (size unknown)",
+                                          "different|new-left.txt|new-left.txt (size unknown)"}));
   EXPECT_EQ(FileSizeOf(Dir.filePath("R/gone.txt")), -1);
   EXPECT_EQ(FileSizeOf(Dir.filePath("L/new-left.txt")), 3);
   EXPECT_EQ(FileSizeOf(Dir.filePath("L")), -1);
@@ -161,7 +389,7 @@ TEST_F(FolderComparisonTest, LinksToFilesCountAsTheirTargets) {
   Folder("R/sub");
   Link(Dir.filePath("work/same.txt"), "R/same.txt");
   Link(Dir.filePath("work/sub/edited.txt"), "R/sub/edited.txt");
-  EXPECT_EQ(Rows(CompareFolderTrees(Dir.filePath("L"), Dir.filePath("R"))),
+  EXPECT_EQ(Rows(Compare()),
             QStringList({"equal|same.txt|same.txt", "different|" + P("sub/edited.txt") + "|" + P("sub/edited.txt") + " new"}));
 }
 
@@ -170,8 +398,9 @@ TEST_F(FolderComparisonTest, LinkBackToAnAncestorEnds) {
   Put("L/sub/b.txt", "b");
   Link(Dir.filePath("L"), "L/sub/loop");
   Folder("R");
-  const TFolderComparison C = CompareFolderTrees(Dir.filePath("L"), Dir.filePath("R"));
-  EXPECT_EQ(C.LeftCells, QStringList({"a.txt", P("sub/b.txt")}));
+  const TFolderComparison C = Compare();
+  EXPECT_EQ(C.LeftCells, QStringList({"a.txt", P("sub/b.txt"), P("sub/loop") + " (link to the compared folder)"}));
+  EXPECT_EQ(C.LeftFileCount, 2);
 }
 
 TEST_F(FolderComparisonTest, EmptyTreesAreIdenticalWithOnlyTheHeaderRow) {
@@ -179,13 +408,14 @@ TEST_F(FolderComparisonTest, EmptyTreesAreIdenticalWithOnlyTheHeaderRow) {
   Folder("R");
   Mutable(W).FUnsavedChanges = true;
   W.CompareFolders(Dir.filePath("L"), Dir.filePath("R"));
+  ASSERT_TRUE(WaitForCommand());
   EXPECT_TRUE(W.FolderMode());
   EXPECT_TRUE(W.DiffItems().empty());
   EXPECT_EQ(W.GridRowCount(), 1);
   EXPECT_TRUE(W.UnsavedChanges());  // the folder comparison leaves the flag alone
-  EXPECT_EQ(View.CallsStartingWith("Status: "),
-            QStringList({"Status: Compared 0 files (left folder, including subfolders) vs 0 files (right folder, "
-                         "including subfolders)."}));
+  EXPECT_EQ(View.CallsStartingWith("Status: ").last(),
+            "Status: Compared 0 files (left folder, including subfolders) vs 0 files (right folder, including "
+            "subfolders).");
   EXPECT_EQ(View.CallsStartingWith("Message "),
             QStringList({"Message Information: The folders are identical (no different files)."}));
 }
@@ -199,6 +429,7 @@ TEST_F(FolderComparisonTest, WorkspaceEntersFolderModeAndShowsTheRows) {
   Mutable(W).FUndoStack.push_back({});
   const int JobBefore = W.DiffRecomputeJobId();
   W.CompareFolders(Dir.filePath("L"), Dir.filePath("R"));
+  ASSERT_TRUE(WaitForCommand());
 
   EXPECT_TRUE(W.FolderMode());
   EXPECT_FALSE(View.GettingStartedVisible);
@@ -206,47 +437,41 @@ TEST_F(FolderComparisonTest, WorkspaceEntersFolderModeAndShowsTheRows) {
   EXPECT_EQ(W.DiffRecomputeJobId(), JobBefore + 1);
   EXPECT_EQ(W.LeftLines(), QStringList({"kept left"}));
   EXPECT_EQ(W.RightLines(), QStringList({"kept right"}));
-  EXPECT_EQ(GridTexts(), QStringList({"||", "1|a.txt|a.txt new", "2||b.txt"}));
+  EXPECT_EQ(GridTexts(), QStringList({"||", "1|a.txt|a.txt", "2||b.txt"}));
+  EXPECT_EQ(W.FolderNewerSide(1), TFolderNewer::Right);  // the mark, not the text
+  EXPECT_EQ(W.FolderNewerSide(2), TFolderNewer::None);
   EXPECT_EQ(View.CallsStartingWith("Enable "),
-            QStringList({"Enable PrevDiff 1", "Enable NextDiff 1", "Enable FirstDiff 1", "Enable LastDiff 1",
+            QStringList({"Enable CancelCommand 1", "Enable CancelCommand 0", "Enable PrevDiff 1", "Enable NextDiff 1", "Enable FirstDiff 1", "Enable LastDiff 1",
                          "Enable LeftToRight 0", "Enable RightToLeft 0", "Enable SaveLeft 0", "Enable SaveRight 0",
                          "Enable Undo 0", "Enable AllLeftDiffsToRight 0", "Enable AllRightDiffsToLeft 0",
                          "Enable EditSelected 0", "Enable SavePatch 0"}));
   EXPECT_TRUE(View.CallsStartingWith("Message ").isEmpty());  // different: no message, no summary
-  EXPECT_TRUE(View.CallsStartingWith("Cursor ").isEmpty());   // a quick walk shows no busy cursor
+  // The walk ran on a worker: busy meanwhile, with Cancel offered.
+  EXPECT_EQ(View.CallsStartingWith("Cursor "), QStringList({"Cursor Busy", "Cursor Default"}));
   EXPECT_THROW(W.CheckContentsLoaded(), ECommandError);
 }
 
-// Enough files that a walk is still running at its first check.
-void MakeManyFiles(const QString& Root) {
-  for (int F = 0; F < 20; ++F) {
-    ASSERT_TRUE(QDir().mkpath(QStringLiteral("%1/f%2").arg(Root).arg(F)));
-    for (int I = 0; I < 200; ++I) {
-      QFile File(QStringLiteral("%1/f%2/%3.txt").arg(Root).arg(F).arg(I));
-      ASSERT_TRUE(File.open(QIODevice::WriteOnly));
-    }
-  }
-}
-
-TEST_F(FolderComparisonTest, LongWalkShowsTheBusyCursorAndItsCountThenTheResult) {
+TEST_F(FolderComparisonTest, LongWalkShowsItsCountWhileTheEventLoopRunsThenTheResult) {
   MakeManyFiles(Dir.filePath("L"));
   Folder("R");
-  W.SetFolderWalkPace({0, 2});
   W.CompareFolders(Dir.filePath("L"), Dir.filePath("R"));
-  const QStringList Cursors = View.CallsStartingWith("Cursor ");
-  ASSERT_EQ(Cursors, QStringList({"Cursor Busy", "Cursor Default"}));
-  const QStringList Statuses = View.CallsStartingWith("Status: ");
-  ASSERT_GE(Statuses.size(), 2);
-  EXPECT_TRUE(Statuses.first().startsWith("Status: Reading the folders: ")) << Statuses.first().toStdString();
-  EXPECT_TRUE(Statuses.first().endsWith(" files found so far..."));
-  EXPECT_EQ(Statuses.last(),
+  // Back in the event loop at once, with the command waiting on its worker.
+  EXPECT_TRUE(W.IsCommandWaiting());
+  EXPECT_EQ(View.CallsStartingWith("Cursor "), QStringList({"Cursor Busy"}));
+  QStringList Progress;
+  QDeadlineTimer Deadline(20000);
+  while (W.IsCommandRunning() && !Deadline.hasExpired()) {
+    if (W.IsCommandWaiting()) Progress << W.WaitingCommandStatus();
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  }
+  ASSERT_FALSE(W.IsCommandRunning());
+  ASSERT_FALSE(Progress.isEmpty());
+  for (const QString& Text : Progress) EXPECT_TRUE(Text.startsWith("Listing files: ")) << Text.toStdString();
+  EXPECT_EQ(View.CallsStartingWith("Status: ").last(),
             "Status: Compared 4000 files (left folder, including subfolders) vs 0 files (right folder, including "
             "subfolders).");
-  // Each count is put on the screen at once; the busy cursor comes before the first.
-  const qsizetype FirstRepaint = View.Calls.indexOf("RepaintWhileBusy");
-  ASSERT_GT(FirstRepaint, 0);
-  EXPECT_LT(View.Calls.indexOf("Cursor Busy"), FirstRepaint);
-  EXPECT_EQ(View.CallsStartingWith("RepaintWhileBusy").size(), Statuses.size() - 1);
+  EXPECT_EQ(View.CallsStartingWith("Cursor ").last(), "Cursor Default");
+  EXPECT_EQ(W.GridRowCount(), 4001);
 }
 
 TEST_F(FolderComparisonTest, LongWalkReportsGrowingCountsAtItsPace) {

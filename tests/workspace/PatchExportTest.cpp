@@ -62,6 +62,7 @@ struct TPatchCase {
   TDiffOptions Options = {};
   int Context = DefaultPatchContext;
   QByteArray Result = {};  // what the patched left file holds, when not Right
+  const char* FileName = "file.txt";
 };
 
 void PrintTo(const TPatchCase& Case, std::ostream* Out) { *Out << Case.Name; }
@@ -79,6 +80,12 @@ QByteArray Numbered(int From, int To, const char* Eol, int ChangedEvery = 0) {
 TDiffOptions IgnoringCase() {
   TDiffOptions O;
   O.IgnoreCase = true;
+  return O;
+}
+
+TDiffOptions IgnoringBlankLines() {
+  TDiffOptions O;
+  O.IgnoreBlankLines = true;
   return O;
 }
 
@@ -110,11 +117,59 @@ const TPatchCase PatchCases[] = {
     {"ByteOrderMarkAddedUnderOptions", "bom\nSame\n", "\xef\xbb\xbf" "bom\nsame\n", IgnoringCase(), 3,
      "\xef\xbb\xbf" "bom\nSame\n"},
     {"Utf8Text", "gr\xc3\xbc\xc3\x9f\ndrei\n", "gr\xc3\xbc\xc3\x9f" "e\ndrei\n"},
-    // Differences the options ignore stay out of the patch; lines present on one side only do not.
+    {"HunkStartsWithADeletion", "a\r\nb\r\n", "x\na\nb\n"},
+    {"NameWithALineBreak", "one\ntwo\n", "one\nTWO\n", {}, 3, {}, "new\nl\xc3\xa9 \"q\".txt"},
+    // Differences the options ignore stay out of the patch, and so do the
+    // blank lines the blank-line rule matched with nothing: the left file
+    // keeps its own and gets none of the right file's. Other lines present on
+    // one side only are changes.
     {"IgnoreCaseLeavesCaseAlone", "Hello\nWorld\n", "hello\nWorld\n", IgnoringCase(), 3, "Hello\nWorld\n"},
     {"IgnoredBlankLinesAndSpace", "a\n\nb\n  c\nd\n", "a\nb\nc\n\nd\ne\n", IgnoringBlankLinesAndSpace(), 3,
-     "a\nb\n  c\n\nd\ne\n"},
+     "a\n\nb\n  c\nd\ne\n"},
+    {"OnlyBlankLinesDiffer", "a\n\nb\n", "a\nb\n\n\n", IgnoringBlankLines(), 3, "a\n\nb\n"},
+    {"BlankLineBesideAChange", "a\n\nb\nc\n", "a\nb\nX\n", IgnoringBlankLines(), 3, "a\n\nb\nX\n"},
+    // A blank line is still deleted when keeping it would bring in the
+    // wrong line end or the byte-order mark.
+    {"BlankLineInOtherLineEnds", "a\r\n\r\nb\r\n", "a\nb\n", IgnoringBlankLines()},
+    {"BlankFirstLineWithByteOrderMark", "\xef\xbb\xbf\na\n", "a\n", IgnoringBlankLines()},
+    {"BlankLineAfterTheOpenLastLine", "a\n\n", "a", IgnoringBlankLines()},
+    {"BlankLinesAroundAnOpenLastLine", "\nx\na\n\n\n", "x\nb", IgnoringBlankLines(), 3, "\nx\nb"},
 };
+
+// Each hunk's counts match its body, and its right-hand start follows from
+// its left-hand start and the lines the hunks before it added or removed, so
+// patch tools find every hunk where it says it is.
+void ExpectHunkHeadersAgreeWithBodies(const QByteArray& Patch) {
+  const QList<QByteArray> Lines = Patch.split('\n');
+  qsizetype Shift = 0;
+  for (qsizetype I = 0; I < Lines.size(); ++I) {
+    const QByteArray& Line = Lines[I];
+    if (!Line.startsWith("@@ -")) continue;
+    const QList<QByteArray> Parts = Line.split(' ');
+    ASSERT_GE(Parts.size(), 4) << Line.toStdString();
+    const auto Range = [](QByteArray Text, qsizetype& Start, qsizetype& Count) {
+      const QList<QByteArray> Fields = Text.mid(1).split(',');
+      Start = Fields[0].toLongLong();
+      Count = Fields.size() > 1 ? Fields[1].toLongLong() : 1;
+    };
+    qsizetype LeftStart = 0, LeftCount = 0, RightStart = 0, RightCount = 0;
+    Range(Parts[1], LeftStart, LeftCount);
+    Range(Parts[2], RightStart, RightCount);
+    // An empty range names the line before it.
+    const qsizetype LeftFirst = LeftCount == 0 ? LeftStart : LeftStart - 1;
+    const qsizetype RightFirst = RightCount == 0 ? RightStart : RightStart - 1;
+    EXPECT_EQ(RightFirst, LeftFirst + Shift) << Line.toStdString() << "\n" << Patch.toStdString();
+    qsizetype Removed = 0, Added = 0, Kept = 0;
+    for (qsizetype J = I + 1; J < Lines.size() && !Lines[J].startsWith("@@ ") && !Lines[J].isEmpty(); ++J) {
+      if (Lines[J].startsWith('-')) ++Removed;
+      else if (Lines[J].startsWith('+')) ++Added;
+      else if (Lines[J].startsWith(' ')) ++Kept;
+    }
+    EXPECT_EQ(LeftCount, Removed + Kept) << Line.toStdString();
+    EXPECT_EQ(RightCount, Added + Kept) << Line.toStdString();
+    Shift += RightCount - LeftCount;
+  }
+}
 
 class PatchExportTest : public ::testing::TestWithParam<TPatchCase> {};
 
@@ -122,14 +177,16 @@ TEST_P(PatchExportTest, PatchTurnsLeftIntoRight) {
   const TPatchCase& Case = GetParam();
   QTemporaryDir Dir;
   ASSERT_TRUE(Dir.isValid());
-  ASSERT_TRUE(WriteAll(Dir.filePath("a/file.txt"), Case.Left));
-  ASSERT_TRUE(WriteAll(Dir.filePath("b/file.txt"), Case.Right));
-  const TPatchSide Left = LoadSide(Dir.path(), QStringLiteral("a/file.txt"));
-  const TPatchSide Right = LoadSide(Dir.path(), QStringLiteral("b/file.txt"));
+  const QString FileName = QString::fromUtf8(Case.FileName);
+  ASSERT_TRUE(WriteAll(Dir.filePath("a/" + FileName), Case.Left));
+  ASSERT_TRUE(WriteAll(Dir.filePath("b/" + FileName), Case.Right));
+  const TPatchSide Left = LoadSide(Dir.path(), "a/" + FileName);
+  const TPatchSide Right = LoadSide(Dir.path(), "b/" + FileName);
   const QByteArray Patch =
       FormatUnifiedDiff(Left, Right, ComputeDiff(Left.Lines, Right.Lines, Case.Options), Case.Options, Case.Context);
   const QByteArray Expected = Case.Result.isNull() ? Case.Right : Case.Result;
   ASSERT_EQ(Patch.isEmpty(), Case.Left == Expected) << Patch.toStdString();
+  ExpectHunkHeadersAgreeWithBodies(Patch);
 
   struct TTool {
     const char* Name;
@@ -137,19 +194,21 @@ TEST_P(PatchExportTest, PatchTurnsLeftIntoRight) {
     QStringList Args;
   };
   const TTool Tools[] = {
-      {"patch", QStringLiteral("patch"), {QStringLiteral("-p1"), QStringLiteral("--quiet")}},
+      {"patch", QStringLiteral("patch"), {QStringLiteral("-p1")}},
       {"git apply", QStringLiteral("git"),
        {QStringLiteral("apply"), QStringLiteral("-p1"), QStringLiteral("--whitespace=nowarn"),
         QStringLiteral("--unidiff-zero"), QStringLiteral("-")}},
   };
   for (const TTool& Tool : Tools) {
     const QString Work = Dir.filePath(QStringLiteral("work-") + QString::fromLatin1(Tool.Name).remove(' '));
-    ASSERT_TRUE(WriteAll(Work + QStringLiteral("/file.txt"), Case.Left));
+    ASSERT_TRUE(WriteAll(Work + QLatin1Char('/') + FileName, Case.Left));
     if (Patch.isEmpty()) continue;
     QByteArray Output;
     EXPECT_EQ(RunTool(Tool.Program, Tool.Args, Work, Patch, &Output), 0)
         << Tool.Name << ": " << Output.toStdString() << "\n" << Patch.toStdString();
-    EXPECT_EQ(ReadAll(Work + QStringLiteral("/file.txt")), Expected) << Tool.Name << "\n" << Patch.toStdString();
+    // Every hunk applies where it says, without an offset or fuzz.
+    EXPECT_FALSE(Output.contains("offset") || Output.contains("fuzz")) << Tool.Name << ": " << Output.toStdString();
+    EXPECT_EQ(ReadAll(Work + QLatin1Char('/') + FileName), Expected) << Tool.Name << "\n" << Patch.toStdString();
   }
 }
 
@@ -174,6 +233,29 @@ TEST(PatchExport, HeadersHunksAndMissingLineEndMarker) {
                        "-b\n"
                        "\\ No newline at end of file\n"
                        "+c\n"));
+}
+
+// Only a name the header could not hold as it stands is quoted: one with a
+// control character, or one that starts with a double quote. Windows paths,
+// blanks and other letters stay readable.
+TEST(PatchExport, HeaderNamesAreQuotedWhenTheyHoldAControlCharacter) {
+  struct TCase {
+    const char* Name;
+    const char* Header;
+  };
+  const TCase Cases[] = {
+      {"plain.txt", "plain.txt"},
+      {"C:\\Users\\Ann\\my file.txt", "C:\\Users\\Ann\\my file.txt"},
+      {"gr\xc3\xb6\xc3\x9f" "e.txt", "gr\xc3\xb6\xc3\x9f" "e.txt"},
+      {"a\"b", "a\"b"},
+      {"x\ny", "\"x\\ny\""},
+      {"tab\there", "\"tab\\there\""},
+      {"cr\r\x01\x1b", "\"cr\\r\\001\\033\""},
+      {"\"quoted\"", "\"\\\"quoted\\\"\""},
+      {"l\xc3\xa9\n\\ \"", "\"l\\303\\251\\n\\\\ \\\"\""},
+  };
+  for (const TCase& Case : Cases)
+    EXPECT_EQ(PatchHeaderName(QString::fromUtf8(Case.Name)), QByteArray(Case.Header)) << Case.Name;
 }
 
 TEST(PatchExport, Utf16SideIsWrittenAsUtf8WithANote) {

@@ -8,15 +8,6 @@
 
 namespace {
 
-TEST(HasNewBadge, NameEndingInSpaceNewAnyAsciiCase) {
-  const std::pair<const char16_t*, bool> Cases[] = {
-      {u"src/a.cpp new", true}, {u"src/a.cpp NEW", true}, {u"a NeW", true}, {u" new", true},
-      {u"new", false},          {u"a.cpp", false},        {u"anew", false}, {u"a new ", false},
-      {u"a n\u00e9w", false},
-  };
-  for (const auto& [Text, Expected] : Cases)
-    EXPECT_EQ(HasNewBadge(QString::fromUtf16(Text)), Expected) << QString::fromUtf16(Text).toStdString();
-}
 TEST(CellAppearance, BackgroundHighlightAndBadgeFollowTheItemAndMode) {
   TRecordingView View;
   TWorkspace W(View);
@@ -54,13 +45,19 @@ TEST(CellAppearance, BackgroundHighlightAndBadgeFollowTheItemAndMode) {
   const TCellAppearance Stale = Appearance.CellAppearance(1, 4, QStringLiteral("alpha beta"));
   EXPECT_TRUE(Stale.Highlighted);
   EXPECT_TRUE(Stale.Ranges.isEmpty());
-  // Folder mode: no highlight, the badge on a name ending in " new".
+  // Folder mode: no highlight; the badge where the comparison marked the
+  // newer side, whatever the names say.
   Mutable(W).FFolderMode = true;
-  const TCellAppearance Badge = Appearance.CellAppearance(2, 4, QStringLiteral("src/a.cpp NEW"));
+  Mutable(W).FFolderNewer = {TFolderNewer::None, TFolderNewer::None, TFolderNewer::None, TFolderNewer::Right};
+  const TCellAppearance Badge = Appearance.CellAppearance(2, 4, QStringLiteral("src/a.cpp"));
   EXPECT_FALSE(Badge.Highlighted);
   EXPECT_TRUE(Badge.Badge);
   EXPECT_EQ(Badge.DisplayText, QStringLiteral("src/a.cpp"));
-  EXPECT_FALSE(Appearance.CellAppearance(0, 4, QStringLiteral("4 new")).Badge);
+  EXPECT_FALSE(Appearance.CellAppearance(1, 4, QStringLiteral("src/a.cpp")).Badge);  // the older side
+  EXPECT_FALSE(Appearance.CellAppearance(0, 4, QStringLiteral("4")).Badge);
+  const TCellAppearance Named = Appearance.CellAppearance(1, 1, QStringLiteral("What's new"));
+  EXPECT_FALSE(Named.Badge);
+  EXPECT_EQ(Named.DisplayText, QStringLiteral("What's new"));
 }
 
 TEST(RowAppearance, HighlightsAreComputedOncePerCellUntilTheLinesOrTheOptionChange) {

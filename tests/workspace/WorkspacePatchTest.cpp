@@ -3,19 +3,13 @@
 // the old file.
 
 #include "CommandError.h"
+#include "TestOs.h"
 #include "WorkspaceTestAccess.h"
 #include "WorkspaceTestSupport.h"
 
 #include <QFile>
 #include <QProcess>
 
-#include <cerrno>
-#include <csignal>
-#include <cstring>
-
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 
@@ -57,6 +51,22 @@ TEST_F(WorkspacePatchTest, PatchHoldsTheEditsInUtf8WithEachSidesLineEnds) {
   EXPECT_EQ(File.readAll(), Patch);
 }
 
+TEST_F(WorkspacePatchTest, AnOpenCellEditIsCommittedIntoThePatch) {
+  const QString Left = WriteFile("left.txt", "one\r\ntwo\r\n");
+  const QString Right = WriteFile("right.txt", "one\r\ntwo\r\n");
+  W.CompareTextFiles(Left, Right);
+  W.BeginCellEdit(2, 2);
+  View.EditorText = QStringLiteral("typed");
+  const QString Saved = DirPath() + "/comparison.patch";
+  W.SaveComparisonAsPatch(Saved);
+  EXPECT_FALSE(W.IsEditingCell());
+  EXPECT_EQ(W.RightLines(), Lines("one,typed"));
+  QFile File(Saved);
+  ASSERT_TRUE(File.open(QIODevice::ReadOnly));
+  const QByteArray Patch = File.readAll();
+  EXPECT_TRUE(Patch.contains("-two\r\n+typed\r\n")) << Patch.toStdString();
+}
+
 TEST_F(WorkspacePatchTest, AnAnsiSideIsWrittenInUtf8) {
   W.CompareTextFiles(WriteFile("left.txt", "caf\xe9\r\nold\r\n"), WriteFile("right.txt", "caf\xe9\r\nnew\r\n"));
   const QByteArray Patch = W.ComparisonAsPatch();
@@ -84,24 +94,17 @@ TEST_F(WorkspacePatchTest, RefusedInFolderModeAndReportsAFailedWrite) {
   // A disk that fills up during the write (the file-size limit of a child
   // process stands in for it) is reported, and an earlier patch stays.
   const QString Earlier = WriteFile("earlier.patch", "old patch\n");
-  const pid_t Child = fork();
-  ASSERT_GE(Child, 0);
-  if (Child == 0) {
-    std::signal(SIGXFSZ, SIG_IGN);  // the write fails with EFBIG instead of ending the process
-    const rlimit Limit = {8, 8};
-    if (setrlimit(RLIMIT_FSIZE, &Limit) != 0) _exit(3);
+  const int Status = testos::RunWithFileSizeLimit(8, [&] {
     try {
       W.SaveComparisonAsPatch(Earlier);
     } catch (const ECommandError& Error) {
       // The reason is the system's, not "Unknown error".
-      _exit(Error.Message().contains(QString::fromLocal8Bit(std::strerror(EFBIG))) ? 0 : 4);
+      return Error.Message().contains(testos::FileTooLargeReason()) ? 0 : 4;
     }
-    _exit(2);  // reported success
-  }
-  int Status = 0;
-  ASSERT_EQ(waitpid(Child, &Status, 0), Child);
-  ASSERT_TRUE(WIFEXITED(Status));
-  EXPECT_EQ(WEXITSTATUS(Status), 0) << "2: success reported; 3: no limit; 4: no reason";
+    return 2;  // reported success
+  });
+  if (Status < 0) GTEST_SKIP() << testos::NoFileSizeLimitReason();
+  EXPECT_EQ(Status, 0) << "2: success reported; 3: no limit; 4: no reason";
   QFile Kept(Earlier);
   ASSERT_TRUE(Kept.open(QIODevice::ReadOnly));
   EXPECT_EQ(Kept.readAll(), QByteArray("old patch\n"));

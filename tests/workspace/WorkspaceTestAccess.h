@@ -10,6 +10,7 @@ struct TWorkspaceTestAccess {
         FRightLines(W.FRightLines),
         FDiffItems(W.FDiffItems),
         FFolderMode(W.FFolderMode),
+        FFolderNewer(W.FFolderNewer),
         FUnsavedChanges(W.FUnsavedChanges),
         FLeftEncName(W.FLeftEncName),
         FRightEncName(W.FRightEncName),
@@ -20,6 +21,7 @@ struct TWorkspaceTestAccess {
   QStringList& FRightLines;
   TDiffItems& FDiffItems;
   bool& FFolderMode;
+  std::vector<TFolderNewer>& FFolderNewer;
   TUnsavedChanges& FUnsavedChanges;
   QString& FLeftEncName;
   QString& FRightEncName;

@@ -3,7 +3,9 @@
 #include "WorkspaceTestAccess.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QFile>
+#include <QThread>
 #include <QThreadPool>
 
 #include <memory>
@@ -67,6 +69,7 @@ QString CommandName(TWorkspaceCommand Command) {
     case TWorkspaceCommand::SaveRight: return QStringLiteral("SaveRight");
     case TWorkspaceCommand::EditSelected: return QStringLiteral("EditSelected");
     case TWorkspaceCommand::SavePatch: return QStringLiteral("SavePatch");
+    case TWorkspaceCommand::CancelCommand: return QStringLiteral("CancelCommand");
   }
   return QStringLiteral("?");
 }
@@ -84,8 +87,11 @@ void TRecordingView::HideGettingStarted() {
   GettingStartedVisible = false;
   Calls << QStringLiteral("HideGettingStarted");
 }
-void TRecordingView::SetStatusText(const QString& Text) { Calls << QStringLiteral("Status: ") + Text; }
-void TRecordingView::RepaintWhileBusy() { Calls << QStringLiteral("RepaintWhileBusy"); }
+void TRecordingView::SetStatusText(const QString& Text) {
+  Status = Text;
+  Calls << QStringLiteral("Status: ") + Text;
+}
+void TRecordingView::CommandRunningChanged(bool Running) { ++(Running ? CommandsBegun : CommandsEnded); }
 void TRecordingView::GridRowsChanged() { Calls << QStringLiteral("GridRowsChanged"); }
 void TRecordingView::SetGridSelection(int Row, int Col) {
   SelectedRow = Row;
@@ -138,6 +144,18 @@ void WorkspaceFixture::CompareLines(const QString& Left, const QString& Right) {
   Mutable(W).FRightLines = Lines(Right);
   W.RecomputeDiff();
   View.Calls.clear();
+}
+
+bool WorkspaceFixture::WaitForCommand(int TimeoutMs) {
+  QDeadlineTimer Deadline(TimeoutMs);
+  while (W.IsCommandRunning()) {
+    if (Deadline.hasExpired()) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    QThread::msleep(1);
+  }
+  // What the command retired goes from the next turn.
+  QCoreApplication::processEvents();
+  return true;
 }
 
 TDiffItems MakeItems(std::initializer_list<TDiffItem> Items) { return TDiffItems(Items); }

@@ -30,7 +30,8 @@ class TRecordingView : public IWorkspaceView {
   bool IsGettingStartedVisible() const override { return GettingStartedVisible; }
   void HideGettingStarted() override;
   void SetStatusText(const QString& Text) override;
-  void RepaintWhileBusy() override;
+  QString StatusText() const override { return Status; }
+  void CommandRunningChanged(bool Running) override;
   void GridRowsChanged() override;
   int GridSelectedRow() const override { return SelectedRow; }
   int GridSelectedCol() const override { return SelectedCol; }
@@ -49,6 +50,10 @@ class TRecordingView : public IWorkspaceView {
   QStringList CallsStartingWith(const QString& Prefix) const;
 
   QStringList Calls;
+  // The status line as last set, and how often a command began and ended.
+  QString Status;
+  int CommandsBegun = 0;
+  int CommandsEnded = 0;
   bool GettingStartedVisible = true;
   int SelectedRow = 1;
   int SelectedCol = 1;
@@ -95,6 +100,9 @@ class WorkspaceFixture : public ::testing::Test {
   // Both texts ("a,b,c") and their comparison, as a text comparison leaves
   // them; the view's log starts afresh.
   void CompareLines(const QString& Left, const QString& Right);
+  // Runs the event loop until no comparison command runs any more (false
+  // after TimeoutMs).
+  bool WaitForCommand(int TimeoutMs = 10000);
 
   QTemporaryDir Dir;
   TLocaleScope Locale;

@@ -5,8 +5,9 @@
 // With -u (or --unified=N) it prints the comparison as a unified diff with 3
 // (or N) lines of context instead.
 // Exit status as diff's: 0 when the files compare equal under the options,
-// 1 when they differ, 2 on trouble.
+// 1 when they differ, 2 on trouble. With -u, 1 exactly when a hunk is printed.
 
+#include "AppInfo.h"
 #include "CommandError.h"
 #include "DiffEngine.h"
 #include "RunInParallel.h"
@@ -32,7 +33,8 @@ namespace {
 constexpr const char* Usage =
     "usage: velmarch-diff [--ignore-case] [--ignore-all-space] [--ignore-space-amount]\n"
     "                     [--ignore-leading-space] [--ignore-trailing-space] [--ignore-blank-lines]\n"
-    "                     [--changes | -u | --unified[=N]] [--] LEFT RIGHT";
+    "                     [--changes | -u | --unified[=N]] [--] LEFT RIGHT\n"
+    "       velmarch-diff --help | --version";
 
 int Fail(const std::string& Message) {
   std::fprintf(stderr, "velmarch-diff: %s\n", Message.c_str());
@@ -124,6 +126,13 @@ int main(int argc, char** argv) {
     const char* Arg = argv[I];
     if (!OptionsEnded && Arg[0] == '-' && Arg[1] != '\0') {
       if (std::strcmp(Arg, "--") == 0) OptionsEnded = true;
+      else if (std::strcmp(Arg, "--help") == 0) {
+        std::printf("%s\n", Usage);
+        return 0;
+      } else if (std::strcmp(Arg, "--version") == 0) {
+        std::printf("velmarch-diff %s\n", ProgramVersion().toLocal8Bit().constData());
+        return 0;
+      }
       else if (std::strcmp(Arg, "--ignore-case") == 0) Options.IgnoreCase = true;
       else if (std::strcmp(Arg, "--ignore-all-space") == 0) Options.IgnoreAllWhiteSpace = true;
       else if (std::strcmp(Arg, "--ignore-space-amount") == 0) Options.IgnoreWsAmount = true;
@@ -158,8 +167,9 @@ int main(int argc, char** argv) {
       if (std::fwrite(Patch.constData(), 1, std::size_t(Patch.size()), stdout) != std::size_t(Patch.size()) ||
           std::fflush(stdout) != 0)
         return Fail("cannot write the output");
-      const bool Differ = std::any_of(Items.begin(), Items.end(), [](const TDiffItem& I) { return I.Kind != dkEqual; });
-      return Differ ? 1 : 0;
+      // The patch decides: a hunk means there is something to change, be it
+      // only a line end or a byte-order mark the rows do not show.
+      return Patch.isEmpty() ? 0 : 1;
     }
 
     bool Differ = false;

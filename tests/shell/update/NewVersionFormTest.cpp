@@ -12,6 +12,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
+#include <QImage>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -117,6 +119,37 @@ TEST(NewVersionForm, LooksAsDesigned) {
   // A picture for the reviewer, beside the main window's.
   QDir().mkpath(QStringLiteral(VELMARCH_SCREENSHOT_DIR));
   Form.grab().save(QStringLiteral(VELMARCH_SCREENSHOT_DIR "/update-dialog.png"));
+}
+
+// Under a right-to-left language the dialog is mirrored like the others:
+// the icon at the right, Skip left of Update Now, the notes at the right
+// (also notes written left to right), the designed sizes kept.
+TEST(NewVersionForm, RightToLeftMirrorsTheDialog) {
+  struct TDirectionScope {
+    TDirectionScope() { QGuiApplication::setLayoutDirection(Qt::RightToLeft); }
+    ~TDirectionScope() { QGuiApplication::setLayoutDirection(Qt::LeftToRight); }
+  } Direction;
+  TfrmNewVersion Form(OptionalOffer(), {});
+  Form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&Form));
+  EXPECT_EQ(Form.size(), QSize(420, 189));
+  EXPECT_EQ(Form.MessageArea->size(), QSize(327, 115));
+  EXPECT_GT(Form.imgUpdate->geometry().left(), Form.MessageArea->geometry().right());
+  EXPECT_GT(Form.imgUpdate->geometry().right(), Form.width() - 20);
+  EXPECT_LT(Form.btCancel->geometry().right(), Form.btUpdateNow->geometry().left());
+  EXPECT_LT(Form.btCancel->geometry().left(), 20);
+  EXPECT_TRUE(Form.rect().contains(Form.btCancel->geometry()));
+  EXPECT_TRUE(Form.lblMessage->alignment() & Qt::AlignRight);
+  // The first line's ink ends near the label's right edge.
+  const QImage Notes = Form.lblMessage->grab().toImage();
+  const QRgb Background = Notes.pixel(0, 0);
+  int RightmostInk = -1;
+  for (int Y = 0; Y < std::min(Notes.height(), Form.lblMessage->fontMetrics().height()); ++Y)
+    for (int X = 0; X < Notes.width(); ++X)
+      if (Notes.pixel(X, Y) != Background) RightmostInk = std::max(RightmostInk, X);
+  EXPECT_GT(RightmostInk, Notes.width() - 20) << "the notes stand at the left";
+  QDir().mkpath(QStringLiteral(VELMARCH_SCREENSHOT_DIR));
+  Form.grab().save(QStringLiteral(VELMARCH_SCREENSHOT_DIR "/update-dialog-right-to-left.png"));
 }
 
 TEST(NewVersionForm, ReachableByKeyboardAndNamedForAssistiveTechnology) {

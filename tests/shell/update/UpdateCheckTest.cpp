@@ -4,6 +4,7 @@
 #include "UpdateServer.h"
 #include "UserStringValue.h"
 
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QSslSocket>
 #include <QTcpServer>
@@ -159,6 +160,49 @@ TEST(CheckForNewVersion, ADripFedAnswerArrivesWithinTheReadTimeOut) {
   EXPECT_TRUE(Check(Settings));
 }
 
+// One deadline for the whole check, from its first request: a server that
+// keeps every pause short but never finishes, or that spends the time over
+// two pages, still ends the check then, and the check counts as failed.
+TEST(CheckForNewVersion, OneDeadlineEndsTheWholeCheckWhateverTheServerDoes) {
+  const auto Trickle = [](const QByteArray& Body, int IntervalMs) {
+    TTestResponse Slow;
+    Slow.Body = Body;
+    Slow.PieceSize = 1;
+    Slow.PieceIntervalMs = IntervalMs;
+    return Slow;
+  };
+  struct TCase {
+    const char* Name;
+    TTestResponse Version, Changes;
+  };
+  const TCase Cases[] = {
+      // About two minutes for the version page, one byte every 120 ms.
+      {"a version page that never ends", Trickle("24/23\r\n" + QByteArray(1000, 'x'), 120), Trickle("Notes", 0)},
+      // Each page alone fits in the deadline; both together do not.
+      {"two pages, each in time", Trickle("24/23\r\n", 60), Trickle(QByteArray(14, 'n'), 60)},
+  };
+  for (const TCase& Case : Cases) {
+    TTestHttpServer Server;
+    Server.Serve(VersionPagePath(), Case.Version);
+    Server.Serve(ChangesPagePath(), Case.Changes);
+    TUpdateCheckSettings Settings = SettingsFor(Server.BaseUrl());
+    Settings.DeadlineMs = 700;
+    QElapsedTimer Clock;
+    Clock.start();
+    EXPECT_FALSE(Check(Settings)) << Case.Name;
+    // Well before the answer could be complete, and not before the deadline.
+    EXPECT_LT(Clock.elapsed(), 6000) << Case.Name;
+    EXPECT_GE(Clock.elapsed(), 650) << Case.Name;
+  }
+  // With time enough, the same slow pair of pages is an update.
+  TTestHttpServer Server;
+  Server.Serve(VersionPagePath(), Cases[1].Version);
+  Server.Serve(ChangesPagePath(), Cases[1].Changes);
+  TUpdateCheckSettings Settings = SettingsFor(Server.BaseUrl());
+  Settings.DeadlineMs = 10000;
+  EXPECT_TRUE(Check(Settings));
+}
+
 TEST(CheckForNewVersion, OverTlsOnlyATrustedCertificateIsBelieved) {
   const TTestCertificate Certificate = MakeTestCertificate();
   if (Certificate.IsNull()) GTEST_SKIP() << "openssl could not make a test certificate";
@@ -213,6 +257,7 @@ TEST_F(UpdateServerSetting, AbsentMeansTheMakersHttpsServer) {
   EXPECT_EQ(ProgramUpdateCheckSettings().Server.toString(), QStringLiteral("https://www.velmarch.app"));
   EXPECT_EQ(ProgramUpdateCheckSettings().Http.ReadTimeoutMs, 10000);
   EXPECT_EQ(ProgramUpdateCheckSettings().Http.MaxRedirects, 10);
+  EXPECT_EQ(ProgramUpdateCheckSettings().DeadlineMs, 15000);
 }
 
 TEST_F(UpdateServerSetting, EmptyTurnsTheCheckOff) {

@@ -1,0 +1,72 @@
+#!/usr/bin/env bash
+# Runs the Windows program's test suites (built by scripts/build-windows.sh)
+# under Wine with Qt's offscreen platform, headless. A test that cannot run
+# under Wine is skipped with its reason in the output (GoogleTest's
+# "Skipped" lines).
+#
+#   VELMARCH_WINDOWS_APP_BUILD  build folder  (default: build/windows-app)
+#   WINEPREFIX                  Wine prefix   (default: <build folder>/wine-prefix)
+#   scripts/test-windows-app.sh [SUITE...]    only these (e.g. engine window)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+BUILD_DIR="$(cd "${VELMARCH_WINDOWS_APP_BUILD:-build/windows-app}" && pwd)"
+export WINEPREFIX="${WINEPREFIX:-$BUILD_DIR/wine-prefix}"
+export WINEDEBUG=-all
+# Skip the Mono and Gecko installers Wine would offer for a new prefix.
+export WINEDLLOVERRIDES="mscoree,mshtml="
+export QT_QPA_PLATFORM=offscreen
+unset DISPLAY WAYLAND_DISPLAY
+WINE="$(command -v wine64 || command -v wine || true)"
+[ -n "$WINE" ] || { echo "test-windows-app: Wine is missing; run scripts/install-deps.sh" >&2; exit 1; }
+
+start=$(date +%s)
+timeout 300 wineboot -i >/dev/null 2>&1 || { echo "test-windows-app: wineboot failed" >&2; exit 1; }
+echo "test-windows-app: Wine prefix ready in $(( $(date +%s) - start )) s"
+# The suites load the program's DLLs from the deploy folder, and Qt Test from Qt's own.
+WINEPATH="$(winepath -w "$BUILD_DIR/deploy");$(winepath -w "$BUILD_DIR/qt/qt6-mingw-6.4.2/bin")"
+export WINEPATH
+
+SUITES=("$@")
+if ((${#SUITES[@]} == 0)); then
+  SUITES=(engine diff_tool ansicodepage textfiles workspace document preferences preferences_dialog
+          grid grid_window update window)
+fi
+
+# Suites that make a QApplication need a Wine window driver, which headless
+# Wine lacks.
+declare -A SUITE_SKIPS=(
+  [preferences_dialog]="needs a Wine window driver (headless Wine has none; under xvfb-run it did not finish in 5 minutes)"
+  [grid]="needs a Wine window driver, as above" [grid_window]="needs a Wine window driver, as above"
+  [update]="needs a Wine window driver, as above" [window]="needs a Wine window driver, as above"
+)
+# Known failures under Wine, each printed with its reason.
+exclude=""
+while IFS=$'\t' read -r pattern reason; do
+  case "$pattern" in ''|'#'*) continue ;; esac
+  echo "test-windows-app: left out under Wine: $pattern ($reason)"
+  exclude="$exclude:$pattern"
+done <tests/wine-known-failures.txt
+
+status=0
+for suite in "${SUITES[@]}"; do
+  if [ -n "${SUITE_SKIPS[$suite]:-}" ]; then
+    echo "test-windows-app: $suite skipped: ${SUITE_SKIPS[$suite]}"
+    continue
+  fi
+  exe="$BUILD_DIR/bin/velmarch_${suite}_tests.exe"
+  [ -f "$exe" ] || { echo "test-windows-app: $exe is missing" >&2; status=1; continue; }
+  log="$BUILD_DIR/test-$suite.log"
+  suite_start=$(date +%s)
+  # Windows programs end their lines with CR LF.
+  if timeout 900 "$WINE" "$exe" --gtest_color=no "--gtest_filter=-${exclude#:}" 2>&1 | tr -d '\r' >"$log"; then result=passed; else result=FAILED; status=1; fi
+  summary="$(grep -E '^\[  (PASSED|FAILED|SKIPPED) \] [0-9]+ test' "$log" | tr '\n' ' ' || true)"
+  echo "test-windows-app: $suite $result in $(( $(date +%s) - suite_start )) s: $summary"
+  # Every skip with its reason; every failure in full.
+  grep -B1 -E '^\[  SKIPPED \] [A-Za-z]' "$log" | grep -vE '^(--|\[  SKIPPED \] [0-9])' | sed 's/^/    /' || true
+  if [ "$result" = FAILED ]; then grep -E '^\[  FAILED  \] [A-Za-z]' "$log" | sort -u | sed 's/^/    /' || tail -n 20 "$log"; fi
+done
+
+timeout 60 wineserver -k >/dev/null 2>&1 || true
+[ "$status" -eq 0 ] || echo "test-windows-app: FAILED (logs in $BUILD_DIR/test-*.log)" >&2
+exit "$status"

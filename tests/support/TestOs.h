@@ -1,0 +1,75 @@
+#pragma once
+// What the tests need from the OS beyond what the program itself uses. Each
+// has a Linux half (TestOs_posix.cpp) and a Windows half (TestOs_win.cpp),
+// chosen by CMake; where Windows has no such thing the caller skips with the
+// reason given here.
+
+#include <QByteArray>
+#include <QString>
+#include <QtGlobal>
+
+#include <functional>
+#include <optional>
+
+namespace testos {
+
+// Runs Body in a child process whose files cannot grow past Limit bytes (a
+// stand-in for a disk that fills up) and returns the child's exit status:
+// Body's result, or 3 when the limit could not be set. A write that hits the
+// limit fails with FileTooLargeReason(). Returns -1 without running Body
+// where the OS has no such limit; NoFileSizeLimitReason() says why.
+int RunWithFileSizeLimit(long long Limit, const std::function<int()>& Body);
+QString FileTooLargeReason();
+const char* NoFileSizeLimitReason();
+
+// Runs Body in a child process that holds no privileges (root writes in any
+// folder, whatever its permissions) and returns the child's exit status:
+// Body's result, or 90 when the privileges could not be dropped. Returns -1
+// without running Body where folder permissions cannot keep a file out;
+// NoOrdinaryUserReason() says why.
+int RunAsOrdinaryUser(const std::function<int()>& Body);
+const char* NoOrdinaryUserReason();
+
+// Keeps this process from opening a file while it lives: no permissions on
+// Linux, a handle that shares nothing on Windows. Failure() is empty when
+// that works, else why not (root opens every file).
+class TLockedFile {
+ public:
+  explicit TLockedFile(const QString& FileName);
+  ~TLockedFile();
+  TLockedFile(const TLockedFile&) = delete;
+  TLockedFile& operator=(const TLockedFile&) = delete;
+  const QString& Failure() const { return FFailure; }
+
+ private:
+  QString FFailure;
+  void* FHandle = nullptr;
+};
+
+// Creates a symbolic link to a file or a folder; empty on success, else the
+// system's reason (a Windows user without the right to make links).
+QString MakeSymbolicLink(const QString& Target, const QString& Link);
+
+// The most memory this process has held so far, in KiB.
+long long PeakResidentKiB();
+
+// Creates a named pipe (FIFO) at Path in the file system; empty on success,
+// else why not (Windows has none in folders).
+QString MakeFifo(const QString& Path);
+
+// Runs Body in a child process that file permissions bind even when the
+// tests run as root (Linux: without the capabilities to read and search
+// anything) and returns what Body returned; nothing where there is no such
+// thing (Windows), NoPermissionsChildReason() says why.
+std::optional<QByteArray> RunBoundByPermissions(const std::function<QByteArray()>& Body);
+const char* NoPermissionsChildReason();
+
+// Writes Bytes to a file in Folder whose name is the bytes Name, valid text
+// or not; empty on success, else why not (Windows names are UTF-16).
+QString WriteFileNamedByBytes(const QString& Folder, const QByteArray& Name, const QByteArray& Bytes);
+
+// Makes closing the socket send a reset instead of an orderly shutdown, so
+// that the peer sees the connection broken.
+void ResetOnClose(qintptr Socket);
+
+}  // namespace testos
