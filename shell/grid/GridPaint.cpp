@@ -95,7 +95,8 @@ void TDiffGrid::grdDiffDrawCell(QPainter& Canvas, int ACol, int ARow, const QRec
                   Look.Badge, HighlightBack, ToQColor(clBlack, Pal));
   }
 
-  if (FFindMark.Length > 0 && ARow == FFindMark.Row && ACol == FFindMark.Col)
+  // (A very long cell draws its find mark with its lines, above.)
+  if (FFindMark.Length > 0 && ARow == FFindMark.Row && ACol == FFindMark.Col && Shown.size() < SegmentedTextChars)
     DrawFindMark(Canvas, Rect, Look.Highlighted ? Text : VisiblePart(ACol, ARow, Look.DisplayText, Rect.adjusted(2, 2, -2, -2)),
                  Look.Highlighted, FFindMark.Start, FFindMark.Length, CellText, viewport()->height());
 
@@ -233,6 +234,21 @@ void TDiffGrid::DrawSegmentedCell(QPainter& Canvas, int ACol, int ARow, const QR
         Selection.format.setBackground(Highlight.Back);
         Selection.format.setForeground(Highlight.Text);
         Selections.append(Selection);
+      }
+    }
+    // The find mark over the highlights, on the characters it covers here.
+    if (FFindMark.Length > 0 && ARow == FFindMark.Row && ACol == FFindMark.Col) {
+      const QTextLine End = Line.Layout->lineAt(int(LastHere - SegmentTop));
+      const int A = std::max(FFindMark.Start, Line.Start);
+      const int B = std::min<qint64>(qint64(FFindMark.Start) + FFindMark.Length,
+                                     SegmentStart + End.textStart() + End.textLength());
+      if (A < B) {
+        QTextLayout::FormatRange Mark;
+        Mark.start = A - SegmentStart;
+        Mark.length = B - A;
+        Mark.format.setBackground(FindMarkColour());
+        Mark.format.setForeground(ReadableTextColor(Normal.Text, FindMarkColour()));
+        Selections.append(Mark);
       }
     }
     Line.Layout->draw(&Canvas, QPointF(Inner.left(), double(Inner.top() + SegmentTop * LineHeight)), Selections, Clip);
