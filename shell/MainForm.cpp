@@ -5,6 +5,7 @@
 #include "AppInfo.h"
 #include "ComparisonCommands.h"
 #include "DiffGrid.h"
+#include "DiskNoticeBar.h"
 #include "ElidingLabel.h"
 #include "FindBar.h"
 #include "OverviewMap.h"
@@ -159,6 +160,7 @@ TfrmMain::TfrmMain(QWidget* Parent) : QMainWindow(Parent), FWorkspace(*this) {
   CreateTimer();
   CreateDialogs();
   CreateFindBar();
+  CreateDiskNotice();
   ConnectCellEditing();
   SetDesignedEnabledStates();
   resize(DesignedClientWidth, DesignedClientHeight);
@@ -400,6 +402,7 @@ void TfrmMain::TranslateMainForm() {
     std::visit([&](auto Member) { TranslateControl(this->*Member, Control); }, Control.Member);
   SetGettingStartedText();
   FindBar->Retranslate();
+  DiskNoticeBar->Retranslate();
   ShowEncodings();  // its caption is translated too
   // Assistive technology names the path boxes by their side.
   cmbLeft->setAccessibleName(Translate(QStringLiteral("Left")));

@@ -25,6 +25,7 @@ class QToolButton;
 class QTimer;
 class QWidget;
 class TDiffGrid;
+class TDiskNoticeBar;
 class TfrmSettings;
 class TFindBar;
 class TfrmGoToLine;
@@ -61,6 +62,7 @@ class TfrmMain : public QMainWindow, public IWorkspaceView {
   void HideCellEditor() override;
   QString AskSaveFileName(const QString& Folder, const QString& FileName) override;
   QString SidePathText(bool Left) const override;
+  void ShowDiskChangeNotice(const TDiskChangeNotice& Notice) override;
 
   // Layout of the columns and the path row.
   void FormResize();
@@ -113,6 +115,8 @@ class TfrmMain : public QMainWindow, public IWorkspaceView {
   void mmFindNextClick();
   void mmFindPreviousClick();
   void mmGoToLineClick();
+  // F6: the focus to the notice about files changed on disk (MainFormDiskNotice.cpp).
+  void ActionDiskNoticeExecute();
   void LanguageMenuClick(QAction* Entry);
 
   // Writes the settings file (options, colours, font, path histories, dialog
@@ -228,6 +232,9 @@ class TfrmMain : public QMainWindow, public IWorkspaceView {
   QFileDialog* SaveDialog1 = nullptr;
 
   QAction* ActionUndo = nullptr;
+  QAction* ActionDiskNotice = nullptr;
+  // The notice under the path row about files changed on disk.
+  TDiskNoticeBar* DiskNoticeBar = nullptr;
   // The Find bar, in a toolbar of its own above the status line, and the
   // Go to Line dialog.
   QToolBar* FindToolBar = nullptr;
@@ -258,6 +265,9 @@ class TfrmMain : public QMainWindow, public IWorkspaceView {
   void CreateTimer();
   void CreateDialogs();
   void CreateFindBar();
+  void CreateDiskNotice();
+  // Lays the notice over the room the grid keeps free under its header row.
+  void PlaceDiskNotice();
   // The grid's double-click, F2 and the cell editor's end to the workspace.
   void ConnectCellEditing();
   void SetDesignedEnabledStates();

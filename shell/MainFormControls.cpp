@@ -163,6 +163,8 @@ const TMainFormControl Controls[] = {
     // Shortcuts of the window itself.
     {.Member = &F::ActionUndo, .Name = "ActionUndo", .Place = Window, .Command = &F::ActionUndoExecute,
      .Shortcut = Qt::CTRL | Qt::Key_Z},
+    {.Member = &F::ActionDiskNotice, .Name = "ActionDiskNotice", .Place = Window,
+     .Command = &F::ActionDiskNoticeExecute, .Shortcut = QKeyCombination(Qt::Key_F6)},
 };
 
 // Calls Visit with the member a row names, typed by its kind of control.

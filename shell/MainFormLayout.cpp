@@ -27,6 +27,8 @@ constexpr int PathLabelClearance = 4;
 bool TfrmMain::eventFilter(QObject* Watched, QEvent* Event) {
   if (Watched == ClientArea && Event->type() == QEvent::Resize) {
     ResizeStep();
+  } else if (grdDiff && Watched == grdDiff->viewport() && Event->type() == QEvent::Resize) {
+    PlaceDiskNotice();
   } else if (Watched == lblStatus && Event->type() == QEvent::Resize) {
     FitStatusLine();
   } else if (Watched == lbHomepageURL) {
@@ -81,6 +83,7 @@ void TfrmMain::LayOutClientArea() {
     Widget->move(Widget->x(), Top);
     Widget->raise();
   }
+  PlaceDiskNotice();
 }
 
 int TfrmMain::PathRowTop() const {

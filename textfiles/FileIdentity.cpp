@@ -65,3 +65,32 @@ TFileOnDisk CompareFileWithDisk(const QString& FileName, const TFileIdentity& Id
   }
   return Total == Identity.Size && Hash == Identity.Hash ? TFileOnDisk::Unchanged : TFileOnDisk::Changed;
 }
+
+TFileIdentity FileIdentityOnDisk(const QString& FileName) {
+  TFileIdentity Identity;
+  const QDateTime LastWrite = FileLastWriteTime(FileName);
+  QFile File(FileName);
+  if (!LastWrite.isValid() || !File.open(QIODevice::ReadOnly)) return Identity;
+  std::vector<char> Piece(static_cast<std::size_t>(HashPiece));
+  std::size_t Hash = 0;
+  qint64 Total = 0;
+  for (;;) {
+    // Whole pieces, as when the file was first read.
+    qint64 Filled = 0;
+    while (Filled < qint64(Piece.size())) {
+      const qint64 Got = File.read(Piece.data() + Filled, qint64(Piece.size()) - Filled);
+      if (Got < 0) return Identity;
+      if (Got == 0) break;
+      Filled += Got;
+    }
+    if (Filled == 0) break;
+    Hash = qHashBits(Piece.data(), std::size_t(Filled), Hash);
+    Total += Filled;
+    if (Filled < qint64(Piece.size())) break;
+  }
+  Identity.Recorded = true;
+  Identity.Size = Total;
+  Identity.LastWrite = LastWrite;
+  Identity.Hash = Hash;
+  return Identity;
+}

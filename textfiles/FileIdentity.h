@@ -32,3 +32,8 @@ TFileIdentity FileIdentityOfBytes(const QDateTime& LastWrite, const char* Bytes,
 // agree the file is read again (in pieces) to compare the hash, which also
 // catches a change within the time stamp's resolution.
 TFileOnDisk CompareFileWithDisk(const QString& FileName, const TFileIdentity& Identity);
+
+// What FileName holds now, read in pieces: its size, last-write time and the
+// hash of its bytes (Recorded false when it is missing or cannot be read).
+// Two identities hold the same bytes when their sizes and hashes agree.
+TFileIdentity FileIdentityOnDisk(const QString& FileName);

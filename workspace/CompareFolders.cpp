@@ -68,9 +68,13 @@ void TWorkspace::CompareFolders(const QString& LeftPath, const QString& RightPat
   // The old rows stay on screen while the trees are walked; the status line
   // shows how many files have been found.
   BeginWaiting(std::make_unique<TFolderWalk>(*FCommandPool, LeftPath, RightPath, FFolderCompareOptions,
-                                             [this, Completed](const std::shared_ptr<TFolderComparison>& Result) {
+                                             [this, Completed, LeftPath, RightPath](
+                                                 const std::shared_ptr<TFolderComparison>& Result) {
                                                FinishWaiting([&] {
                                                  if (!Result) throw std::bad_alloc();
+                                                 // What the result, once shown, watches.
+                                                 FFolderWatch = FolderResultWatchPaths(
+                                                     LeftPath, Result->LeftNames, RightPath, Result->RightNames);
                                                  FolderWalkDone(std::move(*Result), Completed);
                                                });
                                              }));

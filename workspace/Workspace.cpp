@@ -120,6 +120,8 @@ void TWorkspace::ReplaceContents(TReplacement Kind, const std::function<void()>&
   FDiffItemsStale = false;
   Swap();
   FillGrid();
+  // New contents: their files (or folders) are the ones watched.
+  if (Kind == TReplacement::Comparison) ArmDiskWatch();
 }
 
 int TWorkspace::AdvanceJobNumber() { return ++FDiffRecomputeJobId; }

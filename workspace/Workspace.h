@@ -6,6 +6,7 @@
 #include "Colors.h"
 #include "ComparisonCommands.h"
 #include "DiffTypes.h"
+#include "DiskWatch.h"
 #include "TextEncoding.h"
 #include "FolderComparison.h"
 #include "TikaClient.h"
@@ -133,6 +134,21 @@ class TWorkspace {
   // Ends the waiting command; the contents, the status line and the command
   // states stay as they were before it. Nothing happens when none waits.
   void CancelWaitingCommand();
+
+  // Files that change on disk (DiskChanges.cpp). While a comparison is
+  // shown its files (or its folders) are watched; once changes settle, a
+  // file whose bytes differ from what was read, or that was deleted, puts
+  // up the view's notice (a touch or this program's own save does not).
+  // The notice's action reloads the changed sides, asking first about
+  // their unsaved changes, or compares the folders again; Ignore drops the
+  // notice until the files change once more. Both are refused with a beep
+  // while a command runs.
+  void RunDiskNoticeAction();
+  void IgnoreDiskChanges();
+  // Looks at the watched files now and updates the notice.
+  void CheckFilesOnDisk();
+  const TDiskChangeNotice& DiskChangeNotice() const { return FDiskNotice; }
+  TDiskWatch& DiskWatch() { return FDiskWatch; }
 
   // Recomputes FDiffItems from the line lists and options and refills the grid.
   void RecomputeDiff();
@@ -343,6 +359,19 @@ class TWorkspace {
   // A background result that arrived while a command ran: installed at its end
   // unless the command replaced the contents.
   std::optional<std::pair<TDiffItems, int>> FDeferredRecompute;
+
+  // The watch over the files or folders shown, the notice as the view last
+  // heard it, each side's last look at its file, the folders of the last
+  // folder result, and a change seen under them.
+  void ArmDiskWatch();
+  void DiskChangesSettled();
+  void ReloadSides(bool Left, bool Right);
+  void SetDiskChangeNotice(const TDiskChangeNotice& Notice);
+  TDiskWatch FDiskWatch{[this] { DiskChangesSettled(); }};
+  TDiskChangeNotice FDiskNotice;
+  TSideOnDisk FLeftOnDisk, FRightOnDisk;
+  TWatchPaths FFolderWatch;
+  bool FFolderChangeSeen = false;
 
   // Tests and benchmarks build states directly through this (defined in the tests).
   friend struct TWorkspaceTestAccess;

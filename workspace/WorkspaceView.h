@@ -35,6 +35,21 @@ enum class TWorkspaceCommand {
   CancelCommand, // ends a comparison that waits (a document server, a folder walk)
 };
 
+// What the notice about files changed on disk says: per side (text mode)
+// whether its file changed or was deleted, or (folder mode) that something
+// under either folder changed. Text is translated; empty when no notice shows.
+enum class TDiskSideChange { None, Changed, Deleted };
+struct TDiskChangeNotice {
+  QString Text;
+  TDiskSideChange Left = TDiskSideChange::None;
+  TDiskSideChange Right = TDiskSideChange::None;
+  bool FolderMode = false;  // the action is Refresh; else Reload
+  // Reload has something to read (a side that changed rather than went).
+  bool ActionEnabled = false;
+  bool Shown() const { return !Text.isEmpty(); }
+  friend bool operator==(const TDiskChangeNotice&, const TDiskChangeNotice&) = default;
+};
+
 class IWorkspaceView {
  public:
   virtual ~IWorkspaceView() = default;
@@ -88,6 +103,9 @@ class IWorkspaceView {
     (void)Folder, (void)FileName;
     return {};
   }
+  // Shows, changes or (Notice.Shown() false) hides the notice about files
+  // changed on disk; called only when it changes.
+  virtual void ShowDiskChangeNotice(const TDiskChangeNotice& Notice) { (void)Notice; }
   // The text of one side's path box.
   virtual QString SidePathText(bool Left) const {
     (void)Left;

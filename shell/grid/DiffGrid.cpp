@@ -141,6 +141,16 @@ void TDiffGrid::RowsChanged() {
   }
 }
 
+void TDiffGrid::SetDataAreaInset(int Pixels) {
+  Pixels = std::max(0, Pixels);
+  if (Pixels == FDataAreaInset) return;
+  FDataAreaInset = Pixels;
+  FRowTopsValid = false;  // the steps of tall rows depend on the view's height
+  UpdateScrollBar();
+  PositionCellEditor();
+  viewport()->update();
+}
+
 void TDiffGrid::SetShowHorzLines(bool Show) {
   if (Show == FShowHorzLines) return;
   FShowHorzLines = Show;

@@ -88,6 +88,11 @@ class TDiffGrid : public QAbstractScrollArea {
   bool ShowHorzLines() const { return FShowHorzLines; }
   void SetShowHorzLines(bool Show);
 
+  // Room kept free between the header row and the first data row (for a
+  // notice the window lays over it); 0 by default.
+  int DataAreaInset() const { return FDataAreaInset; }
+  void SetDataAreaInset(int Pixels);
+
   // The grid font's colour (the settings' font colour; the system's window
   // text by default). Over a background it would not stand out from, cell
   // text is drawn dark instead (ReadableTextColor).
@@ -301,6 +306,7 @@ class TDiffGrid : public QAbstractScrollArea {
   int FTopRow = 1;
   int FTopSteps = 0;  // lines of FTopRow scrolled above the view
   bool FShowHorzLines = true;
+  int FDataAreaInset = 0;
   TColor FFontColor = clWindowText;
   TFindMark FFindMark;
   bool FSettingScrollBar = false;

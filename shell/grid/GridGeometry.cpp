@@ -129,7 +129,7 @@ std::int64_t TDiffGrid::RowTop(int Row) const {
   return FRowTops[std::size_t(std::clamp<int>(Row, 0, int(FRowTops.size()) - 1))];
 }
 
-int TDiffGrid::DataAreaTop() const { return FRowHeights.empty() ? 0 : RowPitch(0); }
+int TDiffGrid::DataAreaTop() const { return FRowHeights.empty() ? 0 : RowPitch(0) + FDataAreaInset; }
 
 int TDiffGrid::MaxTopRow() const {
   const int N = int(FRowHeights.size());

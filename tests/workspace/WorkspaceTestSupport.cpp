@@ -117,6 +117,11 @@ QString TRecordingView::AskSaveFileName(const QString& Folder, const QString& Fi
   return SaveFileName;
 }
 
+void TRecordingView::ShowDiskChangeNotice(const TDiskChangeNotice& Notice) {
+  Notices.push_back(Notice);
+  Calls << QStringLiteral("Notice: %1").arg(Notice.Text);
+}
+
 QStringList TRecordingView::CallsStartingWith(const QString& Prefix) const {
   QStringList Result;
   for (const QString& Call : Calls)

@@ -45,6 +45,7 @@ class TRecordingView : public IWorkspaceView {
   void HideCellEditor() override;
   QString AskSaveFileName(const QString& Folder, const QString& FileName) override;
   QString SidePathText(bool Left) const override { return Left ? LeftPath : RightPath; }
+  void ShowDiskChangeNotice(const TDiskChangeNotice& Notice) override;
 
   // The calls whose text starts with Prefix, in order.
   QStringList CallsStartingWith(const QString& Prefix) const;
@@ -68,6 +69,8 @@ class TRecordingView : public IWorkspaceView {
   QString SaveFileName;
   QString LeftPath;
   QString RightPath;
+  // Every notice about files changed on disk, in order (a hidden one too).
+  std::vector<TDiskChangeNotice> Notices;
 };
 
 QString CommandName(TWorkspaceCommand Command);
