@@ -36,6 +36,11 @@ void TfrmMain::btnSaveLeftClick() { RunCommand([this] { FWorkspace.SaveLeft(); }
 void TfrmMain::btnSaveRightClick() { RunCommand([this] { FWorkspace.SaveRight(); }); }
 
 void TfrmMain::grdDiffDblClick() {
+  // In a folder result a double-click opens the row's pair.
+  if (FWorkspace.FolderMode()) {
+    grdDiffRowActivated();
+    return;
+  }
   int Col = grdDiff->Col();
   const int Row = grdDiff->Row();
   if (Row == grdDiff->LastMouseRow() && (grdDiff->LastMouseCol() == 1 || grdDiff->LastMouseCol() == 2))
@@ -45,6 +50,9 @@ void TfrmMain::grdDiffDblClick() {
 
 void TfrmMain::ConnectCellEditing() {
   connect(grdDiff, &TDiffGrid::CellDoubleClicked, this, [this] { grdDiffDblClick(); });
+  connect(grdDiff, &TDiffGrid::RowActivated, this, [this] {
+    if (FWorkspace.FolderMode()) grdDiffRowActivated();
+  });
   connect(grdDiff, &TDiffGrid::EditCellRequested, this,
           [this](int Col, int Row) { RunCommand([&] { FWorkspace.BeginCellEdit(Col, Row); }); });
   connect(grdDiff, &TDiffGrid::CellEditFinished, this,
@@ -69,6 +77,11 @@ QString TfrmMain::AskSaveFileName(const QString& Folder, const QString& FileName
   SaveDialog1->selectFile(FileName);
   if (SaveDialog1->exec() != QDialog::Accepted || SaveDialog1->selectedFiles().isEmpty()) return {};
   return SaveDialog1->selectedFiles().first();
+}
+
+void TfrmMain::SetSidePathTexts(const QString& Left, const QString& Right) {
+  cmbLeft->setEditText(Left);
+  cmbRight->setEditText(Right);
 }
 
 QString TfrmMain::SidePathText(bool Left) const { return (Left ? cmbLeft : cmbRight)->currentText(); }

@@ -73,7 +73,8 @@ int main(int argc, char* argv[]) {
     if (!RunUpdateCheck()) return 0;
     TfrmMain frmMain;
     frmMain.show();
-    if (Arguments.size() == 2) frmMain.ComparePathsSoon(Arguments[0], Arguments[1]);
+    // git difftool's temporary paths stay out of the path histories.
+    if (Arguments.size() == 2) frmMain.ComparePathsSoon(Arguments[0], Arguments[1], false);
     return TApplication::exec();
   } catch (const std::exception& Error) {
     std::fprintf(stderr, "velmarch: %s\n", Error.what());

@@ -33,6 +33,8 @@ enum class TWorkspaceCommand {
   EditSelected,  // menu only
   SavePatch,     // menu only: the comparison as a patch
   CancelCommand, // ends a comparison that waits (a document server, a folder walk)
+  BackToFolder,  // from a pair opened from a folder result back to that result
+  Refresh,       // the current comparison made again
 };
 
 class IWorkspaceView {
@@ -88,6 +90,8 @@ class IWorkspaceView {
     (void)Folder, (void)FileName;
     return {};
   }
+  // Puts the paths of the comparison now shown into the path boxes.
+  virtual void SetSidePathTexts(const QString& Left, const QString& Right) { (void)Left, (void)Right; }
   // The text of one side's path box.
   virtual QString SidePathText(bool Left) const {
     (void)Left;

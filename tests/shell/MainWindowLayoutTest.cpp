@@ -138,7 +138,7 @@ TEST_F(MainWindow, ThePathBoxesAreNamedByTheirSide) {
 
 TEST_F(MainWindow, ToolbarHoldsItsButtonsInOrderWithImages) {
   const QStringList Expected = {
-      "btnCompare",     "SpeedButton1",   "btnCancelCommand", "btnPrevDiff",           "btnNextDiff",
+      "btnCompare",     "SpeedButton1",   "btnCancelCommand", "btnBackToFolder", "btnPrevDiff",           "btnNextDiff",
       "btnFirstDiff",   "btnLastDiff",    "btnLeftToRight",        "btnRightToLeft",
       "btnAllLeftDiffsToRight", "btnAllRightDiffsToLeft", "btnUndo", "btnSaveLeft",
       "btnSaveRight",   "btnSettings",    "btnInfo",

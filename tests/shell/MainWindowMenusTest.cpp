@@ -67,7 +67,8 @@ TEST_F(MainWindow, MenusHoldTheirEntriesAndShortcuts) {
   EXPECT_EQ(EntryTexts(Form->mmFile), (QStringList{"Set Left Text...", "Set Right Text...", "-", "Save Left Text As...",
                                                    "Save Right Text As...", "Save Comparison as Patch...", "-", "Exit"}));
   EXPECT_EQ(EntryTexts(Form->mmCompare), (QStringList{"Automatically", "-", "As Text-based Files",
-                                                      "As Complex Documents with TIKA", "As Folders", "-", "Cancel"}));
+                                                      "As Complex Documents with TIKA", "As Folders", "-", "Cancel",
+                                                      "Refresh", "Back to Folder Comparison"}));
   EXPECT_EQ(EntryTexts(Form->mmBrowse),
             (QStringList{"Previous Difference", "Next Difference", "First Difference", "Last Difference"}));
   EXPECT_EQ(EntryTexts(Form->mmEdit), (QStringList{"Edit Selected...", "-", "Undo Last Change", "-", "Copy to Right",
@@ -101,6 +102,8 @@ TEST_F(MainWindow, MenusHoldTheirEntriesAndShortcuts) {
       {Form->mmAutomatically1, QKeySequence()},
       {Form->mmExit, QKeySequence()},
       {Form->mmCancelCommand, QKeySequence(Qt::Key_Escape)},
+      {Form->mmRefresh, QKeySequence(Qt::Key_F5)},
+      {Form->mmBackToFolder, QKeySequence(Qt::ALT | Qt::Key_Left)},
   };
   for (const auto& Entry : Shortcuts)
     EXPECT_EQ(Entry.Action->shortcut(), Entry.Shortcut) << Entry.Action->objectName().toStdString();
