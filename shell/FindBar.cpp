@@ -78,8 +78,8 @@ void TFindBar::Retranslate() {
   SetHint(btnFindPrevious, Translate(QStringLiteral("Find Previous")));
   SetHint(btnFindNext, Translate(QStringLiteral("Find Next")));
   SetHint(btnFindClose, Translate(QStringLiteral("Close")));
-  if (FSession.Last().Query.Text == edtFindText->text() && !edtFindText->text().isEmpty() && !FSession.Busy())
-    ShowResult(FSession.Last());
+  if (FSession.Last().Query == Query() && !edtFindText->text().isEmpty() && !FSession.Busy())
+    ShowCountOf(FSession.Last());
 }
 
 TFindQuery TFindBar::Query() const {
@@ -131,25 +131,30 @@ void TFindBar::StepBy(bool Forward) {
 }
 
 void TFindBar::ShowResult(const TFindResult& Result) {
-  if (Result.Query != Query()) return;  // the text or an option changed since
+  // The bar was closed, or the text or an option changed since.
+  if (!isVisible() || Result.Query != Query()) return;
   const bool Stepped = std::exchange(FStepping, false);
+  const TFindMatch& M = Result.Match;
+  if (M.IsValid()) {
+    FWorkspace.GoToRow(M.Row);
+    FView.SetGridSelection(M.Row, M.Col);
+  }
+  FGrid.SetFindMark(M.IsValid() ? TDiffGrid::TFindMark{M.Row, M.Col, M.Start, M.Length} : TDiffGrid::TFindMark{});
+  // Nothing found, or past the last occurrence (before the first) the search
+  // went on from the other end.
+  if (Stepped && (!M.IsValid() || Result.Wrapped)) FView.Beep();
+  ShowCountOf(Result);
+}
+
+void TFindBar::ShowCountOf(const TFindResult& Result) {
   if (!Result.Match.IsValid()) {
-    FGrid.SetFindMark({});
     const QString None = Translate(QStringLiteral("No matches"));
     ShowCount(None, None);
-    if (Stepped) FView.Beep();
     return;
   }
-  const TFindMatch& M = Result.Match;
-  FWorkspace.GoToRow(M.Row);
-  FView.SetGridSelection(M.Row, M.Col);
-  FGrid.SetFindMark({M.Row, M.Col, M.Start, M.Length});
-  // Past the last occurrence (or before the first) the search went on from the other end.
-  if (Stepped && Result.Wrapped) FView.Beep();
-  const QString Count =
-      Translate(QStringLiteral("%1 of %2")).arg(QString::number(Result.Number), QString::number(Result.Total));
-  ShowCount(Count, Translate(QStringLiteral("%1 of %2, row %3"))
-                       .arg(QString::number(Result.Number), QString::number(Result.Total), QString::number(M.Row)));
+  const QString Number = QString::number(Result.Number), Total = QString::number(Result.Total);
+  ShowCount(Translate(QStringLiteral("%1 of %2")).arg(Number, Total),
+            Translate(QStringLiteral("%1 of %2, row %3")).arg(Number, Total, QString::number(Result.Match.Row)));
 }
 
 void TFindBar::ShowCount(const QString& Count, const QString& Description) {

@@ -54,6 +54,7 @@ class TFindBar : public QWidget {
   void SearchAgain();
   void StepBy(bool Forward);
   void ShowResult(const TFindResult& Result);
+  void ShowCountOf(const TFindResult& Result);
   void ShowCount(const QString& Count, const QString& Description);
 
   TWorkspace& FWorkspace;

@@ -140,18 +140,35 @@ TFindResult FindAndCount(const TFindCells& Cells, const TFindQuery& Query, const
     Block.First = First;
     if (Cancelled(Cancel)) return Block;
     const int End = std::min(Rows + 1, First + BlockRows);
+    const int Length = Matcher.Length();
     for (int Row = First; Row < End; ++Row)
       for (int Col = 1; Col <= 2; ++Col) {
         if (!Searches(Query, Col)) continue;
-        Matcher.ForEach(Cells.Cell(Col, Row), [&](int At) {
-          const TFindMatch Here{Row, Col, At, Matcher.Length()};
-          ++Block.Count;
-          if (!Block.FirstMatch.IsValid()) Block.FirstMatch = Here;
-          Block.LastMatch = Here;
-          const TPlace Place{Row, Col, At};
-          if (Forward ? (Place >= Start && !Block.FromStart.IsValid()) : Place < Start) Block.FromStart = Here;
+        const QStringView Cell = Cells.Cell(Col, Row);
+        int FirstAt = -1, LastAt = -1;
+        qint64 Found = 0;
+        Matcher.ForEach(Cell, [&](int At) {
+          if (FirstAt < 0) FirstAt = At;
+          LastAt = At;
+          ++Found;
           return true;
         });
+        if (Found == 0) continue;
+        Block.Count += Found;
+        if (!Block.FirstMatch.IsValid()) Block.FirstMatch = {Row, Col, FirstAt, Length};
+        Block.LastMatch = {Row, Col, LastAt, Length};
+        // Only the start's own cell is searched occurrence by occurrence;
+        // every other cell lies wholly before or after the start.
+        const TPlace Here{Row, Col, 0}, StartCell{Start.Row, Start.Col, 0};
+        if (Here == StartCell) {
+          const int At = Matcher.Occurrence(Cell, Start.Pos, Forward);
+          if (At >= 0 && (!Forward || !Block.FromStart.IsValid())) Block.FromStart = {Row, Col, At, Length};
+        } else if (Forward ? Here > StartCell : Here < StartCell) {
+          if (!Forward)
+            Block.FromStart = Block.LastMatch;
+          else if (!Block.FromStart.IsValid())
+            Block.FromStart = {Row, Col, FirstAt, Length};
+        }
       }
     return Block;
   };

@@ -35,6 +35,10 @@ struct TUndoState {
 
 inline constexpr int MaxUndoStates = 3;
 
+// The longest line the in-cell editor opens on: its text control lays out the
+// whole line at once, which takes seconds for lines of megabytes.
+inline constexpr qsizetype MaxCellEditLength = 100000;
+
 // The line alignment the background re-comparison runs (ComputeDiff unless a
 // test puts a slower or failing one in its place).
 using TDiffEngine = std::function<TDiffItems(const QStringList&, const QStringList&, const TDiffOptions&)>;

@@ -35,13 +35,16 @@ double Median(std::vector<double> V) {
   return V.empty() ? 0 : V[V.size() / 2];
 }
 
-// Chars code units from Alphabet, LF at the end, as UTF-8.
-QByteArray LongLine(qint64 Chars, const QString& Alphabet, quint32 Seed) {
+// Chars code units from Alphabet (a combining mark never first).
+QString LongLine(qint64 Chars, const QString& Alphabet, quint32 Seed) {
   QRandomGenerator Rng(Seed);
   QString Line;
   Line.reserve(Chars);
-  while (Line.size() < Chars) Line += Alphabet[int(Rng.bounded(int(Alphabet.size())))];
-  return Line.toUtf8();
+  while (Line.size() < Chars) {
+    const QChar C = Alphabet[int(Rng.bounded(int(Alphabet.size())))];
+    if (!Line.isEmpty() || !C.isMark()) Line += C;
+  }
+  return Line;
 }
 
 void WriteFile(const QString& Path, const QByteArray& Bytes) {
@@ -111,7 +114,7 @@ void BenchLongPair(const std::vector<int>& Megabytes) {
     TfrmMain Form;
     Form.resize(1138, 720);
     Form.show();
-    const QString Line = QString::fromLatin1(LongLine(qint64(Kb) * 1000, Minified, 9));
+    const QString Line = LongLine(qint64(Kb) * 1000, Minified, 9);
     QElapsedTimer T;
     T.start();
     Form.grdDiff->ShowCellEditor(1, 1, Line);
@@ -129,10 +132,10 @@ void BenchLongPair(const std::vector<int>& Megabytes) {
       {
         // Characters, not bytes: CJK takes three bytes a character in UTF-8.
         const qint64 Chars = qint64(Mb) * 1000 * 1000 / (Kind.Alphabet[0].unicode() > 0x7F ? 3 : 1);
-        QByteArray Bytes = LongLine(Chars, Kind.Alphabet, 5);
-        WriteFile(Left, Bytes + '\n');
-        Bytes.replace(Bytes.size() / 2, 3, "XYZ");
-        WriteFile(Right, Bytes + '\n');
+        QString Line = LongLine(Chars, Kind.Alphabet, 5);
+        WriteFile(Left, Line.toUtf8() + '\n');
+        Line.replace(Line.size() / 2, 3, QStringLiteral("XYZ"));
+        WriteFile(Right, Line.toUtf8() + '\n');
       }
       std::vector<double> DiffTimes;
       for (int Run = 0; Run < 3; ++Run) {
@@ -180,6 +183,11 @@ void BenchLongPair(const std::vector<int>& Megabytes) {
       // then scrolled through the row by the bar, the wheel's keys and to its
       // end and back, then resized in steps.
       const double IdleLate = WorstLateness(1500, 1000, {});
+      // Until the pool's word highlights of the pair are in (at most a minute).
+      QElapsedTimer THighlight;
+      THighlight.start();
+      while (Grid.Appearance().PendingHighlights() > 0 && THighlight.elapsed() < 60000) WorstLateness(50, 1000, {});
+      const double HighlightMs = ShownMs + 1500 + Ms(THighlight);
       std::vector<std::function<void()>> Scrolls;
       QScrollBar* Bar = Grid.verticalScrollBar();
       for (int K = 0; K <= 40; ++K)
@@ -195,9 +203,9 @@ void BenchLongPair(const std::vector<int>& Megabytes) {
 
       std::printf("%d MB single line, %s: velmarch-diff %.0f ms; compared %.0f ms, shown %.0f ms after the comparison "
                   "began (x%.2f velmarch-diff + start-up %.0f ms); row %d px high, %d scroll steps; worst lateness "
-                  "%.1f ms shown, %.1f ms scrolled, %.1f ms resized\n",
+                  "%.1f ms shown, %.1f ms scrolled, %.1f ms resized; word highlights in after %.0f ms\n",
                   Mb, Kind.Name, DiffMs, CompareMs, ShownMs, ShownMs / (DiffMs + Startup), Startup, Grid.RowHeight(1),
-                  MaxStep, IdleLate, ScrollLate, ResizeLate);
+                  MaxStep, IdleLate, ScrollLate, ResizeLate, HighlightMs);
       std::fflush(stdout);
     }
 }

@@ -95,7 +95,8 @@ void TDiffGrid::grdDiffDrawCell(QPainter& Canvas, int ACol, int ARow, const QRec
                   Look.Badge, HighlightBack, ToQColor(clBlack, Pal));
   }
 
-  if (FFindMark.Length > 0 && ARow == FFindMark.Row && ACol == FFindMark.Col)
+  // (A very long cell draws its find mark with its lines, above.)
+  if (FFindMark.Length > 0 && ARow == FFindMark.Row && ACol == FFindMark.Col && Shown.size() < SegmentedTextChars)
     DrawFindMark(Canvas, Rect, Look.Highlighted ? Text : VisiblePart(ACol, ARow, Look.DisplayText, Rect.adjusted(2, 2, -2, -2)),
                  Look.Highlighted, FFindMark.Start, FFindMark.Length, CellText, viewport()->height());
 
@@ -201,37 +202,57 @@ void TDiffGrid::DrawSegmentedCell(QPainter& Canvas, int ACol, int ARow, const QR
   const qint64 Last = std::min(Wrap.LineCount() - 1, (qint64(ViewBottom) - 1 - Inner.top()) / LineHeight);
   if (Last < First) return;
   Wrap.LayOutLines(First, Last);
-  const QFontMetrics Metrics(Canvas.font());
-  TTextPen Pen{Canvas, Metrics, Inner.left(), 0, LineHeight};
+  // Segment by segment, through the segment's own layout: its lines in view,
+  // with the ranges that reach into them drawn as highlighted runs.
+  const QRectF Clip(Inner.left(), ViewTop, Inner.width(), ViewBottom - ViewTop);
   const THighlightRanges& Ranges = Look.Ranges;
-  for (qint64 K = First; K <= Last && K < Wrap.LineCount(); ++K) {
+  Canvas.setPen(Normal.Text);
+  for (qint64 K = First; K <= Last && K < Wrap.LineCount();) {
     const TSegmentedTextWrap::TLine Line = Wrap.Line(K);
-    const int Y = int(Inner.top() + K * LineHeight);
-    if (!Look.Highlighted) {
-      if (!Line.Layout) continue;
-      const QTextLine TextLine = Line.Layout->lineAt(Line.Index);
-      Canvas.setPen(Normal.Text);
-      TextLine.draw(&Canvas, QPointF(Inner.left() - TextLine.x(), Y - TextLine.y()));
+    if (!Line.Layout) {
+      ++K;
       continue;
     }
-    // A changed cell: the line's runs, highlighted where a range covers them.
-    const int SegStart = Line.Start;
-    const int SegEnd = Line.Start + Line.Length;
-    Pen.X = Inner.left();
-    Pen.Y = Y;
-    int Cur = SegStart;
-    auto Range = std::lower_bound(Ranges.begin(), Ranges.end(), SegStart, [](const THighlightRange& R, int Pos) {
-      return std::int64_t(R.Start) + R.Len <= Pos;
-    });
-    for (; Range != Ranges.end() && Range->Start < SegEnd; ++Range) {
-      const int A = std::max<int>(Range->Start, SegStart);
-      const int B = int(std::min<std::int64_t>(std::int64_t(Range->Start) + Range->Len, SegEnd));
-      if (A >= B) continue;
-      if (Cur < A) DrawTextRun(Pen, QString::fromRawData(Text.constData() + Cur, A - Cur), Normal.Text, Normal.Back);
-      DrawTextRun(Pen, QString::fromRawData(Text.constData() + A, B - A), Highlight.Text, Highlight.Back);
-      Cur = B;
+    const qint64 SegmentTop = K - Line.Index;
+    const int SegmentStart = Line.Start - Line.Layout->lineAt(Line.Index).textStart();
+    const qint64 LastHere = std::min<qint64>(Last, SegmentTop + Line.Layout->lineCount() - 1);
+    QList<QTextLayout::FormatRange> Selections;
+    if (Look.Highlighted) {
+      const QTextLine End = Line.Layout->lineAt(int(LastHere - SegmentTop));
+      const int From = Line.Start;
+      const int To = SegmentStart + End.textStart() + End.textLength();
+      auto Range = std::lower_bound(Ranges.begin(), Ranges.end(), From, [](const THighlightRange& R, int Pos) {
+        return std::int64_t(R.Start) + R.Len <= Pos;
+      });
+      for (; Range != Ranges.end() && Range->Start < To; ++Range) {
+        const int A = std::max<int>(Range->Start, From);
+        const int B = int(std::min<std::int64_t>(std::int64_t(Range->Start) + Range->Len, To));
+        if (A >= B) continue;
+        QTextLayout::FormatRange Selection;
+        Selection.start = A - SegmentStart;
+        Selection.length = B - A;
+        Selection.format.setBackground(Highlight.Back);
+        Selection.format.setForeground(Highlight.Text);
+        Selections.append(Selection);
+      }
     }
-    if (Cur < SegEnd) DrawTextRun(Pen, QString::fromRawData(Text.constData() + Cur, SegEnd - Cur), Normal.Text, Normal.Back);
+    // The find mark over the highlights, on the characters it covers here.
+    if (FFindMark.Length > 0 && ARow == FFindMark.Row && ACol == FFindMark.Col) {
+      const QTextLine End = Line.Layout->lineAt(int(LastHere - SegmentTop));
+      const int A = std::max(FFindMark.Start, Line.Start);
+      const int B = std::min<qint64>(qint64(FFindMark.Start) + FFindMark.Length,
+                                     SegmentStart + End.textStart() + End.textLength());
+      if (A < B) {
+        QTextLayout::FormatRange Mark;
+        Mark.start = A - SegmentStart;
+        Mark.length = B - A;
+        Mark.format.setBackground(FindMarkColour());
+        Mark.format.setForeground(ReadableTextColor(Normal.Text, FindMarkColour()));
+        Selections.append(Mark);
+      }
+    }
+    Line.Layout->draw(&Canvas, QPointF(Inner.left(), double(Inner.top() + SegmentTop * LineHeight)), Selections, Clip);
+    K = LastHere + 1;
   }
 }
 

@@ -208,12 +208,12 @@ bool CanCutAt(const QString& Text, int Pos) {
 }
 
 // Where the segment that begins at From ends (Length for the last one).
-int SegmentEnd(const QString& Text, int From) {
+int SegmentEnd(const QString& Text, int From, int SegmentChars) {
   const int Length = int(Text.size());
-  if (qint64(Length) - From <= qint64(TextSegmentChars) * 5 / 4) return Length;
-  const int Nominal = From + TextSegmentChars;
+  if (qint64(Length) - From <= qint64(SegmentChars) * 5 / 4) return Length;
+  const int Nominal = From + SegmentChars;
   // After a blank, when a word begins near the nominal end.
-  for (int P = Nominal; P > Nominal - 256; --P)
+  for (int P = Nominal; P > Nominal - 64; --P)
     if (IsBlankChar(Text[P - 1]) && !IsBlankChar(Text[P])) return P;
   for (int P = Nominal; P > Nominal - 64; --P)
     if (CanCutAt(Text, P)) return P;
@@ -225,8 +225,15 @@ int SegmentEnd(const QString& Text, int From) {
 TSegmentedTextWrap::TSegmentedTextWrap(const QFont& Font, const QString& Text, int Width)
     : FFont(Font), FText(Text), FWidth(std::max(Width, 1)), FLineHeight(std::max(1, QFontMetrics(Font).height())) {
   const int Length = int(FText.size());
+  // About 128 lines a segment, as the text's first characters are wide (a
+  // line of wide ideographs holds half the characters of a line of Latin
+  // letters), at most TextSegmentChars.
+  const int Sample = std::min(Length, 256);
+  const double Advance = QFontMetricsF(Font).horizontalAdvance(QString::fromRawData(FText.constData(), Sample));
+  const double PerChar = std::max(0.5, Advance / std::max(1, Sample));
+  const int SegmentChars = std::clamp(int(FWidth / PerChar + 1) * 128, 2048, TextSegmentChars);
   FCuts.push_back(0);
-  while (FCuts.back() < Length) FCuts.push_back(SegmentEnd(FText, FCuts.back()));
+  while (FCuts.back() < Length) FCuts.push_back(SegmentEnd(FText, FCuts.back(), SegmentChars));
   const std::size_t Segments = FCuts.size() - 1;
   FCounts.assign(Segments, 1);
   FExact.assign(Segments, 0);
@@ -281,7 +288,11 @@ TSegmentedTextWrap::TKeptSegment& TSegmentedTextWrap::LayOutSegment(int Segment)
   Layout->setTextOption(Option);
   Layout->setCacheEnabled(true);
   Layout->beginLayout();
-  for (QTextLine Line = Layout->createLine(); Line.isValid(); Line = Layout->createLine()) Line.setLineWidth(FWidth);
+  int Lines = 0;
+  for (QTextLine Line = Layout->createLine(); Line.isValid(); Line = Layout->createLine()) {
+    Line.setLineWidth(FWidth);
+    Line.setPosition(QPointF(0, double(Lines++) * FLineHeight));
+  }
   Layout->endLayout();
   FLaidOutChars += Len;
   FCounts[std::size_t(Segment)] = std::max(1, Layout->lineCount());

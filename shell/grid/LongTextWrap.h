@@ -44,15 +44,16 @@ int LongPlainTextHeight(const QFont& Font, const QString& Text, int Width);
 // From this many UTF-16 code units on, a cell's text is wrapped in segments
 // (TSegmentedTextWrap) and only the segments in view are laid out.
 inline constexpr int SegmentedTextChars = 65536;
-// About this many code units a segment.
+// At most about this many code units a segment.
 inline constexpr int TextSegmentChars = 16384;
 
 class QTextLayout;
 
 // The word wrapping of a very long text (a minified file's single line) at
 // one width, built so that no step lays out more than a few segments: the
-// text is cut into segments of about TextSegmentChars (after a blank where
-// one is near, never inside a surrogate pair or before a combining mark),
+// text is cut into segments of about 128 lines, at most TextSegmentChars
+// (after a blank where one is near, never inside a surrogate pair or before
+// a combining mark),
 // and each segment is wrapped on its own, at word boundaries where it can
 // and anywhere inside a word wider than the cell, so every character can be
 // seen. A segment's line count is an estimate until it is laid out (from
@@ -86,7 +87,9 @@ class TSegmentedTextWrap {
 
   // Visual line K (0 <= K < LineCount()): its text as [Start, Start +
   // Length), and the segment layout it belongs to (null when its segment is
-  // not laid out: LayOutLines first) with the line's index in it.
+  // not laid out: LayOutLines first) with the line's index in it. The
+  // layout's text begins at Start - Layout->lineAt(Index).textStart(), its
+  // lines stand LineHeight() apart from y = 0.
   struct TLine {
     int Start = 0;
     int Length = 0;

@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
+#include <QDir>
 #include <QFile>
 #include <QNetworkAccessManager>
 
@@ -243,8 +244,8 @@ TEST_F(DocumentComparisonTest, SaveProposesATextFileBesideTheDocumentAndNeverThe
   View.Calls.clear();
   W.SaveLeft();  // cancelled
   W.SaveRight();
-  EXPECT_EQ(View.Calls, QStringList({"AskSaveFileName " + DirPath() + "/|report.v2.txt",
-                                     "AskSaveFileName " + DirPath() + "/|b.txt"}));
+  const QString Folder = QDir::toNativeSeparators(DirPath() + "/");
+  EXPECT_EQ(View.Calls, QStringList({"AskSaveFileName " + Folder + "|report.v2.txt", "AskSaveFileName " + Folder + "|b.txt"}));
 
   View.SaveFileName = DirPath() + "/report.v2.txt";
   W.SaveLeft();

@@ -157,6 +157,8 @@ TEST_F(FolderComparisonTest, FilesOfSubfoldersMixWithTheRootByName) {
 // names match across the sides without regard to case only where one name
 // stands on each side.
 TEST_F(FolderComparisonTest, NamesDifferingOnlyInCaseAreKeptAndMatchedWhereUnambiguous) {
+  Put("probe/Case", "x");
+  if (QFileInfo::exists(Dir.filePath("probe/CASE"))) GTEST_SKIP() << "this file system does not tell letter case apart";
   struct TCase {
     QStringList Left, Right;
     QStringList Expected;

@@ -273,6 +273,19 @@ TEST(DiffGrid, ARowWithAVeryLongLineIsReadToItsEndAndPaintsItsFirstAndLastLines)
     QImage Image = F.Render();
     EXPECT_GT(TextPixels(Image, First, First.top() + 2, LineHeight), 20);
     EXPECT_GT(TextPixels(F.Render(), F.Grid->CellRect(2, 2), First.top() + 2, LineHeight), 20);
+    // A find mark on its first characters is drawn there, with the lines.
+    auto MarkPixels = [&](const QImage& Shot, const QRect& Cell, int Top, int Height) {
+      int Marked = 0;
+      for (int Y = Top; Y < Top + Height; ++Y)
+        for (int X = Cell.left() + 2; X < Cell.left() + Cell.width() - 2; ++X)
+          Marked += QColor(Shot.pixel(X, Y)) == FindMarkColour();
+      return Marked;
+    };
+    F.Grid->SetFindMark({2, 1, 0, 5});
+    EXPECT_GT(MarkPixels(F.Render(), First, First.top() + 2, LineHeight), 20);
+    // (A taller fallback font's line may reach a few pixels into the next.)
+    EXPECT_EQ(MarkPixels(F.Render(), First, First.top() + 2 + LineHeight + LineHeight / 2, LineHeight / 2), 0);
+    F.Grid->SetFindMark({});
 
     // Down and Page Down move through the selected row, not past it.
     QTest::keyClick(F.Grid.get(), Qt::Key_Down);
