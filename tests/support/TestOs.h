@@ -51,4 +51,15 @@ QString MakeFifo(const QString& Path);
 // that the peer sees the connection broken.
 void ResetOnClose(qintptr Socket);
 
+// Whether this is the Windows build, and whether it runs under Wine, where
+// Linux's /proc shows through drive Z: with other behaviour and Linux
+// programs (GNU patch) cannot be started.
+bool IsWindows();
+bool UnderWine();
+
+// Whether encoding to the ANSI code page writes a similar character for one
+// the code page lacks (Windows' best-fit mapping: U+0100 becomes 'A') before
+// falling back to '?'; the portable half writes '?' for every one.
+bool AnsiBestFit();
+
 }  // namespace testos

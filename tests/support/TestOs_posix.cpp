@@ -3,6 +3,8 @@
 #include <QFile>
 
 #include <cerrno>
+#include <filesystem>
+#include <system_error>
 #include <csignal>
 #include <cstring>
 
@@ -57,5 +59,22 @@ void ResetOnClose(qintptr Socket) {
   const linger Abrupt = {1, 0};
   setsockopt(int(Socket), SOL_SOCKET, SO_LINGER, &Abrupt, sizeof Abrupt);
 }
+
+QString MakeSymbolicLink(const QString& Target, const QString& Link) {
+  const std::filesystem::path TargetPath(Target.toStdU16String());
+  const std::filesystem::path LinkPath(Link.toStdU16String());
+  std::error_code Error;
+  if (std::filesystem::is_directory(TargetPath, Error))
+    std::filesystem::create_directory_symlink(TargetPath, LinkPath, Error);
+  else
+    std::filesystem::create_symlink(TargetPath, LinkPath, Error);
+  return Error ? QString::fromStdString(Error.message()) : QString();
+}
+
+bool IsWindows() { return false; }
+
+bool UnderWine() { return false; }
+
+bool AnsiBestFit() { return false; }
 
 }  // namespace testos

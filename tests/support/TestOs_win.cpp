@@ -40,4 +40,28 @@ void ResetOnClose(qintptr Socket) {
   setsockopt(SOCKET(Socket), SOL_SOCKET, SO_LINGER, reinterpret_cast<const char*>(&Abrupt), sizeof Abrupt);
 }
 
+QString MakeSymbolicLink(const QString& Target, const QString& Link) {
+  // libstdc++'s std::filesystem has no symbolic links on Windows. Wine's
+  // CreateSymbolicLinkW reports success, yet its file functions then find
+  // nothing at the link.
+  if (UnderWine()) return QStringLiteral("Wine's file functions do not see the symbolic links it makes");
+  const auto* TargetName = reinterpret_cast<const wchar_t*>(Target.utf16());
+  const DWORD Attributes = GetFileAttributesW(TargetName);
+  DWORD Flags = SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE;
+  if (Attributes != INVALID_FILE_ATTRIBUTES && (Attributes & FILE_ATTRIBUTE_DIRECTORY))
+    Flags |= SYMBOLIC_LINK_FLAG_DIRECTORY;
+  if (CreateSymbolicLinkW(reinterpret_cast<const wchar_t*>(Link.utf16()), TargetName, Flags)) return {};
+  return QStringLiteral("CreateSymbolicLinkW failed with error %1").arg(GetLastError());
+}
+
+bool IsWindows() { return true; }
+
+bool UnderWine() {
+  // Wine's ntdll exports its version; Windows' does not.
+  const HMODULE Ntdll = GetModuleHandleW(L"ntdll.dll");
+  return Ntdll && GetProcAddress(Ntdll, "wine_get_version");
+}
+
+bool AnsiBestFit() { return true; }
+
 }  // namespace testos

@@ -42,6 +42,9 @@ const QDateTime Newer = Older.addDays(1);
 
 class FolderComparisonTest : public WorkspaceFixture {
  protected:
+  // CreateSymbolicLinkW reports success under Wine, yet Wine's file
+  // functions then find nothing at the link.
+  static constexpr const char* NoLinksUnderWine = "Wine's file functions do not see the symbolic links it makes";
   // Writes Bytes to Relative (parts joined by '/') below the temporary
   // folder, creating its folders, and sets its last-write time when given.
   QString Put(const QString& Relative, const QByteArray& Bytes, const QDateTime& Time = {}) {
@@ -162,6 +165,9 @@ TEST_F(FolderComparisonTest, FilesOfSubfoldersMixWithTheRootByName) {
 // names match across the sides without regard to case only where one name
 // stands on each side.
 TEST_F(FolderComparisonTest, NamesDifferingOnlyInCaseAreKeptAndMatchedWhereUnambiguous) {
+  Put("probe/Aa", "x");
+  if (QFile::exists(Dir.filePath("probe/aA")))
+    GTEST_SKIP() << "this file system ignores letter case (Windows): no folder holds two names differing only in case";
   struct TCase {
     QStringList Left, Right;
     QStringList Expected;
@@ -187,6 +193,7 @@ TEST_F(FolderComparisonTest, NamesDifferingOnlyInCaseAreKeptAndMatchedWhereUnamb
 // Latin-1 names from an old archive: each is its own row, shown with its
 // stray bytes written out, and its contents are read by its exact name.
 TEST_F(FolderComparisonTest, NamesThatAreNotTextAreKeptExactlyAndShownVisibly) {
+  if (testos::IsWindows()) GTEST_SKIP() << "Windows file names are UTF-16 text, never stray bytes";
   PutRaw("L", "caf\xe9.txt", "same");
   PutRaw("L", "caf\xe8.txt", "left");
   PutRaw("R", "caf\xe9.txt", "same");
@@ -261,6 +268,7 @@ TEST_F(FolderComparisonTest, UnreadableRootsAreCountedAndNeverIdentical) {
 // Links between sibling folders: each folder is listed once per side, and
 // each link is one row that says where its folder is listed.
 TEST_F(FolderComparisonTest, LinkLadderGivesOneRowPerLink) {
+  if (testos::UnderWine()) GTEST_SKIP() << NoLinksUnderWine;
   for (const char* Side : {"L", "R"}) {
     for (const char* Name : {"a", "b", "c"}) Put(QStringLiteral("%1/%2/f.txt").arg(Side, Name), "f");
     for (const char* From : {"a", "b", "c"})
@@ -336,6 +344,7 @@ TEST_F(FolderComparisonTest, CLocaleStillIgnoresCase) {
 }
 
 TEST_F(FolderComparisonTest, MissingTimeOrSizeNeverMarksAndCountsAsDifferent) {
+  if (testos::UnderWine()) GTEST_SKIP() << NoLinksUnderWine;
   // A dangling link has neither size nor time.
   Put("L/gone.txt", "");
   Folder("R");
@@ -353,6 +362,7 @@ TEST_F(FolderComparisonTest, MissingTimeOrSizeNeverMarksAndCountsAsDifferent) {
 
 // git difftool --dir-diff: the right tree is links into the working tree.
 TEST_F(FolderComparisonTest, LinksToFilesCountAsTheirTargets) {
+  if (testos::UnderWine()) GTEST_SKIP() << NoLinksUnderWine;
   Put("work/same.txt", "unchanged", Older);
   Put("work/sub/edited.txt", "edited text", Newer);
   Put("L/same.txt", "unchanged", Older);
@@ -365,6 +375,7 @@ TEST_F(FolderComparisonTest, LinksToFilesCountAsTheirTargets) {
 }
 
 TEST_F(FolderComparisonTest, LinkBackToAnAncestorEnds) {
+  if (testos::UnderWine()) GTEST_SKIP() << NoLinksUnderWine;
   Put("L/a.txt", "a");
   Put("L/sub/b.txt", "b");
   Link(Dir.filePath("L"), "L/sub/loop");
