@@ -27,6 +27,9 @@ echo "test-windows-app: Wine prefix ready in $(( $(date +%s) - start )) s"
 WINEPATH="$(winepath -w "$BUILD_DIR/deploy");$(winepath -w "$BUILD_DIR/qt/qt6-mingw-6.4.2/bin")"
 export WINEPATH
 
+# Qt's own translations beside the suites, as the deployed program has them.
+ln -sfn ../deploy/translations "$BUILD_DIR/bin/translations"
+
 SUITES=("$@")
 if ((${#SUITES[@]} == 0)); then
   SUITES=(engine diff_tool ansicodepage textfiles workspace document preferences preferences_dialog
@@ -40,14 +43,6 @@ declare -A SUITE_SKIPS=(
   [grid]="needs a Wine window driver, as above" [grid_window]="needs a Wine window driver, as above"
   [update]="needs a Wine window driver, as above" [window]="needs a Wine window driver, as above"
 )
-# Known failures under Wine, each printed with its reason.
-exclude=""
-while IFS=$'\t' read -r pattern reason; do
-  case "$pattern" in ''|'#'*) continue ;; esac
-  echo "test-windows-app: left out under Wine: $pattern ($reason)"
-  exclude="$exclude:$pattern"
-done <tests/wine-known-failures.txt
-
 status=0
 for suite in "${SUITES[@]}"; do
   if [ -n "${SUITE_SKIPS[$suite]:-}" ]; then
@@ -59,7 +54,15 @@ for suite in "${SUITES[@]}"; do
   log="$BUILD_DIR/test-$suite.log"
   suite_start=$(date +%s)
   # Windows programs end their lines with CR LF.
-  if timeout 900 "$WINE" "$exe" --gtest_color=no "--gtest_filter=-${exclude#:}" 2>&1 | tr -d '\r' >"$log"; then result=passed; else result=FAILED; status=1; fi
+  # The preferences suite runs with a German system language, which Wine
+  # takes from LC_ALL, as the Linux run takes it from LANG.
+  locale=()
+  [ "$suite" = preferences ] && locale=(env LC_ALL=de_DE.UTF-8)
+  if "${locale[@]}" timeout 900 "$WINE" "$exe" --gtest_color=no 2>&1 | tr -d '\r' >"$log"; then
+    result=passed
+  else
+    result=FAILED; status=1
+  fi
   summary="$(grep -E '^\[  (PASSED|FAILED|SKIPPED) \] [0-9]+ test' "$log" | tr '\n' ' ' || true)"
   echo "test-windows-app: $suite $result in $(( $(date +%s) - suite_start )) s: $summary"
   # Every skip with its reason; every failure in full.

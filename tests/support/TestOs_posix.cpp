@@ -1,5 +1,6 @@
 #include "TestOs.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <cerrno>
@@ -69,6 +70,15 @@ QString MakeSymbolicLink(const QString& Target, const QString& Link) {
   else
     std::filesystem::create_symlink(TargetPath, LinkPath, Error);
   return Error ? QString::fromStdString(Error.message()) : QString();
+}
+
+TUserValueSandbox::TUserValueSandbox(const QString& Title, const QString& Name) : FTitle(Title), FName(Name) {}
+
+TUserValueSandbox::~TUserValueSandbox() = default;
+
+bool StoreNonStringUserValue(const QString& Title, const QString& Name) {
+  const QString AppData = qEnvironmentVariable("APPDATA");
+  return !AppData.isEmpty() && QDir().mkpath(AppData + QLatin1Char('/') + Title + QStringLiteral("/values/") + Name);
 }
 
 bool IsWindows() { return false; }
