@@ -27,8 +27,11 @@ echo "test-windows-app: Wine prefix ready in $(( $(date +%s) - start )) s"
 WINEPATH="$(winepath -w "$BUILD_DIR/deploy");$(winepath -w "$BUILD_DIR/qt/qt6-mingw-6.4.2/bin")"
 export WINEPATH
 
-# Qt's own translations beside the suites, as the deployed program has them.
-ln -sfn ../deploy/translations "$BUILD_DIR/bin/translations"
+# Qt's plug-ins and own translations beside the suites, as the deployed
+# program has them (without a platform plug-in Qt stops at start).
+for dir in platforms styles tls imageformats iconengines translations; do
+  ln -sfn "../deploy/$dir" "$BUILD_DIR/bin/$dir"
+done
 
 SUITES=("$@")
 if ((${#SUITES[@]} == 0)); then
@@ -36,19 +39,8 @@ if ((${#SUITES[@]} == 0)); then
           grid grid_window update window)
 fi
 
-# Suites that make a QApplication need a Wine window driver, which headless
-# Wine lacks.
-declare -A SUITE_SKIPS=(
-  [preferences_dialog]="needs a Wine window driver (headless Wine has none; under xvfb-run it did not finish in 5 minutes)"
-  [grid]="needs a Wine window driver, as above" [grid_window]="needs a Wine window driver, as above"
-  [update]="needs a Wine window driver, as above" [window]="needs a Wine window driver, as above"
-)
 status=0
 for suite in "${SUITES[@]}"; do
-  if [ -n "${SUITE_SKIPS[$suite]:-}" ]; then
-    echo "test-windows-app: $suite skipped: ${SUITE_SKIPS[$suite]}"
-    continue
-  fi
   exe="$BUILD_DIR/bin/velmarch_${suite}_tests.exe"
   [ -f "$exe" ] || { echo "test-windows-app: $exe is missing" >&2; status=1; continue; }
   log="$BUILD_DIR/test-$suite.log"
@@ -58,7 +50,7 @@ for suite in "${SUITES[@]}"; do
   # takes from LC_ALL, as the Linux run takes it from LANG.
   locale=()
   [ "$suite" = preferences ] && locale=(env LC_ALL=de_DE.UTF-8)
-  if "${locale[@]}" timeout 900 "$WINE" "$exe" --gtest_color=no 2>&1 | tr -d '\r' >"$log"; then
+  if "${locale[@]}" timeout "${VELMARCH_SUITE_TIMEOUT:-900}" "$WINE" "$exe" --gtest_color=no 2>&1 | tr -d '\r' >"$log"; then
     result=passed
   else
     result=FAILED; status=1
