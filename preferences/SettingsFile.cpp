@@ -185,15 +185,21 @@ TSettingsRead ReadSettingsFile(const QString& FileName, TSettingsValues& Values)
   return {TSettingsReadStatus::Read, DecodeSettings(QByteArray::fromStdString(Bytes), Values)};
 }
 
-bool WriteSettingsFile(const QString& FileName, const TSettingsValues& Values) {
+bool WriteSettingsFile(const QString& FileName, const TSettingsValues& Values, QString* Error) {
   QSaveFile File(FileName);
-  if (!File.open(QIODevice::WriteOnly)) return false;
+  File.setDirectWriteFallback(true);
+  const auto Failed = [&File, Error] {
+    if (Error) *Error = File.errorString();
+    return false;
+  };
+  if (!File.open(QIODevice::WriteOnly)) return Failed();
   const QByteArray Bytes = EncodeSettings(Values);
   // flush() on its own: a failure to write the buffered bytes is not
   // reported by commit().
   if (File.write(Bytes) != Bytes.size() || !File.flush()) {
+    Failed();
     File.cancelWriting();
     return false;
   }
-  return File.commit();
+  return File.commit() || Failed();
 }

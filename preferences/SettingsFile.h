@@ -41,6 +41,8 @@ struct TSettingsRead {
 TSettingsRead ReadSettingsFile(const QString& FileName, TSettingsValues& Values);
 
 // Writes the whole file through a temporary file and an atomic rename, so a
-// crash or a full disk never leaves a damaged file. False on any error; the
-// caller swallows it.
-bool WriteSettingsFile(const QString& FileName, const TSettingsValues& Values);
+// crash or a full disk never leaves a damaged file. Where no temporary file
+// can be made beside it (a folder the user may not write in, holding a file
+// they may), the file is written in place. False on any error, with the
+// reason in Error when given.
+bool WriteSettingsFile(const QString& FileName, const TSettingsValues& Values, QString* Error = nullptr);

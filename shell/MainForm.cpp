@@ -6,6 +6,7 @@
 #include "ComparisonCommands.h"
 #include "DiffGrid.h"
 #include "ElidingLabel.h"
+#include "FindBar.h"
 #include "OverviewMap.h"
 #include "GettingStartedPanel.h"
 #include "SettingsDialog.h"
@@ -157,6 +158,7 @@ TfrmMain::TfrmMain(QWidget* Parent) : QMainWindow(Parent), FWorkspace(*this) {
   StyleControls();
   CreateTimer();
   CreateDialogs();
+  CreateFindBar();
   ConnectCellEditing();
   SetDesignedEnabledStates();
   resize(DesignedClientWidth, DesignedClientHeight);
@@ -173,13 +175,17 @@ void TfrmMain::showEvent(QShowEvent* Event) {
     FPlaced = true;
     resize(width(), height() + menuBar()->sizeHint().height());
     if (!PlaceAtStoredBounds()) PlaceAtScreenCentre();
-    if (FMaximizeOnShow) setWindowState(windowState() | Qt::WindowMaximized);
+    if (FMaximizeOnShow)
+      setWindowState(windowState() | Qt::WindowMaximized);
+    else
+      EndStoredColumnPlacement(false);
   }
   QMainWindow::showEvent(Event);
 }
 
 TfrmMain::~TfrmMain() {
-  SaveSettings();
+  // Closing the window has written them already; no message box from here.
+  if (!FSettingsSavedAtExit) WriteSettingsFile(SettingsFileName, CurrentSettingsValues());
   Timer1->stop();
   if (FCursorOverridden) QGuiApplication::restoreOverrideCursor();
   FWorkspace.ClearUndoStack();
@@ -393,6 +399,7 @@ void TfrmMain::TranslateMainForm() {
   for (const TMainFormControl& Control : MainFormControls())
     std::visit([&](auto Member) { TranslateControl(this->*Member, Control); }, Control.Member);
   SetGettingStartedText();
+  FindBar->Retranslate();
   ShowEncodings();  // its caption is translated too
   // Assistive technology names the path boxes by their side.
   cmbLeft->setAccessibleName(Translate(QStringLiteral("Left")));

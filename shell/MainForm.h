@@ -26,6 +26,8 @@ class QTimer;
 class QWidget;
 class TDiffGrid;
 class TfrmSettings;
+class TFindBar;
+class TfrmGoToLine;
 class TOverviewMap;
 
 class TfrmMain : public QMainWindow, public IWorkspaceView {
@@ -106,12 +108,22 @@ class TfrmMain : public QMainWindow, public IWorkspaceView {
   void lbHomepageURLMouseEnter();
   void lbHomepageURLMouseLeave();
   void btnSettingsClick();
+  // Find and Go to Line (MainFormFind.cpp).
+  void mmFindClick();
+  void mmFindNextClick();
+  void mmFindPreviousClick();
+  void mmGoToLineClick();
   void LanguageMenuClick(QAction* Entry);
 
   // Writes the settings file (options, colours, font, path histories, dialog
   // folders, window bounds, column widths). Run at shutdown, and by every
   // comparison command right after it has updated the path histories.
+  // A write that fails is reported in a message box, once until a write
+  // succeeds again.
   void SaveSettings();
+  // The same when the window closes (a failure is always reported); the
+  // destruction then writes no more.
+  void SaveSettingsAtExit();
   // The settings file's path, set once at creation.
   QString SettingsFileName;
   // The settings dialog, created hidden with the window.
@@ -187,6 +199,10 @@ class TfrmMain : public QMainWindow, public IWorkspaceView {
   QAction* mmRightToLeft = nullptr;
   QAction* mmAllLeftDiffsToRight = nullptr;
   QAction* mmAllRightDiffsToLeft = nullptr;
+  QAction* mmFind = nullptr;
+  QAction* mmFindNext = nullptr;
+  QAction* mmFindPrevious = nullptr;
+  QAction* mmGoToLine = nullptr;
   QMenu* mmTools = nullptr;
   QAction* mmSettings = nullptr;
   QMenu* mmLanguage = nullptr;
@@ -212,6 +228,11 @@ class TfrmMain : public QMainWindow, public IWorkspaceView {
   QFileDialog* SaveDialog1 = nullptr;
 
   QAction* ActionUndo = nullptr;
+  // The Find bar, in a toolbar of its own above the status line, and the
+  // Go to Line dialog.
+  QToolBar* FindToolBar = nullptr;
+  TFindBar* FindBar = nullptr;
+  TfrmGoToLine* frmGoToLine = nullptr;
   QTimer* Timer1 = nullptr;
 
   // The client size the window is designed for (below the menu bar).
@@ -236,6 +257,7 @@ class TfrmMain : public QMainWindow, public IWorkspaceView {
   void StyleControls();
   void CreateTimer();
   void CreateDialogs();
+  void CreateFindBar();
   // The grid's double-click, F2 and the cell editor's end to the workspace.
   void ConnectCellEditing();
   void SetDesignedEnabledStates();
@@ -253,6 +275,10 @@ class TfrmMain : public QMainWindow, public IWorkspaceView {
   TSettingsValues CurrentSettingsValues() const;
   void ApplyOptionsColoursAndGrid(const TSettingsValues& Values, bool ApplyLineNumbers);
   bool PlaceAtStoredBounds();
+  bool WriteSettings(bool ReportEveryFailure);
+  // The window's first placement is over: later size changes refit the
+  // columns; Forget drops the widths read from the settings file as well.
+  void EndStoredColumnPlacement(bool Forget);
   void BuildLanguageMenu();
   // New file dialogs after a switch of language: Qt's dialog names its
   // places and writes sizes and dates in the language it was made in.
@@ -285,8 +311,24 @@ class TfrmMain : public QMainWindow, public IWorkspaceView {
   void RunCommand(const std::function<void()>& Command);
   // Refuses with a beep while a comparison command runs; true when it did.
   bool RefusedWhileCommandRuns();
-  // Runs Action now, or once the running comparison command has ended.
+  // A comparison command runs, or a command of the window (its boxes and
+  // dialogs wait in their own loops, where queued work could start another).
+  bool AnyCommandRuns() const { return FWorkspace.IsCommandRunning() || FWindowCommandDepth > 0; }
+  // Runs Action now, or once no command runs any more.
   void RunWhenNoCommandRuns(const std::function<void()>& Action);
+  // Runs from the next turn of the event loop what waited for the end of the commands.
+  void RunWhatWaitedForTheCommands();
+  // Counts a command of the window (a box or a dialog open) for its lifetime.
+  struct TWindowCommand {
+    explicit TWindowCommand(TfrmMain& Form) : F(Form) { ++F.FWindowCommandDepth; }
+    ~TWindowCommand() {
+      --F.FWindowCommandDepth;
+      F.RunWhatWaitedForTheCommands();
+    }
+    TWindowCommand(const TWindowCommand&) = delete;
+    TWindowCommand& operator=(const TWindowCommand&) = delete;
+    TfrmMain& F;
+  };
 
   TWorkspace FWorkspace;
   // Puts a waiting command's progress into the status line.
@@ -294,6 +336,7 @@ class TfrmMain : public QMainWindow, public IWorkspaceView {
   // What waits for the running command's end (a comparison of dropped paths
   // that arrived meanwhile).
   std::vector<std::function<void()>> FAfterCommand;
+  int FWindowCommandDepth = 0;
   bool FCursorOverridden = false;
   // Confirmations answered with Cancel so far: a drop puts the path boxes
   // back when its command was cancelled.
@@ -302,10 +345,20 @@ class TfrmMain : public QMainWindow, public IWorkspaceView {
   // Window state read from the settings file, applied at the first show.
   std::optional<QRect> FStoredBounds;
   bool FMaximizeOnShow = false;
+  // Column widths read from the settings file. They stand through the size
+  // changes of the window's first placement, and column 2 keeps its stored
+  // width at the first fitting after it.
+  std::optional<int> FStoredColWidth1;
+  std::optional<int> FStoredColWidth2;
+  bool FPlacingStoredColumns = false;
+  bool FSettingsFailureReported = false;
+  bool FSettingsSavedAtExit = false;
 };
 
 // True when Bounds overlap at least one of the screens now attached.
 bool BoundsTouchAnyScreen(const QRect& Bounds);
+// Bounds moved, and shrunk where they are larger, to lie inside WorkArea.
+QRect FittedToWorkArea(const QRect& Bounds, const QRect& WorkArea);
 // The application's layout direction for the interface language: right to
 // left for Arabic. The grid and the path row keep left to right.
 void ApplyLanguageLayoutDirection();

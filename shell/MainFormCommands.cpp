@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
+#include <QTimer>
 #include <QToolButton>
 
 #include <algorithm>
@@ -28,15 +29,26 @@ bool TfrmMain::RefusedWhileCommandRuns() {
 }
 
 void TfrmMain::RunWhenNoCommandRuns(const std::function<void()>& Action) {
-  if (FWorkspace.IsCommandRunning())
+  if (AnyCommandRuns())
     FAfterCommand.push_back(Action);
   else
     Action();
 }
 
+void TfrmMain::RunWhatWaitedForTheCommands() {
+  if (FAfterCommand.empty() || AnyCommandRuns()) return;
+  QTimer::singleShot(0, this, [this] {
+    std::vector<std::function<void()>> Waiting;
+    Waiting.swap(FAfterCommand);
+    for (const auto& Action : Waiting) RunWhenNoCommandRuns(Action);
+  });
+}
+
 void TfrmMain::RunCommand(const std::function<void()>& Command) {
   // One command at a time: nothing runs inside a running comparison.
   if (RefusedWhileCommandRuns()) return;
+  // What arrives from the event loop while this command's boxes are open waits for its end.
+  const TWindowCommand Running(*this);
   try {
     Command();
   } catch (const ECommandError& Error) {
@@ -104,7 +116,10 @@ void TfrmMain::miAsComplexDocumentsegPDFDOCXetcwithTIKA1Click() { RunComparison(
 void TfrmMain::miAsFolders1Click() { RunComparison(TComparisonCommand::Folders); }
 
 void TfrmMain::ComparePaths(const QString& LeftPath, const QString& RightPath) {
-  if (RefusedWhileCommandRuns()) return;
+  if (AnyCommandRuns()) {
+    Beep();
+    return;
+  }
   const QString LeftBefore = cmbLeft->currentText(), RightBefore = cmbRight->currentText();
   const int Declined = FConfirmationsDeclined;
   cmbLeft->setEditText(QDir::toNativeSeparators(LeftPath));
@@ -130,6 +145,7 @@ void TfrmMain::BrowseInto(QComboBox* PathBox, QFileDialog* Dialog, const QString
     if (QFileInfo(Folder).isDir()) Dialog->setDirectory(Folder);
   }
   Dialog->setWindowTitle(Caption);
+  const TWindowCommand Running(*this);
   if (Dialog->exec() != QDialog::Accepted || Dialog->selectedFiles().isEmpty()) return;
   const QString Chosen = Dialog->selectedFiles().first();
   PathBox->setCurrentText(QDir::toNativeSeparators(Chosen));
@@ -140,7 +156,10 @@ void TfrmMain::btnBrowseLeftClick() { BrowseInto(cmbLeft, dlgOpen1, Translate(QS
 
 void TfrmMain::btnBrowseRightClick() { BrowseInto(cmbRight, dlgopen2, Translate(QStringLiteral("Set Right Text..."))); }
 
-void TfrmMain::btnInfoClick() { ShowMessage(TMessageKind::Information, AboutText()); }
+void TfrmMain::btnInfoClick() {
+  const TWindowCommand Running(*this);
+  ShowMessage(TMessageKind::Information, AboutText());
+}
 
 void TfrmMain::mmExitClick() { close(); }
 
@@ -162,6 +181,7 @@ void TfrmMain::closeEvent(QCloseEvent* Event) {
   // A comparison still waiting ends unseen; the window closes at once.
   FWorkspace.CancelWaitingCommand();
   FAfterCommand.clear();
+  SaveSettingsAtExit();
   QMainWindow::closeEvent(Event);
 }
 

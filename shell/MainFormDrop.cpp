@@ -113,8 +113,11 @@ void TfrmMain::dropEvent(QDropEvent* Event) {
 }
 
 void TfrmMain::ComparePathsSoon(const QString& LeftPath, const QString& RightPath) {
-  // Dropped while a comparison runs: refused, the boxes stay as they are.
-  if (RefusedWhileCommandRuns()) return;
+  // Dropped while a command runs: refused, the boxes stay as they are.
+  if (AnyCommandRuns()) {
+    Beep();
+    return;
+  }
   // After the drop (or the window's first showing) has been handled: the
   // comparison may show message boxes. A command begun meanwhile is waited for.
   QTimer::singleShot(0, this, [this, LeftPath, RightPath] {

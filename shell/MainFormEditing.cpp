@@ -2,6 +2,7 @@
 // merging and undo, saving each side, the in-cell editor, and the parts of
 // the workspace's view these need.
 #include "DiffGrid.h"
+#include "FindBar.h"
 #include "MainForm.h"
 
 #include <QAction>
@@ -54,6 +55,7 @@ int TfrmMain::GridVisibleRowCount() const { return grdDiff->VisibleRowCount(); }
 
 void TfrmMain::GridRowEdited(int Row) {
   if (FWorkspace.IsEditingCell()) grdDiff->CellTextChanged(FWorkspace.EditingCol(), Row);
+  FindBar->RowsChanged();
 }
 
 void TfrmMain::ShowCellEditor(int Col, int Row, const QString& Text) { grdDiff->ShowCellEditor(Col, Row, Text); }

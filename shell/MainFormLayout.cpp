@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QToolButton>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -40,11 +41,21 @@ bool TfrmMain::eventFilter(QObject* Watched, QEvent* Event) {
 
 void TfrmMain::ResizeStep() {
   LayOutClientArea();
-  FormResize();
+  if (FPlacingStoredColumns) {
+    // The window takes its stored place and size: the widths read from the
+    // settings file stay. A maximised window has its place once maximised.
+    grdDiff->SetColWidth(1, *FStoredColWidth1);
+    if (FPlaced && FMaximizeOnShow && isMaximized()) EndStoredColumnPlacement(false);
+  } else {
+    FormResize();
+  }
   // Column 2 is fitted now rather than on the timer's next tick, so the rows
   // are sized once per step, for the widths they are shown at.
-  grdDiff->SetColWidth(
-      2, FittedColumn2Width(grdDiff->width(), grdDiff->ColWidth(0), grdDiff->ColWidth(1), Panel2->isHidden()));
+  if (FPlacingStoredColumns && FStoredColWidth2)
+    grdDiff->SetColWidth(2, *FStoredColWidth2);
+  else
+    grdDiff->SetColWidth(
+        2, FittedColumn2Width(grdDiff->width(), grdDiff->ColWidth(0), grdDiff->ColWidth(1), Panel2->isHidden()));
   grdDiff->UpdateAllRowHeights();
 }
 
@@ -82,14 +93,22 @@ void TfrmMain::FormResize() {
 }
 
 void TfrmMain::Timer1Timer() {
+  // A maximised window that is shown but never reported maximised has its place all the same.
+  if (FPlacingStoredColumns && FPlaced && windowHandle() && windowHandle()->isExposed())
+    EndStoredColumnPlacement(false);
   const int Col1Width = grdDiff->ColWidth(1);
   const int Col2Width = grdDiff->ColWidth(2);
+  // The widths read from the settings file are laid out once as they are.
+  const bool AsStored = FStoredColWidth1 && FStoredColWidth2 && Col1Width == *FStoredColWidth1 &&
+                        Col2Width == *FStoredColWidth2;
+  if (!FPlacingStoredColumns) EndStoredColumnPlacement(true);
   if (Col1Width == iColWidth1 && Col2Width == iColWidth2) return;
   iColWidth1 = Col1Width;
   iColWidth2 = Col2Width;
 
   const int Col0Width = grdDiff->ColWidth(0);
-  grdDiff->SetColWidth(2, FittedColumn2Width(grdDiff->width(), Col0Width, Col1Width, Panel2->isHidden()));
+  if (!AsStored)
+    grdDiff->SetColWidth(2, FittedColumn2Width(grdDiff->width(), Col0Width, Col1Width, Panel2->isHidden()));
   // The rows were sized for column 2's old width; wrapped text needs them sized again.
   if (grdDiff->ColWidth(2) != Col2Width) grdDiff->UpdateAllRowHeights();
 

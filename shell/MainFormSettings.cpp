@@ -15,11 +15,16 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QScreen>
 #include <QTimer>
+
+#include <algorithm>
+#include <limits>
+#include <optional>
 
 namespace {
 
@@ -54,11 +59,48 @@ void SetDialogFolder(QFileDialog* Dialog, const QString& Folder) {
 
 void TrackDialogFolder(QFileDialog* Dialog) {
   QObject::connect(Dialog, &QFileDialog::accepted, Dialog, [Dialog] {
-    Dialog->setProperty(InitialFolderProperty, QDir::toNativeSeparators(Dialog->directory().absolutePath()));
+    // The chosen file's folder: a path typed into the dialog may lie
+    // elsewhere than the folder it showed.
+    const QStringList Chosen = Dialog->selectedFiles();
+    const QString Folder =
+        Chosen.isEmpty() ? Dialog->directory().absolutePath() : QFileInfo(Chosen.first()).absolutePath();
+    Dialog->setProperty(InitialFolderProperty, QDir::toNativeSeparators(Folder));
   });
 }
 
+// The work area of the screen the bounds overlap most.
+QRect WorkAreaUnder(const QRect& Bounds) {
+  QRect Best;
+  long long BestArea = -1;
+  for (const QScreen* Screen : QGuiApplication::screens()) {
+    const QRect Overlap = Screen->geometry().intersected(Bounds);
+    const long long Area = Overlap.isEmpty() ? 0 : (long long)Overlap.width() * Overlap.height();
+    if (Area > BestArea) {
+      Best = Screen->availableGeometry();
+      BestArea = Area;
+    }
+  }
+  return Best;
+}
+
+// The stored bounds as a rectangle; none when a corner lies beyond the
+// coordinates a rectangle can hold.
+std::optional<QRect> StoredBounds(const TSettingsValues& V) {
+  const long long Right = (long long)V.WindowLeft + V.WindowWidth;
+  const long long Bottom = (long long)V.WindowTop + V.WindowHeight;
+  if (Right > std::numeric_limits<int>::max() || Bottom > std::numeric_limits<int>::max()) return std::nullopt;
+  return QRect(V.WindowLeft, V.WindowTop, V.WindowWidth, V.WindowHeight);
+}
+
 }  // namespace
+
+QRect FittedToWorkArea(const QRect& Bounds, const QRect& WorkArea) {
+  const int Width = std::min(Bounds.width(), WorkArea.width());
+  const int Height = std::min(Bounds.height(), WorkArea.height());
+  const int Left = std::clamp(Bounds.left(), WorkArea.left(), WorkArea.left() + WorkArea.width() - Width);
+  const int Top = std::clamp(Bounds.top(), WorkArea.top(), WorkArea.top() + WorkArea.height() - Height);
+  return {Left, Top, Width, Height};
+}
 
 bool BoundsTouchAnyScreen(const QRect& Bounds) {
   if (Bounds.width() <= 0 || Bounds.height() <= 0) return false;
@@ -142,22 +184,67 @@ void TfrmMain::LoadSettings() {
   if (N >= 19) SetPathBoxEntries(cmbLeft, V.LeftHistory);
   if (N >= 21) SetPathBoxEntries(cmbRight, V.RightHistory);
   if (N >= 23 && V.WindowMaximized) FMaximizeOnShow = true;
-  if (N >= 27 && !V.WindowMaximized) FStoredBounds = QRect(V.WindowLeft, V.WindowTop, V.WindowWidth, V.WindowHeight);
-  if (N >= 28) grdDiff->SetColWidth(1, V.ColWidth1);
-  if (N >= 29) grdDiff->SetColWidth(2, V.ColWidth2);
+  if (N >= 27 && !V.WindowMaximized) FStoredBounds = StoredBounds(V);
+  // The window's first placement keeps them (see ResizeStep).
+  if (N >= 28) {
+    FStoredColWidth1 = V.ColWidth1;
+    grdDiff->SetColWidth(1, V.ColWidth1);
+    FPlacingStoredColumns = true;
+  }
+  if (N >= 29) {
+    FStoredColWidth2 = V.ColWidth2;
+    grdDiff->SetColWidth(2, V.ColWidth2);
+  }
 }
 
-void TfrmMain::SaveSettings() {
-  // Errors are swallowed: the program goes on (at shutdown it simply ends).
-  WriteSettingsFile(SettingsFileName, CurrentSettingsValues());
+void TfrmMain::EndStoredColumnPlacement(bool Forget) {
+  FPlacingStoredColumns = false;
+  if (Forget) {
+    FStoredColWidth1.reset();
+    FStoredColWidth2.reset();
+  }
+}
+
+bool TfrmMain::WriteSettings(bool ReportEveryFailure) {
+  QString Error;
+  if (WriteSettingsFile(SettingsFileName, CurrentSettingsValues(), &Error)) {
+    FSettingsFailureReported = false;
+    return true;
+  }
+  // The program goes on; the user learns that the histories, options and
+  // window state are not kept (once until a write succeeds again).
+  if (ReportEveryFailure || !FSettingsFailureReported) {
+    FSettingsFailureReported = true;
+    ShowMessage(TMessageKind::Warning,
+                Translate(QStringLiteral("The settings could not be saved to %1."))
+                        .arg(QDir::toNativeSeparators(SettingsFileName)) +
+                    QLatin1Char('\n') + Error);
+  }
+  return false;
+}
+
+void TfrmMain::SaveSettings() { WriteSettings(false); }
+
+void TfrmMain::SaveSettingsAtExit() {
+  // The last chance to keep this session's settings: a failure is always told.
+  FSettingsSavedAtExit = true;
+  WriteSettings(true);
 }
 
 bool TfrmMain::PlaceAtStoredBounds() {
   if (!FStoredBounds) return false;
-  const QRect Bounds = *FStoredBounds;
+  const QRect Stored = *FStoredBounds;
   FStoredBounds.reset();
-  // Bounds on a monitor that is gone would open the window where nobody sees it.
-  if (!BoundsTouchAnyScreen(Bounds)) return false;
+  // Bounds on a monitor that is gone would open the window where nobody sees
+  // it; bounds larger than the screen (a monitor replaced by a smaller one, a
+  // damaged file) would make the window larger than it. The column widths
+  // belong to the stored size only.
+  if (!BoundsTouchAnyScreen(Stored)) {
+    EndStoredColumnPlacement(true);
+    return false;
+  }
+  const QRect Bounds = FittedToWorkArea(Stored, WorkAreaUnder(Stored));
+  if (Bounds.size() != Stored.size()) EndStoredColumnPlacement(true);
   const QSize Frame = frameGeometry().size() - geometry().size();
   resize(std::max(1, Bounds.width() - Frame.width()), std::max(1, Bounds.height() - Frame.height()));
   move(Bounds.topLeft());
@@ -167,6 +254,7 @@ bool TfrmMain::PlaceAtStoredBounds() {
 void TfrmMain::btnSettingsClick() {
   // New options recompute the contents: not while a comparison runs.
   if (RefusedWhileCommandRuns()) return;
+  const TWindowCommand Running(*this);
   // New options map rows to other lines: an edit still open is committed first.
   if (FWorkspace.IsEditingCell()) RunCommand([this] { FWorkspace.CommitCellEdit(true); });
   TSettingsValues V = CurrentSettingsValues();
@@ -201,11 +289,15 @@ void TfrmMain::BuildLanguageMenu() {
 void TfrmMain::LanguageMenuClick(QAction* Entry) {
   for (QAction* Other : mmLanguage->actions()) Other->setChecked(false);
   Entry->setChecked(true);
-  SelectLanguage(Entry->data().toInt());
-  SaveCurrentLanguage();
-  ApplyLanguageLayoutDirection();
-  TranslateMainForm();
-  RenewFileDialogs();
+  // The locale changes with the language, and a running command's worker
+  // reads it (the folder walk's collation): the switch waits for its end.
+  RunWhenNoCommandRuns([this, Column = Entry->data().toInt()] {
+    SelectLanguage(Column);
+    SaveCurrentLanguage();
+    ApplyLanguageLayoutDirection();
+    TranslateMainForm();
+    RenewFileDialogs();
+  });
 }
 
 void TfrmMain::RenewFileDialogs() {

@@ -4,6 +4,7 @@
 #include "Application.h"
 #include "Beep.h"
 #include "DiffGrid.h"
+#include "FindBar.h"
 #include "MainForm.h"
 #include "MainFormControls.h"
 #include "OverviewMap.h"
@@ -105,16 +106,12 @@ void TfrmMain::CommandRunningChanged(bool Running) {
   FCommandProgress->stop();
   ShowEncodings();
   // What waited for the end runs from the event loop's next turn, outside the command's last steps.
-  if (FAfterCommand.empty()) return;
-  QTimer::singleShot(0, this, [this] {
-    std::vector<std::function<void()>> Waiting;
-    Waiting.swap(FAfterCommand);
-    for (const auto& Action : Waiting) RunWhenNoCommandRuns(Action);
-  });
+  RunWhatWaitedForTheCommands();
 }
 
 void TfrmMain::GridRowsChanged() {
   grdDiff->RowsChanged();
+  FindBar->RowsChanged();
   OverviewMap->ResultChanged();
   UpdateOverviewView();
 }

@@ -2,6 +2,8 @@
 // Reading text files: encoding detection by byte-order mark and UTF-8 shape,
 // strict decoding, splitting into a line list.
 
+#include "FileIdentity.h"
+
 #include <QString>
 #include <QStringList>
 #include <QStringView>
@@ -35,6 +37,10 @@ TDetectedEncoding DetectEncoding(const QString& FileName);
 // error (ECommandError) Lines and the three encoding outputs are left unchanged.
 void LoadTextFile(const QString& FileName, QStringList& Lines, TTextEncoding& Encoding, bool& HasBOM,
                   QString& EncName);
+// The same, recording in Identity what the file was when read (changed
+// together with the other outputs, and only on success).
+void LoadTextFile(const QString& FileName, QStringList& Lines, TTextEncoding& Encoding, bool& HasBOM,
+                  QString& EncName, TFileIdentity& Identity);
 
 // Decides the encoding from a file's bytes by the same rules as DetectEncoding.
 TDetectedEncoding DetectEncodingOfBytes(const char* Bytes, qsizetype Count);

@@ -131,9 +131,16 @@ TDetectedEncoding DetectEncoding(const QString& FileName) {
   }
 }
 
-void LoadTextFile(const QString& FileName, QStringList& Lines, TTextEncoding& Encoding, bool& HasBOM,
-                  QString& EncName) try {
+namespace {
+
+void LoadTextFileInto(const QString& FileName, QStringList& Lines, TTextEncoding& Encoding, bool& HasBOM,
+                      QString& EncName, TFileIdentity* Identity) try {
+  // The time is taken before the bytes are read: a write while they are read
+  // then shows as a change rather than being missed.
+  const QDateTime LastWrite = Identity ? FileLastWriteTime(FileName) : QDateTime();
   std::string data = ReadWholeFile(FileName);
+  TFileIdentity ReadIdentity;
+  if (Identity) ReadIdentity = FileIdentityOfBytes(LastWrite, data.data(), qsizetype(data.size()));
   const TDetection d = Detect(data.data(), qsizetype(data.size()));
   // UTF-8 decoding is strict; there is no fallback to ANSI.
   if (d.InvalidUtf8At >= 0) ThrowDecodeError(FileName, d.InvalidUtf8At);
@@ -169,6 +176,19 @@ void LoadTextFile(const QString& FileName, QStringList& Lines, TTextEncoding& En
   Encoding = d.Detected.Encoding;
   HasBOM = d.Detected.HasBOM;
   EncName = d.Detected.EncName;
+  if (Identity) *Identity = ReadIdentity;
 } catch (const std::bad_alloc&) {
   ThrowOutOfMemory(FileName);
+}
+
+}  // namespace
+
+void LoadTextFile(const QString& FileName, QStringList& Lines, TTextEncoding& Encoding, bool& HasBOM,
+                  QString& EncName) {
+  LoadTextFileInto(FileName, Lines, Encoding, HasBOM, EncName, nullptr);
+}
+
+void LoadTextFile(const QString& FileName, QStringList& Lines, TTextEncoding& Encoding, bool& HasBOM,
+                  QString& EncName, TFileIdentity& Identity) {
+  LoadTextFileInto(FileName, Lines, Encoding, HasBOM, EncName, &Identity);
 }

@@ -117,6 +117,28 @@ qsizetype CountAnsiUnmappable(const QStringList& Lines) {
   return Count;
 }
 
+qsizetype CountNulCharacters(const QStringList& Lines) {
+  qsizetype Count = 0;
+  for (const QString& Line : Lines) Count += Line.count(QChar(u'\0'));
+  return Count;
+}
+
+qsizetype CountUnpairedSurrogates(const QStringList& Lines) {
+  qsizetype Count = 0;
+  for (const QString& Line : Lines) {
+    const qsizetype Size = Line.size();
+    for (qsizetype I = 0; I < Size; ++I) {
+      const QChar C = Line.at(I);
+      if (!C.isSurrogate()) continue;
+      if (C.isHighSurrogate() && I + 1 < Size && Line.at(I + 1).isLowSurrogate())
+        ++I;
+      else
+        ++Count;
+    }
+  }
+  return Count;
+}
+
 bool WriteAllBytes(QIODevice& File, const QByteArray& Bytes) {
   qint64 Written = 0;
   while (Written < Bytes.size()) {
@@ -127,7 +149,7 @@ bool WriteAllBytes(QIODevice& File, const QByteArray& Bytes) {
   return true;
 }
 
-void SaveTextFile(const QString& FileName, const QStringList& Lines, TTextEncoding Encoding, bool HasBOM) {
+TFileIdentity SaveTextFile(const QString& FileName, const QStringList& Lines, TTextEncoding Encoding, bool HasBOM) {
   QByteArray Bytes;
   try {
     Bytes = EncodeTextFile(Lines, Encoding, HasBOM);
@@ -143,4 +165,5 @@ void SaveTextFile(const QString& FileName, const QStringList& Lines, TTextEncodi
   // its temporary file.
   if (!WriteAllBytes(File, Bytes) || !File.commit())
     throw ECommandError(Translate("Cannot write file \"%1\". %2").arg(DisplayName(FileName), File.errorString()));
+  return FileIdentityOfBytes(FileLastWriteTime(FileName), Bytes.constData(), Bytes.size());
 }

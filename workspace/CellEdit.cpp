@@ -1,5 +1,7 @@
 // In-cell editing: which line a cell stands for, opening the editor on it,
 // and writing the edited text back as one line.
+#include "FormatText.h"
+#include "Translate.h"
 #include "Workspace.h"
 
 #include <algorithm>
@@ -39,6 +41,14 @@ void TWorkspace::BeginCellEdit(int ACol, int ARow) {
     FView.Beep();
     return;
   }
+  const QString& Line = (ACol == 1 ? FLeftLines : FRightLines).at(LineIndex);
+  if (Line.size() > MaxCellEditLength) {
+    FView.ShowMessage(TMessageKind::Information,
+                      FormatText(Translate(QStringLiteral("This line is too long to edit in place (%d characters). "
+                                                          "Edit it in a text editor, then compare again.")),
+                                 {Line.size()}));
+    return;
+  }
   FEditingCol = ACol;
   FEditingRow = ARow;
   FEditingLineIndex = LineIndex;
@@ -73,6 +83,8 @@ void TWorkspace::CommitCellEdit(bool Apply) {
   if (LineIndex < 0 || LineIndex >= Lines.size()) return;
 
   const QString NewText = WithoutLineBreaks(FView.CellEditorText());
+  // The line as it was is no edit: no snapshot, no unsaved mark, no re-comparison.
+  if (NewText == Lines.at(LineIndex)) return;
   PushUndoState();
   Lines[LineIndex] = NewText;
   FView.GridRowEdited(FEditingRow);

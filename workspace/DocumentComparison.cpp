@@ -61,6 +61,7 @@ TLoadedSide DocumentSide(const QString& Text, const QString& Path) {
   Side.HasBOM = true;
   Side.EncName = QStringLiteral("UTF-8 with BOM");
   Side.FileName = Path;
+  Side.FromDocument = true;
   return Side;
 }
 

@@ -11,6 +11,7 @@
 
 #include <QCollator>
 #include <QDir>
+#include <QHash>
 #include <QLocale>
 #include <QThreadPool>
 
@@ -195,62 +196,78 @@ TFolderComparison MatchFolderFiles(const TFolderFiles& Left, const TFolderFiles&
     Result.Items.push_back(Item);
   };
 
-  std::size_t L = 0, R = 0;
-  while (L < LeftCount || R < RightCount) {
-    const int Order = L == LeftCount ? 1 : R == RightCount ? -1 : CompareKeys(Left.Keys[L], Right.Keys[R]);
-    if (Order < 0) {
-      LeftOnly(L++);
+  // Names that differ only in letter case form a group, found by their
+  // folded text (never by the collation's keys, so that a collation whose
+  // keys are not exact cannot keep two equal names apart).
+  struct TGroup {
+    std::vector<std::size_t> L, R;
+  };
+  std::vector<TGroup> Groups;
+  Groups.reserve(std::max(LeftCount, RightCount));
+  QHash<QString, std::size_t> GroupOf;
+  GroupOf.reserve(qsizetype(LeftCount + RightCount));
+  auto GroupFor = [&](const QString& Folded) -> TGroup& {
+    auto It = GroupOf.find(Folded);
+    if (It == GroupOf.end()) {
+      It = GroupOf.insert(Folded, Groups.size());
+      Groups.emplace_back();
+    }
+    return Groups[*It];
+  };
+  for (std::size_t L = 0; L < LeftCount; ++L) GroupFor(Left.Keys[L].Folded).L.push_back(L);
+  for (std::size_t R = 0; R < RightCount; ++R) GroupFor(Right.Keys[R].Folded).R.push_back(R);
+
+  struct TRow {
+    std::ptrdiff_t L, R;
+  };
+  std::vector<TRow> Rows;
+  Rows.reserve(Groups.size());
+  for (const TGroup& Group : Groups) {
+    if (Group.L.size() <= 1 && Group.R.size() <= 1) {
+      // One name on a side at most: they match whatever their case.
+      Rows.push_back({Group.L.empty() ? -1 : std::ptrdiff_t(Group.L[0]), Group.R.empty() ? -1 : std::ptrdiff_t(Group.R[0])});
       continue;
     }
-    if (Order > 0) {
-      RightOnly(R++);
-      continue;
-    }
-    // The names on both sides that differ only in letter case.
-    std::size_t LeftEnd = L + 1, RightEnd = R + 1;
-    while (LeftEnd < LeftCount && CompareKeys(Left.Keys[LeftEnd], Left.Keys[L]) == 0) ++LeftEnd;
-    while (RightEnd < RightCount && CompareKeys(Right.Keys[RightEnd], Right.Keys[R]) == 0) ++RightEnd;
-    if (LeftEnd - L == 1 && RightEnd - R == 1) {
-      Pair(L, R);  // one name each: they match whatever their case
-    } else {
-      // Several spellings: the same spelling matches, and one left over on
-      // each side; the rest stand alone. Rows in the order of their spelling.
-      struct TRow {
-        const QString* Spelling;
-        std::ptrdiff_t L, R;
-      };
-      std::vector<TRow> Rows;
-      std::vector<std::size_t> LeftOver, RightOver;
-      std::vector<bool> RightTaken(RightEnd - R, false);
-      for (std::size_t I = L; I < LeftEnd; ++I) {
-        std::ptrdiff_t Match = -1;
-        for (std::size_t J = R; J < RightEnd; ++J)
-          if (!RightTaken[J - R] && Left.Names[qsizetype(I)] == Right.Names[qsizetype(J)]) Match = std::ptrdiff_t(J);
-        if (Match >= 0) {
-          RightTaken[std::size_t(Match) - R] = true;
-          Rows.push_back({&Left.Names[qsizetype(I)], std::ptrdiff_t(I), Match});
-        } else {
-          LeftOver.push_back(I);
+    // Several spellings: the same spelling matches, and one left over on
+    // each side; the rest stand alone.
+    std::vector<std::size_t> LeftOver, RightOver;
+    std::vector<bool> RightTaken(Group.R.size(), false);
+    for (const std::size_t I : Group.L) {
+      std::ptrdiff_t Match = -1;
+      for (std::size_t J = 0; J < Group.R.size() && Match < 0; ++J)
+        if (!RightTaken[J] && Left.Names[qsizetype(I)] == Right.Names[qsizetype(Group.R[J])]) {
+          RightTaken[J] = true;
+          Match = std::ptrdiff_t(Group.R[J]);
         }
-      }
-      for (std::size_t J = R; J < RightEnd; ++J)
-        if (!RightTaken[J - R]) RightOver.push_back(J);
-      if (LeftOver.size() == 1 && RightOver.size() == 1) {
-        Rows.push_back({&Left.Names[qsizetype(LeftOver[0])], std::ptrdiff_t(LeftOver[0]), std::ptrdiff_t(RightOver[0])});
-      } else {
-        for (const std::size_t I : LeftOver) Rows.push_back({&Left.Names[qsizetype(I)], std::ptrdiff_t(I), -1});
-        for (const std::size_t J : RightOver) Rows.push_back({&Right.Names[qsizetype(J)], -1, std::ptrdiff_t(J)});
-      }
-      std::stable_sort(Rows.begin(), Rows.end(),
-                       [](const TRow& A, const TRow& B) { return A.Spelling->compare(*B.Spelling) < 0; });
-      for (const TRow& Row : Rows) {
-        if (Row.L >= 0 && Row.R >= 0) Pair(std::size_t(Row.L), std::size_t(Row.R));
-        else if (Row.L >= 0) LeftOnly(std::size_t(Row.L));
-        else RightOnly(std::size_t(Row.R));
-      }
+      if (Match >= 0) Rows.push_back({std::ptrdiff_t(I), Match});
+      else LeftOver.push_back(I);
     }
-    L = LeftEnd;
-    R = RightEnd;
+    for (std::size_t J = 0; J < Group.R.size(); ++J)
+      if (!RightTaken[J]) RightOver.push_back(Group.R[J]);
+    if (LeftOver.size() == 1 && RightOver.size() == 1) {
+      Rows.push_back({std::ptrdiff_t(LeftOver[0]), std::ptrdiff_t(RightOver[0])});
+    } else {
+      for (const std::size_t I : LeftOver) Rows.push_back({std::ptrdiff_t(I), -1});
+      for (const std::size_t J : RightOver) Rows.push_back({-1, std::ptrdiff_t(J)});
+    }
+  }
+
+  // In the collation's order of the spelling shown (the left one for a
+  // pair), names that differ only in case by their exact text.
+  auto KeyOf = [&](const TRow& Row) -> const TFolderNameKey& {
+    return Row.L >= 0 ? Left.Keys[std::size_t(Row.L)] : Right.Keys[std::size_t(Row.R)];
+  };
+  auto SpellingOf = [&](const TRow& Row) -> const QString& {
+    return Row.L >= 0 ? Left.Names[qsizetype(Row.L)] : Right.Names[qsizetype(Row.R)];
+  };
+  std::sort(Rows.begin(), Rows.end(), [&](const TRow& A, const TRow& B) {
+    if (const int Order = CompareKeys(KeyOf(A), KeyOf(B))) return Order < 0;
+    return SpellingOf(A).compare(SpellingOf(B)) < 0;
+  });
+  for (const TRow& Row : Rows) {
+    if (Row.L >= 0 && Row.R >= 0) Pair(std::size_t(Row.L), std::size_t(Row.R));
+    else if (Row.L >= 0) LeftOnly(std::size_t(Row.L));
+    else RightOnly(std::size_t(Row.R));
   }
   return Result;
 }
@@ -315,7 +332,11 @@ TFolderFiles EnumerateFolderFiles(const QString& Root, std::atomic<std::size_t>*
 
 qint64 FileSizeOf(const QString& Path) { return platform::FileSizeOf(PlatformText(Path)); }
 
-QString VisibleFileName(const QString& Name) { return FromPlatform(platform::VisibleFileName(PlatformText(Name))); }
+QString VisibleFileName(const QString& Name) {
+  // Only names holding a surrogate can hold bytes that are not text; the rest are shown as they are.
+  const bool Plain = std::none_of(Name.cbegin(), Name.cend(), [](QChar C) { return C.isSurrogate(); });
+  return Plain ? Name : FromPlatform(platform::VisibleFileName(PlatformText(Name)));
+}
 
 TFolderComparison MergeFolderFiles(const TFolderFiles& Left, const TFolderFiles& Right) {
   TFolderComparison Result = MatchFolderFiles(Left, Right);

@@ -74,10 +74,14 @@ std::vector<TOp> BuildOps(const TSideWriter& L, const TSideWriter& R, const TDif
     Inserts.clear();
   };
   const char* RightLineEnd = R.Style().CrLf ? "\r\n" : "\n";
+  // Nothing may follow a right last line without a line end.
+  const bool RightEndsOpen = R.Count() > 0 && !R.Terminated(R.Count() - 1);
+  int RightSeen = 0;  // right lines up to the last one met
   for (const TDiffItem& Item : Items) {
     const bool HasLeft = Item.LeftIndex >= 0 && Item.LeftIndex < L.Count();
     const bool HasRight = Item.RightIndex >= 0 && Item.RightIndex < R.Count();
     const bool Ignored = Ignoring && Item.Kind == dkEqual;
+    if (HasRight) RightSeen = std::max(RightSeen, Item.RightIndex + 1);
     // A pair of the same bytes and line ends is context. Under an ignore
     // option a pair the comparison calls equal is context too, written as
     // the left file has it, so an ignored difference stays out of the patch;
@@ -87,10 +91,12 @@ std::vector<TOp> BuildOps(const TSideWriter& L, const TSideWriter& R, const TDif
                  (Ignored && L.StartsWithBOM(Item.LeftIndex) == R.StartsWithBOM(Item.RightIndex)));
     // A row the blank-line rule made equal has one side only. The left file
     // keeps its blank line (context, when its line end is the right side's
-    // kind) and never gets the right file's.
+    // kind and it does not come after the right file's open last line) and
+    // never gets the right file's.
     if (Ignored && HasLeft != HasRight) {
       if (!HasLeft) continue;
-      Same = !L.StartsWithBOM(Item.LeftIndex) && std::strcmp(L.LineEnd(Item.LeftIndex), RightLineEnd) == 0;
+      Same = !L.StartsWithBOM(Item.LeftIndex) && std::strcmp(L.LineEnd(Item.LeftIndex), RightLineEnd) == 0 &&
+             !(RightEndsOpen && RightSeen == R.Count());
     }
     if (Same) {
       FlushInserts();

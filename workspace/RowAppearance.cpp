@@ -2,6 +2,7 @@
 
 #include "Workspace.h"
 
+#include <QFutureWatcher>
 #include <QtConcurrent/QtConcurrentRun>
 
 namespace {
@@ -76,15 +77,21 @@ const THighlightRanges& TRowAppearance::Highlights(int Col, int Row, const QStri
     // The worker reads its own copies of the two lines (shared, never changed).
     const std::uint64_t Ticket = ++FLastTicket;
     Kept = TKeptHighlight{Drawn, Other, IgnoreCase, {}, Ticket};
-    QtConcurrent::run([Drawn, Other, IgnoreCase] { return ComputeInlineHighlights(Drawn, Other, IgnoreCase); })
-        .then(FContext, [this, Key, Ticket](const THighlightRanges& Ranges) {
-          // Dropped when the rows were rebuilt or the texts changed meanwhile.
-          const auto It = FHighlights.find(Key);
-          if (It == FHighlights.end() || It->second.Ticket != Ticket) return;
-          It->second.Ranges = Ranges;
-          It->second.Ticket = 0;
-          if (FOnReady) FOnReady();
-        });
+    // The answer comes through a watcher owned by the context: when the
+    // context goes first (the window closes while a comparison still runs),
+    // the watcher goes with it and the answer is dropped.
+    auto* Watcher = new QFutureWatcher<THighlightRanges>(FContext);
+    QObject::connect(Watcher, &QFutureWatcherBase::finished, FContext, [this, Key, Ticket, Watcher] {
+      Watcher->deleteLater();
+      // Dropped when the rows were rebuilt or the texts changed meanwhile.
+      const auto It = FHighlights.find(Key);
+      if (It == FHighlights.end() || It->second.Ticket != Ticket) return;
+      It->second.Ranges = Watcher->result();
+      It->second.Ticket = 0;
+      if (FOnReady) FOnReady();
+    });
+    Watcher->setFuture(
+        QtConcurrent::run([Drawn, Other, IgnoreCase] { return ComputeInlineHighlights(Drawn, Other, IgnoreCase); }));
     return Kept.Ranges;
   }
   Kept = TKeptHighlight{Drawn, Other, IgnoreCase, ComputeInlineHighlights(Drawn, Other, IgnoreCase)};

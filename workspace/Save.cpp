@@ -5,18 +5,78 @@
 #include "Translate.h"
 #include "Workspace.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 #include <algorithm>
 
 namespace {
 
-// The folder part and the file-name part of a typed path ("" for either when absent).
+// The folder part and the file-name part of a path ("" for either when absent).
 void SplitPath(const QString& Path, QString& Folder, QString& FileName) {
   const qsizetype Separator = std::max(Path.lastIndexOf(QLatin1Char('/')), Path.lastIndexOf(QLatin1Char('\\')));
   Folder = Separator >= 0 ? Path.left(Separator + 1) : QString();
   FileName = Path.mid(Separator + 1);
 }
 
+// Two names of one existing file (letter case as the file system has it).
+bool IsSameFile(const QString& A, const QString& B) {
+  if (A.isEmpty() || B.isEmpty()) return false;
+  const QFileInfo InfoA(A);
+  const QFileInfo InfoB(B);
+  return InfoA.exists() && InfoB.exists() && InfoA == InfoB;
+}
+
 }  // namespace
+
+bool TWorkspace::ConfirmSaving(bool Left, const QString& FileName) {
+  // Written over a compared file that another program has changed since it
+  // was read, the save would lose that program's changes.
+  for (const bool Side : {Left, !Left}) {
+    const QString& SideFile = Side ? FLeftFileName : FRightFileName;
+    const TFileIdentity& Identity = Side ? FLeftFileIdentity : FRightFileIdentity;
+    // A document's identity is not recorded: its text never came from its bytes.
+    if (!Identity.Recorded || !IsSameFile(FileName, SideFile)) continue;
+    if (CompareFileWithDisk(SideFile, Identity) != TFileOnDisk::Changed) break;
+    const QString Question =
+        Translate(QStringLiteral("%s has changed on disk since it was compared. Overwrite it and lose those changes?"))
+            .replace(QStringLiteral("%s"), QDir::toNativeSeparators(FileName));
+    if (!FView.ShowMessage(TMessageKind::Confirmation, Question)) return false;
+    break;
+  }
+
+  // Characters the encoding cannot hold would change without a word.
+  const QStringList& Lines = Left ? FLeftLines : FRightLines;
+  const TTextEncoding Encoding = Left ? FLeftEncoding : FRightEncoding;
+  if (Encoding == TTextEncoding::Ansi) {
+    if (const qsizetype Nuls = CountNulCharacters(Lines); Nuls > 0) {
+      const QString Question = FormatText(
+          Translate(QStringLiteral("This text holds %d NUL characters: it is probably a UTF-16 file without a "
+                                   "byte-order mark, read as ANSI. Its line ends were read byte by byte and would be "
+                                   "written as CR LF, which corrupts such a file. Save anyway?")),
+          {Nuls});
+      if (!FView.ShowMessage(TMessageKind::Confirmation, Question)) return false;
+    }
+    if (const qsizetype Unmappable = CountAnsiUnmappable(Lines); Unmappable > 0) {
+      const QString Question =
+          FormatText(Translate(QStringLiteral("%d characters cannot be written in the ANSI code page and will be "
+                                              "replaced by similar characters or question marks. Save anyway?")),
+                     {Unmappable});
+      if (!FView.ShowMessage(TMessageKind::Confirmation, Question)) return false;
+    }
+  } else if (Encoding == TTextEncoding::Utf8) {
+    // UTF-16 writes such halves as they are; UTF-8 has no form for them.
+    if (const qsizetype Unpaired = CountUnpairedSurrogates(Lines); Unpaired > 0) {
+      const QString Question =
+          FormatText(Translate(QStringLiteral("%d characters (halves of a surrogate pair without their partner) "
+                                              "cannot be written in UTF-8 and will be replaced by question marks. "
+                                              "Save anyway?")),
+                     {Unpaired});
+      if (!FView.ShowMessage(TMessageKind::Confirmation, Question)) return false;
+    }
+  }
+  return true;
+}
 
 void TWorkspace::SaveSide(bool Left) {
   if (FFolderMode) {
@@ -27,29 +87,33 @@ void TWorkspace::SaveSide(bool Left) {
   CheckContentsLoaded();
   if (IsEditingCell()) CommitCellEdit(true);
 
+  // A side whose file could not be read holds no text of that file: saving
+  // it would write an empty file, perhaps over the very file that failed.
+  const QString& ReadFile = Left ? FLeftFileName : FRightFileName;
+  if (ReadFile.isEmpty()) {
+    FView.ShowMessage(TMessageKind::Warning,
+                      Translate(QStringLiteral("No file was read for this side; there is nothing to save.")));
+    return;
+  }
+
+  // The file the side was read from, whatever the path box says by now; for
+  // a document, a text file of its name beside it.
   QString Folder;
   QString FileName;
-  SplitPath(FView.SidePathText(Left).trimmed(), Folder, FileName);
+  SplitPath(QDir::toNativeSeparators(ReadFile), Folder, FileName);
+  if (Left ? FLeftFromDocument : FRightFromDocument)
+    FileName = QFileInfo(FileName).completeBaseName() + QStringLiteral(".txt");
   const QString Chosen = FView.AskSaveFileName(Folder, FileName);
   if (Chosen.isEmpty()) return;
-
-  const QStringList& Lines = Left ? FLeftLines : FRightLines;
-  const TTextEncoding Encoding = Left ? FLeftEncoding : FRightEncoding;
-  const bool HasBOM = Left ? FLeftHasBOM : FRightHasBOM;
-  if (Encoding == TTextEncoding::Ansi) {
-    // Characters the code page lacks would change without a word.
-    if (const qsizetype Unmappable = CountAnsiUnmappable(Lines); Unmappable > 0) {
-      const QString Question =
-          FormatText(Translate(QStringLiteral("%d characters cannot be written in the ANSI code page and will be "
-                                              "replaced by similar characters or question marks. Save anyway?")),
-                     {Unmappable});
-      if (!FView.ShowMessage(TMessageKind::Confirmation, Question)) return;
-    }
-  }
+  if (!ConfirmSaving(Left, Chosen)) return;
 
   // A failed write ends the command here: the old file stays, and the side
   // keeps its unsaved state.
-  SaveTextFile(Chosen, Lines, Encoding, HasBOM);
+  const TFileIdentity Written = SaveTextFile(Chosen, Left ? FLeftLines : FRightLines,
+                                             Left ? FLeftEncoding : FRightEncoding, Left ? FLeftHasBOM : FRightHasBOM);
+  // A compared file written over is now what this save wrote.
+  if (IsSameFile(Chosen, FLeftFileName)) FLeftFileIdentity = Written;
+  if (IsSameFile(Chosen, FRightFileName)) FRightFileIdentity = Written;
   (Left ? FUnsavedChanges.Left : FUnsavedChanges.Right) = false;
   QString Status =
       Translate(Left ? QStringLiteral("Left file saved as %s.") : QStringLiteral("Right file saved as %s."));

@@ -60,6 +60,11 @@ TTikaExtraction::TTikaExtraction(QNetworkAccessManager& Client, const QString& P
   });
   // Queued: the outcome is taken from the event loop, outside the reply's own signal.
   connect(FReply, &QNetworkReply::finished, this, &TTikaExtraction::ReplyFinished, Qt::QueuedConnection);
+  // A reply that ended before its signal was connected (a request the client refuses at once).
+  if (FReply->isFinished()) {
+    QMetaObject::invokeMethod(this, &TTikaExtraction::ReplyFinished, Qt::QueuedConnection);
+    return;
+  }
   FReadTimeout.start();
 }
 
@@ -72,6 +77,7 @@ TTikaExtraction::~TTikaExtraction() {
 }
 
 void TTikaExtraction::ReplyFinished() {
+  if (FFinished) return;
   FReadTimeout.stop();
   TTikaOutcome Outcome;
   const QVariant StatusAttribute = FReply->attribute(QNetworkRequest::HttpStatusCodeAttribute);

@@ -48,7 +48,7 @@ constexpr TWorkspaceCommand ContentOnlyCommands[] = {
 }  // namespace
 
 void ReadTextFile(const QString& Path, TLoadedSide& Side) {
-  LoadTextFile(Path, Side.Lines, Side.Encoding, Side.HasBOM, Side.EncName);
+  LoadTextFile(Path, Side.Lines, Side.Encoding, Side.HasBOM, Side.EncName, Side.Identity);
 }
 
 TWorkspace::TWorkspace(IWorkspaceView& View)
@@ -138,6 +138,10 @@ void TWorkspace::InstallContents(TTextComparison&& New) {
     FRightEncName = std::move(New.Right.EncName);
     FLeftFileName = std::move(New.Left.FileName);
     FRightFileName = std::move(New.Right.FileName);
+    FLeftFileIdentity = New.Left.Identity;
+    FRightFileIdentity = New.Right.Identity;
+    FLeftFromDocument = New.Left.FromDocument;
+    FRightFromDocument = New.Right.FromDocument;
     FUnsavedChanges = false;
   });
   EnableCommandsOfMode(false);

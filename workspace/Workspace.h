@@ -35,6 +35,10 @@ struct TUndoState {
 
 inline constexpr int MaxUndoStates = 3;
 
+// The longest line the in-cell editor opens on: its text control lays out the
+// whole line at once, which takes seconds for lines of megabytes.
+inline constexpr qsizetype MaxCellEditLength = 100000;
+
 // The line alignment the background re-comparison runs (ComputeDiff unless a
 // test puts a slower or failing one in its place).
 using TDiffEngine = std::function<TDiffItems(const QStringList&, const QStringList&, const TDiffOptions&)>;
@@ -59,6 +63,9 @@ struct TLoadedSide {
   bool HasBOM = false;
   QString EncName;
   QString FileName;
+  // What the text file was when read (nothing recorded for a document).
+  TFileIdentity Identity;
+  bool FromDocument = false;
 };
 
 // A whole text comparison read into temporaries: it replaces the contents
@@ -205,7 +212,8 @@ class TWorkspace {
   void SetTextFileReader(TTextFileReader Reader) { FTextFileReader = std::move(Reader); }
 
   // The current text comparison, edits included, as a unified diff in UTF-8
-  // with each side's line ends (a pending re-comparison is installed first);
+  // with each side's line ends (an open cell edit is committed and a pending
+  // re-comparison installed first);
   // empty when the sides are the same.
   QByteArray ComparisonAsPatch();
   // Writes ComparisonAsPatch to FileName through a temporary file. Throws
@@ -233,6 +241,9 @@ class TWorkspace {
   const QStringList& RightLines() const { return FRightLines; }
   const TDiffItems& DiffItems() const { return FDiffItems; }
   bool FolderMode() const { return FFolderMode; }
+  // Folder mode: the texts of columns 1 and 2, one per item.
+  const QStringList& FolderLeftCells() const { return FFolderLeftCells; }
+  const QStringList& FolderRightCells() const { return FFolderRightCells; }
   // Folder mode: which side of grid row Row holds the newer of two different files.
   TFolderNewer FolderNewerSide(int Row) const {
     return Row >= 1 && std::size_t(Row) <= FFolderNewer.size() ? FFolderNewer[std::size_t(Row) - 1] : TFolderNewer::None;
@@ -272,9 +283,13 @@ class TWorkspace {
   // The two files' checks that begin a text or document comparison; false
   // (after the message) when one fails.
   bool CheckTwoFiles(const QString& LeftPath, const QString& RightPath);
-  // The text comparison of two sides read into Left and Right: aligned with
-  // the engine and installed; a lack of memory becomes the command's error.
+  // The text comparison of two sides read into Left and Right: their lines
+  // aligned, then installed; a lack of memory becomes the command's error.
   void InstallTextComparison(TLoadedSide&& Left, TLoadedSide&& Right);
+  // The contents or the texts changed: the job number advances, and so
+  // everything begun before (a background job, an open edit) knows it is
+  // stale. The only place that changes the number.
+  int AdvanceJobNumber();
   // The one step that replaces the contents: a new comparison, a folder
   // result or a background result. An open edit is dropped, the job number
   // advances (so whatever was begun on the contents before, a background job
@@ -282,10 +297,6 @@ class TWorkspace {
   // in and the grid is refilled. A new comparison or folder result also
   // empties the undo stack and cancels the background jobs.
   enum class TReplacement { Comparison, BackgroundResult };
-  // The contents or the texts changed: the job number advances, and so
-  // everything begun before (a background job, an open edit) knows it is
-  // stale. The only place that changes the number.
-  int AdvanceJobNumber();
   void ReplaceContents(TReplacement Kind, const std::function<void()>& Swap);
   void InstallContents(TTextComparison&& New);
   void InstallContents(TFolderComparison&& New);
@@ -360,6 +371,13 @@ class TWorkspace {
   QString FRightEncName = QStringLiteral("ANSI/ASCII");
   QString FLeftFileName;
   QString FRightFileName;
+  // What each text file was when read (or last saved over), so that Save can
+  // tell whether another program has changed it since.
+  TFileIdentity FLeftFileIdentity;
+  TFileIdentity FRightFileIdentity;
+  // The side's text was extracted from the document FLeftFileName names.
+  bool FLeftFromDocument = false;
+  bool FRightFromDocument = false;
 
   // Comparison options.
   TDiffOptions FDiffOptions;
@@ -403,6 +421,8 @@ class TWorkspace {
   // Shared steps of the navigation, save and copy commands.
   void GoToStopOrBeep(int Target);
   void SaveSide(bool Left);
+  // The questions before a side's text is written to FileName; false when one is cancelled.
+  bool ConfirmSaving(bool Left, const QString& FileName);
   // Folder mode beeps (false); else the contents guard, and an open edit is committed.
   bool StartTextChangeCommand();
   void CopyBlockCommand(bool ToRight);

@@ -34,7 +34,8 @@ TPatchSide WindowSide(const QString& FileName, const QStringList& Lines, TTextEn
 
 QByteArray TWorkspace::ComparisonAsPatch() {
   CheckContentsLoaded();
-  FinishPendingRecompute();  // the items must describe the lines written
+  // An open edit belongs in the patch, and the items must describe the lines written.
+  CommitEditAndFinishRecompute();
   return FormatUnifiedDiff(WindowSide(FLeftFileName, FLeftLines, FLeftEncoding, FLeftHasBOM),
                            WindowSide(FRightFileName, FRightLines, FRightEncoding, FRightHasBOM), FDiffItems,
                            DiffOptions());

@@ -3,9 +3,14 @@
 // word wrap and resizeRowsToContents on the same model, measured in the same
 // run (on a slice of the rows, since it is far slower; per-row costs compare).
 //
-//   QT_QPA_PLATFORM=offscreen build/bin/bench_grid [rows] [viewport height]
+//   QT_QPA_PLATFORM=offscreen build/bin/bench_grid [rows] [viewport height] [long line length] [find rows]
+//   QT_QPA_PLATFORM=offscreen build/bin/bench_grid --long-pair [MB ...]
+// The second form times only a pair of very long single lines without
+// blanks (20 and 200 MB by default) in the main window (BenchLongPair.cpp).
 
+#include "BenchLongPair.h"
 #include "DiffGrid.h"
+#include "FindText.h"
 #include "WorkspaceTestAccess.h"
 #include "DiffGridModel.h"
 #include "GridPainting.h"
@@ -145,11 +150,78 @@ double TimeCompareFiles(TWorkspace& Workspace, TDiffGrid& Grid, int Rows, int Ed
   return Median(Times);
 }
 
+// Find on a large result: the time from the search's start until its first
+// occurrence and the count arrive on this thread (the session runs it on the
+// pool), for a frequent text, a rare one near the end and one that is not
+// there. Peer: the same search as a plain loop over GridCellText on this
+// thread (first occurrence, then a second loop for the count).
+void BenchFind(TWorkspace& Workspace, int Rows) {
+  BuildResult(Workspace, Rows);
+  Mutable(Workspace).FRightLines.last() = QStringLiteral("the only zyzzyva");
+  TFindSession Session(Workspace);
+  TFindResult Got;
+  bool Arrived = false;
+  Session.OnResult = [&](const TFindResult& Result) {
+    Got = Result;
+    Arrived = true;
+  };
+  std::printf("Find on %d rows (%d threads):\n", Rows, QThreadPool::globalInstance()->maxThreadCount());
+  for (const char* Text : {"height", "zyzzyva", "not-there"}) {
+    const TFindQuery Query{QString::fromLatin1(Text), false, true, true};
+    std::vector<double> Times;
+    for (int Run = 0; Run < 5; ++Run) {
+      Arrived = false;
+      // The first run after a change of the rows copies the cells too.
+      if (Run == 0) Session.RowsChanged();
+      QElapsedTimer T;
+      T.start();
+      Session.Search(Query, 1);
+      for (int Guard = 0; !Arrived && Guard < 1000000; ++Guard) QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+      Times.push_back(Ms(T));
+    }
+    // The pass over the rows alone, called on this thread.
+    std::vector<double> PassTimes;
+    const TFindCells Cells(Workspace);
+    for (int Run = 0; Run < 5; ++Run) {
+      QElapsedTimer T;
+      T.start();
+      FindAndCount(Cells, Query, {1, 1, 0, 0}, true, true);
+      PassTimes.push_back(Ms(T));
+    }
+    // The peer: one loop for the first occurrence, one for the count.
+    QElapsedTimer TPeer;
+    TPeer.start();
+    int FirstRow = 0;
+    long long Count = 0;
+    const int GridRows = Workspace.GridRowCount();
+    for (int Row = 1; Row < GridRows && FirstRow == 0; ++Row)
+      for (int Col = 1; Col <= 2; ++Col)
+        if (Workspace.GridCellText(Col, Row).contains(Query.Text, Qt::CaseInsensitive)) FirstRow = Row;
+    for (int Row = 1; Row < GridRows; ++Row)
+      for (int Col = 1; Col <= 2; ++Col) Count += Workspace.GridCellText(Col, Row).count(Query.Text, Qt::CaseInsensitive);
+    const double Peer = Ms(TPeer);
+    const double Median5 = Median(Times);
+    std::printf("  \"%s\": first occurrence (row %d) and count (%lld) on this thread after median %.1f ms, max %.1f ms "
+                "over 5 runs (the first, with the copy of the cells, %.1f ms; the pass over the rows alone %.1f ms); peer loop on "
+                "this thread %.1f ms (x%.1f)%s\n",
+                Text, Got.Match.Row, (long long)Got.Total, Median5, *std::max_element(Times.begin(), Times.end()),
+                Times.front(), Median(PassTimes), Peer, Peer / Median5,
+                Got.Total == Count && (Got.Match.Row == FirstRow) ? "" : "  MISMATCH");
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication App(argc, argv);
+  if (argc > 1 && QByteArray(argv[1]) == "--long-pair") {
+    std::vector<int> Megabytes;
+    for (int K = 2; K < argc; ++K) Megabytes.push_back(std::max(1, atoi(argv[K])));
+    if (Megabytes.empty()) Megabytes = {20, 200};
+    BenchLongPair(Megabytes);
+    return 0;
+  }
   const int Rows = argc > 1 ? std::max(10, atoi(argv[1])) : 200000;
   const int Height = argc > 2 ? std::max(100, atoi(argv[2])) : 560;
 
@@ -426,5 +498,7 @@ int main(int argc, char** argv) {
                 FirstPaint, Median(Repaints));
     Grid.SetColWidth(1, 432);
   }
+  // 6. Find on a million rows.
+  BenchFind(Workspace, argc > 4 ? std::max(10, atoi(argv[4])) : 1000000);
   return Sink == 42 ? 1 : 0;
 }

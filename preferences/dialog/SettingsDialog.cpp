@@ -97,6 +97,8 @@ TfrmSettings::TfrmSettings(QWidget* Parent) : QDialog(Parent) {
     Swatches->addRow(Label, Swatch);
     connect(Swatch, &TColorSwatch::Activated, this, [this, Swatch] { btnColorAddedLinesMouseUp(Swatch); });
   };
+  // Qt's font dialog has no colour: the grid font's colour has a swatch of its own.
+  NewSwatch(lblColorGridFont, btnColorGridFont, "btnColorGridFont");
   NewSwatch(lblColorAddedLines, btnColorAddedLines, "btnColorAddedLines");
   NewSwatch(lblColorRemovedLines, btnColorRemovedLines, "btnColorRemovedLines");
   NewSwatch(lblColorChangedLines, btnColorChangedLines, "btnColorChangedLines");
@@ -143,7 +145,7 @@ void TfrmSettings::LoadFrom(const TSettingsValues& V) {
   chkCompareFolderContents->setChecked(V.CompareFolderContents);
   chkShowLineNumbers->setChecked(V.ShowLineNumbers);
   chkShowGridLines->setChecked(V.ShowGridLines);
-  dlgFontColor = V.GridFontColor;
+  btnColorGridFont->SetFill(V.GridFontColor);
   dlgFontFont = QFont(V.GridFontName);
   if (V.GridFontSize > 0) dlgFontFont.setPointSize(V.GridFontSize);
   btnColorAddedLines->SetFill(V.fColorAddedLines);
@@ -162,7 +164,7 @@ void TfrmSettings::StoreInto(TSettingsValues& V) const {
   V.CompareFolderContents = chkCompareFolderContents->isChecked();
   V.ShowLineNumbers = chkShowLineNumbers->isChecked();
   V.ShowGridLines = chkShowGridLines->isChecked();
-  V.GridFontColor = dlgFontColor;
+  V.GridFontColor = btnColorGridFont->Fill();
   V.GridFontSize = PointSize(dlgFontFont);
   V.GridFontName = dlgFontFont.family();
   V.fColorAddedLines = btnColorAddedLines->Fill();
@@ -201,6 +203,7 @@ void TfrmSettings::FormShow() {
     if (Name.endsWith(QLatin1Char(':'))) Name.chop(1);
     Swatch->setAccessibleName(Name);
   };
+  SetSwatchCaption(lblColorGridFont, btnColorGridFont, Translate(QStringLiteral("Font Color:")));
   SetSwatchCaption(lblColorAddedLines, btnColorAddedLines, Translate(QStringLiteral("Added Lines:")));
   SetSwatchCaption(lblColorRemovedLines, btnColorRemovedLines, Translate(QStringLiteral("Removed Lines:")));
   SetSwatchCaption(lblColorChangedLines, btnColorChangedLines, Translate(QStringLiteral("Changed Lines:")));
@@ -238,7 +241,7 @@ void TfrmSettings::Button3Click() {
   chkCompareFolderContents->setChecked(true);
   chkShowLineNumbers->setChecked(true);
   chkShowGridLines->setChecked(true);
-  dlgFontColor = SystemWindowText;
+  btnColorGridFont->SetFill(SystemWindowText);
   dlgFontFont = QFont(QStringLiteral("Courier New"));
   dlgFontFont.setPointSize(DefaultGridFontSize);
   btnColorAddedLines->SetFill(DefaultAddedLines);

@@ -1,6 +1,7 @@
 #pragma once
-// The settings dialog: the six comparison options, line numbers and grid
-// lines, the grid font and the four difference colours. It keeps no state
+// The settings dialog: the six comparison options and whether folder
+// comparisons read the contents of files of equal size, line numbers and
+// grid lines, the grid font and its colour, and the four difference colours. It keeps no state
 // between uses: the main window fills it before each show and reads it back
 // when Tag is 1 (OK).
 
@@ -36,9 +37,8 @@ class TfrmSettings : public QDialog {
   // 0 while open; 1 when closed with OK.
   int Tag = 0;
 
-  // The font being edited and its colour.
+  // The font being edited; its colour is the fill of btnColorGridFont.
   QFont dlgFontFont;
-  std::uint32_t dlgFontColor = 0xFF000008;
 
   // The colour and font choosers; they return nothing when cancelled.
   // QColorDialog and QFontDialog unless replaced.
@@ -58,6 +58,8 @@ class TfrmSettings : public QDialog {
   QCheckBox* chkShowLineNumbers = nullptr;
   QCheckBox* chkShowGridLines = nullptr;
   QPushButton* btnChangeFont = nullptr;
+  QLabel* lblColorGridFont = nullptr;
+  TColorSwatch* btnColorGridFont = nullptr;
   QLabel* lblColorAddedLines = nullptr;
   TColorSwatch* btnColorAddedLines = nullptr;
   QLabel* lblColorRemovedLines = nullptr;

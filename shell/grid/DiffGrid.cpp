@@ -3,6 +3,7 @@
 #include "DiffGridModel.h"
 #include "GridAccessible.h"
 #include "GridPainting.h"
+#include "LongTextWrap.h"
 
 #include <QFontMetrics>
 #include <QTimer>
@@ -114,6 +115,7 @@ int TDiffGrid::TopRow() const { return FTopRow; }
 
 void TDiffGrid::SetTopRow(int Row) {
   FTopRow = std::clamp(Row, 1, MaxTopRow());
+  FTopSteps = 0;
   if (RowSizingPending()) SizeRowsInView();
   UpdateScrollBar();
   viewport()->update();
@@ -127,6 +129,8 @@ void TDiffGrid::RowsChanged() {
   FManualRowHeights.clear();
   FAppearance.Invalidate();
   FKeptLayouts.clear();
+  FSegmentedWraps.clear();
+  FTopSteps = 0;
   FRowTopsValid = false;
   const int OldRow = FRow;
   FRow = std::clamp(FRow, 1, std::max(1, N - 1));

@@ -19,17 +19,20 @@
 #include "RowAppearance.h"
 
 #include <QAbstractScrollArea>
+#include <QColor>
 #include <QFont>
 #include <QSizeF>
 #include <QString>
 
 #include <cstdint>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
 class TWorkspace;
 class TDiffGridModel;
 class TWrappedTextMeasure;
+class TSegmentedTextWrap;
 class QPainter;
 class QPlainTextEdit;
 class QTimer;
@@ -59,6 +62,9 @@ class TDiffGrid : public QAbstractScrollArea {
   void SetSelection(int Row, int Col);
   int TopRow() const;  // the first visible data row
   void SetTopRow(int Row);
+  // A row with a long line, taller than the view, scrolls through itself line by line: the
+  // top row's first TopOffset() pixels lie above the view (0 for other rows).
+  int TopOffset() const;
 
   // Re-reads the rows from the model and sizes them (end of FillGrid).
   void RowsChanged();
@@ -90,6 +96,17 @@ class TDiffGrid : public QAbstractScrollArea {
     FFontColor = Color;
     viewport()->update();
   }
+
+  // The text Find found, marked in its cell over the row's colours: code
+  // units [Start, Start + Length) of cell (Col, Row). Length 0: no mark.
+  struct TFindMark {
+    int Row = 0;
+    int Col = 0;
+    int Start = 0;
+    int Length = 0;
+  };
+  const TFindMark& FindMark() const { return FFindMark; }
+  void SetFindMark(const TFindMark& Mark);
 
   // The cell rectangle in viewport coordinates (as wide as the column, as
   // high as the row; the grid line lies just right of and below it). Empty
@@ -170,6 +187,20 @@ class TDiffGrid : public QAbstractScrollArea {
  private:
   // ---- geometry (GridGeometry.cpp) ----
   int RowPitch(int Row) const;   // height plus the line below it
+  // The scroll bar counts one step for each row, and for a row with a long
+  // line that is taller than the view one more for each text line it can
+  // move through itself.
+  int ScrollLinePixels() const;
+  int ExtraSteps(int Row) const;
+  bool HasLongText(int Row) const;  // a cell of the row holds a long line (as last taken for sizing)
+  std::int64_t StepTop(int Row) const;
+  int VisibleDataHeight() const;
+  // Scrolls to scroll-bar step Step (the row holding it and its line offset).
+  void SetScrollStep(std::int64_t Step);
+  std::int64_t MaxScrollStep() const;
+  // Moves the view Lines text lines through a tall top row; false when the
+  // row's end (or start) is already in view.
+  bool ScrollThroughTopRow(int Lines);
   int ColLeft(int Col) const;    // x of the column's first pixel
   void RebuildRowTops() const;  // prefix sums of the row pitches
   std::int64_t RowTop(int Row) const;
@@ -227,6 +258,18 @@ class TDiffGrid : public QAbstractScrollArea {
   };
   TKeptLayout& KeptLayout(int ACol, int ARow, const QString& Text, const QRect& Inner);
   QString VisiblePart(int ACol, int ARow, const QString& Text, const QRect& Inner);
+  // The segmented wrap of a very long cell text at Width, kept while text,
+  // width and font stay.
+  TSegmentedTextWrap& SegmentedWrap(int ACol, int ARow, const QString& Text, int Width);
+  // Lays out the segments of the very long cells in view, so that their
+  // rows' heights (and the scroll range) count them exactly before painting.
+  void SettleSegmentedCellsInView();
+  struct TRunColours {
+    QColor Text;
+    QColor Back;
+  };
+  void DrawSegmentedCell(QPainter& Canvas, int ACol, int ARow, const QRect& Rect, const QString& Text,
+                         const TCellAppearance& Look, const TRunColours& Normal, const TRunColours& Highlight);
 
   // ---- input (GridInput.cpp) ----
   void MoveSelection(int Row);
@@ -245,17 +288,21 @@ class TDiffGrid : public QAbstractScrollArea {
   TDiffGridModel* FModel = nullptr;
   TRowAppearance FAppearance;
   std::unordered_map<std::int64_t, TKeptLayout> FKeptLayouts;  // by row and column
+  std::unordered_map<std::int64_t, std::unique_ptr<TSegmentedTextWrap>> FSegmentedWraps;  // by row and column
   std::vector<int> FColWidths;
   std::vector<int> FRowHeights;
   mutable std::vector<std::int64_t> FRowTops;  // FRowTops[r] = sum of pitches of rows before r
+  mutable std::vector<std::int64_t> FStepTops;  // the scroll-bar steps before each row
   mutable bool FRowTopsValid = false;
   int FBaseRowHeight = 0;
   int FDefaultRowHeight = 0;
   int FRow = 1;
   int FCol = 1;
   int FTopRow = 1;
+  int FTopSteps = 0;  // lines of FTopRow scrolled above the view
   bool FShowHorzLines = true;
   TColor FFontColor = clWindowText;
+  TFindMark FFindMark;
   bool FSettingScrollBar = false;
 
   // Interaction state.

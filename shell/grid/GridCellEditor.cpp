@@ -10,10 +10,81 @@
 #include <QFocusEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QScrollBar>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextFormat>
+#include <QVariant>
 
 namespace {
+
+// The characters a text document always turns into a block boundary, though
+// a line may hold them: the paragraph separator and the two frame marks.
+bool IsBlockBreakingCharacter(QChar C) {
+  return C == QChar::ParagraphSeparator || C.unicode() == 0xFDD0 || C.unicode() == 0xFDD1;
+}
+
+// The block-format property that says which of those characters the block
+// boundary before the block stands for (absent: a line break). A format
+// property, unlike a block's user state, comes back with the editor's undo.
+constexpr int KeptCharacterProperty = QTextFormat::UserProperty + 1;
+
+QChar BoundaryBefore(const QTextBlock& Block) {
+  const QVariant Kept = Block.blockFormat().property(KeptCharacterProperty);
+  return Kept.isValid() ? QChar(char16_t(Kept.toInt())) : QChar(u'\n');
+}
+
+// Inserts Text at Cursor so that it reads back unchanged through
+// TextOfDocument: each of those characters, and each line break (CR LF, CR,
+// LF), becomes a block boundary, and the block after it records in its format
+// which character it stands for. Every block of the editor is made here.
+void InsertKeepingCharacters(QTextCursor& Cursor, const QString& Text) {
+  qsizetype Start = 0;
+  for (qsizetype I = 0; I <= Text.size(); ++I) {
+    const QChar C = I < Text.size() ? Text.at(I) : QChar();
+    const bool LineBreak = C == u'\r' || C == u'\n';
+    if (I < Text.size() && !LineBreak && !IsBlockBreakingCharacter(C)) continue;
+    if (I > Start) Cursor.insertText(Text.mid(Start, I - Start));
+    if (I < Text.size()) {
+      QTextBlockFormat Format = Cursor.blockFormat();
+      if (LineBreak)
+        Format.clearProperty(KeptCharacterProperty);
+      else
+        Format.setProperty(KeptCharacterProperty, int(C.unicode()));
+      Cursor.insertBlock(Format);
+      if (C == u'\r' && I + 1 < Text.size() && Text.at(I + 1) == u'\n') ++I;
+    }
+    Start = I + 1;
+  }
+}
+
+// The document's text exactly: the blocks' raw text (no space for U+00A0,
+// nothing dropped), joined by the character each boundary stands for, or by
+// LF where a line break was pasted.
+QString TextOfDocument(const QTextDocument& Document) {
+  QString Text;
+  for (QTextBlock Block = Document.begin(); Block.isValid(); Block = Block.next()) {
+    if (Block != Document.begin()) Text += BoundaryBefore(Block);
+    Text += Block.text();
+  }
+  return Text;
+}
+
+// The selected text as TextOfDocument would give it: QTextCursor reads every
+// block boundary as U+2029, which becomes the character the boundary stands for.
+QString SelectedTextOfDocument(const QTextCursor& Selection) {
+  QString Text = Selection.selectedText();
+  QTextBlock Boundary = Selection.document()->findBlock(Selection.selectionStart());
+  for (QChar& C : Text) {
+    if (C != QChar::ParagraphSeparator) continue;
+    Boundary = Boundary.next();
+    C = BoundaryBefore(Boundary);
+  }
+  return Text;
+}
 
 // Enter commits and Esc discards (the grid says so through CellEditFinished);
 // Tab inserts a tab; leaving the editor commits, except for its own context
@@ -47,6 +118,26 @@ class TCellEditor : public QPlainTextEdit {
         QPlainTextEdit::keyPressEvent(Event);
     }
   }
+  // Pasting (Ctrl+V, Shift+Insert, the middle button, the context menu) and
+  // dropping take the plain text only. Qt's own handling crashes on the empty
+  // data an X11 clipboard that nobody owns hands over.
+  bool canInsertFromMimeData(const QMimeData* Source) const override { return Source && Source->hasText(); }
+  // Copying, cutting and dragging give the selected characters as they are
+  // (Qt's own plain text turns U+00A0 into a space).
+  QMimeData* createMimeDataFromSelection() const override {
+    auto* Data = new QMimeData;
+    Data->setText(SelectedTextOfDocument(textCursor()));
+    return Data;
+  }
+  void insertFromMimeData(const QMimeData* Source) override {
+    if (!Source || !Source->hasText()) return;
+    QTextCursor Cursor = textCursor();
+    Cursor.beginEditBlock();
+    InsertKeepingCharacters(Cursor, Source->text());
+    Cursor.endEditBlock();
+    setTextCursor(Cursor);
+    ensureCursorVisible();
+  }
   void focusOutEvent(QFocusEvent* Event) override {
     QPlainTextEdit::focusOutEvent(Event);
     if (isVisible() && Event->reason() != Qt::PopupFocusReason && Event->reason() != Qt::ActiveWindowFocusReason)
@@ -68,7 +159,10 @@ void TDiffGrid::ShowCellEditor(int Col, int Row, const QString& Text) {
   FEditorCol = Col;
   FEditorRow = Row;
   FCellEditor->setFont(font());
-  FCellEditor->setPlainText(Text);
+  FCellEditor->clear();
+  QTextCursor Cursor(FCellEditor->document());
+  InsertKeepingCharacters(Cursor, Text);
+  FCellEditor->document()->clearUndoRedoStacks();
   FCellEditor->setAccessibleName(
       Translate(Col == 1 ? QStringLiteral("Edit left line") : QStringLiteral("Edit right line")));
   FCellEditor->setAccessibleDescription(Translate(QStringLiteral("Row %1")).arg(Row));
@@ -85,7 +179,7 @@ void TDiffGrid::PositionCellEditor() {
   FCellEditor->setGeometry(CellRect(FEditorCol, FEditorRow).adjusted(2, 1, -2, -1));
 }
 
-QString TDiffGrid::CellEditorText() const { return FCellEditor ? FCellEditor->toPlainText() : QString(); }
+QString TDiffGrid::CellEditorText() const { return FCellEditor ? TextOfDocument(*FCellEditor->document()) : QString(); }
 
 bool TDiffGrid::IsCellEditorVisible() const { return FCellEditor && FCellEditor->isVisible(); }
 

@@ -1,6 +1,7 @@
 // Input: mouse presses (selection, the column-border drag), keys and the wheel.
 #include "DiffGrid.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWheelEvent>
@@ -8,6 +9,11 @@
 #include <algorithm>
 
 void TDiffGrid::MoveSelection(int Row) { SetSelection(Row, FCol); }
+
+// A selected row taller than the view, at the top of it, is read by moving
+// through it: Up and Down go a line, the page keys and the wheel further,
+// and only at its start or end does the selection move on.
+static bool InTallSelectedRow(int Row, int TopRow, int ExtraSteps) { return Row == TopRow && ExtraSteps > 0; }
 
 bool TDiffGrid::OnColumnBorder(int X, int Y, int& Col) const {
   int Row = -1;
@@ -121,18 +127,22 @@ void TDiffGrid::keyPressEvent(QKeyEvent* Event) {
   const bool Ctrl = Event->modifiers() & Qt::ControlModifier;
   switch (Event->key()) {
     case Qt::Key_Up:
-      MoveSelection(FRow - 1);
+      if (!InTallSelectedRow(FRow, FTopRow, ExtraSteps(FTopRow)) || !ScrollThroughTopRow(-1)) MoveSelection(FRow - 1);
       break;
     case Qt::Key_Down:
-      MoveSelection(FRow + 1);
+      if (!InTallSelectedRow(FRow, FTopRow, ExtraSteps(FTopRow)) || !ScrollThroughTopRow(1)) MoveSelection(FRow + 1);
       break;
     case Qt::Key_PageDown: {
+      const int PageLines = std::max(1, VisibleDataHeight() / ScrollLinePixels() - 1);
+      if (InTallSelectedRow(FRow, FTopRow, ExtraSteps(FTopRow)) && ScrollThroughTopRow(PageLines)) break;
       const int Page = VisibleRowCount();
       SetTopRow(FTopRow + Page);
       MoveSelection(std::min(LastRow, FRow + Page));
       break;
     }
     case Qt::Key_PageUp: {
+      const int PageLines = std::max(1, VisibleDataHeight() / ScrollLinePixels() - 1);
+      if (InTallSelectedRow(FRow, FTopRow, ExtraSteps(FTopRow)) && ScrollThroughTopRow(-PageLines)) break;
       const int Page = VisibleRowCount();
       SetTopRow(FTopRow - Page);
       MoveSelection(std::max(1, FRow - Page));
@@ -177,6 +187,11 @@ void TDiffGrid::wheelEvent(QWheelEvent* Event) {
     const int PerRow = std::max(1, FBaseRowHeight);
     Steps = FWheelPixelRemainder / PerRow;
     FWheelPixelRemainder -= Steps * PerRow;
+  }
+  if (Steps != 0 && InTallSelectedRow(FRow, FTopRow, ExtraSteps(FTopRow)) &&
+      ScrollThroughTopRow(-Steps * std::max(1, QApplication::wheelScrollLines()))) {
+    Event->accept();
+    return;
   }
   if (Steps != 0) MoveSelection(FRow - Steps);
   Event->accept();

@@ -1,15 +1,21 @@
 // Painting: each visible cell through grdDiffDrawCell, the grid lines, and
-// the selection frame around the selected row.
+// the selection frame around the selected row. Very long cell texts are
+// drawn from their segmented wrap, only the lines in view.
 #include "DiffGrid.h"
 
 #include "DiffGridModel.h"
 #include "GridPainting.h"
 #include "LongTextWrap.h"
 
+#include <QMetaObject>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QTextLayout>
+
+#include <algorithm>
 
 void TDiffGrid::paintEvent(QPaintEvent* Event) {
+  SettleSegmentedCellsInView();
   QPainter Canvas(viewport());
   // A painter takes the application's direction, not the widget's: under a
   // right-to-left language the cells would align their text to the right.
@@ -44,7 +50,7 @@ void TDiffGrid::paintEvent(QPaintEvent* Event) {
     if (R == 0 || FShowHorzLines) Canvas.fillRect(QRect(0, Y + H, TotalWidth, GridLineWidth), LineColour);
   };
 
-  int Y = DataAreaTop();
+  int Y = DataAreaTop() - TopOffset();
   for (int R = FTopRow; R < N && Y < ViewHeight; ++R) {
     if (Y + RowPitch(R) > Dirty.top()) PaintRow(R, Y);
     Y += RowPitch(R);
@@ -75,7 +81,11 @@ void TDiffGrid::grdDiffDrawCell(QPainter& Canvas, int ACol, int ARow, const QRec
   const QColor FontColour = ToQColor(FFontColor, Pal);
   const QColor CellText = ReadableTextColor(FontColour, Background);
 
-  if (Look.Highlighted) {
+  const QString& Shown = Look.Highlighted ? Text : Look.DisplayText;
+  if (Shown.size() >= SegmentedTextChars) {
+    DrawSegmentedCell(Canvas, ACol, ARow, Rect, Shown, Look, {CellText, Background},
+                      {ReadableTextColor(FontColour, HighlightBack), HighlightBack});
+  } else if (Look.Highlighted) {
     std::vector<int>* LineCounts =
         Text.size() >= LongTextChars ? &KeptLayout(ACol, ARow, Text, Rect.adjusted(2, 2, -2, -2)).LineCounts : nullptr;
     DrawHighlightedText(Canvas, Rect, Text, Look.Ranges, CellText, Background,
@@ -85,7 +95,19 @@ void TDiffGrid::grdDiffDrawCell(QPainter& Canvas, int ACol, int ARow, const QRec
                   Look.Badge, HighlightBack, ToQColor(clBlack, Pal));
   }
 
+  // (A very long cell draws its find mark with its lines, above.)
+  if (FFindMark.Length > 0 && ARow == FFindMark.Row && ACol == FFindMark.Col && Shown.size() < SegmentedTextChars)
+    DrawFindMark(Canvas, Rect, Look.Highlighted ? Text : VisiblePart(ACol, ARow, Look.DisplayText, Rect.adjusted(2, 2, -2, -2)),
+                 Look.Highlighted, FFindMark.Start, FFindMark.Length, CellText, viewport()->height());
+
   if (ARow == FRow) DrawRowFrame(Canvas, ACol, ARow, Rect);
+}
+
+void TDiffGrid::SetFindMark(const TFindMark& Mark) {
+  const int Old = FFindMark.Row;
+  FFindMark = Mark;
+  InvalidateRowFrame(Old);
+  InvalidateRowFrame(Mark.Row);
 }
 
 TDiffGrid::TKeptLayout& TDiffGrid::KeptLayout(int ACol, int ARow, const QString& Text, const QRect& Inner) {
@@ -97,6 +119,141 @@ TDiffGrid::TKeptLayout& TDiffGrid::KeptLayout(int ACol, int ARow, const QString&
   if (!Same || Kept.Width != Inner.width() || Kept.StopY != StopY || Kept.Font != font())
     Kept = TKeptLayout{Text, Inner.width(), StopY, font(), false, {}, {}};
   return Kept;
+}
+
+TSegmentedTextWrap& TDiffGrid::SegmentedWrap(int ACol, int ARow, const QString& Text, int Width) {
+  const std::int64_t Key = std::int64_t(ARow) * 4 + ACol;
+  auto It = FSegmentedWraps.find(Key);
+  if (It != FSegmentedWraps.end()) {
+    const TSegmentedTextWrap& Wrap = *It->second;
+    if (Wrap.Text().constData() == Text.constData() && Wrap.Text().size() == Text.size() &&
+        Wrap.Width() == std::max(Width, 1) && Wrap.Font() == font())
+      return *It->second;
+  }
+  // Few rows this long share a view; each keeps a few segment layouts.
+  if (It == FSegmentedWraps.end() && FSegmentedWraps.size() >= 16) FSegmentedWraps.clear();
+  auto& Slot = FSegmentedWraps[Key];
+  Slot = std::make_unique<TSegmentedTextWrap>(font(), Text, Width);
+  return *Slot;
+}
+
+void TDiffGrid::SettleSegmentedCellsInView() {
+  const int N = int(FRowHeights.size());
+  if (N <= 1) return;
+  const int ViewTop = DataAreaTop();
+  const int ViewBottom = viewport()->height();
+  const bool Records = FCellSizing.size() == std::size_t(N - 1) * std::size_t(ColCount() - 1);
+  bool Changed = false;
+  // A view at the end stays at the end when the heights change.
+  if (!FRowTopsValid) RebuildRowTops();
+  const bool AtEnd = StepTop(FTopRow) + FTopSteps >= MaxScrollStep() && MaxScrollStep() > 0;
+  std::int64_t Y = std::int64_t(DataAreaTop()) - TopOffset();
+  for (int R = FTopRow; R < N && Y < ViewBottom; ++R) {
+    bool RowChanged = false;
+    for (int C = 1; C < ColCount(); ++C) {
+      const int Width = FColWidths[std::size_t(C)] - 4;
+      if (Width + 4 <= 0) continue;
+      const QString Text = FModel->CellText(C, R);
+      if (Text.size() < SegmentedTextChars) continue;
+      TSegmentedTextWrap& Wrap = SegmentedWrap(C, R, Text, Width);
+      const std::int64_t InnerTop = Y + 2;
+      const std::int64_t First = std::max<std::int64_t>(0, (ViewTop - InnerTop) / Wrap.LineHeight());
+      const std::int64_t Last = (ViewBottom - InnerTop) / Wrap.LineHeight();
+      if (Last >= 0) Wrap.LayOutLines(First, Last);
+      // The row is as high as what the wrap now counts.
+      if (!Records) continue;
+      TCellSizing& Cell = CellSizing(C, R);
+      const int Height = int(std::min<qint64>(Wrap.Height(), INT_MAX / 4));
+      if (Cell.Text.constData() == Text.constData() && Cell.Width == Width && Cell.Height != Height) {
+        Cell.Height = Height;
+        RowChanged = true;
+      }
+    }
+    if (RowChanged) {
+      MeasureRows(R, R + 1, TWrappedTextMeasure(font()), false);
+      FRowTopsValid = false;
+      Changed = true;
+    }
+    Y += RowPitch(R);
+  }
+  // The scroll range follows from the event loop, not from inside a paint.
+  if (Changed)
+    QMetaObject::invokeMethod(
+        this,
+        [this, AtEnd] {
+          if (AtEnd) SetScrollStep(MaxScrollStep());
+          UpdateScrollBar();
+          viewport()->update();
+        },
+        Qt::QueuedConnection);
+}
+
+void TDiffGrid::DrawSegmentedCell(QPainter& Canvas, int ACol, int ARow, const QRect& Rect, const QString& Text,
+                                  const TCellAppearance& Look, const TRunColours& Normal, const TRunColours& Highlight) {
+  const QRect Inner = Rect.adjusted(2, 2, -2, -2);
+  if (Inner.width() <= 0 || Inner.height() <= 0) return;
+  TSegmentedTextWrap& Wrap = SegmentedWrap(ACol, ARow, Text, Inner.width());
+  const int LineHeight = Wrap.LineHeight();
+  // Only the lines that reach into the view, and not below the cell.
+  const int ViewTop = std::max(Inner.top(), DataAreaTop());
+  const int ViewBottom = std::min(Inner.top() + Inner.height(), viewport()->height());  // exclusive
+  if (ViewBottom <= ViewTop) return;
+  const qint64 First = (qint64(ViewTop) - Inner.top()) / LineHeight;
+  const qint64 Last = std::min(Wrap.LineCount() - 1, (qint64(ViewBottom) - 1 - Inner.top()) / LineHeight);
+  if (Last < First) return;
+  Wrap.LayOutLines(First, Last);
+  // Segment by segment, through the segment's own layout: its lines in view,
+  // with the ranges that reach into them drawn as highlighted runs.
+  const QRectF Clip(Inner.left(), ViewTop, Inner.width(), ViewBottom - ViewTop);
+  const THighlightRanges& Ranges = Look.Ranges;
+  Canvas.setPen(Normal.Text);
+  for (qint64 K = First; K <= Last && K < Wrap.LineCount();) {
+    const TSegmentedTextWrap::TLine Line = Wrap.Line(K);
+    if (!Line.Layout) {
+      ++K;
+      continue;
+    }
+    const qint64 SegmentTop = K - Line.Index;
+    const int SegmentStart = Line.Start - Line.Layout->lineAt(Line.Index).textStart();
+    const qint64 LastHere = std::min<qint64>(Last, SegmentTop + Line.Layout->lineCount() - 1);
+    QList<QTextLayout::FormatRange> Selections;
+    if (Look.Highlighted) {
+      const QTextLine End = Line.Layout->lineAt(int(LastHere - SegmentTop));
+      const int From = Line.Start;
+      const int To = SegmentStart + End.textStart() + End.textLength();
+      auto Range = std::lower_bound(Ranges.begin(), Ranges.end(), From, [](const THighlightRange& R, int Pos) {
+        return std::int64_t(R.Start) + R.Len <= Pos;
+      });
+      for (; Range != Ranges.end() && Range->Start < To; ++Range) {
+        const int A = std::max<int>(Range->Start, From);
+        const int B = int(std::min<std::int64_t>(std::int64_t(Range->Start) + Range->Len, To));
+        if (A >= B) continue;
+        QTextLayout::FormatRange Selection;
+        Selection.start = A - SegmentStart;
+        Selection.length = B - A;
+        Selection.format.setBackground(Highlight.Back);
+        Selection.format.setForeground(Highlight.Text);
+        Selections.append(Selection);
+      }
+    }
+    // The find mark over the highlights, on the characters it covers here.
+    if (FFindMark.Length > 0 && ARow == FFindMark.Row && ACol == FFindMark.Col) {
+      const QTextLine End = Line.Layout->lineAt(int(LastHere - SegmentTop));
+      const int A = std::max(FFindMark.Start, Line.Start);
+      const int B = std::min<qint64>(qint64(FFindMark.Start) + FFindMark.Length,
+                                     SegmentStart + End.textStart() + End.textLength());
+      if (A < B) {
+        QTextLayout::FormatRange Mark;
+        Mark.start = A - SegmentStart;
+        Mark.length = B - A;
+        Mark.format.setBackground(FindMarkColour());
+        Mark.format.setForeground(ReadableTextColor(Normal.Text, FindMarkColour()));
+        Selections.append(Mark);
+      }
+    }
+    Line.Layout->draw(&Canvas, QPointF(Inner.left(), double(Inner.top() + SegmentTop * LineHeight)), Selections, Clip);
+    K = LastHere + 1;
+  }
 }
 
 QString TDiffGrid::VisiblePart(int ACol, int ARow, const QString& Text, const QRect& Inner) {

@@ -4,6 +4,8 @@
 
 #include <QFontInfo>
 #include <QPainter>
+#include <QRegion>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <climits>
@@ -225,6 +227,10 @@ TWrappedTextMeasure::TWrappedTextMeasure(const QFont& Font) : FFont(Font), FMetr
 
 int TWrappedTextMeasure::Height(const QString& Text, int Width) const {
   if (Text.isEmpty()) return 0;
+  // A very long text is wrapped in segments; its height is what the first
+  // segment's layout makes of the whole (refined as more are laid out).
+  if (Text.size() >= SegmentedTextChars)
+    return int(std::min<qint64>(TSegmentedTextWrap(FFont, Text, Width).Height(), INT_MAX / 4));
   if (Width > 0 && IsPlainAscii(Text)) {
     // Every glyph comes from this font, so its bounds hold. Sure to fit:
     // one line. Sure not to fit (even at the narrowest advance, with a
@@ -241,7 +247,7 @@ int TWrappedTextMeasure::Height(const QString& Text, int Width) const {
 }
 
 int TWrappedTextMeasure::OneLineFrom(const QString& Text, bool Exact) const {
-  if (Text.isEmpty() || !IsPlainAscii(Text)) return INT_MAX;
+  if (Text.isEmpty() || Text.size() >= SegmentedTextChars || !IsPlainAscii(Text)) return INT_MAX;
   const double Len = double(Text.size());
   double From = FUniformAscii ? std::ceil(Len * FMaxAsciiAdvance + FRightOverhang) : double(INT_MAX);
   if (Exact) {
@@ -257,4 +263,68 @@ int HeaderRowHeight(int BaseRowHeight) {
   int H = Twice / 2;
   if (Twice % 2 != 0 && H % 2 != 0) ++H;  // a half: go to the even neighbour
   return H;
+}
+
+QColor FindMarkColour() { return QColor(255, 150, 50); }
+
+void DrawFindMark(QPainter& Canvas, const QRect& Rect, const QString& Text, bool ChangedCell, int Start, int Length,
+                  const QColor& TextColour, int StopY) {
+  const QRect Inner = Rect.adjusted(2, 2, -2, -2);
+  const int End = Start + Length;
+  if (Length <= 0 || Start < 0 || End > Text.size() || Inner.width() <= 2 || Inner.height() <= 2) return;
+  const QFontMetrics Metrics(Canvas.font());
+  const QColor MarkText = ReadableTextColor(TextColour, FindMarkColour());
+  const int Bottom = std::min(Inner.top() + Inner.height(), StopY);
+  Canvas.save();
+  Canvas.setPen(MarkText);
+  if (ChangedCell) {
+    // The lines as DrawHighlightedText breaks them; the marked characters of
+    // each drawn again on the mark.
+    const int LineHeight = Metrics.height() > 0 ? Metrics.height() : 14;
+    int Pos = 0, Y = Inner.top(), Count = 0;
+    while (Pos < End && Y < Bottom && FitTextToWidth(Metrics, Text, Pos, Inner.width(), Count) && Count > 0) {
+      const int A = std::max(Pos, Start), B = std::min(Pos + Count, End);
+      if (A < B) {
+        const int X = Inner.left() + AdvanceOf(Metrics, Text, Pos, A - Pos);
+        const int W = AdvanceOf(Metrics, Text, A, B - A);
+        Canvas.fillRect(QRect(X, Y, W, LineHeight), FindMarkColour());
+        Canvas.drawText(QPoint(X, Y + Metrics.ascent()), Slice(Text, A, B - A));
+      }
+      Y += LineHeight;
+      Pos += Count;
+    }
+  } else {
+    // The platform's word wrap as the painter draws a plain cell: the marked
+    // stretch of each line filled, and the layout drawn again inside it.
+    QString Laid = Text;
+    Laid.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    QTextLayout Layout(Laid, Canvas.font());
+    QTextOption Option(Qt::AlignLeft);
+    Option.setWrapMode(QTextOption::WordWrap);
+    Layout.setTextOption(Option);
+    const qreal Leading = Metrics.leading();
+    qreal Height = 0;
+    Layout.beginLayout();
+    for (QTextLine Line = Layout.createLine(); Line.isValid(); Line = Layout.createLine()) {
+      Line.setLineWidth(Inner.width());
+      Height = std::ceil(Height + Leading);
+      Line.setPosition(QPointF(0, Height));
+      Height += Line.height();
+      if (Inner.top() + Height >= Bottom || Line.textStart() + Line.textLength() >= End) break;
+    }
+    Layout.endLayout();
+    QRegion Marked;
+    for (int I = 0; I < Layout.lineCount(); ++I) {
+      const QTextLine Line = Layout.lineAt(I);
+      const int A = std::max(Line.textStart(), Start), B = std::min(Line.textStart() + Line.textLength(), End);
+      if (A >= B) continue;
+      const qreal X1 = Line.cursorToX(A), X2 = Line.cursorToX(B);
+      Marked += QRectF(Inner.left() + std::min(X1, X2), Inner.top() + Line.y(), std::abs(X2 - X1), Line.height())
+                    .toAlignedRect();
+    }
+    for (const QRect& Part : Marked) Canvas.fillRect(Part, FindMarkColour());
+    Canvas.setClipRegion(Marked, Qt::IntersectClip);
+    Layout.draw(&Canvas, Inner.topLeft());
+  }
+  Canvas.restore();
 }

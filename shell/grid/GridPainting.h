@@ -68,6 +68,15 @@ void DrawHighlightedText(QPainter& Canvas, const QRect& Rect, const QString& Tex
 int DrawPlainCell(QPainter& Canvas, const QRect& Rect, const QString& Text, const QColor& TextColour, bool Badge,
                   const QColor& BadgeBack, const QColor& BadgeText, int StopY = INT_MAX);
 
+// Marks Text[Start, Start + Length) of a cell already drawn: those
+// characters drawn again, where the cell's wrapping put them (a changed
+// cell's FitTextToWidth lines, else the platform's word wrap), in TextColour
+// on the find mark's colour.
+void DrawFindMark(QPainter& Canvas, const QRect& Rect, const QString& Text, bool ChangedCell, int Start, int Length,
+                  const QColor& TextColour, int StopY = INT_MAX);
+// The find mark's background.
+QColor FindMarkColour();
+
 // Height of Text word-wrapped (the platform's rule, words never cut) in a box
 // Width pixels wide; the same rule the plain cells are drawn with.
 int WrappedTextHeight(const QFontMetrics& Metrics, const QString& Text, int Width);

@@ -6,14 +6,17 @@
 
 #include "DiffGridModel.h"
 #include "GridPainting.h"
+#include "LongTextWrap.h"
 
 #include <QElapsedTimer>
 #include <QFontMetrics>
+#include <QThread>
 #include <QThreadPool>
 #include <QTimer>
 #include <QtConcurrent/QtConcurrentMap>
 
 #include <algorithm>
+#include <climits>
 
 TDiffGrid::TCellSizing& TDiffGrid::CellSizing(int Col, int Row) {
   return FCellSizing[std::size_t(Row - 1) * std::size_t(ColCount() - 1) + std::size_t(Col - 1)];
@@ -71,20 +74,30 @@ void TDiffGrid::MeasureRows(int From, int To, const TWrappedTextMeasure& Measure
   // A row's height from its text cells. Unless EveryCell, a text that
   // another cell of the row repeats in a column no wider is skipped: word
   // wrapping never needs more lines in a wider box, so that cell decides
-  // (an equal row measures its line once, in the narrower column).
+  // (an equal row measures its line once, in the narrower column). A very
+  // long text is measured in every column: its segmented wrap counts its
+  // lines from what each column has laid out, not by a rule of widths.
   const int TextCols = ColCount() - 1;
   int Widths[8];
   Q_ASSERT(TextCols <= 8);
   for (int C = 1; C <= TextCols; ++C) Widths[C - 1] = FColWidths[std::size_t(C)] - 4;
+  const bool OnOwnThread = QThread::currentThread() == thread();
   for (int R = From; R < To; ++R) {
     TCellSizing* Cells = &FCellSizing[std::size_t(R - 1) * std::size_t(TextCols)];
     int H = FBaseRowHeight;
     for (int C = 0; C < TextCols; ++C) {
       if (Cells[C].Text.isEmpty()) continue;
       bool Covered = false;
-      for (int D = 0; D < TextCols && !Covered && !EveryCell; ++D)
+      const bool Segmented = Cells[C].Text.size() >= SegmentedTextChars;
+      for (int D = 0; D < TextCols && !Covered && !EveryCell && !Segmented; ++D)
         Covered = D != C && (Widths[D] < Widths[C] || (Widths[D] == Widths[C] && D < C)) && Cells[D].Text == Cells[C].Text;
-      if (!Covered) H = std::max(H, CellTextHeight(Cells[C], Widths[C], Measure) + 4);
+      if (Covered) continue;
+      if (Segmented && OnOwnThread && !(Cells[C].Height >= 0 && Cells[C].Width == Widths[C])) {
+        // On this thread the wrap that painting will use counts the lines.
+        Cells[C].Width = Widths[C];
+        Cells[C].Height = int(std::min<qint64>(SegmentedWrap(C + 1, R, Cells[C].Text, Widths[C]).Height(), INT_MAX / 4));
+      }
+      H = std::max(H, CellTextHeight(Cells[C], Widths[C], Measure) + 4);
     }
     if (!FManualRowHeights.empty())
       if (const auto Manual = FManualRowHeights.find(R); Manual != FManualRowHeights.end()) H = Manual->second;

@@ -6,6 +6,7 @@
 #include <QThread>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentMap>
+#include <QTextBoundaryFinder>
 #include <QTextLayout>
 
 #include <algorithm>
@@ -193,4 +194,167 @@ int LongPlainTextHeight(const QFont& Font, const QString& Text, int Width) {
   LayOutPiece(Font, Text, 0, std::min<int>(int(Text.size()), 64), Width, First, &LineHeight);
   const double Height = double(Lines) * LineHeight + double(Lines - 1) * QFontMetricsF(Font).leading();
   return int(std::min(std::ceil(Height - 1e-6), double(INT_MAX / 4)));
+}
+
+namespace {
+
+bool IsBlankChar(QChar C) { return C == u' ' || C == u'\t'; }
+
+// A segment may end here: not inside a surrogate pair, not before a
+// combining mark or after a zero-width joiner (the cluster stays whole).
+bool CanCutAt(const QString& Text, int Pos) {
+  const QChar C = Text[Pos];
+  return !C.isLowSurrogate() && !C.isMark() && Text[Pos - 1] != QChar(0x200D);
+}
+
+// Where the segment that begins at From ends (Length for the last one).
+int SegmentEnd(const QString& Text, int From, int SegmentChars) {
+  const int Length = int(Text.size());
+  if (qint64(Length) - From <= qint64(SegmentChars) * 5 / 4) return Length;
+  const int Nominal = From + SegmentChars;
+  // After a blank, when a word begins near the nominal end.
+  for (int P = Nominal; P > Nominal - 64; --P)
+    if (IsBlankChar(Text[P - 1]) && !IsBlankChar(Text[P])) return P;
+  for (int P = Nominal; P > Nominal - 64; --P)
+    if (CanCutAt(Text, P)) return P;
+  return Nominal;
+}
+
+}  // namespace
+
+TSegmentedTextWrap::TSegmentedTextWrap(const QFont& Font, const QString& Text, int Width)
+    : FFont(Font), FText(Text), FWidth(std::max(Width, 1)), FLineHeight(std::max(1, QFontMetrics(Font).height())) {
+  const int Length = int(FText.size());
+  // About 128 lines a segment, as the text's first characters are wide (a
+  // line of wide ideographs holds half the characters of a line of Latin
+  // letters), at most TextSegmentChars.
+  const int Sample = std::min(Length, 256);
+  const double Advance = QFontMetricsF(Font).horizontalAdvance(QString::fromRawData(FText.constData(), Sample));
+  const double PerChar = std::max(0.5, Advance / std::max(1, Sample));
+  const int SegmentChars = std::clamp(int(FWidth / PerChar + 1) * 128, 2048, TextSegmentChars);
+  FCuts.push_back(0);
+  while (FCuts.back() < Length) FCuts.push_back(SegmentEnd(FText, FCuts.back(), SegmentChars));
+  const std::size_t Segments = FCuts.size() - 1;
+  FCounts.assign(Segments, 1);
+  FExact.assign(Segments, 0);
+  if (Segments == 0) {
+    FPrefix.assign(1, 0);
+    return;
+  }
+  // The first segment laid out; its lines per character stand for the rest.
+  LayOutSegment(0);
+  const double LinesPerChar = double(FCounts[0]) / double(std::max(1, FCuts[1] - FCuts[0]));
+  for (std::size_t S = 1; S < Segments; ++S)
+    FCounts[S] = std::max(1, int(std::llround(double(FCuts[S + 1] - FCuts[S]) * LinesPerChar)));
+  RebuildPrefix();
+}
+
+TSegmentedTextWrap::~TSegmentedTextWrap() {
+  for (TKeptSegment& Kept : FKept) delete Kept.Layout;
+}
+
+void TSegmentedTextWrap::RebuildPrefix() {
+  FPrefix.resize(FCounts.size() + 1);
+  qint64 Lines = 0;
+  for (std::size_t S = 0; S < FCounts.size(); ++S) {
+    FPrefix[S] = Lines;
+    Lines += FCounts[S];
+  }
+  FPrefix[FCounts.size()] = Lines;
+  FLineCount = Lines;
+}
+
+TSegmentedTextWrap::TKeptSegment& TSegmentedTextWrap::LayOutSegment(int Segment) {
+  for (TKeptSegment& Kept : FKept)
+    if (Kept.Segment == Segment) return Kept;
+  const int From = FCuts[std::size_t(Segment)];
+  const int Len = FCuts[std::size_t(Segment) + 1] - From;
+  const QString Piece = QString::fromRawData(FText.constData() + From, Len);
+  auto* Layout = new QTextLayout(Piece, FFont);
+  QTextOption Option(Qt::AlignLeft | Qt::AlignTop);
+  // Where words are longer than a few lines of any cell (letters without a
+  // break opportunity, a base64 blob), the segment is wrapped anywhere: the
+  // layout looks for a word's end before each line it breaks inside the
+  // word, which over a long run costs the run's length again for every line.
+  constexpr int LongestWordRun = 2048;
+  int LongestRun = 0;
+  QTextBoundaryFinder Breaks(QTextBoundaryFinder::Line, Piece);
+  for (qsizetype Last = 0, At = Breaks.toNextBoundary(); At >= 0 && LongestRun <= LongestWordRun; At = Breaks.toNextBoundary()) {
+    LongestRun = std::max(LongestRun, int(At - Last));
+    Last = At;
+  }
+  Option.setWrapMode(LongestRun > LongestWordRun ? QTextOption::WrapAnywhere : QTextOption::WrapAtWordBoundaryOrAnywhere);
+  Option.setTextDirection(Qt::LeftToRight);
+  Layout->setTextOption(Option);
+  Layout->setCacheEnabled(true);
+  Layout->beginLayout();
+  int Lines = 0;
+  for (QTextLine Line = Layout->createLine(); Line.isValid(); Line = Layout->createLine()) {
+    Line.setLineWidth(FWidth);
+    Line.setPosition(QPointF(0, double(Lines++) * FLineHeight));
+  }
+  Layout->endLayout();
+  FLaidOutChars += Len;
+  FCounts[std::size_t(Segment)] = std::max(1, Layout->lineCount());
+  FExact[std::size_t(Segment)] = 1;
+  constexpr std::size_t KeptSegments = 6;
+  if (FKept.size() >= KeptSegments) {
+    delete FKept.front().Layout;
+    FKept.erase(FKept.begin());
+  }
+  FKept.push_back({Segment, Layout});
+  return FKept.back();
+}
+
+int TSegmentedTextWrap::SegmentOfLine(qint64 K, qint64& LineInSegment) const {
+  const auto It = std::upper_bound(FPrefix.begin(), FPrefix.end() - 1, K);
+  const int Segment = std::max(0, int(It - FPrefix.begin()) - 1);
+  LineInSegment = K - FPrefix[std::size_t(Segment)];
+  return Segment;
+}
+
+bool TSegmentedTextWrap::LayOutLines(qint64 First, qint64 Last) {
+  const qint64 Before = FLineCount;
+  // Laying a segment out can shrink or grow it, which moves the later lines
+  // of the range: go on until every segment the range touches is exact.
+  for (int Round = 0; Round < 64 && FLineCount > 0; ++Round) {
+    const qint64 A = std::clamp<qint64>(First, 0, FLineCount - 1);
+    const qint64 B = std::clamp<qint64>(Last, A, FLineCount - 1);
+    qint64 Unused = 0;
+    const int From = SegmentOfLine(A, Unused);
+    const int To = SegmentOfLine(B, Unused);
+    bool Changed = false;
+    for (int S = From; S <= To; ++S) {
+      if (FExact[std::size_t(S)]) continue;
+      LayOutSegment(S);
+      Changed = true;
+    }
+    if (!Changed) break;
+    RebuildPrefix();
+  }
+  return FLineCount != Before;
+}
+
+TSegmentedTextWrap::TLine TSegmentedTextWrap::Line(qint64 K) {
+  TLine Result;
+  if (K < 0 || K >= FLineCount) return Result;
+  qint64 InSegment = 0;
+  const int Segment = SegmentOfLine(K, InSegment);
+  const int From = FCuts[std::size_t(Segment)];
+  const int Len = FCuts[std::size_t(Segment) + 1] - From;
+  if (!FExact[std::size_t(Segment)]) {
+    // Not laid out yet: where the line would begin at the estimated density.
+    const qint64 Count = FCounts[std::size_t(Segment)];
+    Result.Start = From + int(qint64(Len) * InSegment / Count);
+    Result.Length = int(qint64(Len) * (InSegment + 1) / Count) - (Result.Start - From);
+    return Result;
+  }
+  // Exact: laying it out again gives the same lines.
+  const TKeptSegment& Kept = LayOutSegment(Segment);
+  const QTextLine TextLine = Kept.Layout->lineAt(int(InSegment));
+  Result.Start = From + TextLine.textStart();
+  Result.Length = TextLine.textLength();
+  Result.Layout = Kept.Layout;
+  Result.Index = int(InSegment);
+  return Result;
 }

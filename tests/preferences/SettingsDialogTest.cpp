@@ -176,6 +176,32 @@ TEST(SettingsDialog, SwatchesOpenTheColourChooserByMouseAndKeyboard) {
   EXPECT_EQ(Dialog.btnColorAddedLines->Fill(), 0x00111111u);
 }
 
+// Qt's font dialog has no colour: the grid font's colour has its own swatch,
+// filled from the grid and read back with OK.
+TEST(SettingsDialog, TheGridFontColourHasASwatchOfItsOwn) {
+  TfrmSettings Dialog;
+  Dialog.LoadFrom(EditedValues());
+  Dialog.show();
+  EXPECT_EQ(Dialog.btnColorGridFont->Fill(), 0x00102030u);
+  EXPECT_EQ(Dialog.lblColorGridFont->buddy(), Dialog.btnColorGridFont);
+  QColor Offered;
+  Dialog.ChooseColor = [&](const QColor& Initial, QWidget*) {
+    Offered = Initial;
+    return std::optional<QColor>(QColor(0xAA, 0xBB, 0xCC));
+  };
+  Dialog.btnColorGridFont->setFocus();
+  QTest::keyClick(Dialog.btnColorGridFont, Qt::Key_Space);
+  EXPECT_EQ(Offered, QColor(0x30, 0x20, 0x10));
+  TSettingsValues Out;
+  Dialog.StoreInto(Out);
+  EXPECT_EQ(Out.GridFontColor, 0x00CCBBAAu);
+  // A new font keeps the colour.
+  Dialog.ChooseFont = [](const QFont&, QWidget*) { return std::optional<QFont>(QFont(QStringLiteral("Mono"), 9)); };
+  Dialog.btnChangeFontClick();
+  Dialog.StoreInto(Out);
+  EXPECT_EQ(Out.GridFontColor, 0x00CCBBAAu);
+}
+
 TEST(SettingsDialog, TheRealColourDialogOpensOverTheDialogAndCancels) {
   TfrmSettings Dialog;
   Dialog.LoadFrom(EditedValues());
@@ -309,9 +335,9 @@ TEST(SettingsDialog, EveryControlIsReachableByTabAndNamed) {
   Dialog.chkIgnoreCase->setFocus();
   QList<QWidget*> Expected;
   for (QCheckBox* Box : Dialog.findChildren<QCheckBox*>()) Expected.append(Box);
-  Expected += {Dialog.btnChangeFont,        Dialog.btnColorAddedLines, Dialog.btnColorRemovedLines,
-               Dialog.btnColorChangedLines, Dialog.btnColorDifferentTextInLine, Dialog.Button3,
-               Dialog.Button1,              Dialog.Button2};
+  Expected += {Dialog.btnChangeFont,        Dialog.btnColorGridFont, Dialog.btnColorAddedLines,
+               Dialog.btnColorRemovedLines, Dialog.btnColorChangedLines, Dialog.btnColorDifferentTextInLine,
+               Dialog.Button3,              Dialog.Button1,          Dialog.Button2};
   QList<QWidget*> Reached;
   QWidget* Current = Dialog.chkIgnoreCase;
   for (int I = 0; I < 40 && !Reached.contains(Current); ++I) {

@@ -273,6 +273,47 @@ TEST(SettingsFile, AWriteThatFailsKeepsTheOldFile) {
   EXPECT_EQ(QDir(Dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("settings.dt")});
 }
 
+// A folder the user may not write in, holding a settings file they may:
+// no temporary file can be made beside it, so it is written in place. A
+// file they may not write either fails with the reason.
+TEST(SettingsFile, AFolderThatCannotBeWrittenInHasItsFileWrittenInPlace) {
+  QTemporaryDir Dir;
+  const QString FileName = Dir.filePath(QStringLiteral("settings.dt"));
+  ASSERT_TRUE(WriteSettingsFile(FileName, TSettingsValues()));
+  // The owner's permissions for the group and the others too.
+  const auto Everyone = [](QFileDevice::Permissions Own) {
+    return Own | QFileDevice::Permissions::fromInt(Own.toInt() >> 4) |
+           QFileDevice::Permissions::fromInt(Own.toInt() >> 8) | QFileDevice::Permissions::fromInt(Own.toInt() >> 12);
+  };
+  const QFileDevice::Permissions ReadWrite = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+  const QFileDevice::Permissions ReadList = QFileDevice::ReadOwner | QFileDevice::ExeOwner;
+  ASSERT_TRUE(QFile::setPermissions(FileName, Everyone(ReadWrite)));
+  ASSERT_TRUE(QFile::setPermissions(Dir.path(), Everyone(ReadList)));
+  const TSettingsValues Written = EveryFieldSet();
+  // 1: no write; 2: the file does not read back; 3: the folder took a file.
+  const int Status = testos::RunAsOrdinaryUser([&] {
+    if (QFile(Dir.filePath(QStringLiteral("probe"))).open(QIODevice::WriteOnly)) return 3;
+    if (!WriteSettingsFile(FileName, Written)) return 1;
+    TSettingsValues Read;
+    return ReadSettingsFile(FileName, Read).FieldsRead == SettingsFieldCount && Read == Written ? 0 : 2;
+  });
+  if (Status < 0) GTEST_SKIP() << testos::NoOrdinaryUserReason();
+  EXPECT_EQ(Status, 0);
+  EXPECT_EQ(QDir(Dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("settings.dt")});
+
+  ASSERT_TRUE(QFile::setPermissions(FileName, Everyone(QFileDevice::ReadOwner)));
+  EXPECT_EQ(testos::RunAsOrdinaryUser([&] {
+              QString Error;
+              if (WriteSettingsFile(FileName, TSettingsValues(), &Error)) return 1;
+              return Error.isEmpty() ? 2 : 0;
+            }),
+            0);
+  TSettingsValues Read;
+  EXPECT_EQ(ReadSettingsFile(FileName, Read).FieldsRead, SettingsFieldCount);
+  EXPECT_EQ(Read, Written);
+  QFile::setPermissions(Dir.path(), Everyone(ReadList | QFileDevice::WriteOwner));
+}
+
 TEST(SettingsFile, ADamagedFileOnDiskIsReadAsFarAsItGoes) {
   QTemporaryDir Dir;
   const QString FileName = Dir.filePath(QStringLiteral("settings.dt"));

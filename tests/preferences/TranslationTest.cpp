@@ -8,7 +8,9 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QEvent>
 #include <QFile>
+#include <QLocale>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -229,6 +231,48 @@ TEST_F(TTranslationFixture, QtsOwnTextsFollowTheLanguage) {
   EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Annuler"));
   SelectLanguage(0);
   EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancel"));
+}
+
+// Numbers, dates and Qt's system locale follow the language, as a start in
+// it would have them; English keeps a system locale that is English already
+// (or C, as in the tests).
+TEST_F(TTranslationFixture, TheLocaleFollowsTheLanguage) {
+  StoreLanguage(QStringLiteral("de"));
+  LoadTranslation(WriteTable(ThreeLanguages));
+  EXPECT_EQ(QLocale().language(), QLocale::German);
+  EXPECT_EQ(QLocale::system().language(), QLocale::German);
+  EXPECT_EQ(QLocale::system().decimalPoint(), QStringLiteral(","));
+  SelectLanguage(2);
+  EXPECT_EQ(QLocale().language(), QLocale::French);
+  EXPECT_EQ(QLocale::system().monthName(3), QStringLiteral("mars"));
+  SelectLanguage(0);
+  for (const QLocale& Locale : {QLocale(), QLocale::system()}) {
+    EXPECT_TRUE(Locale.language() == QLocale::C || Locale.language() == QLocale::English) << Locale.name().toStdString();
+    EXPECT_EQ(Locale.decimalPoint(), QStringLiteral("."));
+  }
+}
+
+// Widgets learn of every switch, also between two languages Qt has no
+// translation for (no translator comes or goes).
+TEST_F(TTranslationFixture, EverySwitchAnnouncesALanguageChange) {
+  struct TCounter : QObject {
+    int Changes = 0;
+    bool eventFilter(QObject*, QEvent* Event) override {
+      Changes += Event->type() == QEvent::LanguageChange;
+      return false;
+    }
+  } Counter;
+  QCoreApplication::instance()->installEventFilter(&Counter);
+  StoreLanguage(QStringLiteral("el"));
+  LoadTranslation(WriteTable("2\nEnglish\nEllinika\nen\nel\nFile\nArxeio\n"));
+  ASSERT_EQ(CurrentLanguageIndex(), 1);
+  Counter.Changes = 0;
+  SelectLanguage(0);
+  EXPECT_GE(Counter.Changes, 1);
+  Counter.Changes = 0;
+  SelectLanguage(1);
+  EXPECT_GE(Counter.Changes, 1);
+  QCoreApplication::instance()->removeEventFilter(&Counter);
 }
 
 TEST(QtTranslations, LocaleNamesForTheLanguageCodes) {

@@ -4,6 +4,7 @@
 // table's texts, the overview strip's name, a message box's buttons, the
 // file dialog's places and the locale all follow at once.
 #include "DiffGrid.h"
+#include "DocumentComparisonTestServer.h"
 #include "MainForm.h"
 #include "MainFormControls.h"
 #include "OverviewMap.h"
@@ -18,6 +19,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
@@ -237,6 +239,40 @@ TEST_F(LanguagesAtRunTime, EverySwitchLooksLikeAStartInThatLanguage) {
   Entry(QStringLiteral("el"))->trigger();
   EXPECT_EQ(QLocale().decimalPoint(), QStringLiteral(","));
   EXPECT_EQ(QLocale::system().monthName(3), QLocale(QLocale::Greek).monthName(3));
+}
+
+// A switch chosen while documents wait for the server takes effect once
+// the comparison is done: the running command's worker reads the locale.
+TEST_F(LanguagesAtRunTime, ASwitchWhileACommandRunsWaitsForItsEnd) {
+  QTemporaryDir Dir;
+  ASSERT_TRUE(Dir.isValid());
+  TStandInTika Server;
+  ASSERT_TRUE(Server.Listen());
+  Form->Workspace().SetTikaServer({Server.Url(), 10000});
+  Server.AnswerFor = [](const QByteArray&) { return TStandInTika::After(300, TStandInTika::Text("Report\n")); };
+  QStringList Paths;
+  for (const char* Name : {"q1.pdf", "q2.pdf"}) {
+    QFile File(Dir.filePath(QLatin1String(Name)));
+    ASSERT_TRUE(File.open(QIODevice::WriteOnly));
+    File.write("%PDF-1.4 ");
+    Paths << File.fileName();
+  }
+  TMessageBoxAnswerer Answerer;
+  Form->cmbLeft->setEditText(Paths[0]);
+  Form->cmbRight->setEditText(Paths[1]);
+  Form->btnCompare->click();
+  ASSERT_TRUE(Form->Workspace().IsCommandRunning());
+  const int Greek = CurrentLanguageIndex();
+  Entry(QStringLiteral("de"))->trigger();
+  EXPECT_EQ(CurrentLanguageIndex(), Greek);
+  EXPECT_TRUE(Entry(QStringLiteral("de"))->isChecked());
+  QElapsedTimer Clock;
+  Clock.start();
+  while (Form->Workspace().IsCommandRunning() && Clock.elapsed() < 10000) QTest::qWait(20);
+  ASSERT_FALSE(Form->Workspace().IsCommandRunning());
+  QTest::qWait(50);
+  EXPECT_EQ(CurrentLanguageCode(), QStringLiteral("de"));
+  EXPECT_EQ(Form->mmFile->title(), Texts.Text(CurrentLanguageIndex(), "File"));
 }
 
 // A file dialog renewed by a switch opens where the old one was and where

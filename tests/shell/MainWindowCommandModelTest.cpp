@@ -14,7 +14,9 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QElapsedTimer>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QTemporaryDir>
 #include <QTest>
@@ -223,6 +225,79 @@ TEST_F(MainWindowCommandModel, AFileThatDoesNotFitInMemoryShowsOneClearBoxAndCha
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
   // The comparison before is still on screen, its commands and histories as they were.
   EXPECT_EQ(Snapshot(), Before);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MainWindowCommandModel, AQueuedComparisonThatFiresInsideACommandWaitsForItsEnd) {
+  const QString A = Put("a.txt", "a\n"), B = Put("b.txt", "b\n");
+  const QString X = Put("x.txt", "x\n"), Y = Put("y.txt", "y\n");
+  TMessageBoxAnswerer Answerer;
+  // Queued first (as the command line's paths are), it fires while the
+  // command's summary box is open, and runs once that command has ended.
+  Form->ComparePathsSoon(X, Y);
+  Form->cmbLeft->setEditText(A);
+  Form->cmbRight->setEditText(B);
+  Form->btnCompare->click();
+  ASSERT_GE(Answerer.Seen().size(), 1u);
+  EXPECT_EQ(Form->Workspace().LeftFileName(), QDir::fromNativeSeparators(A));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Form->Workspace().LeftFileName() == QDir::fromNativeSeparators(X); }, 5000));
+  ASSERT_TRUE(WaitForCommandEnd(*Form));
+  EXPECT_EQ(Form->Workspace().GridCellText(1, 1), "x");
+  EXPECT_EQ(Form->cmbLeft->currentText(), X);
+  EXPECT_EQ(Entries(Form->cmbLeft), QStringList({X, A}));
+  EXPECT_EQ(Answerer.Seen().size(), 2u);  // one summary each
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MainWindowCommandModel, ASilentServerLeavesTheWindowAnsweringAndBothSidesTimeOutTogether) {
+  constexpr int TimeoutMs = 800;
+  Form->Workspace().SetTikaServer({Server.Url(), TimeoutMs});
+  Server.AnswerFor = [](const QByteArray&) { return TStandInTika::Silence(); };
+  TMessageBoxAnswerer Answerer;
+  QElapsedTimer Clock;
+  Clock.start();
+  StartDocuments();
+  // Typing goes into the path box while the server is awaited.
+  Form->cmbLeft->setFocus();
+  Form->cmbLeft->lineEdit()->selectAll();
+  QTest::keyClicks(Form->cmbLeft, "typed");
+  QTest::qWait(100);
+  EXPECT_EQ(Form->cmbLeft->currentText(), "typed");
+  EXPECT_EQ(Form->lblStatus->text(), "Extracting text: both documents...");
+  ASSERT_TRUE(WaitForCommandEnd(*Form));
+  const qint64 Elapsed = Clock.elapsed();
+  EXPECT_LT(Elapsed, 2 * TimeoutMs - 200) << "the sides waited one after the other";
+  ASSERT_EQ(Answerer.Seen().size(), 1u);
+  EXPECT_TRUE(Answerer.Seen()[0].Text.startsWith(
+      "Comparison failed.\nLeft: Error: Read timed out.\nRight: Error: Read timed out."));
+  EXPECT_EQ(Form->lblStatus->text(), "Ready.");
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+  // A comparison that reported its failure still records its paths.
+  EXPECT_EQ(Entries(Form->cmbLeft), QStringList({LeftPdf}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MainWindowCommandModel, TheEncodingsFollowWhatIsLoaded) {
+  // Nothing loaded: nothing shown. Two empty files are loaded all the same.
+  EXPECT_TRUE(Form->lblEncodings->text().isEmpty());
+  ClickCompare(*Form, Put("empty1.txt", ""), Put("empty2.txt", "\xEF\xBB\xBF"));
+  EXPECT_TRUE(Form->lblEncodings->text().startsWith("Left: ANSI")) << Form->lblEncodings->text().toStdString();
+  EXPECT_TRUE(Form->lblEncodings->text().endsWith(" | Right: UTF-8 with BOM")) << Form->lblEncodings->text().toStdString();
+  // A folder comparison holds no texts.
+  Put("L/a.txt", "1");
+  Put("R/a.txt", "22");
+  ClickCompare(*Form, Dir.filePath("L"), Dir.filePath("R"));
+  ASSERT_TRUE(Form->Workspace().FolderMode());
+  EXPECT_TRUE(Form->lblEncodings->text().isEmpty());
 }
 
 }  // namespace

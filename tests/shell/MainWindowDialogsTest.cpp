@@ -1,6 +1,7 @@
 // The main window's dialogs: the file dialogs of the two browse buttons and
 // of the patch, and the About box.
 #include "MainForm.h"
+#include "SettingsFile.h"
 #include "TestOs.h"
 #include "WindowTestSupport.h"
 
@@ -90,6 +91,35 @@ TEST_F(MainWindow, BrowsingFillsThePathBoxAndRemembersTheFolder) {
     EXPECT_NE(Answerer.OpenedIn, QDir(Second.path()).absolutePath());
   }
   EXPECT_TRUE(Form->cmbRight->currentText().isEmpty());
+}
+
+// A path typed into the dialog may lie in another folder than the one the
+// dialog shows: the chosen file's folder is the one kept for the next start.
+TEST_F(MainWindow, ThePickedFilesFolderIsRememberedAcrossARestart) {
+  QTemporaryDir Shown, Typed;
+  ASSERT_TRUE(Shown.isValid() && Typed.isValid());
+  const QString Picked = Typed.filePath(QStringLiteral("picked.txt"));
+  QFile File(Picked);
+  ASSERT_TRUE(File.open(QIODevice::WriteOnly));
+  File.close();
+  Form->cmbRight->setCurrentText(Shown.filePath(QStringLiteral("x.txt")));
+  {
+    TFileDialogAnswerer Answerer(Picked);
+    Form->btnBrowseRight->click();
+    ASSERT_EQ(Answerer.Shown, 1);
+    EXPECT_EQ(Answerer.OpenedIn, QDir(Shown.path()).absolutePath());
+  }
+  ASSERT_EQ(Form->cmbRight->currentText(), QDir::toNativeSeparators(Picked));
+  Form.reset();
+  TSettingsValues Stored;
+  ASSERT_EQ(ReadSettingsFile(GetSettingsFileName(), Stored).FieldsRead, SettingsFieldCount);
+  EXPECT_EQ(Stored.RightDialogFolder, QDir::toNativeSeparators(QDir(Typed.path()).absolutePath()));
+
+  SetUp();
+  TFileDialogAnswerer Answerer{QString()};
+  Form->btnBrowseRight->click();
+  ASSERT_EQ(Answerer.Shown, 1);
+  EXPECT_EQ(Answerer.OpenedIn, QDir(Typed.path()).absolutePath());
 }
 
 TEST_F(MainWindow, AboutBoxShowsTitleVersionAndWebsite) {

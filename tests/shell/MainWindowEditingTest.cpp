@@ -323,6 +323,45 @@ TEST_F(MainWindowEditing, SaveLeftAndRightInTheirEncodings) {
   EXPECT_EQ(Form->lblStatus->text(), QStringLiteral("Right file saved as ANSI."));
 }
 
+TEST_F(MainWindowEditing, CellsCommittedUntouchedAreSavedByteForByteAndExitAsksNothing) {
+  // ANSI with no-break spaces (A0) and the euro (80); UTF-8 with the line
+  // and paragraph separators and a non-character the text document uses.
+  const QByteArray Ansi("prix\xA0" "100\xA0\x80\r\n");
+  const QByteArray Utf8("a\xE2\x80\xA8" "b\xE2\x80\xA9" "c\xEF\xB7\x90" "d\r\n");
+  CompareTexts(Ansi, Utf8);
+  for (const int Col : {1, 2, 1}) {
+    DoubleClickCell(Col, 1);
+    ASSERT_TRUE(Editor()->isVisible());
+    QTest::keyClick(Editor(), Qt::Key_Return);
+    EXPECT_FALSE(Editor()->isVisible());
+  }
+  EXPECT_FALSE(Form->Workspace().UnsavedChanges());
+  EXPECT_TRUE(Form->Workspace().UndoStack().empty());
+  EXPECT_FALSE(Form->Workspace().IsRecomputePending());
+
+  for (const bool LeftSide : {true, false}) {
+    const QString Saved = Dir.filePath(LeftSide ? QStringLiteral("saved-left.txt") : QStringLiteral("saved-right.txt"));
+    TSaveDialogAnswerer Answerer(Saved);
+    (LeftSide ? Form->btnSaveLeft : Form->btnSaveRight)->click();
+    ASSERT_EQ(Answerer.Shown, 1);
+    EXPECT_EQ(ReadAll(Saved), LeftSide ? Ansi : Utf8);
+  }
+  Activate();
+  TMessageBoxAnswerer Answerer(QMessageBox::Cancel);
+  EXPECT_TRUE(Form->close());
+  EXPECT_TRUE(Answerer.Seen().empty()) << "no changes to ask about";
+}
+
+TEST_F(MainWindowEditing, SaveProposesTheFileReadEvenAfterThePathBoxChanged) {
+  CompareTexts(SixLeft, SixRight);
+  Form->cmbLeft->setEditText(QStringLiteral("/elsewhere/other.txt"));
+  TSaveDialogAnswerer Answerer{QString()};
+  Form->btnSaveLeft->click();
+  ASSERT_EQ(Answerer.Shown, 1);
+  EXPECT_EQ(Answerer.OpenedIn, QDir(Dir.path()).absolutePath());
+  EXPECT_EQ(Answerer.Proposed, QStringLiteral("left.txt"));
+}
+
 TEST_F(MainWindowEditing, ClosingTheWindowWhileAJobRunsIsSafe) {
   CompareTexts(SixLeft, SixRight);
   Grid().SetSelection(2, 1);

@@ -72,7 +72,8 @@ TEST_F(MainWindow, MenusHoldTheirEntriesAndShortcuts) {
   EXPECT_EQ(EntryTexts(Form->mmBrowse),
             (QStringList{"Previous Difference", "Next Difference", "First Difference", "Last Difference"}));
   EXPECT_EQ(EntryTexts(Form->mmEdit), (QStringList{"Edit Selected...", "-", "Undo Last Change", "-", "Copy to Right",
-                                                   "Copy to Left", "Copy All to Right", "Copy All to Left"}));
+                                                   "Copy to Left", "Copy All to Right", "Copy All to Left", "-",
+                                                   "Find...", "Find Next", "Find Previous", "Go to Line..."}));
   EXPECT_EQ(EntryTexts(Form->mmTools), (QStringList{"Settings...", "Language"}));
   EXPECT_TRUE(Form->mmLanguage->actions().isEmpty());
   EXPECT_EQ(EntryTexts(Form->mmHelp), (QStringList{"Tutorial", "Support", "Website", "-", "About..."}));
@@ -92,6 +93,10 @@ TEST_F(MainWindow, MenusHoldTheirEntriesAndShortcuts) {
       {Form->mmFirstDiff, QKeySequence(Qt::CTRL | Qt::Key_F)},
       {Form->mmLastDiff, QKeySequence(Qt::CTRL | Qt::Key_L)},
       {Form->mmEditSelected, QKeySequence(Qt::Key_F2)},
+      {Form->mmFind, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F)},
+      {Form->mmFindNext, QKeySequence(Qt::Key_F3)},
+      {Form->mmFindPrevious, QKeySequence(Qt::SHIFT | Qt::Key_F3)},
+      {Form->mmGoToLine, QKeySequence(Qt::CTRL | Qt::Key_G)},
       {Form->ActionUndo, QKeySequence(Qt::CTRL | Qt::Key_Z)},
       {Form->mmUndo, QKeySequence()},
       {Form->mmAutomatically1, QKeySequence()},

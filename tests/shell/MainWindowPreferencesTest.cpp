@@ -3,6 +3,7 @@
 // settings dialog's OK and Cancel, and switching the interface language
 // (message boxes and right-to-left included).
 #include "ColorSwatch.h"
+#include "ColumnLayout.h"
 #include "DiffGrid.h"
 #include "MainForm.h"
 #include "SettingsDialog.h"
@@ -99,6 +100,7 @@ TEST(MainWindowPreferences, OptionsColoursFontHistoriesBoundsAndColumnsSurviveAR
                       D.chkShowGridLines->setChecked(false);
                       D.ChooseColor = [](const QColor&, QWidget*) { return std::optional<QColor>(QColor(1, 2, 3)); };
                       QTest::mouseClick(D.btnColorRemovedLines, Qt::LeftButton);
+                      QTest::mouseClick(D.btnColorGridFont, Qt::LeftButton);
                       D.ChooseFont = [](const QFont&, QWidget*) {
                         return std::optional<QFont>(QFont(QStringLiteral("Liberation Mono"), 13));
                       };
@@ -121,6 +123,7 @@ TEST(MainWindowPreferences, OptionsColoursFontHistoriesBoundsAndColumnsSurviveAR
   EXPECT_FALSE(Options.IgnoreLeadingWhiteSpace);
   EXPECT_FALSE(Form->grdDiff->ShowHorzLines());
   EXPECT_EQ(Form->Workspace().ColorRemovedLines(), 0x00030201u);
+  EXPECT_EQ(Form->grdDiff->FontColor(), 0x00030201u);
   EXPECT_EQ(Form->grdDiff->font().family(), QStringLiteral("Liberation Mono"));
   EXPECT_EQ(Form->grdDiff->font().pointSize(), 13);
   ASSERT_EQ(Form->cmbLeft->count(), 2);
@@ -143,6 +146,59 @@ TEST(MainWindowPreferences, StoredBoundsThatTouchNoScreenAreDroppedAndTheWindowO
   auto Form = ShownWindow();
   EXPECT_LE((FrameCentre(*Form) - ScreenCentre()).manhattanLength(), 2);
   EXPECT_TRUE(QGuiApplication::primaryScreen()->geometry().intersects(Form->frameGeometry()));
+}
+
+// Bounds far larger than the screen (a smaller monitor now, or a damaged
+// file) open the window inside the screen's work area, not 30000 pixels wide.
+TEST(MainWindowPreferences, StoredBoundsLargerThanTheScreenAreFittedToIt) {
+  const QRect WorkArea = QGuiApplication::primaryScreen()->availableGeometry();
+  const struct {
+    const char* Name;
+    QRect Stored;
+  } Cases[] = {
+      {"30000 x 30000", QRect(0, 0, 30000, 30000)},
+      {"reaching past the right and bottom edges", QRect(WorkArea.right() - 300, WorkArea.bottom() - 200, 900, 600)},
+  };
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    TSettingsValues V;
+    V.WindowLeft = Case.Stored.left();
+    V.WindowTop = Case.Stored.top();
+    V.WindowWidth = Case.Stored.width();
+    V.WindowHeight = Case.Stored.height();
+    ASSERT_TRUE(WriteSettingsFile(GetSettingsFileName(), V));
+    auto Form = ShownWindow();
+    EXPECT_TRUE(WorkArea.contains(Form->frameGeometry())) << Form->frameGeometry().width() << " x "
+                                                          << Form->frameGeometry().height();
+    EXPECT_EQ(Form->frameGeometry().size(), Case.Stored.size().boundedTo(WorkArea.size()));
+  }
+}
+
+// A column border dragged away from the middle is where it was after a
+// restart: the window's first layout does not halve the columns again.
+// Later size changes fit them as always.
+TEST(MainWindowPreferences, DraggedColumnWidthsComeBackAsStored) {
+  auto Form = ShownWindow();
+  SettleColumns(*Form);
+  Form->grdDiff->SetColWidth(1, 300);
+  SettleColumns(*Form);
+  const int Col2 = Form->grdDiff->ColWidth(2);
+  ASSERT_NE(Col2, 0);
+  Form.reset();
+  TSettingsValues Stored;
+  ASSERT_EQ(ReadSettingsFile(GetSettingsFileName(), Stored).FieldsRead, SettingsFieldCount);
+  ASSERT_EQ(Stored.ColWidth1, 300);
+
+  Form = ShownWindow();
+  QTest::qWait(250);  // the column timer's ticks
+  EXPECT_EQ(Form->grdDiff->ColWidth(1), 300);
+  EXPECT_EQ(Form->grdDiff->ColWidth(2), Col2);
+  EXPECT_EQ(Form->cmbRight->x(), Form->grdDiff->ColWidth(0) + 300 + 10);  // the path row follows them
+
+  Form->resize(Form->width() - 100, Form->height());
+  QApplication::processEvents();
+  SettleColumns(*Form);
+  EXPECT_EQ(Form->grdDiff->ColWidth(1), HalfRoundedToEven(Form->grdDiff->width() - Form->grdDiff->ColWidth(0)));
 }
 
 TEST(MainWindowPreferences, AMaximisedWindowOpensMaximised) {
@@ -193,6 +249,37 @@ TEST(MainWindowPreferences, CancelChangesNothingOkResetsColumnZeroAndRecomputes)
   UseSettingsDialog(*Form, [](TfrmSettings& D) { D.chkShowLineNumbers->setChecked(false); }, true);
   EXPECT_EQ(Form->grdDiff->ColWidth(0), 0);
   EXPECT_TRUE(Form->StaticText1->isHidden());
+}
+
+// A settings file that cannot be written (a folder stands in its place):
+// the first failing write after a comparison is reported, the next ones are
+// not until Exit, which always reports it.
+TEST(MainWindowPreferences, ASettingsFileThatCannotBeWrittenIsReported) {
+  ASSERT_TRUE(QDir().mkpath(GetSettingsFileName()));
+  auto Form = ShownWindow();
+  const QString Expected = QStringLiteral("The settings could not be saved to %1.")
+                               .arg(QDir::toNativeSeparators(GetSettingsFileName()));
+  const QString Left = FixturePath(QStringLiteral("left.c")), Right = FixturePath(QStringLiteral("right.c"));
+  // Each comparison shows its summary too.
+  const auto Warnings = [](const std::vector<TSeenMessage>& Seen) {
+    std::vector<TSeenMessage> Found;
+    for (const TSeenMessage& Message : Seen)
+      if (Message.Icon == QMessageBox::Warning) Found.push_back(Message);
+    return Found;
+  };
+  const std::vector<TSeenMessage> Seen = Warnings(ClickCompare(*Form, Left, Right));
+  ASSERT_EQ(Seen.size(), 1u);
+  EXPECT_TRUE(Seen[0].Text.startsWith(Expected + QLatin1Char('\n'))) << Seen[0].Text.toStdString();
+  EXPECT_GT(Seen[0].Text.size(), Expected.size() + 1);  // the system's reason follows
+  EXPECT_TRUE(Warnings(ClickCompare(*Form, Left, Right)).empty());
+  {
+    TMessageBoxAnswerer Answerer;
+    Form->mmExit->trigger();
+    ASSERT_EQ(Answerer.Seen().size(), 1u);
+    EXPECT_TRUE(Answerer.Seen()[0].Text.startsWith(Expected));
+  }
+  EXPECT_FALSE(Form->isVisible());
+  Form.reset();  // no second report while the window is destroyed
 }
 
 class MainWindowLanguage : public testing::Test {

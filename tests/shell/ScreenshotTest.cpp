@@ -1,10 +1,10 @@
 // Pictures of the main window for a reviewer's eye: first start, a
 // comparison of two versions of a C source, scrolled, a narrow window,
 // folder and document comparisons, and the window, the settings dialog and
-// the update dialog in every language. They land in <build dir>/screenshots, named by the
-// screen's scale. The text comparison's pictures are checked for what they
-// must show: the row colours, the path row inside the window, the
-// getting-started text.
+// the update dialog in every language. They land in <build dir>/screenshots,
+// named by the screen's scale. The text comparison's pictures are checked for
+// what they must show: the row colours, the path row inside the window, the
+// getting-started text; the pictures in every language for text cut short.
 #include "ClippedText.h"
 #include "DiffGrid.h"
 #include "DiffGridModel.h"

@@ -2,6 +2,7 @@
 #include "AboutBox.h"
 #include "ColumnLayout.h"
 #include "DisplayCheck.h"
+#include "MainForm.h"
 
 #include <gtest/gtest.h>
 
@@ -44,6 +45,22 @@ TEST(ColumnLayout, PathBoxesStandOverTheirColumns) {
   const TPathRowLayout Narrow = ComputePathRowLayout(100, 30, 40, 25, 25);
   EXPECT_EQ(Narrow.LeftBoxWidth, 0);
   EXPECT_EQ(Narrow.RightBoxWidth, 0);
+}
+
+// Stored window bounds come back inside the screen's work area: moved as
+// little as needed, and shrunk only where they are larger than it.
+TEST(StoredBounds, AreFittedToTheWorkArea) {
+  const QRect WorkArea(0, 30, 1600, 970);
+  const struct {
+    QRect Stored, Fitted;
+  } Cases[] = {
+      {{100, 100, 900, 600}, {100, 100, 900, 600}},
+      {{0, 0, 30000, 30000}, {0, 30, 1600, 970}},
+      {{1300, 800, 900, 600}, {700, 400, 900, 600}},
+      {{-500, 40, 900, 600}, {0, 40, 900, 600}},
+      {{1000, -200, 2000, 300}, {0, 30, 1600, 300}},
+  };
+  for (const auto& Case : Cases) EXPECT_EQ(FittedToWorkArea(Case.Stored, WorkArea), Case.Fitted) << Case.Stored.x();
 }
 
 TEST(AboutBox, FiveLinesSeparatedByCrLf) {

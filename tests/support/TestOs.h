@@ -9,6 +9,7 @@
 #include <QtGlobal>
 
 #include <functional>
+#include <optional>
 
 namespace testos {
 
@@ -20,6 +21,14 @@ namespace testos {
 int RunWithFileSizeLimit(long long Limit, const std::function<int()>& Body);
 QString FileTooLargeReason();
 const char* NoFileSizeLimitReason();
+
+// Runs Body in a child process that holds no privileges (root writes in any
+// folder, whatever its permissions) and returns the child's exit status:
+// Body's result, or 90 when the privileges could not be dropped. Returns -1
+// without running Body where folder permissions cannot keep a file out;
+// NoOrdinaryUserReason() says why.
+int RunAsOrdinaryUser(const std::function<int()>& Body);
+const char* NoOrdinaryUserReason();
 
 // Keeps this process from opening a file while it lives: no permissions on
 // Linux, a handle that shares nothing on Windows. Failure() is empty when
@@ -47,6 +56,17 @@ long long PeakResidentKiB();
 // Creates a named pipe (FIFO) at Path in the file system; empty on success,
 // else why not (Windows has none in folders).
 QString MakeFifo(const QString& Path);
+
+// Runs Body in a child process that file permissions bind even when the
+// tests run as root (Linux: without the capabilities to read and search
+// anything) and returns what Body returned; nothing where there is no such
+// thing (Windows), NoPermissionsChildReason() says why.
+std::optional<QByteArray> RunBoundByPermissions(const std::function<QByteArray()>& Body);
+const char* NoPermissionsChildReason();
+
+// Writes Bytes to a file in Folder whose name is the bytes Name, valid text
+// or not; empty on success, else why not (Windows names are UTF-16).
+QString WriteFileNamedByBytes(const QString& Folder, const QByteArray& Name, const QByteArray& Bytes);
 
 // Makes closing the socket send a reset instead of an orderly shutdown, so
 // that the peer sees the connection broken.

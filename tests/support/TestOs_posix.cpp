@@ -4,12 +4,15 @@
 #include <QFile>
 
 #include <cerrno>
-#include <filesystem>
-#include <system_error>
 #include <csignal>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
+#include <fcntl.h>
+#include <linux/capability.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -30,6 +33,21 @@ int RunWithFileSizeLimit(long long Limit, const std::function<int()>& Body) {
   if (waitpid(Child, &Status, 0) != Child || !WIFEXITED(Status)) return 3;
   return WEXITSTATUS(Status);
 }
+
+int RunAsOrdinaryUser(const std::function<int()>& Body) {
+  const pid_t Child = fork();
+  if (Child < 0) return 90;
+  if (Child == 0) {
+    // The traditional "nobody".
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(90);
+    _exit(Body());
+  }
+  int Status = 0;
+  if (waitpid(Child, &Status, 0) != Child || !WIFEXITED(Status)) return 90;
+  return WEXITSTATUS(Status);
+}
+
+const char* NoOrdinaryUserReason() { return ""; }
 
 QString FileTooLargeReason() { return QString::fromLocal8Bit(std::strerror(EFBIG)); }
 
@@ -86,5 +104,43 @@ bool IsWindows() { return false; }
 bool UnderWine() { return false; }
 
 bool AnsiBestFit() { return false; }
+
+std::optional<QByteArray> RunBoundByPermissions(const std::function<QByteArray()>& Body) {
+  int Pipe[2];
+  if (pipe(Pipe) != 0) return std::nullopt;
+  const pid_t Child = fork();
+  if (Child < 0) return std::nullopt;
+  if (Child == 0) {
+    alarm(60);
+    close(Pipe[0]);
+    __user_cap_header_struct Header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct Caps[2]{};
+    if (syscall(SYS_capget, &Header, Caps) == 0) {
+      Caps[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+      if (syscall(SYS_capset, &Header, Caps) != 0) _exit(2);
+    }
+    const QByteArray Out = Body();
+    _exit(write(Pipe[1], Out.constData(), std::size_t(Out.size())) == Out.size() ? 0 : 1);
+  }
+  close(Pipe[1]);
+  QByteArray Got;
+  char Buffer[4096];
+  for (ssize_t N; (N = read(Pipe[0], Buffer, sizeof Buffer)) > 0;) Got.append(Buffer, qsizetype(N));
+  close(Pipe[0]);
+  int Status = 0;
+  if (waitpid(Child, &Status, 0) != Child || !WIFEXITED(Status) || WEXITSTATUS(Status) != 0) return std::nullopt;
+  return Got;
+}
+
+const char* NoPermissionsChildReason() { return ""; }
+
+QString WriteFileNamedByBytes(const QString& Folder, const QByteArray& Name, const QByteArray& Bytes) {
+  const QByteArray Path = QFile::encodeName(Folder) + '/' + Name;
+  const int Fd = open(Path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (Fd < 0) return QString::fromLocal8Bit(std::strerror(errno));
+  const bool Ok = write(Fd, Bytes.constData(), std::size_t(Bytes.size())) == Bytes.size();
+  close(Fd);
+  return Ok ? QString() : QStringLiteral("short write");
+}
 
 }  // namespace testos

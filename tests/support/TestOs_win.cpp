@@ -12,6 +12,10 @@ int RunWithFileSizeLimit(long long, const std::function<int()>&) { return -1; }
 
 QString FileTooLargeReason() { return {}; }
 
+int RunAsOrdinaryUser(const std::function<int()>&) { return -1; }
+
+const char* NoOrdinaryUserReason() { return "a read-only attribute does not keep new files out of a Windows folder"; }
+
 const char* NoFileSizeLimitReason() { return "Windows has no per-process limit on file sizes to stand in for a full disk"; }
 
 TLockedFile::TLockedFile(const QString& FileName) {
@@ -117,5 +121,13 @@ bool UnderWine() {
 }
 
 bool AnsiBestFit() { return true; }
+
+std::optional<QByteArray> RunBoundByPermissions(const std::function<QByteArray()>&) { return std::nullopt; }
+
+const char* NoPermissionsChildReason() { return "no child process without the right to read everything on Windows"; }
+
+QString WriteFileNamedByBytes(const QString&, const QByteArray&, const QByteArray&) {
+  return QStringLiteral("Windows names are UTF-16, never bytes");
+}
 
 }  // namespace testos

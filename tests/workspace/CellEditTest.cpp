@@ -48,6 +48,26 @@ TEST_F(CellEditTest, CanEditCellMapsCellsToLines) {
   EXPECT_EQ(LineIndex, -1);
 }
 
+TEST_F(CellEditTest, ALineTooLongForTheEditorIsExplainedAndNotOpened) {
+  const QString Long(MaxCellEditLength + 1, QLatin1Char('x'));
+  Mutable(W).FRightLines[1] = Long;
+  W.RecomputeDiff();
+  View.Calls.clear();
+  W.BeginCellEdit(2, 2);
+  ASSERT_EQ(View.Calls.size(), 1);
+  EXPECT_TRUE(View.Calls[0].startsWith(QStringLiteral("Message Information: This line is too long to edit in place (100001 characters).")))
+      << View.Calls[0].toStdString();
+  EXPECT_FALSE(W.IsEditingCell());
+
+  // A line of exactly the limit still opens.
+  Mutable(W).FRightLines[1] = Long.left(MaxCellEditLength);
+  W.RecomputeDiff();
+  View.Calls.clear();
+  W.BeginCellEdit(2, 2);
+  EXPECT_TRUE(W.IsEditingCell());
+  W.CommitCellEdit(false);
+}
+
 TEST_F(CellEditTest, OpeningShowsTheLineOrSounds) {
   W.BeginCellEdit(2, 2);
   EXPECT_EQ(View.Calls, QStringList{QStringLiteral("ShowCellEditor 2 2: x")});
@@ -103,6 +123,34 @@ TEST_F(CellEditTest, CommitWritesOneLine) {
     EXPECT_EQ(W.RightLines()[1], QStringLiteral("x"));
     W.FinishPendingRecompute();
   }
+}
+
+TEST_F(CellEditTest, CommittingTheLineAsItWasIsNoEdit) {
+  // A real merge, then three commits that change nothing: the merge's
+  // snapshot stays, nothing is marked unsaved and nothing is recomputed.
+  View.SelectedRow = 2;
+  W.CopyToRight();
+  W.FinishPendingRecompute();
+  Mutable(W).FUnsavedChanges = false;
+  const std::vector<TUndoState> Snapshots = W.UndoStack();
+  ASSERT_EQ(Snapshots.size(), 1u);
+  const QStringList RightBefore = W.RightLines();
+  for (const QString& Typed : {QString(), QStringLiteral("\r\n"), QStringLiteral("\n")}) {
+    for (const int Row : {1, 2, 3}) {
+      W.BeginCellEdit(2, Row);
+      View.EditorText += Typed;  // a stray line break is removed, leaving the line as it was
+      View.Calls.clear();
+      const int JobBefore = W.DiffRecomputeJobId();
+      W.CommitCellEdit(true);
+      EXPECT_EQ(View.Calls, QStringList{QStringLiteral("HideCellEditor")}) << Row;
+      EXPECT_EQ(W.DiffRecomputeJobId(), JobBefore);
+      EXPECT_FALSE(W.IsEditingCell());
+    }
+  }
+  EXPECT_FALSE(W.UnsavedChanges());
+  ASSERT_EQ(W.UndoStack().size(), 1u);
+  EXPECT_EQ(W.UndoStack()[0].RightLines, Snapshots[0].RightLines);
+  EXPECT_EQ(W.RightLines(), RightBefore);
 }
 
 TEST_F(CellEditTest, EscapeDiscards) {

@@ -167,6 +167,14 @@ TEST_F(DocumentComparisonTest, ClosedPortAndUnopenableFile) {
   EXPECT_FALSE(Closed.Ok);
   EXPECT_EQ(Closed.Error, "Error: Connection refused");
 
+  // A scheme the client does not speak ends at once with its error, never waits.
+  QElapsedTimer Clock;
+  Clock.start();
+  const TExtracted Unknown = Extract(WriteFile("b.pdf", "x"), {QUrl("nosuch://127.0.0.1/tika"), 5000});
+  EXPECT_FALSE(Unknown.Ok);
+  EXPECT_TRUE(Unknown.Error.startsWith("Error: ")) << Unknown.Error.toStdString();
+  EXPECT_LT(Clock.elapsed(), 2000);
+
   // Nothing is sent for a file that cannot be opened.
   const TExtracted Missing = Extract(Dir.filePath("missing.pdf"), W.TikaServer());
   EXPECT_FALSE(Missing.Ok);
@@ -232,6 +240,40 @@ TEST_F(DocumentComparisonTest, SameTextIsIdenticalThenSummary) {
   ASSERT_EQ(Messages.size(), 2);
   EXPECT_EQ(Messages[0], "Message Information: The files are identical.");
   EXPECT_TRUE(Messages[1].startsWith("Message Information: Compared:"));
+}
+
+TEST_F(DocumentComparisonTest, SaveProposesATextFileBesideTheDocumentAndNeverTheDocument) {
+  // A failed extraction on a fresh window leaves nothing that could be saved.
+  const QString Left = WriteFile("report.v2.pdf", "%PDF left");
+  const QString Right = WriteFile("b.docx", "right");
+  Server.Answers = {TStandInTika::Status("HTTP/1.1 422 Unprocessable Entity"),
+                    TStandInTika::Status("HTTP/1.1 422 Unprocessable Entity")};
+  W.CompareComplexDocuments(Left, Right);
+  ASSERT_TRUE(WaitForCommand());
+  View.Calls.clear();
+  W.SaveRight();
+  EXPECT_EQ(View.CallsStartingWith("Message "),
+            QStringList({"Message Warning: No file was read for this side; there is nothing to save."}));
+
+  Server.AnswerFor = [](const QByteArray& Request) {
+    return TStandInTika::Text(Request.endsWith("%PDF left") ? "left text\n" : "right text\n");
+  };
+  W.CompareComplexDocuments(Left, Right);
+  ASSERT_TRUE(WaitForCommand());
+  View.Calls.clear();
+  W.SaveLeft();  // cancelled
+  W.SaveRight();
+  EXPECT_EQ(View.Calls, QStringList({"AskSaveFileName " + DirPath() + "/|report.v2.txt",
+                                     "AskSaveFileName " + DirPath() + "/|b.txt"}));
+
+  View.SaveFileName = DirPath() + "/report.v2.txt";
+  W.SaveLeft();
+  QFile Saved(View.SaveFileName);
+  ASSERT_TRUE(Saved.open(QIODevice::ReadOnly));
+  EXPECT_EQ(Saved.readAll(), QByteArray("\xEF\xBB\xBFleft text\r\n"));
+  QFile Document(Left);
+  ASSERT_TRUE(Document.open(QIODevice::ReadOnly));
+  EXPECT_EQ(Document.readAll(), QByteArray("%PDF left"));
 }
 
 TEST_F(DocumentComparisonTest, FailedSidesAreReportedWithTheHintAndChangeNothing) {

@@ -18,10 +18,8 @@
 #include <QThreadPool>
 
 #include <chrono>
-#include <fcntl.h>
 #include <future>
 #include <thread>
-#include <unistd.h>
 
 namespace {
 
@@ -88,11 +86,8 @@ class FolderComparisonTest : public WorkspaceFixture {
   }
   // A file whose name is the bytes Name (not necessarily text) below the folder Relative.
   void PutRaw(const QString& Relative, const QByteArray& Name, const QByteArray& Bytes) {
-    const QByteArray Path = QFile::encodeName(Folder(Relative)) + '/' + Name;
-    const int Fd = ::open(Path.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    ASSERT_GE(Fd, 0);
-    ASSERT_EQ(::write(Fd, Bytes.constData(), std::size_t(Bytes.size())), Bytes.size());
-    ::close(Fd);
+    const QString Failure = testos::WriteFileNamedByBytes(Folder(Relative), Name, Bytes);
+    ASSERT_TRUE(Failure.isEmpty()) << Failure.toStdString();
   }
   static QString KindName(TDiffKind Kind) {
     switch (Kind) {
@@ -165,9 +160,8 @@ TEST_F(FolderComparisonTest, FilesOfSubfoldersMixWithTheRootByName) {
 // names match across the sides without regard to case only where one name
 // stands on each side.
 TEST_F(FolderComparisonTest, NamesDifferingOnlyInCaseAreKeptAndMatchedWhereUnambiguous) {
-  Put("probe/Aa", "x");
-  if (QFile::exists(Dir.filePath("probe/aA")))
-    GTEST_SKIP() << "this file system ignores letter case (Windows): no folder holds two names differing only in case";
+  Put("probe/Case", "x");
+  if (QFileInfo::exists(Dir.filePath("probe/CASE"))) GTEST_SKIP() << "this file system does not tell letter case apart";
   struct TCase {
     QStringList Left, Right;
     QStringList Expected;
@@ -193,7 +187,7 @@ TEST_F(FolderComparisonTest, NamesDifferingOnlyInCaseAreKeptAndMatchedWhereUnamb
 // Latin-1 names from an old archive: each is its own row, shown with its
 // stray bytes written out, and its contents are read by its exact name.
 TEST_F(FolderComparisonTest, NamesThatAreNotTextAreKeptExactlyAndShownVisibly) {
-  if (testos::IsWindows()) GTEST_SKIP() << "Windows file names are UTF-16 text, never stray bytes";
+  if (!testos::WriteFileNamedByBytes(Folder("probe"), "x", "x").isEmpty()) GTEST_SKIP() << "names are text here";
   PutRaw("L", "caf\xe9.txt", "same");
   PutRaw("L", "caf\xe8.txt", "left");
   PutRaw("R", "caf\xe9.txt", "same");
@@ -251,6 +245,39 @@ TEST_F(FolderComparisonTest, PairsOfEqualSizeAreComparedByContentsWhenAsked) {
 }
 
 // Folders that cannot be read are counted and never called identical.
+// What the comparison shows of a folder and a file nobody may read. It runs
+// in a child process without the capabilities that let root read anything
+// (so permissions count), which hands its rows and status text back.
+TEST_F(FolderComparisonTest, UnreadableFoldersAndFilesAreRowsThatSaySoAndAreCounted) {
+  for (const char* Side : {"L", "R"}) {
+    Put(QStringLiteral("%1/open/a.txt").arg(Side), "same");
+    Put(QStringLiteral("%1/secret/hidden.txt").arg(Side), "h");
+    Put(QStringLiteral("%1/locked.txt").arg(Side), "lock", Older);  // the same time: no newer mark
+  }
+  Put("R/only-right/b.txt", "b");
+  if (*testos::NoPermissionsChildReason()) GTEST_SKIP() << testos::NoPermissionsChildReason();
+  ASSERT_TRUE(QFile::setPermissions(Dir.filePath("L/secret"), {}));
+  ASSERT_TRUE(QFile::setPermissions(Dir.filePath("L/locked.txt"), {}));
+  const std::optional<QByteArray> Got = testos::RunBoundByPermissions([&] {
+    TFolderCompareControl Control;
+    const TFolderComparison C = CompareFolderTrees(Dir.filePath("L"), Dir.filePath("R"), {true}, Control);
+    return (Rows(C).join('\n') + '\n' + FolderStatusText(C) + '\n' +
+            (FolderComparisonComplete(C) ? "complete" : "incomplete"))
+        .toUtf8();
+  });
+  QFile::setPermissions(Dir.filePath("L/secret"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  ASSERT_TRUE(Got.has_value());
+  EXPECT_EQ(QString::fromUtf8(*Got).split('\n'),
+            QStringList({"different|locked.txt (could not be read)|locked.txt",
+                         "right||" + P("only-right/b.txt"),
+                         "equal|" + P("open/a.txt") + "|" + P("open/a.txt"),
+                         "left|" + P("secret/") + " (folder could not be read)|",
+                         "right||" + P("secret/hidden.txt"),
+                         "Compared 2 files (left folder, including subfolders) vs 4 files (right folder, including "
+                         "subfolders). 1 folders could not be read. 1 files could not be read.",
+                         "incomplete"}));
+}
+
 TEST_F(FolderComparisonTest, UnreadableRootsAreCountedAndNeverIdentical) {
   W.CompareFolders(Dir.filePath("missing-left"), Dir.filePath("missing-right"));
   ASSERT_TRUE(WaitForCommand());

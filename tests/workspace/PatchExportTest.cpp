@@ -133,6 +133,8 @@ const TPatchCase PatchCases[] = {
     // wrong line end or the byte-order mark.
     {"BlankLineInOtherLineEnds", "a\r\n\r\nb\r\n", "a\nb\n", IgnoringBlankLines()},
     {"BlankFirstLineWithByteOrderMark", "\xef\xbb\xbf\na\n", "a\n", IgnoringBlankLines()},
+    {"BlankLineAfterTheOpenLastLine", "a\n\n", "a", IgnoringBlankLines()},
+    {"BlankLinesAroundAnOpenLastLine", "\nx\na\n\n\n", "x\nb", IgnoringBlankLines(), 3, "\nx\nb"},
 };
 
 // Each hunk's counts match its body, and its right-hand start follows from

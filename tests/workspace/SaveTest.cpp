@@ -6,10 +6,20 @@
 #include "WorkspaceTestAccess.h"
 #include "WorkspaceTestSupport.h"
 
+#include <QDateTime>
 #include <QFile>
 
+#include <cerrno>
+#include <csignal>
 #include <string>
 #include <vector>
+
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -17,6 +27,47 @@ QByteArray ReadAll(const QString& Path) {
   QFile File(Path);
   return File.open(QIODevice::ReadOnly) ? File.readAll() : QByteArray("<missing>");
 }
+
+QDateTime LastWrite(const QString& Path) {
+  QFile File(Path);
+  return File.fileTime(QFileDevice::FileModificationTime);
+}
+
+void SetLastWrite(const QString& Path, const QDateTime& Time) {
+  QFile File(Path);
+  ASSERT_TRUE(File.open(QIODevice::ReadWrite));
+  ASSERT_TRUE(File.setFileTime(Time, QFileDevice::FileModificationTime));
+}
+
+// Makes a file impossible to replace for as long as it lives: without the
+// write permission, and for root (whom permissions do not stop) immutable.
+class TReadOnlyFile {
+ public:
+  explicit TReadOnlyFile(const QString& Path) : FPath(Path) {
+    QFile(Path).setPermissions(QFileDevice::ReadOwner);
+    if (geteuid() == 0) FImmutable = SetImmutable(true);
+  }
+  ~TReadOnlyFile() {
+    if (FImmutable) SetImmutable(false);
+    QFile(FPath).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+  }
+  // False when the file system cannot make the file read-only for this user.
+  bool Holds() const { return geteuid() != 0 || FImmutable; }
+
+ private:
+  bool SetImmutable(bool On) {
+    const int Fd = open(FPath.toLocal8Bit().constData(), O_RDONLY);
+    if (Fd < 0) return false;
+    int Flags = 0;
+    bool Done = ioctl(Fd, FS_IOC_GETFLAGS, &Flags) == 0;
+    Flags = On ? Flags | FS_IMMUTABLE_FL : Flags & ~FS_IMMUTABLE_FL;
+    Done = Done && ioctl(Fd, FS_IOC_SETFLAGS, &Flags) == 0;
+    close(Fd);
+    return Done;
+  }
+  QString FPath;
+  bool FImmutable = false;
+};
 
 class SaveTest : public WorkspaceFixture {
  protected:
@@ -72,21 +123,36 @@ TEST_F(SaveTest, EachSideInItsEncoding) {
   }
 }
 
-TEST_F(SaveTest, TheDialogProposesThePathBoxsFolderAndName) {
+TEST_F(SaveTest, TheDialogProposesTheFileTheSideWasReadFrom) {
   Load("a\n", "b\n");
-  struct TCase {
-    QString Box, Expected;
-  };
-  const std::vector<TCase> Cases = {{QStringLiteral("/data/in/left.txt"), QStringLiteral("/data/in/|left.txt")},
-                                    {QStringLiteral("C:\\texts\\a.txt"), QStringLiteral("C:\\texts\\|a.txt")},
-                                    {QStringLiteral("  name.txt "), QStringLiteral("|name.txt")},
-                                    {QString(), QStringLiteral("|")}};
-  for (const TCase& Case : Cases) {
-    View.LeftPath = Case.Box;
-    View.Calls.clear();
-    W.SaveLeft();  // cancelled: no path chosen
-    EXPECT_EQ(View.Calls, QStringList{QStringLiteral("AskSaveFileName ") + Case.Expected});
-  }
+  // The path boxes were edited since the comparison; they name other files.
+  View.LeftPath = QStringLiteral("/elsewhere/other.txt");
+  View.RightPath = QString();
+  W.SaveLeft();  // cancelled: no path chosen
+  W.SaveRight();
+  EXPECT_EQ(View.Calls, (QStringList{QStringLiteral("AskSaveFileName %1/|left.txt").arg(DirPath()),
+                                     QStringLiteral("AskSaveFileName %1/|right.txt").arg(DirPath())}));
+}
+
+TEST_F(SaveTest, ASideWithNoFileReadIsNeverSaved) {
+  // Nothing compared yet, then a comparison whose right file fails to
+  // decode (UTF-8 with a stray byte): the file that could not be read must
+  // never be replaced by an empty one.
+  View.SaveFileName = WriteFile(QStringLiteral("target.txt"), "kept\r\n");
+  W.SaveLeft();
+  const QByteArray Broken("\xEF\xBB\xBF" "caf\xC3\xA9\nna\xE9ve\nend\n");
+  View.LeftPath = WriteFile(QStringLiteral("left.txt"), "one\n");
+  View.RightPath = WriteFile(QStringLiteral("right.txt"), Broken);
+  EXPECT_THROW(W.CompareTextFiles(View.LeftPath, View.RightPath), ECommandError);
+  View.SaveFileName = View.RightPath;  // what the user would accept
+  W.SaveRight();
+  W.SaveLeft();
+  const QString Refusal =
+      QStringLiteral("Message Warning: No file was read for this side; there is nothing to save.");
+  EXPECT_EQ(View.CallsStartingWith(QStringLiteral("Message")), (QStringList{Refusal, Refusal, Refusal}));
+  EXPECT_TRUE(View.CallsStartingWith(QStringLiteral("AskSaveFileName")).isEmpty());
+  EXPECT_EQ(ReadAll(View.RightPath), Broken);
+  EXPECT_EQ(ReadAll(DirPath() + QStringLiteral("/target.txt")), QByteArray("kept\r\n"));
 }
 
 TEST_F(SaveTest, ACancelledDialogChangesNothing) {
@@ -143,6 +209,178 @@ TEST_F(SaveTest, AnsiAsksBeforeCharactersAreReplaced) {
   Mutable(W).FLeftLines = {QStringLiteral("\u00E9")};
   W.SaveLeft();
   EXPECT_TRUE(View.CallsStartingWith(QStringLiteral("Message")).isEmpty());
+}
+
+TEST_F(SaveTest, AFileChangedOnDiskSinceItWasReadIsOverwrittenOnlyWhenTheUserSaysSo) {
+  struct TCase {
+    std::string Name;
+    QByteArray OtherProgramWrote;  // empty: the file was deleted
+    bool KeepTime;                  // the other program kept the last-write time
+    bool Asks;
+  };
+  const std::vector<TCase> Cases = {
+      {"unchanged", QByteArray(), true, false},
+      {"longer", QByteArray("one\r\ntwo\r\nthree\r\n"), false, true},
+      {"same size, new time", QByteArray("ONE\r\n"), false, true},
+      {"same size and time, other bytes", QByteArray("0NE\r\n"), true, true},
+      {"only the time changed", QByteArray("one\r\n"), false, true},
+      {"deleted", QByteArray(), false, false},
+  };
+  const QString Question = QStringLiteral(
+      "Message Confirmation: %1 has changed on disk since it was compared. Overwrite it and lose those changes?");
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    Load("one\r\n", "two\r\n");
+    Mutable(W).FLeftLines = {QStringLiteral("edited")};
+    const QString Own = View.LeftPath;
+    const QDateTime ReadTime = LastWrite(Own);
+    if (Case.Name == "deleted") {
+      ASSERT_TRUE(QFile::remove(Own));
+    } else if (!Case.OtherProgramWrote.isEmpty()) {
+      WriteFile(QStringLiteral("left.txt"), Case.OtherProgramWrote);
+      SetLastWrite(Own, Case.KeepTime ? ReadTime : ReadTime.addSecs(5));
+    }
+    View.SaveFileName = Own;
+
+    View.ConfirmAnswer = false;
+    W.SaveLeft();
+    EXPECT_EQ(View.CallsStartingWith(QStringLiteral("Message")),
+              Case.Asks ? QStringList{Question.arg(Own)} : QStringList());
+    if (Case.Asks) {
+      EXPECT_EQ(ReadAll(Own), Case.OtherProgramWrote) << "Cancel saves nothing";
+      EXPECT_TRUE(W.LeftUnsavedChanges());
+      EXPECT_TRUE(View.CallsStartingWith(QStringLiteral("Status")).isEmpty());
+      View.ConfirmAnswer = true;
+      W.SaveLeft();
+    }
+    EXPECT_EQ(ReadAll(Own), QByteArray("edited\r\n"));
+    EXPECT_FALSE(W.LeftUnsavedChanges());
+
+    // The file is now what this save wrote: saving again asks nothing.
+    View.Calls.clear();
+    View.ConfirmAnswer = false;
+    Mutable(W).FLeftLines = {QStringLiteral("again")};
+    W.SaveLeft();
+    EXPECT_TRUE(View.CallsStartingWith(QStringLiteral("Message")).isEmpty());
+    EXPECT_EQ(ReadAll(Own), QByteArray("again\r\n"));
+    View.ConfirmAnswer = true;
+  }
+}
+
+TEST_F(SaveTest, OnlyComparedFilesAreCheckedAgainstTheDisk) {
+  Load("one\r\n", "two\r\n");
+  WriteFile(QStringLiteral("right.txt"), "changed by another program\r\n");
+  View.ConfirmAnswer = false;
+
+  // Another file: no question.
+  View.SaveFileName = WriteFile(QStringLiteral("elsewhere.txt"), "old\r\n");
+  W.SaveLeft();
+  EXPECT_TRUE(View.CallsStartingWith(QStringLiteral("Message")).isEmpty());
+  EXPECT_EQ(ReadAll(View.SaveFileName), QByteArray("one\r\n"));
+
+  // The left text over the right file, which another program has changed: asked.
+  View.SaveFileName = View.RightPath;
+  W.SaveLeft();
+  EXPECT_EQ(View.CallsStartingWith(QStringLiteral("Message")).size(), 1);
+  EXPECT_EQ(ReadAll(View.RightPath), QByteArray("changed by another program\r\n"));
+}
+
+TEST_F(SaveTest, AnAnsiSideHoldingNulCharactersAsksFirst) {
+  // A UTF-16 file without a byte-order mark, read as ANSI: saved without a
+  // question, its line end 0D 00 0A 00 would come back as 0D 0A 00 0D 0A ...
+  const QByteArray Utf16("a\0b\0\r\0\n\0", 8);
+  Load(Utf16, "ab\r\n");
+  ASSERT_EQ(W.LeftEncoding(), TTextEncoding::Ansi);
+  Mutable(W).FUnsavedChanges = false;
+  View.SaveFileName = View.LeftPath;
+
+  View.ConfirmAnswer = false;
+  W.SaveLeft();
+  EXPECT_EQ(View.CallsStartingWith(QStringLiteral("Message")),
+            QStringList{QStringLiteral(
+                "Message Confirmation: This text holds 4 NUL characters: it is probably a UTF-16 file without a "
+                "byte-order mark, read as ANSI. Its line ends were read byte by byte and would be written as CR LF, "
+                "which corrupts such a file. Save anyway?")});
+  EXPECT_EQ(ReadAll(View.LeftPath), Utf16);
+
+  View.ConfirmAnswer = true;
+  W.SaveLeft();
+  EXPECT_EQ(ReadAll(View.LeftPath), QByteArray("a\0b\0\r\n\0\r\n\0\r\n", 12)) << "what the question warned of";
+}
+
+TEST_F(SaveTest, UnpairedSurrogatesAskBeforeUtf8ReplacesThem) {
+  struct TCase {
+    std::string Name;
+    QByteArray File;
+    bool Asks;
+  };
+  const std::vector<TCase> Cases = {
+      {"UTF-8", QByteArray("caf\xC3\xA9\n"), true},
+      {"UTF-8 with BOM", QByteArray("\xEF\xBB\xBF" "x\n"), true},
+      {"UTF-16 keeps them", QByteArray("\xFF\xFEx\0\n\0", 6), false},
+  };
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    Load(Case.File, "b\n");
+    // A high half alone, a low half alone, and one whole pair.
+    Mutable(W).FLeftLines = {QString(QChar(0xD800)) + QStringLiteral("x") + QChar(0xDC00) +
+                             QString::fromUcs4(U"\U0001F600")};
+    const QString Target = WriteFile(QStringLiteral("target.txt"), "old\r\n");
+    View.SaveFileName = Target;
+    View.ConfirmAnswer = false;
+    W.SaveLeft();
+    if (Case.Asks) {
+      EXPECT_EQ(View.CallsStartingWith(QStringLiteral("Message")),
+                QStringList{QStringLiteral("Message Confirmation: 2 characters (halves of a surrogate pair without "
+                                           "their partner) cannot be written in UTF-8 and will be replaced by "
+                                           "question marks. Save anyway?")});
+      EXPECT_EQ(ReadAll(Target), QByteArray("old\r\n"));
+      EXPECT_TRUE(W.LeftUnsavedChanges());
+    } else {
+      EXPECT_TRUE(View.CallsStartingWith(QStringLiteral("Message")).isEmpty());
+      EXPECT_EQ(ReadAll(Target), QByteArray("\xFF\xFE\0\xD8x\0\0\xDC=\xD8\0\xDE\r\0\n\0", 16));
+    }
+  }
+}
+
+TEST_F(SaveTest, AReadOnlyFileIsReportedAndKept) {
+  Load("one\r\n", "two\r\n");
+  Mutable(W).FLeftLines = {QStringLiteral("edited")};
+  const TReadOnlyFile ReadOnly(View.LeftPath);
+  if (!ReadOnly.Holds()) GTEST_SKIP() << "the file system cannot make the file read-only for root";
+  View.SaveFileName = View.LeftPath;
+  EXPECT_THROW(W.SaveLeft(), ECommandError);
+  EXPECT_EQ(ReadAll(View.LeftPath), QByteArray("one\r\n"));
+  EXPECT_TRUE(W.LeftUnsavedChanges());
+  EXPECT_TRUE(View.CallsStartingWith(QStringLiteral("Status")).isEmpty());
+}
+
+// A disk that fills up while the side is written over its own file (the
+// file-size limit of a child process, as a full disk would): the old file
+// stays, the error is reported and the side keeps its unsaved state.
+TEST_F(SaveTest, AFullDiskKeepsTheFileAndTheUnsavedState) {
+  Load("one\r\n", "two\r\n");
+  Mutable(W).FLeftLines = QStringList(2000, QString(100, QLatin1Char('x')));
+  View.SaveFileName = View.LeftPath;
+  const pid_t Child = fork();
+  ASSERT_GE(Child, 0);
+  if (Child == 0) {
+    std::signal(SIGXFSZ, SIG_IGN);  // the write fails with EFBIG instead of ending the process
+    const rlimit Limit = {64 * 1024, 64 * 1024};
+    if (setrlimit(RLIMIT_FSIZE, &Limit) != 0) _exit(3);
+    try {
+      W.SaveLeft();
+    } catch (const ECommandError& Error) {
+      const bool Named = Error.Message().startsWith(QStringLiteral("Cannot write file \""));
+      _exit(!Named ? 4 : W.LeftUnsavedChanges() ? 0 : 5);
+    }
+    _exit(2);
+  }
+  int Status = 0;
+  ASSERT_EQ(waitpid(Child, &Status, 0), Child);
+  ASSERT_TRUE(WIFEXITED(Status));
+  EXPECT_EQ(WEXITSTATUS(Status), 0) << "2: success reported; 3: no limit; 4: wrong message; 5: unsaved state lost";
+  EXPECT_EQ(ReadAll(View.LeftPath), QByteArray("one\r\n"));
 }
 
 }  // namespace

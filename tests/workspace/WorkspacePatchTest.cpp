@@ -52,6 +52,22 @@ TEST_F(WorkspacePatchTest, PatchHoldsTheEditsInUtf8WithEachSidesLineEnds) {
   EXPECT_EQ(File.readAll(), Patch);
 }
 
+TEST_F(WorkspacePatchTest, AnOpenCellEditIsCommittedIntoThePatch) {
+  const QString Left = WriteFile("left.txt", "one\r\ntwo\r\n");
+  const QString Right = WriteFile("right.txt", "one\r\ntwo\r\n");
+  W.CompareTextFiles(Left, Right);
+  W.BeginCellEdit(2, 2);
+  View.EditorText = QStringLiteral("typed");
+  const QString Saved = DirPath() + "/comparison.patch";
+  W.SaveComparisonAsPatch(Saved);
+  EXPECT_FALSE(W.IsEditingCell());
+  EXPECT_EQ(W.RightLines(), Lines("one,typed"));
+  QFile File(Saved);
+  ASSERT_TRUE(File.open(QIODevice::ReadOnly));
+  const QByteArray Patch = File.readAll();
+  EXPECT_TRUE(Patch.contains("-two\r\n+typed\r\n")) << Patch.toStdString();
+}
+
 TEST_F(WorkspacePatchTest, AnAnsiSideIsWrittenInUtf8) {
   W.CompareTextFiles(WriteFile("left.txt", "caf\xe9\r\nold\r\n"), WriteFile("right.txt", "caf\xe9\r\nnew\r\n"));
   const QByteArray Patch = W.ComparisonAsPatch();

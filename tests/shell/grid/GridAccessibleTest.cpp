@@ -209,6 +209,18 @@ TEST(GridAccessible, NewRowsAreAnnouncedAndReadAfresh) {
   EXPECT_EQ(Table->rowDescription(0), QString());
 }
 
+// The "new" badge of a folder comparison is read out with its cell: from
+// the comparison's mark, on the newer side only.
+TEST(GridAccessible, TheNewerFileOfAFolderRowIsReadAsSuch) {
+  TAccessibleGridFixture F;
+  Mutable(F.Workspace).FFolderMode = true;
+  Mutable(F.Workspace).FFolderNewer = {TFolderNewer::None, TFolderNewer::None, TFolderNewer::None, TFolderNewer::Left};
+  QAccessibleTableInterface* Table = F.Table->tableInterface();
+  EXPECT_EQ(Table->cellAt(3, 1)->text(QAccessible::Description), QStringLiteral("Changed, newer file"));
+  EXPECT_EQ(Table->cellAt(3, 2)->text(QAccessible::Description), QStringLiteral("Changed"));
+  EXPECT_EQ(Table->cellAt(0, 1)->text(QAccessible::Description), QStringLiteral("Equal"));
+}
+
 TEST(GridAccessible, AnEditedLineIsAnnouncedAndKeepsItsCells) {
   TAccessibleGridFixture F;
   QAccessibleInterface* Cell = F.Table->tableInterface()->cellAt(0, 1);

@@ -1,0 +1,185 @@
+#include "FindBar.h"
+
+#include "DiffGrid.h"
+#include "Translate.h"
+#include "Workspace.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QToolButton>
+
+TFindBar::TFindBar(TWorkspace& Workspace, IWorkspaceView& View, TDiffGrid& Grid, QWidget* Parent)
+    : QWidget(Parent), FWorkspace(Workspace), FView(View), FGrid(Grid), FSession(Workspace) {
+  setObjectName(QStringLiteral("FindBar"));
+  auto* Layout = new QHBoxLayout(this);
+  Layout->setContentsMargins(4, 2, 4, 2);
+  lblFind = new QLabel(this);
+  edtFindText = new QLineEdit(this);
+  edtFindText->setObjectName(QStringLiteral("edtFindText"));
+  edtFindText->setClearButtonEnabled(true);
+  edtFindText->setMinimumWidth(240);
+  lblFind->setBuddy(edtFindText);
+  const auto NewButton = [this](const char* Name, const char* Icon) {
+    auto* Button = new QToolButton(this);
+    Button->setObjectName(QLatin1String(Name));
+    Button->setIcon(QIcon(QStringLiteral(":/icons/%1.svg").arg(QLatin1String(Icon))));
+    Button->setAutoRaise(true);
+    return Button;
+  };
+  btnFindPrevious = NewButton("btnFindPrevious", "arrow-up");
+  btnFindNext = NewButton("btnFindNext", "arrow-down");
+  const auto NewCheckBox = [this](const char* Name, bool Checked) {
+    auto* Box = new QCheckBox(this);
+    Box->setObjectName(QLatin1String(Name));
+    Box->setChecked(Checked);
+    connect(Box, &QCheckBox::toggled, this, &TFindBar::SearchAgain);
+    return Box;
+  };
+  chkMatchCase = NewCheckBox("chkMatchCase", false);
+  chkFindLeft = NewCheckBox("chkFindLeft", true);
+  chkFindRight = NewCheckBox("chkFindRight", true);
+  lblFindCount = new QLabel(this);
+  lblFindCount->setObjectName(QStringLiteral("lblFindCount"));
+  lblFindCount->setTextFormat(Qt::PlainText);
+  lblFindCount->setMinimumWidth(120);
+  btnFindClose = new QToolButton(this);
+  btnFindClose->setObjectName(QStringLiteral("btnFindClose"));
+  btnFindClose->setText(QStringLiteral("\u00D7"));
+  btnFindClose->setAutoRaise(true);
+  for (QWidget* Widget : std::initializer_list<QWidget*>{lblFind, edtFindText, btnFindPrevious, btnFindNext,
+                                                         chkMatchCase, chkFindLeft, chkFindRight, lblFindCount})
+    Layout->addWidget(Widget);
+  Layout->addStretch();
+  Layout->addWidget(btnFindClose);
+
+  connect(edtFindText, &QLineEdit::textChanged, this, &TFindBar::SearchAgain);
+  edtFindText->installEventFilter(this);
+  connect(btnFindNext, &QToolButton::clicked, this, &TFindBar::FindNext);
+  connect(btnFindPrevious, &QToolButton::clicked, this, &TFindBar::FindPrevious);
+  connect(btnFindClose, &QToolButton::clicked, this, &TFindBar::Close);
+  FSession.OnResult = [this](const TFindResult& Result) { ShowResult(Result); };
+  Retranslate();
+}
+
+void TFindBar::Retranslate() {
+  lblFind->setText(Translate(QStringLiteral("Find:")));
+  edtFindText->setAccessibleName(Translate(QStringLiteral("Find")));
+  chkMatchCase->setText(Translate(QStringLiteral("Match case")));
+  chkFindLeft->setText(Translate(QStringLiteral("Left")));
+  chkFindRight->setText(Translate(QStringLiteral("Right")));
+  const auto SetHint = [](QToolButton* Button, const QString& Hint) {
+    Button->setToolTip(Hint);
+    Button->setAccessibleName(Hint);
+  };
+  SetHint(btnFindPrevious, Translate(QStringLiteral("Find Previous")));
+  SetHint(btnFindNext, Translate(QStringLiteral("Find Next")));
+  SetHint(btnFindClose, Translate(QStringLiteral("Close")));
+  if (FSession.Last().Query == Query() && !edtFindText->text().isEmpty() && !FSession.Busy())
+    ShowCountOf(FSession.Last());
+}
+
+TFindQuery TFindBar::Query() const {
+  return {edtFindText->text(), chkMatchCase->isChecked(), chkFindLeft->isChecked(), chkFindRight->isChecked()};
+}
+
+void TFindBar::Open() {
+  if (Show) Show(true);
+  edtFindText->setFocus(Qt::ShortcutFocusReason);
+  edtFindText->selectAll();
+}
+
+void TFindBar::Close() {
+  if (Show) Show(false);
+  FGrid.SetFindMark({});
+  FGrid.setFocus(Qt::OtherFocusReason);
+}
+
+void TFindBar::FindNext() { StepBy(true); }
+
+void TFindBar::FindPrevious() { StepBy(false); }
+
+void TFindBar::RowsChanged() {
+  FSession.RowsChanged();
+  FGrid.SetFindMark({});
+}
+
+void TFindBar::SearchAgain() {
+  if (edtFindText->text().isEmpty()) {
+    FSession.RowsChanged();
+    FGrid.SetFindMark({});
+    ShowCount(QString(), QString());
+    return;
+  }
+  // The rows must describe the texts: an open edit is committed first.
+  FWorkspace.CommitEditAndFinishRecompute();
+  FStepping = false;
+  FSession.Search(Query(), FView.GridSelectedRow());
+}
+
+void TFindBar::StepBy(bool Forward) {
+  if (!isVisible() || edtFindText->text().isEmpty()) {
+    Open();
+    if (edtFindText->text().isEmpty()) return;
+  }
+  FWorkspace.CommitEditAndFinishRecompute();
+  FStepping = true;
+  FSession.Step(Query(), Forward, FView.GridSelectedRow());
+}
+
+void TFindBar::ShowResult(const TFindResult& Result) {
+  // The bar was closed, or the text or an option changed since.
+  if (!isVisible() || Result.Query != Query()) return;
+  const bool Stepped = std::exchange(FStepping, false);
+  const TFindMatch& M = Result.Match;
+  if (M.IsValid()) {
+    FWorkspace.GoToRow(M.Row);
+    FView.SetGridSelection(M.Row, M.Col);
+  }
+  FGrid.SetFindMark(M.IsValid() ? TDiffGrid::TFindMark{M.Row, M.Col, M.Start, M.Length} : TDiffGrid::TFindMark{});
+  // Nothing found, or past the last occurrence (before the first) the search
+  // went on from the other end.
+  if (Stepped && (!M.IsValid() || Result.Wrapped)) FView.Beep();
+  ShowCountOf(Result);
+}
+
+void TFindBar::ShowCountOf(const TFindResult& Result) {
+  if (!Result.Match.IsValid()) {
+    const QString None = Translate(QStringLiteral("No matches"));
+    ShowCount(None, None);
+    return;
+  }
+  const QString Number = QString::number(Result.Number), Total = QString::number(Result.Total);
+  ShowCount(Translate(QStringLiteral("%1 of %2")).arg(Number, Total),
+            Translate(QStringLiteral("%1 of %2, row %3")).arg(Number, Total, QString::number(Result.Match.Row)));
+}
+
+void TFindBar::ShowCount(const QString& Count, const QString& Description) {
+  lblFindCount->setText(Count);
+  // Assistive technology hears the count and the row found from the text
+  // box, which keeps the focus.
+  lblFindCount->setAccessibleName(Description);
+  edtFindText->setAccessibleDescription(Description);
+}
+
+bool TFindBar::eventFilter(QObject* Watched, QEvent* Event) {
+  if (Watched == edtFindText && Event->type() == QEvent::KeyPress) {
+    const auto* Key = static_cast<QKeyEvent*>(Event);
+    if (Key->key() == Qt::Key_Return || Key->key() == Qt::Key_Enter) {
+      StepBy(!(Key->modifiers() & Qt::ShiftModifier));
+      return true;
+    }
+  }
+  return QWidget::eventFilter(Watched, Event);
+}
+
+void TFindBar::keyPressEvent(QKeyEvent* Event) {
+  if (Event->key() == Qt::Key_Escape) {
+    Close();
+    return;
+  }
+  QWidget::keyPressEvent(Event);
+}

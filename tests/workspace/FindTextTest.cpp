@@ -1,0 +1,158 @@
+// Find in the result rows: the order of the occurrences, the sides and the
+// case, wrapping at the ends, the count and the place of an occurrence
+// (also across the counting blocks), Go to Line's row for a line, and the
+// session that runs the searches on the pool.
+#include "FindText.h"
+#include "WorkspaceTestAccess.h"
+#include "WorkspaceTestSupport.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+namespace {
+
+class FindTextTest : public WorkspaceFixture {
+ protected:
+  // Left "alpha beta alpha", right "Alpha" on a changed row; a left-only and
+  // a right-only row; an equal row.
+  void SetUp() override {
+    WorkspaceFixture::SetUp();
+    Mutable(W).FLeftLines = Lines(QStringLiteral("alpha beta alpha,gone alpha,same"));
+    Mutable(W).FRightLines = Lines(QStringLiteral("Alpha,new,same"));
+    Mutable(W).FDiffItems = MakeItems({{0, 0, dkDifferent}, {1, -1, dkLeftOnly}, {-1, 1, dkRightOnly}, {2, 2, dkEqual}});
+  }
+  TFindMatch Next(const TFindQuery& Query, const TFindMatch& From, bool Forward = true, bool Inclusive = false,
+                  bool* Wrapped = nullptr) {
+    return FindNextMatch(TFindCells(W), Query, From, Forward, Inclusive, Wrapped);
+  }
+  static TFindQuery Query(const char* Text, bool MatchCase = false, bool Left = true, bool Right = true) {
+    return {QString::fromUtf8(Text), MatchCase, Left, Right};
+  }
+};
+
+TEST_F(FindTextTest, OccurrencesFollowRowColumnAndPlaceInTheCell) {
+  const TFindQuery Alpha = Query("alpha");
+  const struct {
+    const char* Name;
+    TFindMatch From;
+    bool Forward, Inclusive;
+    TFindMatch Expected;
+    bool Wrapped;
+  } Cases[] = {
+      {"from before the first row", {}, true, false, {1, 1, 0, 5}, false},
+      {"the second in the same cell", {1, 1, 0, 5}, true, false, {1, 1, 11, 5}, false},
+      {"then the right cell, any case", {1, 1, 11, 5}, true, false, {1, 2, 0, 5}, false},
+      {"a left-only row", {1, 2, 0, 5}, true, false, {2, 1, 5, 5}, false},
+      {"past the last one wraps to the first", {2, 1, 5, 5}, true, false, {1, 1, 0, 5}, true},
+      {"inclusive keeps the start", {1, 1, 11, 5}, true, true, {1, 1, 11, 5}, false},
+      {"backward within the cell", {1, 1, 11, 5}, false, false, {1, 1, 0, 5}, false},
+      {"backward from the first wraps to the last", {1, 1, 0, 5}, false, false, {2, 1, 5, 5}, true},
+      {"backward from after the last row", {}, false, false, {2, 1, 5, 5}, false},
+  };
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    bool Wrapped = !Case.Wrapped;
+    EXPECT_EQ(Next(Alpha, Case.From, Case.Forward, Case.Inclusive, &Wrapped), Case.Expected);
+    EXPECT_EQ(Wrapped, Case.Wrapped);
+  }
+}
+
+TEST_F(FindTextTest, CaseSidesAndTextsWithoutAnOccurrence) {
+  EXPECT_EQ(Next(Query("Alpha", true), {}), (TFindMatch{1, 2, 0, 5}));
+  EXPECT_EQ(Next(Query("alpha", false, false, true), {}), (TFindMatch{1, 2, 0, 5}));
+  EXPECT_EQ(Next(Query("new", false, true, false), {}), TFindMatch());
+  EXPECT_EQ(Next(Query("new", false, false, true), {}), (TFindMatch{3, 2, 0, 3}));
+  for (const TFindQuery& Nothing : {Query("zeta"), Query(""), Query("alpha", false, false, false)}) {
+    SCOPED_TRACE(Nothing.Text.toStdString());
+    bool Wrapped = true;
+    EXPECT_FALSE(Next(Nothing, {}, true, false, &Wrapped).IsValid());
+    EXPECT_FALSE(Next(Nothing, {2, 1, 0, 5}, false).IsValid());
+    EXPECT_EQ(CountMatches(TFindCells(W), Nothing, {}).Total, 0);
+  }
+}
+
+TEST_F(FindTextTest, TheCountAndThePlaceOfAnOccurrence) {
+  const TFindCells Cells(W);
+  const TFindQuery Alpha = Query("alpha");
+  EXPECT_EQ(CountMatches(Cells, Alpha, {}).Total, 4);
+  const struct {
+    TFindMatch Match;
+    qint64 Before;
+  } Cases[] = {{{1, 1, 0, 5}, 0}, {{1, 1, 11, 5}, 1}, {{1, 2, 0, 5}, 2}, {{2, 1, 5, 5}, 3}};
+  for (const auto& Case : Cases) {
+    const TFindCount Count = CountMatches(Cells, Alpha, Case.Match);
+    EXPECT_EQ(Count.Total, 4);
+    EXPECT_EQ(Count.Before, Case.Before) << Case.Match.Row << "/" << Case.Match.Col << "/" << Case.Match.Start;
+  }
+  EXPECT_EQ(CountMatches(Cells, Query("ALPHA", true), {}).Total, 0);
+  EXPECT_EQ(CountMatches(Cells, Query("a", false, false, true), {}).Total, 3);  // "Alpha" twice, "same" once
+}
+
+// 100,000 rows, counted in blocks on the pool: the figures are those of one
+// loop over the rows.
+TEST_F(FindTextTest, ACountOverManyBlocksAddsUp) {
+  QStringList Left, Right;
+  TDiffItems Items;
+  for (int I = 0; I < 100000; ++I) {
+    Left.append(I % 1000 == 7 ? QStringLiteral("x needle %1 needle").arg(I) : QStringLiteral("line %1").arg(I));
+    Right.append(I % 5000 == 0 ? QStringLiteral("NEEDLE") : QStringLiteral("other"));
+    Items.push_back({I, I, dkEqual});
+  }
+  Mutable(W).FLeftLines = Left;
+  Mutable(W).FRightLines = Right;
+  Mutable(W).FDiffItems = Items;
+  const TFindCells Cells(W);
+  const TFindQuery Needle = Query("needle");
+  const TFindMatch Middle = Next(Needle, {70001, 1, 0, 0}, true, true);
+  ASSERT_EQ(Middle, (TFindMatch{70001, 2, 0, 6}));  // "NEEDLE" on the right of line 70000
+  const TFindCount Count = CountMatches(Cells, Needle, Middle);
+  EXPECT_EQ(Count.Total, 100 * 2 + 20);
+  EXPECT_EQ(Count.Before, 70 * 2 + 14);  // left lines 7 ... 69007 twice, right lines 0 ... 65000
+}
+
+TEST_F(FindTextTest, TheRowOfALeftOrRightLine) {
+  const struct {
+    bool Left;
+    int Line, Row;
+  } Cases[] = {{true, 1, 1}, {true, 2, 2}, {true, 3, 4}, {false, 2, 3}, {false, 3, 4},
+               {true, 0, 0}, {true, 4, 0}, {false, -1, 0}, {false, 9999, 0}};
+  for (const auto& Case : Cases)
+    EXPECT_EQ(RowForLine(W, Case.Left, Case.Line), Case.Row) << (Case.Left ? "left " : "right ") << Case.Line;
+}
+
+// The session reports the newest search with its place among all, and a
+// step goes on from there without counting again.
+TEST_F(FindTextTest, TheSessionSearchesAndStepsOnThePool) {
+  TFindSession Session(W);
+  std::vector<TFindResult> Results;
+  Session.OnResult = [&](const TFindResult& Result) { Results.push_back(Result); };
+  const auto WaitForResults = [&](std::size_t Count) {
+    QElapsedTimer Started;
+    Started.start();
+    while (Results.size() < Count && Started.elapsed() < 10000) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    return Results.size() == Count;
+  };
+  Session.Search(Query("alpha"), 2);
+  ASSERT_TRUE(WaitForResults(1));
+  EXPECT_EQ(Results.back().Match, (TFindMatch{2, 1, 5, 5}));
+  EXPECT_EQ(Results.back().Number, 4);
+  EXPECT_EQ(Results.back().Total, 4);
+  Session.Step(Query("alpha"), true, 2);
+  ASSERT_TRUE(WaitForResults(2));
+  EXPECT_TRUE(Results.back().Wrapped);
+  EXPECT_EQ(Results.back().Number, 1);
+  Session.Step(Query("alpha"), false, 1);
+  ASSERT_TRUE(WaitForResults(3));
+  EXPECT_EQ(Results.back().Number, 4);
+  // Only the newest of two searches is reported.
+  Session.Search(Query("beta"), 1);
+  Session.Search(Query("zeta"), 1);
+  ASSERT_TRUE(WaitForResults(4));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(Results.size(), 4u);
+  EXPECT_EQ(Results.back().Query.Text, QStringLiteral("zeta"));
+  EXPECT_FALSE(Results.back().Match.IsValid());
+  EXPECT_FALSE(Session.Busy());
+}
+
+}  // namespace
