@@ -68,6 +68,14 @@ const char* NoPermissionsChildReason();
 // or not; empty on success, else why not (Windows names are UTF-16).
 QString WriteFileNamedByBytes(const QString& Folder, const QByteArray& Name, const QByteArray& Bytes);
 
+// Whether this process ignores file permissions (root on Linux).
+bool IgnoresFilePermissions();
+
+// Sets or clears the flag that keeps even a privileged process from changing
+// or replacing a file (Linux: the immutable attribute). False where the file
+// system or the OS has no such flag.
+bool SetImmutable(const QString& Path, bool On);
+
 // Makes closing the socket send a reset instead of an orderly shutdown, so
 // that the peer sees the connection broken.
 void ResetOnClose(qintptr Socket);

@@ -11,6 +11,8 @@
 
 #include <fcntl.h>
 #include <linux/capability.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <sys/socket.h>
@@ -141,6 +143,23 @@ QString WriteFileNamedByBytes(const QString& Folder, const QByteArray& Name, con
   const bool Ok = write(Fd, Bytes.constData(), std::size_t(Bytes.size())) == Bytes.size();
   close(Fd);
   return Ok ? QString() : QStringLiteral("short write");
+}
+
+}  // namespace testos
+
+namespace testos {
+
+bool IgnoresFilePermissions() { return geteuid() == 0; }
+
+bool SetImmutable(const QString& Path, bool On) {
+  const int Fd = open(QFile::encodeName(Path).constData(), O_RDONLY);
+  if (Fd < 0) return false;
+  int Flags = 0;
+  bool Done = ioctl(Fd, FS_IOC_GETFLAGS, &Flags) == 0;
+  Flags = On ? Flags | FS_IMMUTABLE_FL : Flags & ~FS_IMMUTABLE_FL;
+  Done = Done && ioctl(Fd, FS_IOC_SETFLAGS, &Flags) == 0;
+  close(Fd);
+  return Done;
 }
 
 }  // namespace testos

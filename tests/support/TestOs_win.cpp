@@ -131,3 +131,12 @@ QString WriteFileNamedByBytes(const QString&, const QByteArray&, const QByteArra
 }
 
 }  // namespace testos
+
+namespace testos {
+
+// The read-only attribute keeps every process from replacing the file.
+bool IgnoresFilePermissions() { return false; }
+
+bool SetImmutable(const QString&, bool) { return false; }
+
+}  // namespace testos
