@@ -1,10 +1,13 @@
 #include "TestOs.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 #include <fcntl.h>
 #include <linux/capability.h>
@@ -77,6 +80,32 @@ void ResetOnClose(qintptr Socket) {
   const linger Abrupt = {1, 0};
   setsockopt(int(Socket), SOL_SOCKET, SO_LINGER, &Abrupt, sizeof Abrupt);
 }
+
+QString MakeSymbolicLink(const QString& Target, const QString& Link) {
+  const std::filesystem::path TargetPath(Target.toStdU16String());
+  const std::filesystem::path LinkPath(Link.toStdU16String());
+  std::error_code Error;
+  if (std::filesystem::is_directory(TargetPath, Error))
+    std::filesystem::create_directory_symlink(TargetPath, LinkPath, Error);
+  else
+    std::filesystem::create_symlink(TargetPath, LinkPath, Error);
+  return Error ? QString::fromStdString(Error.message()) : QString();
+}
+
+TUserValueSandbox::TUserValueSandbox(const QString& Title, const QString& Name) : FTitle(Title), FName(Name) {}
+
+TUserValueSandbox::~TUserValueSandbox() = default;
+
+bool StoreNonStringUserValue(const QString& Title, const QString& Name) {
+  const QString AppData = qEnvironmentVariable("APPDATA");
+  return !AppData.isEmpty() && QDir().mkpath(AppData + QLatin1Char('/') + Title + QStringLiteral("/values/") + Name);
+}
+
+bool IsWindows() { return false; }
+
+bool UnderWine() { return false; }
+
+bool AnsiBestFit() { return false; }
 
 std::optional<QByteArray> RunBoundByPermissions(const std::function<QByteArray()>& Body) {
   int Pipe[2];

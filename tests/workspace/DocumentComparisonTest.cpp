@@ -35,17 +35,36 @@ class DocumentComparisonTest : public WorkspaceFixture {
     W.SetTikaServer({Server.Url(), ShortTimeoutMs});
   }
 
+  // The value of the header Name in the head of Request, once; "<missing>"
+  // or "<twice>" otherwise.
+  static QByteArray HeaderValue(const QByteArray& Request, const QByteArray& Name) {
+    const QByteArray Head = Request.left(Request.indexOf("\r\n\r\n") + 2);
+    const QByteArray Key = "\r\n" + Name + ": ";
+    const qsizetype At = Head.indexOf(Key);
+    if (At < 0) return "<missing>";
+    if (Head.indexOf(Key, At + 1) >= 0) return "<twice>";
+    const qsizetype Start = At + Key.size();
+    return Head.mid(Start, Head.indexOf("\r\n", Start) - Start);
+  }
+
   // What Qt's client sends for a document of these bytes: the request line,
   // the headers the program sets, the client's own defaults, then the body.
-  QByteArray ExpectedRequest(const QByteArray& Body) const {
+  // Of the defaults, the encodings depend on how Qt was built (the Windows
+  // Qt has no zstd or brotli) and the language on the system's, so those
+  // two are taken from Sent, each once.
+  QByteArray ExpectedRequest(const QByteArray& Body, const QByteArray& Sent) const {
+    const QByteArray Encodings = HeaderValue(Sent, "Accept-Encoding");
+    EXPECT_TRUE(Encodings.endsWith("gzip, deflate")) << Encodings.toStdString();
+    const QByteArray Languages = HeaderValue(Sent, "Accept-Language");
+    EXPECT_TRUE(Languages.endsWith(",*")) << Languages.toStdString();
     return "PUT /tika HTTP/1.1\r\n"
            "Host: 127.0.0.1:" + QByteArray::number(Server.Url().port()) + "\r\n"
            "Content-Type: application/octet-stream\r\n"
            "Accept: text/plain; charset=utf-8\r\n"
            "Content-Length: " + QByteArray::number(Body.size()) + "\r\n"
            "Connection: Keep-Alive\r\n"
-           "Accept-Encoding: zstd, br, gzip, deflate\r\n"
-           "Accept-Language: en,*\r\n"
+           "Accept-Encoding: " + Encodings + "\r\n"
+           "Accept-Language: " + Languages + "\r\n"
            "User-Agent: Mozilla/5.0\r\n"
            "\r\n" + Body;
   }
@@ -84,7 +103,8 @@ TEST_F(DocumentComparisonTest, RequestAsSentByteForByte) {
   EXPECT_EQ(R.Text, QString::fromUtf8("extracted\r\nt\xC3\xA9xt \xE2\x82\xAC\n"));
   EXPECT_EQ(R.Error, "");
   ASSERT_EQ(Server.Requests.size(), 1);
-  EXPECT_EQ(Server.Requests[0], ExpectedRequest(Document));
+  EXPECT_EQ(Server.Requests[0], ExpectedRequest(Document, Server.Requests[0]))
+      << Server.Requests[0].left(400).toStdString();
 }
 
 TEST_F(DocumentComparisonTest, LargeDocumentIsSentWhole) {
@@ -93,7 +113,8 @@ TEST_F(DocumentComparisonTest, LargeDocumentIsSentWhole) {
   Server.Answers = {TStandInTika::Text("big")};
   EXPECT_TRUE(Extract(WriteFile("big.bin", Document), W.TikaServer()).Ok);
   ASSERT_EQ(Server.Requests.size(), 1);
-  EXPECT_EQ(Server.Requests[0], ExpectedRequest(Document));
+  EXPECT_EQ(Server.Requests[0], ExpectedRequest(Document, Server.Requests[0]))
+      << Server.Requests[0].left(400).toStdString();
 }
 
 TEST_F(DocumentComparisonTest, AnswersAndFailures) {
@@ -158,7 +179,8 @@ TEST_F(DocumentComparisonTest, ClosedPortAndUnopenableFile) {
   // Nothing is sent for a file that cannot be opened.
   const TExtracted Missing = Extract(Dir.filePath("missing.pdf"), W.TikaServer());
   EXPECT_FALSE(Missing.Ok);
-  EXPECT_TRUE(Missing.Error.startsWith("Cannot open file \"" + Dir.filePath("missing.pdf") + "\". "))
+  EXPECT_TRUE(Missing.Error.startsWith("Cannot open file \"" + QDir::toNativeSeparators(Dir.filePath("missing.pdf")) +
+                                       "\". "))
       << Missing.Error.toStdString();
   EXPECT_TRUE(Server.Requests.isEmpty());
   QString OpenError;

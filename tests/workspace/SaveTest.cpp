@@ -183,7 +183,8 @@ TEST_F(SaveTest, AnsiAsksBeforeCharactersAreReplaced) {
 
   View.ConfirmAnswer = true;
   W.SaveLeft();
-  EXPECT_EQ(ReadAll(Target), QByteArray("?? \x80\r\n"));
+  // Windows' best fit writes 'a' for U+0101; the CJK character has no similar one.
+  EXPECT_EQ(ReadAll(Target), QByteArray(testos::AnsiBestFit() ? "a? \x80\r\n" : "?? \x80\r\n"));
   EXPECT_FALSE(W.LeftUnsavedChanges());
 
   // No question when every character fits.
