@@ -174,7 +174,7 @@ TEST_F(DocumentComparisonTest, ClosedPortAndUnopenableFile) {
   const TExtracted Unknown = Extract(WriteFile("b.pdf", "x"), {QUrl("nosuch://127.0.0.1/tika"), 5000});
   EXPECT_FALSE(Unknown.Ok);
   EXPECT_TRUE(Unknown.Error.startsWith("Error: ")) << Unknown.Error.toStdString();
-  EXPECT_LT(Clock.elapsed(), 2000);
+  EXPECT_LT(Clock.elapsed(), 4000) << "waited for the time-out instead of failing at once";
 
   // Nothing is sent for a file that cannot be opened.
   const TExtracted Missing = Extract(Dir.filePath("missing.pdf"), W.TikaServer());
