@@ -173,7 +173,9 @@ TEST_F(DocumentComparisonTest, ClosedPortAndUnopenableFile) {
   const TExtracted Unknown = Extract(WriteFile("b.pdf", "x"), {QUrl("nosuch://127.0.0.1/tika"), 5000});
   EXPECT_FALSE(Unknown.Ok);
   EXPECT_TRUE(Unknown.Error.startsWith("Error: ")) << Unknown.Error.toStdString();
-  EXPECT_LT(Clock.elapsed(), 2000);
+  // Well before the 5 s time-out; the Windows client's system proxy lookup
+  // alone takes about 2 s under Wine.
+  EXPECT_LT(Clock.elapsed(), 4000);
 
   // Nothing is sent for a file that cannot be opened.
   const TExtracted Missing = Extract(Dir.filePath("missing.pdf"), W.TikaServer());
@@ -263,8 +265,8 @@ TEST_F(DocumentComparisonTest, SaveProposesATextFileBesideTheDocumentAndNeverThe
   View.Calls.clear();
   W.SaveLeft();  // cancelled
   W.SaveRight();
-  EXPECT_EQ(View.Calls, QStringList({"AskSaveFileName " + DirPath() + "/|report.v2.txt",
-                                     "AskSaveFileName " + DirPath() + "/|b.txt"}));
+  const QString Folder = QDir::toNativeSeparators(DirPath() + QLatin1Char('/'));
+  EXPECT_EQ(View.Calls, QStringList({"AskSaveFileName " + Folder + "|report.v2.txt", "AskSaveFileName " + Folder + "|b.txt"}));
 
   View.SaveFileName = DirPath() + "/report.v2.txt";
   W.SaveLeft();

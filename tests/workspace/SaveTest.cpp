@@ -7,6 +7,7 @@
 #include "WorkspaceTestSupport.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 
 #include <string>
@@ -111,8 +112,10 @@ TEST_F(SaveTest, TheDialogProposesTheFileTheSideWasReadFrom) {
   View.RightPath = QString();
   W.SaveLeft();  // cancelled: no path chosen
   W.SaveRight();
-  EXPECT_EQ(View.Calls, (QStringList{QStringLiteral("AskSaveFileName %1/|left.txt").arg(DirPath()),
-                                     QStringLiteral("AskSaveFileName %1/|right.txt").arg(DirPath())}));
+  // The folder as the system writes it: with its separator at the end.
+  const QString Folder = QDir::toNativeSeparators(DirPath() + QLatin1Char('/'));
+  EXPECT_EQ(View.Calls, (QStringList{QStringLiteral("AskSaveFileName %1|left.txt").arg(Folder),
+                                     QStringLiteral("AskSaveFileName %1|right.txt").arg(Folder)}));
 }
 
 TEST_F(SaveTest, ASideWithNoFileReadIsNeverSaved) {
@@ -226,7 +229,7 @@ TEST_F(SaveTest, AFileChangedOnDiskSinceItWasReadIsOverwrittenOnlyWhenTheUserSay
     View.ConfirmAnswer = false;
     W.SaveLeft();
     EXPECT_EQ(View.CallsStartingWith(QStringLiteral("Message")),
-              Case.Asks ? QStringList{Question.arg(Own)} : QStringList());
+              Case.Asks ? QStringList{Question.arg(QDir::toNativeSeparators(Own))} : QStringList());
     if (Case.Asks) {
       EXPECT_EQ(ReadAll(Own), Case.OtherProgramWrote) << "Cancel saves nothing";
       EXPECT_TRUE(W.LeftUnsavedChanges());
