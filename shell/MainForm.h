@@ -92,6 +92,8 @@ class TfrmMain : public QMainWindow, public IWorkspaceView {
   void btnBrowseLeftClick();
   void btnBrowseRightClick();
   void ActionUndoExecute();
+  // Opens the first menu of the main menu, so the menus can be walked with the arrow keys.
+  void ActionMenuBarExecute();
   // The commands on the compared texts (MainFormEditing.cpp).
   void btnPrevDiffClick();
   void btnNextDiffClick();
@@ -239,6 +241,7 @@ class TfrmMain : public QMainWindow, public IWorkspaceView {
   QFileDialog* SaveDialog1 = nullptr;
 
   QAction* ActionUndo = nullptr;
+  QAction* ActionMenuBar = nullptr;
   // The Find bar, in a toolbar of its own above the status line, and the
   // Go to Line dialog.
   QToolBar* FindToolBar = nullptr;

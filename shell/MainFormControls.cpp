@@ -170,6 +170,9 @@ const TMainFormControl Controls[] = {
     // Shortcuts of the window itself.
     {.Member = &F::ActionUndo, .Name = "ActionUndo", .Place = Window, .Command = &F::ActionUndoExecute,
      .Shortcut = Qt::CTRL | Qt::Key_Z},
+    // F10 opens the main menu from the keyboard on every platform (Alt alone does so only on Windows).
+    {.Member = &F::ActionMenuBar, .Name = "ActionMenuBar", .Place = Window, .Command = &F::ActionMenuBarExecute,
+     .Shortcut = QKeyCombination(Qt::Key_F10)},
 };
 
 // Calls Visit with the member a row names, typed by its kind of control.

@@ -5,6 +5,8 @@
 #include "FindBar.h"
 #include "MainForm.h"
 
+#include <QMenuBar>
+
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
@@ -28,6 +30,10 @@ void TfrmMain::btnAllRightDiffsToLeftClick() { RunCommand([this] { FWorkspace.Co
 
 // The button and the menu entry run the action, so the three ways to undo are one command.
 void TfrmMain::btnUndoClick() { ActionUndo->trigger(); }
+
+void TfrmMain::ActionMenuBarExecute() {
+  if (!menuBar()->actions().isEmpty()) menuBar()->setActiveAction(menuBar()->actions().first());
+}
 
 void TfrmMain::ActionUndoExecute() { RunCommand([this] { FWorkspace.UndoLastChange(); }); }
 

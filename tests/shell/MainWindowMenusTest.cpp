@@ -111,6 +111,21 @@ TEST_F(MainWindow, MenusHoldTheirEntriesAndShortcuts) {
   EXPECT_TRUE(Form->actions().contains(Form->ActionUndo));
 }
 
+// The menus from the keyboard alone: F10 opens File, the arrow keys walk on,
+// Esc closes.
+TEST_F(MainWindow, F10OpensTheMainMenuForTheKeyboard) {
+  EXPECT_EQ(Form->ActionMenuBar->shortcut(), QKeySequence(Qt::Key_F10));
+  Form->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
+  QTest::keyClick(Form.get(), Qt::Key_F10);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Form->mmFile->isVisible(); }, 5000));
+  EXPECT_EQ(Form->menuBar()->activeAction(), Form->mmFile->menuAction());
+  QTest::keyClick(Form->mmFile, Qt::Key_Right);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return Form->mmCompare->isVisible(); }, 5000));
+  QTest::keyClick(Form->mmCompare, Qt::Key_Escape);
+  QTest::keyClick(Form->menuBar(), Qt::Key_Escape);
+}
+
 TEST_F(MainWindow, TheArrowButtonPopsTheCompareMenuUnderItself) {
   Form->SpeedButton1->click();
   EXPECT_TRUE(Form->PopupMenu1->isVisible());
