@@ -13,7 +13,11 @@
 #     VERSION     PROJECT_VERSION, the version the installer must record
 #     DEPLOY_DIR  the real program's deploy folder (scripts/build-windows.sh)
 #                 instead of the stand-in; the installed programs are then
-#                 used: velmarch-diff.exe compares two files
+#                 used: velmarch-diff.exe compares two files, and velmarch.exe
+#                 LEFT RIGHT compares two on an Xvfb display of its own with the
+#                 windows platform plug-in, is answered and closed through
+#                 File -> Exit (scripts/use-window.sh) and writes settings.dt
+#                 under %APPDATA%\Velmarch, which the uninstaller leaves
 set -euo pipefail
 usage="usage: check-installer.sh WORK_DIR VERSION_RC VERSION [DEPLOY_DIR]"
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -108,11 +112,59 @@ if [ -n "$deploy" ]; then
     { echo "check-installer: the installed velmarch-diff.exe printed '$out' ($code)" >&2; status=1; }
   [ "$("$WINE" "$target/velmarch-diff.exe" --version 2>&1 | tr -d '\r')" = "velmarch-diff $version" ] ||
     { echo "check-installer: the installed velmarch-diff.exe has another version" >&2; status=1; }
+
+  # The installed velmarch.exe LEFT RIGHT with the user's settings of a first
+  # start and no update check: two identical files give the box saying so and
+  # the comparison's summary; File -> Exit then writes settings.dt.
+  timeout 60 "$WINE" reg add 'HKCU\Software\Velmarch' /v UpdateServer /t REG_SZ /d "" /f >/dev/null 2>&1 ||
+    { echo "check-installer: UpdateServer could not be emptied" >&2; status=1; }
+  appdata="$(timeout 60 "$WINE" cmd /c 'echo %APPDATA%' 2>/dev/null | tr -d '\r')"
+  settings_dir="$(timeout 60 winepath -u "$appdata" 2>/dev/null || true)"
+  [ -n "$appdata" ] && [ -n "$settings_dir" ] || { echo "check-installer: Wine names no %APPDATA%" >&2; exit 1; }
+  settings="$settings_dir/Velmarch/settings.dt"
+  rm -f "$settings" "$work/settings-before-uninstall.dt"
+  printf 'one\r\ntwo\r\n' >"$drive_c/same.txt"
+  cp "$drive_c/same.txt" "$drive_c/same-too.txt"
+  : >"$work/window-started"
+  # The GUI run gets a fresh wineserver, started with the display it uses.
+  timeout 60 wineserver -k >/dev/null 2>&1 || true
+  started=$SECONDS
+  if ! command -v xvfb-run >/dev/null || ! command -v xdotool >/dev/null; then
+    echo "check-installer: xvfb-run and xdotool are needed to use velmarch.exe (scripts/install-deps.sh)" >&2
+    status=1
+  elif (cd "$drive_c" && timeout 400 xvfb-run -a -s "-screen 0 1280x1024x24" \
+          bash "$here/../scripts/use-window.sh" 2 "$WINE" "$target/velmarch.exe" 'C:\same.txt' 'C:\same-too.txt' \
+          2>"$work/window.txt"); then
+    echo "check-installer: the installed velmarch.exe compared, was answered and exited ($((SECONDS - started)) s)"
+  else
+    echo "check-installer: the installed velmarch.exe LEFT RIGHT: $(grep '^use-window:' "$work/window.txt" | tail -n 1)" >&2
+    status=1
+  fi
+  # The display is gone; so goes the wineserver that knew it.
+  timeout 60 wineserver -k >/dev/null 2>&1 || true
+  if [ -s "$settings" ] && [ "$settings" -nt "$work/window-started" ]; then
+    echo "check-installer: velmarch.exe wrote $appdata\\Velmarch\\settings.dt"
+    cp "$settings" "$work/settings-before-uninstall.dt"
+  else
+    echo "check-installer: velmarch.exe wrote no settings.dt under $appdata\\Velmarch" >&2
+    status=1
+  fi
 fi
 
 uninstall_and_wait "$target"
 [ ! -e "$target" ] || { echo "check-installer: the uninstaller left $target" >&2; status=1; }
 [ -z "$link" ] || [ ! -e "$link" ] || { echo "check-installer: the uninstaller left the shortcut" >&2; status=1; }
+# The user's settings are the user's: the uninstaller leaves them as they were.
+if [ -n "$deploy" ] && [ -f "$work/settings-before-uninstall.dt" ]; then
+  if cmp -s "$settings" "$work/settings-before-uninstall.dt"; then
+    echo "check-installer: the uninstaller left settings.dt as it was"
+  else
+    echo "check-installer: the uninstaller removed or changed settings.dt" >&2
+    status=1
+  fi
+  timeout 60 "$WINE" reg query 'HKCU\Software\Velmarch' /v UpdateServer >/dev/null 2>&1 ||
+    { echo "check-installer: the uninstaller removed the user's UpdateServer value" >&2; status=1; }
+fi
 
 # Installed silently into a folder the user already uses for other things,
 # it gets a Velmarch folder of its own there, and uninstalling removes only that.

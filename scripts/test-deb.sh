@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Makes the .deb (scripts/package-deb.sh), checks what it holds, installs it
 # and uses the installed programs: velmarch-diff on two files, velmarch
-# LEFT RIGHT offscreen until it has compared them and written its settings.
+# LEFT RIGHT on an Xvfb display until it has compared them, been closed
+# through File -> Exit and written its settings.
 # As root with VELMARCH_DEB_APT=1 (CI) it installs through apt-get (and
 # removes it again); otherwise it unpacks into a throw-away root.
 set -euo pipefail
@@ -63,20 +64,30 @@ code=$?
 set -e
 [ "$code" -eq 2 ] && grep -q "^usage: velmarch" "$work/usage.txt" || fail "velmarch a b c without a display: $code"
 
-# The window, offscreen, with a user of its own and no update check: it
-# compares the two files at once (and shows the result's box, which waits),
-# so it must still be running a few seconds later.
+# The window on an Xvfb display of its own with the real (xcb) plug-in, a
+# user of its own and no update check, used as a user would
+# (scripts/use-window.sh): two identical files give the box saying so and the
+# comparison's summary, both answered with Return; File -> Exit then writes
+# settings.dt under $XDG_CONFIG_HOME/Velmarch.
 home="$work/home"
 mkdir -p "$home/Velmarch/values" && : >"$home/Velmarch/values/UpdateServer"
-XDG_CONFIG_HOME="$home" QT_QPA_PLATFORM=offscreen "$bin/velmarch" "$work/left.txt" "$work/right.txt" \
-  >"$work/window.txt" 2>&1 &
-pid=$!
-sleep 5
-if kill -0 "$pid" 2>/dev/null; then
-  kill "$pid"
-  wait "$pid" 2>/dev/null || true
+cp "$work/left.txt" "$work/same.txt"
+if ! command -v xvfb-run >/dev/null || ! command -v xdotool >/dev/null; then
+  fail "xvfb-run and xdotool are needed to use velmarch (scripts/install-deps.sh)"
 else
-  fail "velmarch LEFT RIGHT ended early: $(cat "$work/window.txt")"
+  : >"$work/window-started"
+  started=$SECONDS
+  if timeout 400 env XDG_CONFIG_HOME="$home" QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x1024x24" \
+       bash scripts/use-window.sh 2 "$bin/velmarch" "$work/left.txt" "$work/same.txt" 2>"$work/window.txt"; then
+    echo "test-deb: the installed velmarch compared, was answered and exited ($((SECONDS - started)) s)"
+  else
+    fail "velmarch LEFT RIGHT: $(grep '^use-window:' "$work/window.txt" | tail -n 1)"
+  fi
+  if [ -s "$home/Velmarch/settings.dt" ] && [ "$home/Velmarch/settings.dt" -nt "$work/window-started" ]; then
+    echo "test-deb: velmarch wrote $home/Velmarch/settings.dt"
+  else
+    fail "velmarch wrote no $home/Velmarch/settings.dt"
+  fi
 fi
 
 [ "$status" -eq 0 ] && echo "test-deb: $deb installs and runs"

@@ -27,39 +27,34 @@ echo "test-windows-app: Wine prefix ready in $(( $(date +%s) - start )) s"
 WINEPATH="$(winepath -w "$BUILD_DIR/deploy");$(winepath -w "$BUILD_DIR/qt/qt6-mingw-6.4.2/bin")"
 export WINEPATH
 
+# Qt's plug-ins and own translations beside the suites, as the deployed
+# program has them (without a platform plug-in Qt stops at start).
+for dir in platforms styles tls imageformats iconengines translations; do
+  ln -sfn "../deploy/$dir" "$BUILD_DIR/bin/$dir"
+done
+
 SUITES=("$@")
 if ((${#SUITES[@]} == 0)); then
   SUITES=(engine diff_tool ansicodepage textfiles workspace document preferences preferences_dialog
           grid grid_window update window)
 fi
 
-# Suites that make a QApplication need a Wine window driver, which headless
-# Wine lacks.
-declare -A SUITE_SKIPS=(
-  [preferences_dialog]="needs a Wine window driver (headless Wine has none; under xvfb-run it did not finish in 5 minutes)"
-  [grid]="needs a Wine window driver, as above" [grid_window]="needs a Wine window driver, as above"
-  [update]="needs a Wine window driver, as above" [window]="needs a Wine window driver, as above"
-)
-# Known failures under Wine, each printed with its reason.
-exclude=""
-while IFS=$'\t' read -r pattern reason; do
-  case "$pattern" in ''|'#'*) continue ;; esac
-  echo "test-windows-app: left out under Wine: $pattern ($reason)"
-  exclude="$exclude:$pattern"
-done <tests/wine-known-failures.txt
-
 status=0
 for suite in "${SUITES[@]}"; do
-  if [ -n "${SUITE_SKIPS[$suite]:-}" ]; then
-    echo "test-windows-app: $suite skipped: ${SUITE_SKIPS[$suite]}"
-    continue
-  fi
   exe="$BUILD_DIR/bin/velmarch_${suite}_tests.exe"
   [ -f "$exe" ] || { echo "test-windows-app: $exe is missing" >&2; status=1; continue; }
   log="$BUILD_DIR/test-$suite.log"
   suite_start=$(date +%s)
   # Windows programs end their lines with CR LF.
-  if timeout 900 "$WINE" "$exe" --gtest_color=no "--gtest_filter=-${exclude#:}" 2>&1 | tr -d '\r' >"$log"; then result=passed; else result=FAILED; status=1; fi
+  # The preferences suite runs with a German system language, which Wine
+  # takes from LC_ALL, as the Linux run takes it from LANG.
+  locale=()
+  [ "$suite" = preferences ] && locale=(env LC_ALL=de_DE.UTF-8)
+  if "${locale[@]}" timeout "${VELMARCH_SUITE_TIMEOUT:-900}" "$WINE" "$exe" --gtest_color=no 2>&1 | tr -d '\r' >"$log"; then
+    result=passed
+  else
+    result=FAILED; status=1
+  fi
   summary="$(grep -E '^\[  (PASSED|FAILED|SKIPPED) \] [0-9]+ test' "$log" | tr '\n' ' ' || true)"
   echo "test-windows-app: $suite $result in $(( $(date +%s) - suite_start )) s: $summary"
   # Every skip with its reason; every failure in full.

@@ -61,6 +61,7 @@ class TfrmMain : public QMainWindow, public IWorkspaceView {
   QString CellEditorText() const override;
   void HideCellEditor() override;
   QString AskSaveFileName(const QString& Folder, const QString& FileName) override;
+  void SetSidePathTexts(const QString& Left, const QString& Right) override;
   QString SidePathText(bool Left) const override;
   void ShowDiskChangeNotice(const TDiskChangeNotice& Notice) override;
 
@@ -74,10 +75,17 @@ class TfrmMain : public QMainWindow, public IWorkspaceView {
   // waits, leaving everything as it was before it.
   void btnCancelCommandClick();
   // Puts the two paths into the boxes and runs the automatic command (the
-  // command line, two dropped files or folders).
-  void ComparePaths(const QString& LeftPath, const QString& RightPath);
+  // command line, two dropped files or folders); RecordHistories false
+  // leaves the path histories alone (the command line).
+  void ComparePaths(const QString& LeftPath, const QString& RightPath, bool RecordHistories = true);
   // The same from the event loop's next turn.
-  void ComparePathsSoon(const QString& LeftPath, const QString& RightPath);
+  void ComparePathsSoon(const QString& LeftPath, const QString& RightPath, bool RecordHistories = true);
+  // Enter or a double-click on a folder result's row: opens its pair.
+  void grdDiffRowActivated();
+  // Compare -> Back to Folder Comparison (Alt+Left, the toolbar button).
+  void mmBackToFolderClick();
+  // Compare -> Refresh (F5): the current comparison made again.
+  void mmRefreshClick();
   void miAutomatically1Click();
   void miAsTextFiles1Click();
   void miAsComplexDocumentsegPDFDOCXetcwithTIKA1Click();
@@ -86,6 +94,8 @@ class TfrmMain : public QMainWindow, public IWorkspaceView {
   void btnBrowseLeftClick();
   void btnBrowseRightClick();
   void ActionUndoExecute();
+  // Opens the first menu of the main menu, so the menus can be walked with the arrow keys.
+  void ActionMenuBarExecute();
   // The commands on the compared texts (MainFormEditing.cpp).
   void btnPrevDiffClick();
   void btnNextDiffClick();
@@ -142,6 +152,7 @@ class TfrmMain : public QMainWindow, public IWorkspaceView {
   QToolButton* btnCompare = nullptr;
   QToolButton* SpeedButton1 = nullptr;
   QToolButton* btnCancelCommand = nullptr;
+  QToolButton* btnBackToFolder = nullptr;
   QToolButton* btnPrevDiff = nullptr;
   QToolButton* btnNextDiff = nullptr;
   QToolButton* btnFirstDiff = nullptr;
@@ -191,6 +202,8 @@ class TfrmMain : public QMainWindow, public IWorkspaceView {
   QAction* mmAsComplexDocumentsegPDFDOCXetcwithTIKA1 = nullptr;
   QAction* mmAsFolders1 = nullptr;
   QAction* mmCancelCommand = nullptr;
+  QAction* mmBackToFolder = nullptr;
+  QAction* mmRefresh = nullptr;
   QMenu* mmBrowse = nullptr;
   QAction* mmPrevDiff = nullptr;
   QAction* mmNextDiff = nullptr;
@@ -235,6 +248,7 @@ class TfrmMain : public QMainWindow, public IWorkspaceView {
   QAction* ActionDiskNotice = nullptr;
   // The notice under the path row about files changed on disk.
   TDiskNoticeBar* DiskNoticeBar = nullptr;
+  QAction* ActionMenuBar = nullptr;
   // The Find bar, in a toolbar of its own above the status line, and the
   // Go to Line dialog.
   QToolBar* FindToolBar = nullptr;
@@ -306,7 +320,7 @@ class TfrmMain : public QMainWindow, public IWorkspaceView {
   int PathRowTop() const;
   void OpenLink(const QString& Address);
   // A comparison command on the path boxes, with the history update after it.
-  void RunComparison(TComparisonCommand Command);
+  void RunComparison(TComparisonCommand Command, bool RecordHistories = true);
   void UpdatePathHistory(QComboBox* PathBox, const QString& Path, TPathHistoryMode Mode);
   // The status bar's note of each side's encoding after a text or document comparison.
   void ShowEncodings();

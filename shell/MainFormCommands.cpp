@@ -3,6 +3,7 @@
 #include "AboutBox.h"
 #include "AppInfo.h"
 #include "CommandError.h"
+#include "DiffGrid.h"
 #include "ComparisonCommands.h"
 #include "MainForm.h"
 #include "ShellOpen.h"
@@ -63,7 +64,23 @@ void TfrmMain::RunCommand(const std::function<void()>& Command) {
   }
 }
 
-void TfrmMain::RunComparison(TComparisonCommand Command) {
+void TfrmMain::grdDiffRowActivated() {
+  const int Row = grdDiff->Row();
+  RunCommand([&] { FWorkspace.OpenFolderRow(Row); });
+}
+
+void TfrmMain::mmBackToFolderClick() {
+  RunCommand([&] {
+    if (FWorkspace.IsEditingCell()) FWorkspace.CommitCellEdit(true);
+    FWorkspace.GoBackToFolder();
+  });
+}
+
+void TfrmMain::mmRefreshClick() {
+  RunCommand([&] { FWorkspace.RefreshComparison(); });
+}
+
+void TfrmMain::RunComparison(TComparisonCommand Command, bool RecordHistories) {
   RunCommand([&] {
     // An open edit counts among the changes the confirmation asks about.
     if (FWorkspace.IsEditingCell()) FWorkspace.CommitCellEdit(true);
@@ -71,7 +88,9 @@ void TfrmMain::RunComparison(TComparisonCommand Command) {
     const QString Right = WorkingPath(cmbRight->currentText());
     const TPathHistoryMode Mode = PathHistoryModeOf(Command);
     // The histories follow a comparison that ran to its end, now or once it has waited.
-    FWorkspace.RunComparisonCommand(Command, Left, Right, [this, Left, Right, Mode] {
+    FWorkspace.RunComparisonCommand(Command, Left, Right, [this, Left, Right, Mode, RecordHistories] {
+      // A comparison from the command line (git difftool's temporary files) leaves them alone.
+      if (!RecordHistories) return;
       UpdatePathHistory(cmbLeft, Left, Mode);
       UpdatePathHistory(cmbRight, Right, Mode);
       // The histories belong to the settings file.
@@ -115,7 +134,7 @@ void TfrmMain::miAsComplexDocumentsegPDFDOCXetcwithTIKA1Click() { RunComparison(
 
 void TfrmMain::miAsFolders1Click() { RunComparison(TComparisonCommand::Folders); }
 
-void TfrmMain::ComparePaths(const QString& LeftPath, const QString& RightPath) {
+void TfrmMain::ComparePaths(const QString& LeftPath, const QString& RightPath, bool RecordHistories) {
   if (AnyCommandRuns()) {
     Beep();
     return;
@@ -124,7 +143,7 @@ void TfrmMain::ComparePaths(const QString& LeftPath, const QString& RightPath) {
   const int Declined = FConfirmationsDeclined;
   cmbLeft->setEditText(QDir::toNativeSeparators(LeftPath));
   cmbRight->setEditText(QDir::toNativeSeparators(RightPath));
-  btnCompareClick();
+  RunComparison(TComparisonCommand::Automatic, RecordHistories);
   // Cancel on the question about unsaved changes: the boxes name the files
   // on screen again, as they did before the drop.
   if (FConfirmationsDeclined != Declined) {

@@ -17,7 +17,7 @@ using TWorkspaceCommand::AllLeftDiffsToRight, TWorkspaceCommand::AllRightDiffsTo
     TWorkspaceCommand::FirstDiff, TWorkspaceCommand::LastDiff, TWorkspaceCommand::LeftToRight,
     TWorkspaceCommand::NextDiff, TWorkspaceCommand::PrevDiff, TWorkspaceCommand::RightToLeft,
     TWorkspaceCommand::SaveLeft, TWorkspaceCommand::SavePatch, TWorkspaceCommand::SaveRight, TWorkspaceCommand::Undo,
-    TWorkspaceCommand::CancelCommand;
+    TWorkspaceCommand::CancelCommand, TWorkspaceCommand::BackToFolder, TWorkspaceCommand::Refresh;
 
 using F = TfrmMain;
 
@@ -29,6 +29,8 @@ const TMainFormControl Controls[] = {
      .Hint = "Compare", .Command = &F::SpeedButton1MouseUp},
     {.Member = &F::btnCancelCommand, .Name = "btnCancelCommand", .Place = ToolBar, .Icon = "cancel",
      .Hint = "Cancel", .Command = &F::btnCancelCommandClick, .Switch = CancelCommand},
+    {.Member = &F::btnBackToFolder, .Name = "btnBackToFolder", .Place = ToolBar, .Icon = "back",
+     .Hint = "Back to Folder Comparison", .Command = &F::mmBackToFolderClick, .Switch = BackToFolder},
     {.Member = &F::btnPrevDiff, .Name = "btnPrevDiff", .Place = ToolBar, .Icon = "arrow-up",
      .Hint = "Previous Difference", .Command = &F::btnPrevDiffClick, .Switch = PrevDiff, .Gap = Separator},
     {.Member = &F::btnNextDiff, .Name = "btnNextDiff", .Place = ToolBar, .Icon = "arrow-down",
@@ -95,6 +97,11 @@ const TMainFormControl Controls[] = {
     {.Member = &F::mmCancelCommand, .Name = "mmCancelCommand", .Place = Menu, .Menu = &F::mmCompare,
      .Caption = "Cancel", .Command = &F::btnCancelCommandClick, .Shortcut = QKeyCombination(Qt::Key_Escape),
      .Switch = CancelCommand, .Gap = Separator},
+    {.Member = &F::mmRefresh, .Name = "mmRefresh", .Place = Menu, .Menu = &F::mmCompare, .Caption = "Refresh",
+     .Command = &F::mmRefreshClick, .Shortcut = QKeyCombination(Qt::Key_F5), .Switch = Refresh},
+    {.Member = &F::mmBackToFolder, .Name = "mmBackToFolder", .Place = Menu, .Menu = &F::mmCompare,
+     .Caption = "Back to Folder Comparison", .Command = &F::mmBackToFolderClick,
+     .Shortcut = Qt::ALT | Qt::Key_Left, .Switch = BackToFolder},
 
     {.Member = &F::mmBrowse, .Name = "mmBrowse", .Place = MenuBar, .Caption = "Browse"},
     {.Member = &F::mmPrevDiff, .Name = "mmPrevDiff", .Place = Menu, .Menu = &F::mmBrowse,
@@ -165,6 +172,9 @@ const TMainFormControl Controls[] = {
      .Shortcut = Qt::CTRL | Qt::Key_Z},
     {.Member = &F::ActionDiskNotice, .Name = "ActionDiskNotice", .Place = Window,
      .Command = &F::ActionDiskNoticeExecute, .Shortcut = QKeyCombination(Qt::Key_F6)},
+    // F10 opens the main menu from the keyboard on every platform (Alt alone does so only on Windows).
+    {.Member = &F::ActionMenuBar, .Name = "ActionMenuBar", .Place = Window, .Command = &F::ActionMenuBarExecute,
+     .Shortcut = QKeyCombination(Qt::Key_F10)},
 };
 
 // Calls Visit with the member a row names, typed by its kind of control.

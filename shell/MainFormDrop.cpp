@@ -112,7 +112,7 @@ void TfrmMain::dropEvent(QDropEvent* Event) {
   ComparePathsSoon(Paths[0], Paths[1]);
 }
 
-void TfrmMain::ComparePathsSoon(const QString& LeftPath, const QString& RightPath) {
+void TfrmMain::ComparePathsSoon(const QString& LeftPath, const QString& RightPath, bool RecordHistories) {
   // Dropped while a command runs: refused, the boxes stay as they are.
   if (AnyCommandRuns()) {
     Beep();
@@ -120,7 +120,8 @@ void TfrmMain::ComparePathsSoon(const QString& LeftPath, const QString& RightPat
   }
   // After the drop (or the window's first showing) has been handled: the
   // comparison may show message boxes. A command begun meanwhile is waited for.
-  QTimer::singleShot(0, this, [this, LeftPath, RightPath] {
-    RunWhenNoCommandRuns([this, LeftPath, RightPath] { ComparePaths(LeftPath, RightPath); });
+  QTimer::singleShot(0, this, [this, LeftPath, RightPath, RecordHistories] {
+    RunWhenNoCommandRuns(
+        [this, LeftPath, RightPath, RecordHistories] { ComparePaths(LeftPath, RightPath, RecordHistories); });
   });
 }

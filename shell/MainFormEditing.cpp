@@ -5,6 +5,8 @@
 #include "FindBar.h"
 #include "MainForm.h"
 
+#include <QMenuBar>
+
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
@@ -29,6 +31,10 @@ void TfrmMain::btnAllRightDiffsToLeftClick() { RunCommand([this] { FWorkspace.Co
 // The button and the menu entry run the action, so the three ways to undo are one command.
 void TfrmMain::btnUndoClick() { ActionUndo->trigger(); }
 
+void TfrmMain::ActionMenuBarExecute() {
+  if (!menuBar()->actions().isEmpty()) menuBar()->setActiveAction(menuBar()->actions().first());
+}
+
 void TfrmMain::ActionUndoExecute() { RunCommand([this] { FWorkspace.UndoLastChange(); }); }
 
 void TfrmMain::btnSaveLeftClick() { RunCommand([this] { FWorkspace.SaveLeft(); }); }
@@ -36,6 +42,11 @@ void TfrmMain::btnSaveLeftClick() { RunCommand([this] { FWorkspace.SaveLeft(); }
 void TfrmMain::btnSaveRightClick() { RunCommand([this] { FWorkspace.SaveRight(); }); }
 
 void TfrmMain::grdDiffDblClick() {
+  // In a folder result a double-click opens the row's pair.
+  if (FWorkspace.FolderMode()) {
+    grdDiffRowActivated();
+    return;
+  }
   int Col = grdDiff->Col();
   const int Row = grdDiff->Row();
   if (Row == grdDiff->LastMouseRow() && (grdDiff->LastMouseCol() == 1 || grdDiff->LastMouseCol() == 2))
@@ -45,6 +56,9 @@ void TfrmMain::grdDiffDblClick() {
 
 void TfrmMain::ConnectCellEditing() {
   connect(grdDiff, &TDiffGrid::CellDoubleClicked, this, [this] { grdDiffDblClick(); });
+  connect(grdDiff, &TDiffGrid::RowActivated, this, [this] {
+    if (FWorkspace.FolderMode()) grdDiffRowActivated();
+  });
   connect(grdDiff, &TDiffGrid::EditCellRequested, this,
           [this](int Col, int Row) { RunCommand([&] { FWorkspace.BeginCellEdit(Col, Row); }); });
   connect(grdDiff, &TDiffGrid::CellEditFinished, this,
@@ -69,6 +83,11 @@ QString TfrmMain::AskSaveFileName(const QString& Folder, const QString& FileName
   SaveDialog1->selectFile(FileName);
   if (SaveDialog1->exec() != QDialog::Accepted || SaveDialog1->selectedFiles().isEmpty()) return {};
   return SaveDialog1->selectedFiles().first();
+}
+
+void TfrmMain::SetSidePathTexts(const QString& Left, const QString& Right) {
+  cmbLeft->setEditText(Left);
+  cmbRight->setEditText(Right);
 }
 
 QString TfrmMain::SidePathText(bool Left) const { return (Left ? cmbLeft : cmbRight)->currentText(); }

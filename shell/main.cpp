@@ -6,13 +6,15 @@
 #include "Translate.h"
 #include "UpdateStartUp.h"
 
+#include <QComboBox>
+
 #include <cstdio>
 #include <cstring>
 #include <exception>
 
 namespace {
 
-constexpr const char* Usage = "usage: velmarch [LEFT RIGHT]  (two files or two folders to compare)";
+constexpr const char* Usage = "usage: velmarch [LEFT [RIGHT]]  (two files or two folders to compare)";
 
 enum class TCommandLine { Run, Help, Version, Wrong };
 
@@ -29,7 +31,7 @@ TCommandLine CheckCommandLine(int argc, char* argv[]) {
     if (argv[I][0] == '-') QtOptions = true;
     else ++Paths;
   }
-  return !QtOptions && Paths != 0 && Paths != 2 ? TCommandLine::Wrong : TCommandLine::Run;
+  return !QtOptions && Paths > 2 ? TCommandLine::Wrong : TCommandLine::Run;
 }
 
 bool DisplayAvailable() {
@@ -45,7 +47,8 @@ int main(int argc, char* argv[]) {
   switch (CheckCommandLine(argc, argv)) {
     case TCommandLine::Help:
       std::printf("%s\n       velmarch --help | --version\n"
-                  "Opens the window; with LEFT and RIGHT it compares them at once.\n", Usage);
+                  "Opens the window; with LEFT and RIGHT it compares them at once, with LEFT alone\n"
+                  "it shows LEFT in the left path box.\n", Usage);
       return 0;
     case TCommandLine::Version:
       std::printf("velmarch %s\n", ProgramVersion().toLocal8Bit().constData());
@@ -59,10 +62,12 @@ int main(int argc, char* argv[]) {
   if (!DisplayAvailable()) return 1;
   try {
     TApplication Application(argc, argv);
-    // "velmarch LEFT RIGHT" opens on their comparison (git difftool);
-    // without arguments the window opens as always.
+    // "velmarch LEFT RIGHT" opens on their comparison (git difftool); one
+    // path (a single file chosen in a file manager) is shown in the left
+    // box for the user to pick the other; without arguments the window
+    // opens as always.
     const QStringList Arguments = TApplication::arguments().mid(1);
-    if (!Arguments.isEmpty() && Arguments.size() != 2) {
+    if (Arguments.size() > 2) {
       std::fprintf(stderr, "%s\n", Usage);
       return 2;
     }
@@ -73,7 +78,9 @@ int main(int argc, char* argv[]) {
     if (!RunUpdateCheck()) return 0;
     TfrmMain frmMain;
     frmMain.show();
-    if (Arguments.size() == 2) frmMain.ComparePathsSoon(Arguments[0], Arguments[1]);
+    // git difftool's temporary paths stay out of the path histories.
+    if (Arguments.size() == 2) frmMain.ComparePathsSoon(Arguments[0], Arguments[1], false);
+    if (Arguments.size() == 1) frmMain.cmbLeft->setEditText(Arguments[0]);
     return TApplication::exec();
   } catch (const std::exception& Error) {
     std::fprintf(stderr, "velmarch: %s\n", Error.what());

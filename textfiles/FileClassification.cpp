@@ -3,6 +3,7 @@
 #include "FileClassification.h"
 
 #include "CommandError.h"
+#include "StreamFile.h"
 #include "TextEncoding.h"
 #include "Translate.h"
 
@@ -66,6 +67,10 @@ int FirstControlByte(const QByteArray& Sample) {
 bool IsExistingFile(const QString& Path) {
   const QFileInfo Info(Path);
   return !Path.isEmpty() && Info.exists() && Info.isFile();
+}
+
+bool IsStreamFile(const QString& Path) {
+  return platform::StreamKindOf(Path.toStdU16String()) != platform::StreamKind::None;
 }
 
 bool IsExistingFolder(const QString& Path) {

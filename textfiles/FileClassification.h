@@ -7,6 +7,9 @@
 
 // A regular file (or a link to one) is at Path; folders, devices and pipes do not count.
 bool IsExistingFile(const QString& Path);
+// The null device or a pipe is at Path: read once, whole, as a file
+// (DiagnoseFile must not read a sample of it).
+bool IsStreamFile(const QString& Path);
 // A folder (or a link to one) is at Path.
 bool IsExistingFolder(const QString& Path);
 

@@ -8,6 +8,9 @@
 #include <QStringList>
 #include <QStringView>
 
+#include <atomic>
+#include <string>
+
 enum class TTextEncoding {
   Ansi,     // the system code page (Windows-1252 where there is none)
   Utf8,
@@ -41,6 +44,16 @@ void LoadTextFile(const QString& FileName, QStringList& Lines, TTextEncoding& En
 // together with the other outputs, and only on success).
 void LoadTextFile(const QString& FileName, QStringList& Lines, TTextEncoding& Encoding, bool& HasBOM,
                   QString& EncName, TFileIdentity& Identity);
+
+// Detects and decodes bytes already read from FileName (a pipe's, say), as
+// LoadTextFile does. Throws ECommandError; the outputs change only on success.
+void DecodeTextBytes(const QString& FileName, std::string&& Bytes, QStringList& Lines, TTextEncoding& Encoding,
+                     bool& HasBOM, QString& EncName);
+
+// All bytes of the null device (none) or of a pipe, read once. Waits at most
+// WaitMs for a pipe's first bytes, then says that no program writes to it;
+// Cancelled, when set, ends the read soon (with whatever came). Throws ECommandError.
+std::string ReadStreamFile(const QString& FileName, int WaitMs, const std::atomic<bool>* Cancelled = nullptr);
 
 // Decides the encoding from a file's bytes by the same rules as DetectEncoding.
 TDetectedEncoding DetectEncodingOfBytes(const char* Bytes, qsizetype Count);

@@ -2,6 +2,7 @@
 #include "AnsiCodePage.h"
 #include "CommandError.h"
 #include "SharedReadFile.h"
+#include "StreamFile.h"
 #include "TextEncoding.h"
 #include "Translate.h"
 #include "Utf8Validation.h"
@@ -141,6 +142,17 @@ void LoadTextFileInto(const QString& FileName, QStringList& Lines, TTextEncoding
   std::string data = ReadWholeFile(FileName);
   TFileIdentity ReadIdentity;
   if (Identity) ReadIdentity = FileIdentityOfBytes(LastWrite, data.data(), qsizetype(data.size()));
+  DecodeTextBytes(FileName, std::move(data), Lines, Encoding, HasBOM, EncName);
+  if (Identity) *Identity = ReadIdentity;
+} catch (const std::bad_alloc&) {
+  ThrowOutOfMemory(FileName);
+}
+
+}  // namespace
+
+void DecodeTextBytes(const QString& FileName, std::string&& Bytes, QStringList& Lines, TTextEncoding& Encoding,
+                     bool& HasBOM, QString& EncName) try {
+  std::string data = std::move(Bytes);
   const TDetection d = Detect(data.data(), qsizetype(data.size()));
   // UTF-8 decoding is strict; there is no fallback to ANSI.
   if (d.InvalidUtf8At >= 0) ThrowDecodeError(FileName, d.InvalidUtf8At);
@@ -176,12 +188,32 @@ void LoadTextFileInto(const QString& FileName, QStringList& Lines, TTextEncoding
   Encoding = d.Detected.Encoding;
   HasBOM = d.Detected.HasBOM;
   EncName = d.Detected.EncName;
-  if (Identity) *Identity = ReadIdentity;
 } catch (const std::bad_alloc&) {
   ThrowOutOfMemory(FileName);
 }
 
-}  // namespace
+std::string ReadStreamFile(const QString& FileName, int WaitMs, const std::atomic<bool>* Cancelled) {
+  std::string Bytes;
+  if (platform::StreamKindOf(FileName.toStdU16String()) == platform::StreamKind::NullDevice) return Bytes;
+  const platform::StreamReadResult Result =
+      platform::ReadWholeStream(FileName.toStdU16String(), Bytes, WaitMs, Cancelled);
+  const QString Reason = QString::fromStdU16String(Result.SystemReason);
+  switch (Result.Status) {
+    case platform::StreamReadStatus::Ok:
+    case platform::StreamReadStatus::Cancelled:
+      break;
+    case platform::StreamReadStatus::OpenFailed:
+      throw ECommandError(Translate("Cannot open file \"%1\". %2").arg(DisplayName(FileName), Reason));
+    case platform::StreamReadStatus::NoWriter:
+      throw ECommandError(Translate("Nothing came from the pipe \"%1\" in %2 seconds: no program writes to it.")
+                              .arg(DisplayName(FileName), QString::number((WaitMs + 999) / 1000)));
+    case platform::StreamReadStatus::TooLarge:
+      ThrowTooLarge(FileName);
+    case platform::StreamReadStatus::ReadFailed:
+      throw ECommandError(Translate("Cannot read file \"%1\". %2").arg(DisplayName(FileName), Reason));
+  }
+  return Bytes;
+}
 
 void LoadTextFile(const QString& FileName, QStringList& Lines, TTextEncoding& Encoding, bool& HasBOM,
                   QString& EncName) {

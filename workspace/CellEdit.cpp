@@ -1,5 +1,7 @@
 // In-cell editing: which line a cell stands for, opening the editor on it,
 // and writing the edited text back as one line.
+#include "FormatText.h"
+#include "Translate.h"
 #include "Workspace.h"
 
 #include <algorithm>
@@ -37,6 +39,14 @@ void TWorkspace::BeginCellEdit(int ACol, int ARow) {
   int LineIndex = -1;
   if (!CanEditCell(ACol, ARow, LineIndex)) {
     FView.Beep();
+    return;
+  }
+  const QString& Line = (ACol == 1 ? FLeftLines : FRightLines).at(LineIndex);
+  if (Line.size() > MaxCellEditLength) {
+    FView.ShowMessage(TMessageKind::Information,
+                      FormatText(Translate(QStringLiteral("This line is too long to edit in place (%d characters). "
+                                                          "Edit it in a text editor, then compare again.")),
+                                 {Line.size()}));
     return;
   }
   FEditingCol = ACol;

@@ -68,23 +68,30 @@ void TWorkspace::CompareFolders(const QString& LeftPath, const QString& RightPat
   // The old rows stay on screen while the trees are walked; the status line
   // shows how many files have been found.
   BeginWaiting(std::make_unique<TFolderWalk>(*FCommandPool, LeftPath, RightPath, FFolderCompareOptions,
-                                             [this, Completed, LeftPath, RightPath](
-                                                 const std::shared_ptr<TFolderComparison>& Result) {
+                                             [this, LeftPath, RightPath,
+                                              Completed](const std::shared_ptr<TFolderComparison>& Result) {
                                                FinishWaiting([&] {
                                                  if (!Result) throw std::bad_alloc();
                                                  // What the result, once shown, watches.
                                                  FFolderWatch = FolderResultWatchPaths(
                                                      LeftPath, Result->LeftNames, RightPath, Result->RightNames);
-                                                 FolderWalkDone(std::move(*Result), Completed);
+                                                 FolderWalkDone(std::move(*Result), LeftPath, RightPath, Completed);
                                                });
                                              }));
 }
 
-void TWorkspace::FolderWalkDone(TFolderComparison&& Result, const TCommandCompleted& Completed) {
+void TWorkspace::FolderWalkDone(TFolderComparison&& Result, const QString& LeftRoot, const QString& RightRoot,
+                                const TCommandCompleted& Completed) {
   const QString Status = FolderStatusText(Result);
   // Never "identical" while a folder or a file could not be read.
   const bool Complete = FolderComparisonComplete(Result);
   InstallContents(std::move(Result));
+  FFolderLeftRoot = LeftRoot;
+  FFolderRightRoot = RightRoot;
+  FCurrentKind = TComparisonKind::Folder;
+  FCurrentLeft = LeftRoot;
+  FCurrentRight = RightRoot;
+  FCurrentFromFolderRow = false;
   FView.SetStatusText(Status);
   if (!HasDifferences() && Complete)
     FView.ShowMessage(TMessageKind::Information, Translate(QStringLiteral("The folders are identical (no different files).")));

@@ -93,17 +93,7 @@ void TWorkspace::RunComparisonCommand(TComparisonCommand Command, const QString&
       FView.ShowMessage(TMessageKind::Error, Translate(QStringLiteral("Both paths must be folders for folder comparison.")));
       return;
     }
-    const TBusyCursor Busy(FView, *this);
-    if (IsComplexDocumentExtension(LeftPath) && IsComplexDocumentExtension(RightPath)) {
-      CompareComplexDocuments(LeftPath, RightPath, Completed);
-      return;
-    }
-    // The right file is looked at only when the left one is text.
-    QString Reason;
-    if (DiagnoseFile(LeftPath, Reason) && DiagnoseFile(RightPath, Reason))
-      CompareTextFiles(LeftPath, RightPath, Completed);
-    else
-      CompareComplexDocuments(LeftPath, RightPath, Completed);
+    CompareFilesAutomatically(LeftPath, RightPath, Completed);
     return;
   }
 
@@ -125,12 +115,40 @@ void TWorkspace::RunComparisonCommand(TComparisonCommand Command, const QString&
     });
     return;
   }
-  if (!IsExistingFile(LeftPath) || !IsExistingFile(RightPath)) {
+  const auto IsFile = [](const QString& Path) { return IsExistingFile(Path) || IsStreamFile(Path); };
+  if (!IsFile(LeftPath) || !IsFile(RightPath)) {
     FView.ShowMessage(TMessageKind::Error,
                       Translate(QStringLiteral("Both paths must be existing files for files comparison.")));
     return;
   }
   if (Command == TComparisonCommand::TextFiles)
+    CompareTextFiles(LeftPath, RightPath, Completed);
+  else
+    CompareComplexDocuments(LeftPath, RightPath, Completed);
+}
+
+void TWorkspace::CompareFilesAutomatically(const QString& LeftPath, const QString& RightPath,
+                                           const TCommandCompleted& Completed) {
+  const TCommandScope Scope(*this);
+  // A pipe can be read only once, and may keep the reader waiting: read
+  // whole, off this thread, and compared as text.
+  if (IsStreamFile(LeftPath) || IsStreamFile(RightPath)) {
+    if (!CheckTwoFiles(LeftPath, RightPath)) {
+      if (Completed) Completed();
+      return;
+    }
+    CompareSidesInBackground(SideSourceOf(LeftPath, false, std::nullopt), SideSourceOf(RightPath, false, std::nullopt),
+                             Completed);
+    return;
+  }
+  const TBusyCursor Busy(FView, *this);
+  if (IsComplexDocumentExtension(LeftPath) && IsComplexDocumentExtension(RightPath)) {
+    CompareComplexDocuments(LeftPath, RightPath, Completed);
+    return;
+  }
+  // The right file is looked at only when the left one is text.
+  QString Reason;
+  if (DiagnoseFile(LeftPath, Reason) && DiagnoseFile(RightPath, Reason))
     CompareTextFiles(LeftPath, RightPath, Completed);
   else
     CompareComplexDocuments(LeftPath, RightPath, Completed);

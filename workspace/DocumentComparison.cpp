@@ -2,6 +2,7 @@
 // server at the same time, without blocking the window, then the two texts
 // are compared like two text files.
 #include "AppInfo.h"
+#include "FileClassification.h"
 #include "FormatText.h"
 #include "TikaClient.h"
 #include "Translate.h"
@@ -72,6 +73,12 @@ void TWorkspace::CompareComplexDocuments(const QString& LeftPath, const QString&
   const TCommandScope Scope(*this);
   if (!CheckTwoFiles(LeftPath, RightPath)) {
     // A check that reports its failure is the comparison's end.
+    if (Completed) Completed();
+    return;
+  }
+  if (IsStreamFile(LeftPath) || IsStreamFile(RightPath)) {
+    FView.ShowMessage(TMessageKind::Error,
+                      Translate(QStringLiteral("A pipe or the null device can be compared as text only.")));
     if (Completed) Completed();
     return;
   }

@@ -3,6 +3,7 @@
 // the comparison of contents on the shared pool.
 #include "FolderComparison.h"
 
+#include "Collation.h"
 #include "FolderListing.h"
 #include "FormatText.h"
 #include "PathText.h"
@@ -34,10 +35,14 @@ QString FromPlatform(const std::u16string& Text) {
 }
 
 // The user's collation with letter case ignored. Qt's C locale gives no
-// case-insensitive sort keys, so there the folded text alone orders.
+// case-insensitive sort keys, and where Qt's sort keys are unsound (equal
+// names with unequal keys) they would keep equal names apart, so there the
+// folded text alone orders.
 class TNameOrder {
  public:
-  TNameOrder() : FPlain(QLocale().language() == QLocale::C) { FCollator.setCaseSensitivity(Qt::CaseInsensitive); }
+  TNameOrder() : FPlain(QLocale().language() == QLocale::C || !platform::CollationSortKeysAreSound()) {
+    FCollator.setCaseSensitivity(Qt::CaseInsensitive);
+  }
 
   TFolderNameKey Key(const QString& Name) const {
     if (FPlain) return {std::nullopt, Name.toCaseFolded()};

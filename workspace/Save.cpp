@@ -90,7 +90,8 @@ void TWorkspace::SaveSide(bool Left) {
   // A side whose file could not be read holds no text of that file: saving
   // it would write an empty file, perhaps over the very file that failed.
   const QString& ReadFile = Left ? FLeftFileName : FRightFileName;
-  if (ReadFile.isEmpty()) {
+  const QString& MissingFile = Left ? FLeftMissingFileName : FRightMissingFileName;
+  if (ReadFile.isEmpty() && MissingFile.isEmpty()) {
     FView.ShowMessage(TMessageKind::Warning,
                       Translate(QStringLiteral("No file was read for this side; there is nothing to save.")));
     return;
@@ -100,11 +101,24 @@ void TWorkspace::SaveSide(bool Left) {
   // a document, a text file of its name beside it.
   QString Folder;
   QString FileName;
-  SplitPath(QDir::toNativeSeparators(ReadFile), Folder, FileName);
+  // An empty side of a file its folder lacks proposes where that file would
+  // be; a pipe or the null device proposes nothing: there is no file to
+  // save over, and the user names one.
+  if (ReadFile.isEmpty())
+    SplitPath(QDir::toNativeSeparators(MissingFile), Folder, FileName);
+  else if (!(Left ? FLeftFromStream : FRightFromStream))
+    SplitPath(QDir::toNativeSeparators(ReadFile), Folder, FileName);
   if (Left ? FLeftFromDocument : FRightFromDocument)
     FileName = QFileInfo(FileName).completeBaseName() + QStringLiteral(".txt");
   const QString Chosen = FView.AskSaveFileName(Folder, FileName);
   if (Chosen.isEmpty()) return;
+  // Never written over a device or a pipe (a save replaces what is there).
+  if (const QFileInfo Target(Chosen); Target.exists() && !Target.isFile()) {
+    FView.ShowMessage(TMessageKind::Warning,
+                      Translate(QStringLiteral("%s is not a regular file. Please choose another name."))
+                          .replace(QStringLiteral("%s"), QDir::toNativeSeparators(Chosen)));
+    return;
+  }
   if (!ConfirmSaving(Left, Chosen)) return;
 
   // A failed write ends the command here: the old file stays, and the side

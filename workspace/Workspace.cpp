@@ -29,6 +29,7 @@ constexpr TWorkspaceCommand ContentCommands[] = {
     TWorkspaceCommand::LastDiff,
     TWorkspaceCommand::EditSelected,
     TWorkspaceCommand::SavePatch,
+    TWorkspaceCommand::Refresh,
 };
 
 constexpr TWorkspaceCommand NavigationCommands[] = {
@@ -36,6 +37,7 @@ constexpr TWorkspaceCommand NavigationCommands[] = {
     TWorkspaceCommand::NextDiff,
     TWorkspaceCommand::FirstDiff,
     TWorkspaceCommand::LastDiff,
+    TWorkspaceCommand::Refresh,
 };
 
 // Merging, saving, undo and editing have no contents to work on in folder mode.
@@ -83,11 +85,11 @@ bool TWorkspace::CheckTwoFiles(const QString& LeftPath, const QString& RightPath
     FView.ShowMessage(TMessageKind::Warning, Translate(QStringLiteral("Please select both left and right files.")));
     return false;
   }
-  if (!IsExistingFile(LeftPath)) {
+  if (!IsExistingFile(LeftPath) && !IsStreamFile(LeftPath)) {
     FView.ShowMessage(TMessageKind::Error, Translate(QStringLiteral("Left file does not exist.")));
     return false;
   }
-  if (!IsExistingFile(RightPath)) {
+  if (!IsExistingFile(RightPath) && !IsStreamFile(RightPath)) {
     FView.ShowMessage(TMessageKind::Error, Translate(QStringLiteral("Right file does not exist.")));
     return false;
   }
@@ -102,6 +104,7 @@ void TWorkspace::EnableCommandsOfMode(bool FolderMode) {
   } else {
     for (const TWorkspaceCommand Command : ContentCommands) FView.SetCommandEnabled(Command, true);
   }
+  FView.SetCommandEnabled(TWorkspaceCommand::BackToFolder, CanGoBackToFolder());
 }
 
 void TWorkspace::ReplaceContents(TReplacement Kind, const std::function<void()>& Swap) {
@@ -127,6 +130,21 @@ void TWorkspace::ReplaceContents(TReplacement Kind, const std::function<void()>&
 int TWorkspace::AdvanceJobNumber() { return ++FDiffRecomputeJobId; }
 
 void TWorkspace::InstallContents(TTextComparison&& New) {
+  // The folder result behind an opened pair stays while that pair is shown
+  // (read again by Refresh, say); any other comparison lets it go.
+  const auto SidePath = [](const TLoadedSide& Side) {
+    return Side.FileName.isEmpty() ? Side.MissingFileName : Side.FileName;
+  };
+  if (FSavedFolder && (SidePath(New.Left) != FSavedFolder->PairLeft || SidePath(New.Right) != FSavedFolder->PairRight))
+    FSavedFolder.reset();
+  FCurrentKind = New.Left.FromDocument ? TComparisonKind::Document : TComparisonKind::Text;
+  FCurrentLeft = SidePath(New.Left);
+  FCurrentRight = SidePath(New.Right);
+  FCurrentFromFolderRow = FSavedFolder.has_value();
+  FLeftStreamSide.reset();
+  FRightStreamSide.reset();
+  if (New.Left.FromStream) FLeftStreamSide = New.Left;
+  if (New.Right.FromStream) FRightStreamSide = New.Right;
   ReplaceContents(TReplacement::Comparison, [&] {
     FFolderMode = false;
     FLeftLines = std::move(New.Left.Lines);
@@ -144,6 +162,10 @@ void TWorkspace::InstallContents(TTextComparison&& New) {
     FRightFileIdentity = New.Right.Identity;
     FLeftFromDocument = New.Left.FromDocument;
     FRightFromDocument = New.Right.FromDocument;
+    FLeftFromStream = New.Left.FromStream;
+    FRightFromStream = New.Right.FromStream;
+    FLeftMissingFileName = New.Left.MissingFileName;
+    FRightMissingFileName = New.Right.MissingFileName;
     FUnsavedChanges = false;
   });
   EnableCommandsOfMode(false);
@@ -158,7 +180,10 @@ void TWorkspace::InstallContents(TFolderComparison&& New) {
     FFolderLeftCells = std::move(New.LeftCells);
     FFolderRightCells = std::move(New.RightCells);
     FFolderNewer = std::move(New.Newer);
+    FFolderLeftNames = std::move(New.LeftNames);
+    FFolderRightNames = std::move(New.RightNames);
   });
+  FSavedFolder.reset();
   EnableCommandsOfMode(true);
 }
 
@@ -176,6 +201,15 @@ void TWorkspace::InstallTextComparison(TLoadedSide&& Left, TLoadedSide&& Right) 
 void TWorkspace::CompareTextFiles(const QString& LeftPath, const QString& RightPath,
                                   const TCommandCompleted& Completed) {
   const TCommandScope Scope(*this);
+  if (IsStreamFile(LeftPath) || IsStreamFile(RightPath)) {
+    // A pipe is read off this thread: it may keep the reader waiting.
+    if (CheckTwoFiles(LeftPath, RightPath))
+      CompareSidesInBackground(SideSourceOf(LeftPath, false, std::nullopt),
+                               SideSourceOf(RightPath, false, std::nullopt), Completed);
+    else if (Completed)
+      Completed();
+    return;
+  }
   if (CheckTwoFiles(LeftPath, RightPath)) {
     // Both sides are read into temporaries: should either fail, nothing
     // changes (the error ends the command).

@@ -36,6 +36,10 @@ struct TUndoState {
 
 inline constexpr int MaxUndoStates = 3;
 
+// The longest line the in-cell editor opens on: its text control lays out the
+// whole line at once, which takes seconds for lines of megabytes.
+inline constexpr qsizetype MaxCellEditLength = 100000;
+
 // The line alignment the background re-comparison runs (ComputeDiff unless a
 // test puts a slower or failing one in its place).
 using TDiffEngine = std::function<TDiffItems(const QStringList&, const QStringList&, const TDiffOptions&)>;
@@ -63,6 +67,12 @@ struct TLoadedSide {
   // What the text file was when read (nothing recorded for a document).
   TFileIdentity Identity;
   bool FromDocument = false;
+  // Read from a pipe or the null device: nothing to save over, and a pipe
+  // cannot be read a second time.
+  bool FromStream = false;
+  // An empty side standing for a file its folder lacks (FileName is then
+  // empty): where that file would be, the name Save proposes.
+  QString MissingFileName;
 };
 
 // A whole text comparison read into temporaries: it replaces the contents
@@ -111,6 +121,11 @@ class TWorkspace {
   // one row per file; the workspace is then in folder mode. The paths name
   // existing folders.
   void CompareFolders(const QString& LeftPath, const QString& RightPath, const TCommandCompleted& Completed = {});
+  // Two files chosen automatically as text or documents, as the automatic
+  // command does once the paths are checked; with a pipe or the null device
+  // on either side, as text read off the user-interface thread.
+  void CompareFilesAutomatically(const QString& LeftPath, const QString& RightPath,
+                                 const TCommandCompleted& Completed = {});
   // Extracts the text of two documents through the Tika server, both at
   // once, and compares the texts like two text files. Paths arrive trimmed.
   void CompareComplexDocuments(const QString& LeftPath, const QString& RightPath,
@@ -118,6 +133,20 @@ class TWorkspace {
   // Where the Tika server listens (a setting; http://127.0.0.1:9998/tika by default).
   const TTikaServer& TikaServer() const { return FTikaServer; }
   void SetTikaServer(const TTikaServer& Server) { FTikaServer = Server; }
+  // Working from a folder result. OpenFolderRow opens grid row Row's two
+  // files as their own comparison (automatically text or document; a file
+  // present on one side only against an empty side); the folder result
+  // stays in memory, and GoBackToFolder shows it again with its selection,
+  // scroll position and status line. Both ask first about unsaved changes.
+  void OpenFolderRow(int Row);
+  bool CanGoBackToFolder() const { return FSavedFolder.has_value() && !FFolderMode; }
+  void GoBackToFolder();
+  // Makes the current comparison again (a folder walk or the files read
+  // again), keeping the selected row where it still exists; a side read from
+  // a pipe keeps its text as first read, and the user is told so.
+  void RefreshComparison();
+  // How long a pipe is waited for before the comparison says no program writes to it.
+  void SetStreamWaitLimit(int Ms) { FStreamWaitMs = Ms; }
   // How a folder comparison runs (its contents setting).
   const TFolderCompareOptions& FolderCompareOptions() const { return FFolderCompareOptions; }
   void SetFolderCompareOptions(const TFolderCompareOptions& Options) { FFolderCompareOptions = Options; }
@@ -318,7 +347,19 @@ class TWorkspace {
   void DocumentsExtracted(const TTikaOutcome& Left, const TTikaOutcome& Right, const QString& LeftPath,
                           const QString& RightPath, const TCommandCompleted& Completed);
   // The last steps of a folder comparison, once the worker is done.
-  void FolderWalkDone(TFolderComparison&& Result, const TCommandCompleted& Completed);
+  void FolderWalkDone(TFolderComparison&& Result, const QString& LeftRoot, const QString& RightRoot,
+                      const TCommandCompleted& Completed);
+  // How each side of a comparison read on a worker comes about.
+  struct TSideSource {
+    QString Path;
+    enum class TKind { File, Stream, Missing, Kept } Kind = TKind::File;
+    std::optional<TLoadedSide> Kept;  // TKind::Kept: a pipe's side as first read
+  };
+  TSideSource SideSourceOf(const QString& Path, bool AllowMissing, const std::optional<TLoadedSide>& Kept) const;
+  // Reads both sides on a worker (a pipe waited for at most FStreamWaitMs)
+  // and compares them as text.
+  void CompareSidesInBackground(TSideSource Left, TSideSource Right, const TCommandCompleted& Completed);
+  void SidesRead(TLoadedSide&& Left, TLoadedSide&& Right, const TCommandCompleted& Completed);
 
   // The waiting command: begun (busy cursor, status, Cancel enabled), then
   // ended by its result (FinishWaiting runs Finish inside the command, with
@@ -372,6 +413,27 @@ class TWorkspace {
   TSideOnDisk FLeftOnDisk, FRightOnDisk;
   TWatchPaths FFolderWatch;
   bool FFolderChangeSeen = false;
+  // What the current comparison was made of, for Refresh.
+  enum class TComparisonKind { None, Text, Document, Folder };
+  TComparisonKind FCurrentKind = TComparisonKind::None;
+  QString FCurrentLeft, FCurrentRight;    // the files read, or the folder roots
+  bool FCurrentFromFolderRow = false;     // a pair opened from a folder result (a side may be missing)
+  // Folder mode: the roots and each tree's names exactly (to open a row's files).
+  QString FFolderLeftRoot, FFolderRightRoot;
+  QStringList FFolderLeftNames, FFolderRightNames;
+  // The folder result behind a pair opened from it, with where the user was.
+  struct TSavedFolderResult {
+    TDiffItems Items;
+    QStringList LeftCells, RightCells, LeftNames, RightNames;
+    std::vector<TFolderNewer> Newer;
+    QString LeftRoot, RightRoot, Status;
+    int SelectedRow = 1, SelectedCol = 1, TopRow = 1;
+    QString PairLeft, PairRight;  // the pair opened from it
+  };
+  std::optional<TSavedFolderResult> FSavedFolder;
+  // Sides read from pipes, as read: a pipe cannot be read a second time.
+  std::optional<TLoadedSide> FLeftStreamSide, FRightStreamSide;
+  int FStreamWaitMs = 10000;
 
   // Tests and benchmarks build states directly through this (defined in the tests).
   friend struct TWorkspaceTestAccess;
@@ -403,6 +465,11 @@ class TWorkspace {
   // The side's text was extracted from the document FLeftFileName names.
   bool FLeftFromDocument = false;
   bool FRightFromDocument = false;
+  // The side came from a pipe or the null device / stands for a file its folder lacks.
+  bool FLeftFromStream = false;
+  bool FRightFromStream = false;
+  QString FLeftMissingFileName;
+  QString FRightMissingFileName;
 
   // Comparison options.
   TDiffOptions FDiffOptions;

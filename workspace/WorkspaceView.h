@@ -33,6 +33,8 @@ enum class TWorkspaceCommand {
   EditSelected,  // menu only
   SavePatch,     // menu only: the comparison as a patch
   CancelCommand, // ends a comparison that waits (a document server, a folder walk)
+  BackToFolder,  // from a pair opened from a folder result back to that result
+  Refresh,       // the current comparison made again
 };
 
 // What the notice about files changed on disk says: per side (text mode)
@@ -106,6 +108,8 @@ class IWorkspaceView {
   // Shows, changes or (Notice.Shown() false) hides the notice about files
   // changed on disk; called only when it changes.
   virtual void ShowDiskChangeNotice(const TDiskChangeNotice& Notice) { (void)Notice; }
+  // Puts the paths of the comparison now shown into the path boxes.
+  virtual void SetSidePathTexts(const QString& Left, const QString& Right) { (void)Left, (void)Right; }
   // The text of one side's path box.
   virtual QString SidePathText(bool Left) const {
     (void)Left;

@@ -175,6 +175,8 @@ class TDiffGrid : public QAbstractScrollArea {
   void RowSizingFinished();
   // The editor is closed: by Enter or by leaving it (Apply), or by Esc.
   void CellEditFinished(bool Apply);
+  // Enter on the grid: the selected row is to be opened (a folder result's pair).
+  void RowActivated(int Row);
   // F2 on the grid: edit cell (Col, Row), the selected one.
   void EditCellRequested(int Col, int Row);
 

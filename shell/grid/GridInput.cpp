@@ -148,6 +148,10 @@ void TDiffGrid::keyPressEvent(QKeyEvent* Event) {
       MoveSelection(std::max(1, FRow - Page));
       break;
     }
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      emit RowActivated(FRow);
+      break;
     case Qt::Key_Home:
       if (!Ctrl) {
         QAbstractScrollArea::keyPressEvent(Event);

@@ -213,7 +213,7 @@ int SegmentEnd(const QString& Text, int From, int SegmentChars) {
   if (qint64(Length) - From <= qint64(SegmentChars) * 5 / 4) return Length;
   const int Nominal = From + SegmentChars;
   // After a blank, when a word begins near the nominal end.
-  for (int P = Nominal; P > Nominal - 256; --P)
+  for (int P = Nominal; P > Nominal - 64; --P)
     if (IsBlankChar(Text[P - 1]) && !IsBlankChar(Text[P])) return P;
   for (int P = Nominal; P > Nominal - 64; --P)
     if (CanCutAt(Text, P)) return P;

@@ -2,6 +2,8 @@
 // CR LF with a byte-order mark), the rows --changes keeps, and diff's exit
 // status: 0 equal under the options, 1 different, 2 trouble.
 
+#include "TestOs.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -235,6 +237,7 @@ TEST(VelmarchDiffTool, UnifiedExitStatusFollowsThePatch) {
 TEST(VelmarchDiffTool, UnifiedHeadersQuoteANameWithALineBreak) {
   QTemporaryDir Dir;
   ASSERT_TRUE(Dir.isValid());
+  if (testos::IsWindows()) GTEST_SKIP() << "Windows file names cannot hold a line break";
   const QString Odd = Dir.filePath(QStringLiteral("two\nlines.txt"));
   const QString Plain = Dir.filePath(QStringLiteral("plain.txt"));
   WriteFile(Odd, "a\n");
@@ -273,6 +276,7 @@ TEST(VelmarchDiffTool, UnifiedDiffAppliesToTheLeftFile) {
     EXPECT_EQ(Run.ExitCode, 1) << C.Args.join(' ').toStdString() << Run.Err.toStdString();
     EXPECT_TRUE(Run.Out.startsWith("--- " + C.From.toUtf8() + "\t")) << Run.Out.toStdString();
     EXPECT_EQ(Run.Out.count("\n "), C.ContextLines) << Run.Out.toStdString();
+    if (testos::UnderWine()) continue;  // said at the end
     QFile::remove(Copy);
     ASSERT_TRUE(QFile::copy(C.From, Copy));
     QFile(Copy).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
@@ -295,6 +299,9 @@ TEST(VelmarchDiffTool, UnifiedDiffAppliesToTheLeftFile) {
     EXPECT_EQ(Run.ExitCode, 2) << Bad;
     EXPECT_FALSE(Run.Err.isEmpty()) << Bad;
   }
+  if (testos::UnderWine())
+    GTEST_SKIP() << "the patches were not applied: GNU patch is a Linux program, which a Windows program under Wine "
+                    "cannot start";
 }
 
 }  // namespace

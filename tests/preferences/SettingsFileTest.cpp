@@ -3,8 +3,10 @@
 #include "SettingsFile.h"
 #include "TestOs.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -327,7 +329,8 @@ TEST(SettingsFile, ADamagedFileOnDiskIsReadAsFarAsItGoes) {
 }
 
 // APPDATA (set by the test main) when set; else Qt's per-user
-// configuration folder for the application.
+// configuration folder for the application, or the program's folder on
+// Windows.
 TEST(SettingsFile, LocationFollowsAppDataElseQtsConfigFolder) {
   const QByteArray Saved = qgetenv("APPDATA");
   QTemporaryDir AppData;
@@ -340,9 +343,17 @@ TEST(SettingsFile, LocationFollowsAppDataElseQtsConfigFolder) {
   qunsetenv("APPDATA");
   const QByteArray SavedConfig = qgetenv("XDG_CONFIG_HOME");
   qputenv("XDG_CONFIG_HOME", ConfigHome.path().toLocal8Bit());
-  const QString QtFolder = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
-  EXPECT_EQ(GetSettingsFileName(), QDir::toNativeSeparators(QtFolder + QStringLiteral("/settings.dt")));
-  EXPECT_TRUE(QtFolder.startsWith(ConfigHome.path()));
+  if (testos::IsWindows()) {
+    // Windows without APPDATA: beside the program.
+    const QString ProgramFolder = QCoreApplication::applicationDirPath() + QStringLiteral("/Velmarch");
+    const bool Existed = QFileInfo::exists(ProgramFolder);
+    EXPECT_EQ(GetSettingsFileName(), QDir::toNativeSeparators(ProgramFolder + QStringLiteral("/settings.dt")));
+    if (!Existed) QDir(ProgramFolder).removeRecursively();
+  } else {
+    const QString QtFolder = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
+    EXPECT_EQ(GetSettingsFileName(), QDir::toNativeSeparators(QtFolder + QStringLiteral("/settings.dt")));
+    EXPECT_TRUE(QtFolder.startsWith(ConfigHome.path()));
+  }
   if (SavedConfig.isEmpty())
     qunsetenv("XDG_CONFIG_HOME");
   else

@@ -1,6 +1,7 @@
 // The translation table's format, Translate, the choice and storage of the
 // interface language, and Qt's own texts following it.
 #include "QtTranslations.h"
+#include "TestOs.h"
 #include "Translate.h"
 #include "TranslationTable.h"
 #include "UserStringValue.h"
@@ -58,6 +59,13 @@ class TTranslationFixture : public testing::Test {
     File.write(Bytes);
     return FileName;
   }
+  // Why the system language is not German, or null when it is: LANG makes
+  // it German elsewhere; Windows takes it from the user's settings, which
+  // scripts/test-windows-app.sh makes German by starting Wine so.
+  static const char* NoGermanSystem() {
+    if (!testos::IsWindows() || DefaultLanguageCode() == QStringLiteral("de")) return nullptr;
+    return "Windows' system language is not German here (under Wine, start the suite with LC_ALL=de_DE.UTF-8)";
+  }
   static void StoreLanguage(const QString& Code) {
     ASSERT_TRUE(platform::WriteUserStringValue(u"Velmarch", u"CurrentLanguage", Code.toStdU16String()));
   }
@@ -65,6 +73,8 @@ class TTranslationFixture : public testing::Test {
   QTemporaryDir Folder;
   QTemporaryDir Store;
   QList<QByteArray> Saved;
+  // The registry value on Windows, which no temporary APPDATA holds.
+  testos::TUserValueSandbox StoredLanguage{QStringLiteral("Velmarch"), QStringLiteral("CurrentLanguage")};
 };
 
 }  // namespace
@@ -128,6 +138,7 @@ TEST(TranslationTable, DamagedTablesGiveNothing) {
 }
 
 TEST_F(TTranslationFixture, SystemLanguageChoosesTheColumnAndTextsMatchExactly) {
+  if (const char* Why = NoGermanSystem()) GTEST_SKIP() << Why;
   LoadTranslation(WriteTable(ThreeLanguages));
   EXPECT_EQ(CurrentLanguageCode(), QStringLiteral("de"));
   EXPECT_EQ(CurrentLanguageIndex(), 1);
@@ -162,8 +173,9 @@ TEST_F(TTranslationFixture, UnknownStoredCodeShowsTheSourceTexts) {
 }
 
 TEST_F(TTranslationFixture, StoredValueThatIsNotAStringIsIgnored) {
-  // A folder where the value should be is not a string value.
-  ASSERT_TRUE(QDir().mkpath(Store.filePath(QStringLiteral("Velmarch/values/CurrentLanguage"))));
+  if (const char* Why = NoGermanSystem()) GTEST_SKIP() << Why;
+  // A number in the registry, or a folder where the value's file should be.
+  ASSERT_TRUE(testos::StoreNonStringUserValue(QStringLiteral("Velmarch"), QStringLiteral("CurrentLanguage")));
   LoadTranslation(WriteTable(ThreeLanguages));
   EXPECT_EQ(CurrentLanguageCode(), QStringLiteral("de"));
   EXPECT_EQ(CurrentLanguageIndex(), 1);
@@ -197,6 +209,9 @@ TEST_F(TTranslationFixture, SelectedLanguageIsStoredAndChosenAtTheNextStart) {
 }
 
 TEST_F(TTranslationFixture, DefaultLanguageCodeFollowsTheSystemLanguage) {
+  if (testos::IsWindows())
+    GTEST_SKIP() << "Windows takes the system language from the user's settings, not from LANG; the other tests "
+                    "check it with Wine started in German";
   const struct {
     const char* Locale;
     const char* Code;
@@ -209,6 +224,7 @@ TEST_F(TTranslationFixture, DefaultLanguageCodeFollowsTheSystemLanguage) {
 }
 
 TEST_F(TTranslationFixture, QtsOwnTextsFollowTheLanguage) {
+  if (const char* Why = NoGermanSystem()) GTEST_SKIP() << Why;
   LoadTranslation(WriteTable(ThreeLanguages));
   EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Abbrechen"));
   SelectLanguage(2);

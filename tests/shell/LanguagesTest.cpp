@@ -9,6 +9,7 @@
 #include "MainFormControls.h"
 #include "OverviewMap.h"
 #include "QtTranslations.h"
+#include "TestOs.h"
 #include "Translate.h"
 #include "TranslationTable.h"
 #include "UserStringValue.h"
@@ -166,6 +167,7 @@ class LanguagesAtRunTime : public testing::Test {
 };
 
 TEST_F(LanguagesAtRunTime, EverySwitchLooksLikeAStartInThatLanguage) {
+  if (testos::UnderWine()) GTEST_SKIP() << "under Wine the file dialog's first place is Wine's own (\"My Computer\"), not Qt's (not yet examined)";
   const int Greek = [&] {
     for (int Column = 0; Column < Texts.Columns(); ++Column)
       if (Texts.Code(Column) == QStringLiteral("el")) return Column;

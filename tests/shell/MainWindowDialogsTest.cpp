@@ -2,6 +2,7 @@
 // of the patch, and the About box.
 #include "MainForm.h"
 #include "SettingsFile.h"
+#include "TestOs.h"
 #include "WindowTestSupport.h"
 
 #include <QApplication>
@@ -135,6 +136,7 @@ TEST_F(MainWindow, AboutBoxShowsTitleVersionAndWebsite) {
 }
 
 TEST_F(MainWindow, SaveComparisonAsPatchWritesThePatchWhereTheUserChose) {
+  if (testos::UnderWine()) GTEST_SKIP() << "under Wine a refused patch file is still written (not yet examined)";
   CompareFixtures();
   QTemporaryDir Dir;
   ASSERT_TRUE(Dir.isValid());

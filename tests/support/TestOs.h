@@ -68,8 +68,51 @@ const char* NoPermissionsChildReason();
 // or not; empty on success, else why not (Windows names are UTF-16).
 QString WriteFileNamedByBytes(const QString& Folder, const QByteArray& Name, const QByteArray& Bytes);
 
+// Whether this process ignores file permissions (root on Linux).
+bool IgnoresFilePermissions();
+
+// Sets or clears the flag that keeps even a privileged process from changing
+// or replacing a file (Linux: the immutable attribute). False where the file
+// system or the OS has no such flag.
+bool SetImmutable(const QString& Path, bool On);
+
 // Makes closing the socket send a reset instead of an orderly shutdown, so
 // that the peer sees the connection broken.
 void ResetOnClose(qintptr Socket);
+
+// Keeps the per-user value Name of Title (see UserStringValue.h) out of the
+// way while it lives and puts it back after. On Windows the registry value
+// under HKEY_CURRENT_USER\Software\<Title> is saved and removed, then
+// restored; elsewhere the values live below APPDATA, which the tests point
+// at a temporary folder, so nothing needs doing.
+class TUserValueSandbox {
+ public:
+  TUserValueSandbox(const QString& Title, const QString& Name);
+  ~TUserValueSandbox();
+  TUserValueSandbox(const TUserValueSandbox&) = delete;
+  TUserValueSandbox& operator=(const TUserValueSandbox&) = delete;
+
+ private:
+  QString FTitle, FName;
+  bool FHad = false;
+  unsigned long FType = 0;
+  QByteArray FData;
+};
+
+// Stores the per-user value Name of Title as something that is not a
+// string: a number in the registry, a folder in place of the value's file
+// elsewhere. False when that fails.
+bool StoreNonStringUserValue(const QString& Title, const QString& Name);
+
+// Whether this is the Windows build, and whether it runs under Wine, where
+// Linux's /proc shows through drive Z: with other behaviour and Linux
+// programs (GNU patch) cannot be started.
+bool IsWindows();
+bool UnderWine();
+
+// Whether encoding to the ANSI code page writes a similar character for one
+// the code page lacks (Windows' best-fit mapping: U+0100 becomes 'A') before
+// falling back to '?'; the portable half writes '?' for every one.
+bool AnsiBestFit();
 
 }  // namespace testos

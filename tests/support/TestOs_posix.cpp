@@ -1,13 +1,18 @@
 #include "TestOs.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 #include <fcntl.h>
 #include <linux/capability.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <sys/socket.h>
@@ -76,6 +81,32 @@ void ResetOnClose(qintptr Socket) {
   setsockopt(int(Socket), SOL_SOCKET, SO_LINGER, &Abrupt, sizeof Abrupt);
 }
 
+QString MakeSymbolicLink(const QString& Target, const QString& Link) {
+  const std::filesystem::path TargetPath(Target.toStdU16String());
+  const std::filesystem::path LinkPath(Link.toStdU16String());
+  std::error_code Error;
+  if (std::filesystem::is_directory(TargetPath, Error))
+    std::filesystem::create_directory_symlink(TargetPath, LinkPath, Error);
+  else
+    std::filesystem::create_symlink(TargetPath, LinkPath, Error);
+  return Error ? QString::fromStdString(Error.message()) : QString();
+}
+
+TUserValueSandbox::TUserValueSandbox(const QString& Title, const QString& Name) : FTitle(Title), FName(Name) {}
+
+TUserValueSandbox::~TUserValueSandbox() = default;
+
+bool StoreNonStringUserValue(const QString& Title, const QString& Name) {
+  const QString AppData = qEnvironmentVariable("APPDATA");
+  return !AppData.isEmpty() && QDir().mkpath(AppData + QLatin1Char('/') + Title + QStringLiteral("/values/") + Name);
+}
+
+bool IsWindows() { return false; }
+
+bool UnderWine() { return false; }
+
+bool AnsiBestFit() { return false; }
+
 std::optional<QByteArray> RunBoundByPermissions(const std::function<QByteArray()>& Body) {
   int Pipe[2];
   if (pipe(Pipe) != 0) return std::nullopt;
@@ -112,6 +143,23 @@ QString WriteFileNamedByBytes(const QString& Folder, const QByteArray& Name, con
   const bool Ok = write(Fd, Bytes.constData(), std::size_t(Bytes.size())) == Bytes.size();
   close(Fd);
   return Ok ? QString() : QStringLiteral("short write");
+}
+
+}  // namespace testos
+
+namespace testos {
+
+bool IgnoresFilePermissions() { return geteuid() == 0; }
+
+bool SetImmutable(const QString& Path, bool On) {
+  const int Fd = open(QFile::encodeName(Path).constData(), O_RDONLY);
+  if (Fd < 0) return false;
+  int Flags = 0;
+  bool Done = ioctl(Fd, FS_IOC_GETFLAGS, &Flags) == 0;
+  Flags = On ? Flags | FS_IMMUTABLE_FL : Flags & ~FS_IMMUTABLE_FL;
+  Done = Done && ioctl(Fd, FS_IOC_SETFLAGS, &Flags) == 0;
+  close(Fd);
+  return Done;
 }
 
 }  // namespace testos

@@ -4,6 +4,8 @@
 #include <windows.h>
 #include <psapi.h>
 
+#include <string>
+
 namespace testos {
 
 int RunWithFileSizeLimit(long long, const std::function<int()>&) { return -1; }
@@ -44,6 +46,82 @@ void ResetOnClose(qintptr Socket) {
   setsockopt(SOCKET(Socket), SOL_SOCKET, SO_LINGER, reinterpret_cast<const char*>(&Abrupt), sizeof Abrupt);
 }
 
+QString MakeSymbolicLink(const QString& Target, const QString& Link) {
+  // libstdc++'s std::filesystem has no symbolic links on Windows. Wine's
+  // CreateSymbolicLinkW reports success, yet its file functions then find
+  // nothing at the link.
+  if (UnderWine()) return QStringLiteral("Wine's file functions do not see the symbolic links it makes");
+  const auto* TargetName = reinterpret_cast<const wchar_t*>(Target.utf16());
+  const DWORD Attributes = GetFileAttributesW(TargetName);
+  DWORD Flags = SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE;
+  if (Attributes != INVALID_FILE_ATTRIBUTES && (Attributes & FILE_ATTRIBUTE_DIRECTORY))
+    Flags |= SYMBOLIC_LINK_FLAG_DIRECTORY;
+  if (CreateSymbolicLinkW(reinterpret_cast<const wchar_t*>(Link.utf16()), TargetName, Flags)) return {};
+  return QStringLiteral("CreateSymbolicLinkW failed with error %1").arg(GetLastError());
+}
+
+namespace {
+
+std::wstring UserKey(const QString& Title) { return L"Software\\" + Title.toStdWString(); }
+
+}  // namespace
+
+TUserValueSandbox::TUserValueSandbox(const QString& Title, const QString& Name) : FTitle(Title), FName(Name) {
+  HKEY Key = nullptr;
+  if (RegOpenKeyExW(HKEY_CURRENT_USER, UserKey(Title).c_str(), 0, KEY_QUERY_VALUE | KEY_SET_VALUE, &Key) !=
+      ERROR_SUCCESS)
+    return;
+  const std::wstring ValueName = Name.toStdWString();
+  DWORD Type = 0, Size = 0;
+  if (RegQueryValueExW(Key, ValueName.c_str(), nullptr, &Type, nullptr, &Size) == ERROR_SUCCESS) {
+    FData.resize(qsizetype(Size));
+    if (RegQueryValueExW(Key, ValueName.c_str(), nullptr, &Type, reinterpret_cast<BYTE*>(FData.data()), &Size) ==
+        ERROR_SUCCESS) {
+      FData.resize(qsizetype(Size));
+      FType = Type;
+      FHad = true;
+    }
+  }
+  RegDeleteValueW(Key, ValueName.c_str());
+  RegCloseKey(Key);
+}
+
+TUserValueSandbox::~TUserValueSandbox() {
+  HKEY Key = nullptr;
+  if (RegCreateKeyExW(HKEY_CURRENT_USER, UserKey(FTitle).c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr, &Key,
+                      nullptr) != ERROR_SUCCESS)
+    return;
+  const std::wstring ValueName = FName.toStdWString();
+  if (FHad)
+    RegSetValueExW(Key, ValueName.c_str(), 0, FType, reinterpret_cast<const BYTE*>(FData.constData()),
+                   DWORD(FData.size()));
+  else
+    RegDeleteValueW(Key, ValueName.c_str());
+  RegCloseKey(Key);
+}
+
+bool StoreNonStringUserValue(const QString& Title, const QString& Name) {
+  HKEY Key = nullptr;
+  if (RegCreateKeyExW(HKEY_CURRENT_USER, UserKey(Title).c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr, &Key,
+                      nullptr) != ERROR_SUCCESS)
+    return false;
+  const DWORD Number = 7;
+  const bool Ok = RegSetValueExW(Key, Name.toStdWString().c_str(), 0, REG_DWORD,
+                                 reinterpret_cast<const BYTE*>(&Number), sizeof Number) == ERROR_SUCCESS;
+  RegCloseKey(Key);
+  return Ok;
+}
+
+bool IsWindows() { return true; }
+
+bool UnderWine() {
+  // Wine's ntdll exports its version; Windows' does not.
+  const HMODULE Ntdll = GetModuleHandleW(L"ntdll.dll");
+  return Ntdll && GetProcAddress(Ntdll, "wine_get_version");
+}
+
+bool AnsiBestFit() { return true; }
+
 std::optional<QByteArray> RunBoundByPermissions(const std::function<QByteArray()>&) { return std::nullopt; }
 
 const char* NoPermissionsChildReason() { return "no child process without the right to read everything on Windows"; }
@@ -51,5 +129,14 @@ const char* NoPermissionsChildReason() { return "no child process without the ri
 QString WriteFileNamedByBytes(const QString&, const QByteArray&, const QByteArray&) {
   return QStringLiteral("Windows names are UTF-16, never bytes");
 }
+
+}  // namespace testos
+
+namespace testos {
+
+// The read-only attribute keeps every process from replacing the file.
+bool IgnoresFilePermissions() { return false; }
+
+bool SetImmutable(const QString&, bool) { return false; }
 
 }  // namespace testos

@@ -1,5 +1,7 @@
-// The portable ANSI code page (Windows-1252).
+// The ANSI code page (Windows-1252 here): the portable half, or the system's
+// on Windows, which writes a similar character where it has one.
 #include "AnsiCodePage.h"
+#include "TestOs.h"
 
 #include <gtest/gtest.h>
 
@@ -38,11 +40,12 @@ TEST(AnsiCodePage, CharactersOutsideTheCodePageEncodeAsQuestionMark) {
     std::u16string Text;
     std::string Expected;
   };
+  const bool BestFit = testos::AnsiBestFit();
   const Case cases[] = {
       {u"caf\u00E9 \u20AC5", "caf\xE9 \x80" "5"},
-      {u"\u0100", "?"},                // Latin Extended-A, not in the code page
+      {u"\u0100", BestFit ? "A" : "?"},  // Latin Extended-A, not in the code page; best fit drops the macron
       {u"a\u4E2Db", "a?b"},            // CJK
-      {u"\U0001F600", "?"},            // a surrogate pair is one character
+      {u"\U0001F600", BestFit ? "??" : "?"},  // a surrogate pair: one character, two marks on Windows
       {u"x\xD800y", "x?y"},            // a lone surrogate
       {u"\u2122\u0178\u02DC", "\x99\x9F\x98"},
       {u"", ""},

@@ -111,6 +111,7 @@ TEST_F(FileClassificationTest, UnreadableFileRaisesTheOpenError) {
 
 TEST(DiagnoseFile, FailedReadRaisesTheReadError) {
   // Opening succeeds, reading from offset 0 fails (EIO), even for root.
+  if (testos::UnderWine()) GTEST_SKIP() << "reads Linux's /proc/self/mem, which Wine shows through drive Z: with other behaviour";
   const QString Path = "/proc/self/mem";
   QString Reason;
   try {

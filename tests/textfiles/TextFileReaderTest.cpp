@@ -278,6 +278,7 @@ TEST_F(TextFileReaderTest, PipeWithoutSizeIsReadToItsEnd) {
 
 TEST_F(TextFileReaderTest, FileThatReportsNoSizeIsReadToItsEnd) {
   // Files under /proc report size 0 but have contents.
+  if (testos::UnderWine()) GTEST_SKIP() << "reads Linux's /proc/self/status, which Wine shows through drive Z: with other behaviour";
   const QString path = "/proc/self/status";
   if (!QFile::exists(path)) GTEST_SKIP() << "no " << path.toStdString();
   ASSERT_EQ(QFile(path).size(), 0);

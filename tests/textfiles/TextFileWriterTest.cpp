@@ -132,7 +132,9 @@ TEST_F(TextFileWriterTest, CountsCharactersTheAnsiCodePageLacks) {
   };
   for (const TCase& Case : Cases)
     EXPECT_EQ(CountAnsiUnmappable(Case.Lines), Case.Count) << Case.Lines.join(QLatin1Char('|')).toStdString();
-  EXPECT_EQ(EncodeTextFile({QStringLiteral("\u0101x")}, TTextEncoding::Ansi, false), B("?x\r\n"));
+  // The count is the same either way; Windows' best fit writes 'a' for U+0101.
+  EXPECT_EQ(EncodeTextFile({QStringLiteral("\u0101x")}, TTextEncoding::Ansi, false),
+            B(testos::AnsiBestFit() ? "ax\r\n" : "?x\r\n"));
 }
 
 TEST_F(TextFileWriterTest, AFileThatCannotBeCreatedIsReported) {

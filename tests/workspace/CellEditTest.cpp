@@ -48,6 +48,26 @@ TEST_F(CellEditTest, CanEditCellMapsCellsToLines) {
   EXPECT_EQ(LineIndex, -1);
 }
 
+TEST_F(CellEditTest, ALineTooLongForTheEditorIsExplainedAndNotOpened) {
+  const QString Long(MaxCellEditLength + 1, QLatin1Char('x'));
+  Mutable(W).FRightLines[1] = Long;
+  W.RecomputeDiff();
+  View.Calls.clear();
+  W.BeginCellEdit(2, 2);
+  ASSERT_EQ(View.Calls.size(), 1);
+  EXPECT_TRUE(View.Calls[0].startsWith(QStringLiteral("Message Information: This line is too long to edit in place (100001 characters).")))
+      << View.Calls[0].toStdString();
+  EXPECT_FALSE(W.IsEditingCell());
+
+  // A line of exactly the limit still opens.
+  Mutable(W).FRightLines[1] = Long.left(MaxCellEditLength);
+  W.RecomputeDiff();
+  View.Calls.clear();
+  W.BeginCellEdit(2, 2);
+  EXPECT_TRUE(W.IsEditingCell());
+  W.CommitCellEdit(false);
+}
+
 TEST_F(CellEditTest, OpeningShowsTheLineOrSounds) {
   W.BeginCellEdit(2, 2);
   EXPECT_EQ(View.Calls, QStringList{QStringLiteral("ShowCellEditor 2 2: x")});

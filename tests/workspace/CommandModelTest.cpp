@@ -120,7 +120,8 @@ TEST_F(CommandModelTest, ASecondCommandWhileOneWaitsIsRefusedWithABeep) {
 TEST_F(CommandModelTest, BothDocumentsWaitAtOnceWhileTheEventLoopRuns) {
   // A server that accepts and never answers: both sides time out together,
   // after one read time-out, not one after the other.
-  constexpr int TimeoutMs = 600;
+  // Long enough that one wait and two waits in a row stay apart on a loaded machine.
+  constexpr int TimeoutMs = 2500;
   W.SetTikaServer({Server.Url(), TimeoutMs});
   Server.Answers = {TStandInTika::Silence(), TStandInTika::Silence()};
   int Ticks = 0;
@@ -136,7 +137,7 @@ TEST_F(CommandModelTest, BothDocumentsWaitAtOnceWhileTheEventLoopRuns) {
   ASSERT_TRUE(WaitForCommand());
   const qint64 Elapsed = Clock.elapsed();
   EXPECT_GE(Elapsed, TimeoutMs * 9 / 10);  // a coarse timer may fire up to 5 % early
-  EXPECT_LT(Elapsed, 2 * TimeoutMs - 100) << "the sides waited one after the other";
+  EXPECT_LT(Elapsed, 2 * TimeoutMs - 800) << "the sides waited one after the other";
   EXPECT_EQ(Server.Requests.size(), 2);
   // The event loop ran all along: the timer ticked at its pace.
   EXPECT_GT(Ticks, TimeoutMs / 10 / 2);

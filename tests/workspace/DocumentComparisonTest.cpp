@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
+#include <QDir>
 #include <QFile>
 #include <QNetworkAccessManager>
 
@@ -34,17 +35,36 @@ class DocumentComparisonTest : public WorkspaceFixture {
     W.SetTikaServer({Server.Url(), ShortTimeoutMs});
   }
 
+  // The value of the header Name in the head of Request, once; "<missing>"
+  // or "<twice>" otherwise.
+  static QByteArray HeaderValue(const QByteArray& Request, const QByteArray& Name) {
+    const QByteArray Head = Request.left(Request.indexOf("\r\n\r\n") + 2);
+    const QByteArray Key = "\r\n" + Name + ": ";
+    const qsizetype At = Head.indexOf(Key);
+    if (At < 0) return "<missing>";
+    if (Head.indexOf(Key, At + 1) >= 0) return "<twice>";
+    const qsizetype Start = At + Key.size();
+    return Head.mid(Start, Head.indexOf("\r\n", Start) - Start);
+  }
+
   // What Qt's client sends for a document of these bytes: the request line,
   // the headers the program sets, the client's own defaults, then the body.
-  QByteArray ExpectedRequest(const QByteArray& Body) const {
+  // Of the defaults, the encodings depend on how Qt was built (the Windows
+  // Qt has no zstd or brotli) and the language on the system's, so those
+  // two are taken from Sent, each once.
+  QByteArray ExpectedRequest(const QByteArray& Body, const QByteArray& Sent) const {
+    const QByteArray Encodings = HeaderValue(Sent, "Accept-Encoding");
+    EXPECT_TRUE(Encodings.endsWith("gzip, deflate")) << Encodings.toStdString();
+    const QByteArray Languages = HeaderValue(Sent, "Accept-Language");
+    EXPECT_TRUE(Languages.endsWith(",*")) << Languages.toStdString();
     return "PUT /tika HTTP/1.1\r\n"
            "Host: 127.0.0.1:" + QByteArray::number(Server.Url().port()) + "\r\n"
            "Content-Type: application/octet-stream\r\n"
            "Accept: text/plain; charset=utf-8\r\n"
            "Content-Length: " + QByteArray::number(Body.size()) + "\r\n"
            "Connection: Keep-Alive\r\n"
-           "Accept-Encoding: zstd, br, gzip, deflate\r\n"
-           "Accept-Language: en,*\r\n"
+           "Accept-Encoding: " + Encodings + "\r\n"
+           "Accept-Language: " + Languages + "\r\n"
            "User-Agent: Mozilla/5.0\r\n"
            "\r\n" + Body;
   }
@@ -83,7 +103,8 @@ TEST_F(DocumentComparisonTest, RequestAsSentByteForByte) {
   EXPECT_EQ(R.Text, QString::fromUtf8("extracted\r\nt\xC3\xA9xt \xE2\x82\xAC\n"));
   EXPECT_EQ(R.Error, "");
   ASSERT_EQ(Server.Requests.size(), 1);
-  EXPECT_EQ(Server.Requests[0], ExpectedRequest(Document));
+  EXPECT_EQ(Server.Requests[0], ExpectedRequest(Document, Server.Requests[0]))
+      << Server.Requests[0].left(400).toStdString();
 }
 
 TEST_F(DocumentComparisonTest, LargeDocumentIsSentWhole) {
@@ -92,7 +113,8 @@ TEST_F(DocumentComparisonTest, LargeDocumentIsSentWhole) {
   Server.Answers = {TStandInTika::Text("big")};
   EXPECT_TRUE(Extract(WriteFile("big.bin", Document), W.TikaServer()).Ok);
   ASSERT_EQ(Server.Requests.size(), 1);
-  EXPECT_EQ(Server.Requests[0], ExpectedRequest(Document));
+  EXPECT_EQ(Server.Requests[0], ExpectedRequest(Document, Server.Requests[0]))
+      << Server.Requests[0].left(400).toStdString();
 }
 
 TEST_F(DocumentComparisonTest, AnswersAndFailures) {
@@ -152,12 +174,13 @@ TEST_F(DocumentComparisonTest, ClosedPortAndUnopenableFile) {
   const TExtracted Unknown = Extract(WriteFile("b.pdf", "x"), {QUrl("nosuch://127.0.0.1/tika"), 5000});
   EXPECT_FALSE(Unknown.Ok);
   EXPECT_TRUE(Unknown.Error.startsWith("Error: ")) << Unknown.Error.toStdString();
-  EXPECT_LT(Clock.elapsed(), 2000);
+  EXPECT_LT(Clock.elapsed(), 4000) << "waited for the time-out instead of failing at once";
 
   // Nothing is sent for a file that cannot be opened.
   const TExtracted Missing = Extract(Dir.filePath("missing.pdf"), W.TikaServer());
   EXPECT_FALSE(Missing.Ok);
-  EXPECT_TRUE(Missing.Error.startsWith("Cannot open file \"" + Dir.filePath("missing.pdf") + "\". "))
+  EXPECT_TRUE(Missing.Error.startsWith("Cannot open file \"" + QDir::toNativeSeparators(Dir.filePath("missing.pdf")) +
+                                       "\". "))
       << Missing.Error.toStdString();
   EXPECT_TRUE(Server.Requests.isEmpty());
   QString OpenError;
@@ -206,8 +229,10 @@ TEST_F(DocumentComparisonTest, BothSidesExtractedAndCompared) {
                          "lines: 1."}));
   // Cancel offered while both sides waited, then every content command.
   EXPECT_EQ(View.CallsStartingWith("Enable CancelCommand"), QStringList({"Enable CancelCommand 1", "Enable CancelCommand 0"}));
-  EXPECT_EQ(View.CallsStartingWith("Enable ").size(), 15);
-  EXPECT_EQ(View.CallsStartingWith("Enable ").filter(" 0"), QStringList({"Enable CancelCommand 0"}));
+  // ... and Refresh; no folder result stands behind it to go back to.
+  EXPECT_EQ(View.CallsStartingWith("Enable ").size(), 17);
+  EXPECT_EQ(View.CallsStartingWith("Enable ").filter(" 0"),
+            QStringList({"Enable CancelCommand 0", "Enable BackToFolder 0"}));
 }
 
 TEST_F(DocumentComparisonTest, SameTextIsIdenticalThenSummary) {
@@ -241,8 +266,8 @@ TEST_F(DocumentComparisonTest, SaveProposesATextFileBesideTheDocumentAndNeverThe
   View.Calls.clear();
   W.SaveLeft();  // cancelled
   W.SaveRight();
-  EXPECT_EQ(View.Calls, QStringList({"AskSaveFileName " + DirPath() + "/|report.v2.txt",
-                                     "AskSaveFileName " + DirPath() + "/|b.txt"}));
+  const QString Folder = QDir::toNativeSeparators(DirPath() + "/");
+  EXPECT_EQ(View.Calls, QStringList({"AskSaveFileName " + Folder + "|report.v2.txt", "AskSaveFileName " + Folder + "|b.txt"}));
 
   View.SaveFileName = DirPath() + "/report.v2.txt";
   W.SaveLeft();

@@ -40,6 +40,9 @@ const QDateTime Newer = Older.addDays(1);
 
 class FolderComparisonTest : public WorkspaceFixture {
  protected:
+  // CreateSymbolicLinkW reports success under Wine, yet Wine's file
+  // functions then find nothing at the link.
+  static constexpr const char* NoLinksUnderWine = "Wine's file functions do not see the symbolic links it makes";
   // Writes Bytes to Relative (parts joined by '/') below the temporary
   // folder, creating its folders, and sets its last-write time when given.
   QString Put(const QString& Relative, const QByteArray& Bytes, const QDateTime& Time = {}) {
@@ -292,6 +295,7 @@ TEST_F(FolderComparisonTest, UnreadableRootsAreCountedAndNeverIdentical) {
 // Links between sibling folders: each folder is listed once per side, and
 // each link is one row that says where its folder is listed.
 TEST_F(FolderComparisonTest, LinkLadderGivesOneRowPerLink) {
+  if (testos::UnderWine()) GTEST_SKIP() << NoLinksUnderWine;
   for (const char* Side : {"L", "R"}) {
     for (const char* Name : {"a", "b", "c"}) Put(QStringLiteral("%1/%2/f.txt").arg(Side, Name), "f");
     for (const char* From : {"a", "b", "c"})
@@ -367,6 +371,7 @@ TEST_F(FolderComparisonTest, CLocaleStillIgnoresCase) {
 }
 
 TEST_F(FolderComparisonTest, MissingTimeOrSizeNeverMarksAndCountsAsDifferent) {
+  if (testos::UnderWine()) GTEST_SKIP() << NoLinksUnderWine;
   // A dangling link has neither size nor time.
   Put("L/gone.txt", "");
   Folder("R");
@@ -384,6 +389,7 @@ TEST_F(FolderComparisonTest, MissingTimeOrSizeNeverMarksAndCountsAsDifferent) {
 
 // git difftool --dir-diff: the right tree is links into the working tree.
 TEST_F(FolderComparisonTest, LinksToFilesCountAsTheirTargets) {
+  if (testos::UnderWine()) GTEST_SKIP() << NoLinksUnderWine;
   Put("work/same.txt", "unchanged", Older);
   Put("work/sub/edited.txt", "edited text", Newer);
   Put("L/same.txt", "unchanged", Older);
@@ -396,6 +402,7 @@ TEST_F(FolderComparisonTest, LinksToFilesCountAsTheirTargets) {
 }
 
 TEST_F(FolderComparisonTest, LinkBackToAnAncestorEnds) {
+  if (testos::UnderWine()) GTEST_SKIP() << NoLinksUnderWine;
   Put("L/a.txt", "a");
   Put("L/sub/b.txt", "b");
   Link(Dir.filePath("L"), "L/sub/loop");
@@ -444,9 +451,9 @@ TEST_F(FolderComparisonTest, WorkspaceEntersFolderModeAndShowsTheRows) {
   EXPECT_EQ(W.FolderNewerSide(2), TFolderNewer::None);
   EXPECT_EQ(View.CallsStartingWith("Enable "),
             QStringList({"Enable CancelCommand 1", "Enable CancelCommand 0", "Enable PrevDiff 1", "Enable NextDiff 1", "Enable FirstDiff 1", "Enable LastDiff 1",
-                         "Enable LeftToRight 0", "Enable RightToLeft 0", "Enable SaveLeft 0", "Enable SaveRight 0",
+                         "Enable Refresh 1", "Enable LeftToRight 0", "Enable RightToLeft 0", "Enable SaveLeft 0", "Enable SaveRight 0",
                          "Enable Undo 0", "Enable AllLeftDiffsToRight 0", "Enable AllRightDiffsToLeft 0",
-                         "Enable EditSelected 0", "Enable SavePatch 0"}));
+                         "Enable EditSelected 0", "Enable SavePatch 0", "Enable BackToFolder 0"}));
   EXPECT_TRUE(View.CallsStartingWith("Message ").isEmpty());  // different: no message, no summary
   // The walk ran on a worker: busy meanwhile, with Cancel offered.
   EXPECT_EQ(View.CallsStartingWith("Cursor "), QStringList({"Cursor Busy", "Cursor Default"}));

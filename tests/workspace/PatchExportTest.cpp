@@ -4,6 +4,7 @@
 #include "DiffEngine.h"
 #include "LineEndStyle.h"
 #include "PatchExport.h"
+#include "TestOs.h"
 #include "TextEncoding.h"
 
 #include <QDir>
@@ -178,6 +179,7 @@ TEST_P(PatchExportTest, PatchTurnsLeftIntoRight) {
   QTemporaryDir Dir;
   ASSERT_TRUE(Dir.isValid());
   const QString FileName = QString::fromUtf8(Case.FileName);
+  if (testos::IsWindows() && FileName.contains(QLatin1Char('\n'))) GTEST_SKIP() << "Windows file names cannot hold a line break";
   ASSERT_TRUE(WriteAll(Dir.filePath("a/" + FileName), Case.Left));
   ASSERT_TRUE(WriteAll(Dir.filePath("b/" + FileName), Case.Right));
   const TPatchSide Left = LoadSide(Dir.path(), "a/" + FileName);
@@ -187,6 +189,7 @@ TEST_P(PatchExportTest, PatchTurnsLeftIntoRight) {
   const QByteArray Expected = Case.Result.isNull() ? Case.Right : Case.Result;
   ASSERT_EQ(Patch.isEmpty(), Case.Left == Expected) << Patch.toStdString();
   ExpectHunkHeadersAgreeWithBodies(Patch);
+  if (testos::UnderWine()) GTEST_SKIP() << "GNU patch and git apply are Linux programs, which a Windows program under Wine cannot start";
 
   struct TTool {
     const char* Name;

@@ -2,23 +2,16 @@
 // encoding, the status line, the unsaved state per side, a failing write,
 // and the question before characters the ANSI code page lacks are replaced.
 #include "CommandError.h"
+#include "TestOs.h"
 #include "WorkspaceTestAccess.h"
 #include "WorkspaceTestSupport.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 
-#include <cerrno>
-#include <csignal>
 #include <string>
 #include <vector>
-
-#include <fcntl.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 
@@ -44,26 +37,16 @@ class TReadOnlyFile {
  public:
   explicit TReadOnlyFile(const QString& Path) : FPath(Path) {
     QFile(Path).setPermissions(QFileDevice::ReadOwner);
-    if (geteuid() == 0) FImmutable = SetImmutable(true);
+    if (testos::IgnoresFilePermissions()) FImmutable = testos::SetImmutable(Path, true);
   }
   ~TReadOnlyFile() {
-    if (FImmutable) SetImmutable(false);
+    if (FImmutable) testos::SetImmutable(FPath, false);
     QFile(FPath).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
   }
   // False when the file system cannot make the file read-only for this user.
-  bool Holds() const { return geteuid() != 0 || FImmutable; }
+  bool Holds() const { return !testos::IgnoresFilePermissions() || FImmutable; }
 
  private:
-  bool SetImmutable(bool On) {
-    const int Fd = open(FPath.toLocal8Bit().constData(), O_RDONLY);
-    if (Fd < 0) return false;
-    int Flags = 0;
-    bool Done = ioctl(Fd, FS_IOC_GETFLAGS, &Flags) == 0;
-    Flags = On ? Flags | FS_IMMUTABLE_FL : Flags & ~FS_IMMUTABLE_FL;
-    Done = Done && ioctl(Fd, FS_IOC_SETFLAGS, &Flags) == 0;
-    close(Fd);
-    return Done;
-  }
   QString FPath;
   bool FImmutable = false;
 };
@@ -129,8 +112,9 @@ TEST_F(SaveTest, TheDialogProposesTheFileTheSideWasReadFrom) {
   View.RightPath = QString();
   W.SaveLeft();  // cancelled: no path chosen
   W.SaveRight();
-  EXPECT_EQ(View.Calls, (QStringList{QStringLiteral("AskSaveFileName %1/|left.txt").arg(DirPath()),
-                                     QStringLiteral("AskSaveFileName %1/|right.txt").arg(DirPath())}));
+  const QString Folder = QDir::toNativeSeparators(DirPath() + QLatin1Char('/'));
+  EXPECT_EQ(View.Calls, (QStringList{QStringLiteral("AskSaveFileName %1|left.txt").arg(Folder),
+                                     QStringLiteral("AskSaveFileName %1|right.txt").arg(Folder)}));
 }
 
 TEST_F(SaveTest, ASideWithNoFileReadIsNeverSaved) {
@@ -199,7 +183,8 @@ TEST_F(SaveTest, AnsiAsksBeforeCharactersAreReplaced) {
 
   View.ConfirmAnswer = true;
   W.SaveLeft();
-  EXPECT_EQ(ReadAll(Target), QByteArray("?? \x80\r\n"));
+  // Windows' best fit writes 'a' for U+0101; the CJK character has no similar one.
+  EXPECT_EQ(ReadAll(Target), QByteArray(testos::AnsiBestFit() ? "a? \x80\r\n" : "?? \x80\r\n"));
   EXPECT_FALSE(W.LeftUnsavedChanges());
 
   // No question when every character fits.
@@ -243,7 +228,7 @@ TEST_F(SaveTest, AFileChangedOnDiskSinceItWasReadIsOverwrittenOnlyWhenTheUserSay
     View.ConfirmAnswer = false;
     W.SaveLeft();
     EXPECT_EQ(View.CallsStartingWith(QStringLiteral("Message")),
-              Case.Asks ? QStringList{Question.arg(Own)} : QStringList());
+              Case.Asks ? QStringList{Question.arg(QDir::toNativeSeparators(Own))} : QStringList());
     if (Case.Asks) {
       EXPECT_EQ(ReadAll(Own), Case.OtherProgramWrote) << "Cancel saves nothing";
       EXPECT_TRUE(W.LeftUnsavedChanges());
@@ -360,24 +345,17 @@ TEST_F(SaveTest, AFullDiskKeepsTheFileAndTheUnsavedState) {
   Load("one\r\n", "two\r\n");
   Mutable(W).FLeftLines = QStringList(2000, QString(100, QLatin1Char('x')));
   View.SaveFileName = View.LeftPath;
-  const pid_t Child = fork();
-  ASSERT_GE(Child, 0);
-  if (Child == 0) {
-    std::signal(SIGXFSZ, SIG_IGN);  // the write fails with EFBIG instead of ending the process
-    const rlimit Limit = {64 * 1024, 64 * 1024};
-    if (setrlimit(RLIMIT_FSIZE, &Limit) != 0) _exit(3);
+  const int Status = testos::RunWithFileSizeLimit(64 * 1024, [this] {
     try {
       W.SaveLeft();
     } catch (const ECommandError& Error) {
       const bool Named = Error.Message().startsWith(QStringLiteral("Cannot write file \""));
-      _exit(!Named ? 4 : W.LeftUnsavedChanges() ? 0 : 5);
+      return !Named ? 4 : W.LeftUnsavedChanges() ? 0 : 5;
     }
-    _exit(2);
-  }
-  int Status = 0;
-  ASSERT_EQ(waitpid(Child, &Status, 0), Child);
-  ASSERT_TRUE(WIFEXITED(Status));
-  EXPECT_EQ(WEXITSTATUS(Status), 0) << "2: success reported; 3: no limit; 4: wrong message; 5: unsaved state lost";
+    return 2;
+  });
+  if (Status == -1) GTEST_SKIP() << testos::NoFileSizeLimitReason();
+  EXPECT_EQ(Status, 0) << "2: success reported; 3: no limit; 4: wrong message; 5: unsaved state lost";
   EXPECT_EQ(ReadAll(View.LeftPath), QByteArray("one\r\n"));
 }
 

@@ -30,6 +30,7 @@ QByteArray Patched(const QString& Original, const QByteArray& Patch, const QStri
 }
 
 TEST_F(WorkspacePatchTest, PatchHoldsTheEditsInUtf8WithEachSidesLineEnds) {
+  if (testos::UnderWine()) GTEST_SKIP() << "GNU patch is a Linux program, which a Windows program under Wine cannot start";
   // Left: UTF-8 with CR LF; right: UTF-8 with LF and no final line end.
   const QString Left = WriteFile("left.txt", "caf\xc3\xa9\r\nsame\r\nold\r\n");
   const QString Right = WriteFile("right.txt", "caf\xc3\xa9\nsame\nnew");

@@ -70,6 +70,8 @@ QString CommandName(TWorkspaceCommand Command) {
     case TWorkspaceCommand::EditSelected: return QStringLiteral("EditSelected");
     case TWorkspaceCommand::SavePatch: return QStringLiteral("SavePatch");
     case TWorkspaceCommand::CancelCommand: return QStringLiteral("CancelCommand");
+    case TWorkspaceCommand::BackToFolder: return QStringLiteral("BackToFolder");
+    case TWorkspaceCommand::Refresh: return QStringLiteral("Refresh");
   }
   return QStringLiteral("?");
 }

@@ -13,6 +13,7 @@
 #include "RunInParallel.h"
 #include "LineEndStyle.h"
 #include "PatchExport.h"
+#include "StandardOutput.h"
 #include "TextEncoding.h"
 
 #include <QFileInfo>
@@ -117,6 +118,7 @@ int main(int argc, char** argv) {
   // peak memory is then what is alive at once.
   mallopt(M_MMAP_THRESHOLD, 128 * 1024);
 #endif
+  platform::WriteStandardOutputAsBytes();
   TDiffOptions Options;
   bool ChangesOnly = false;
   int UnifiedContext = -1;  // -1: the TAB rows

@@ -2,6 +2,7 @@
 // download from a real HTTP server on 127.0.0.1.
 #include "NewVersionForm.h"
 #include "TestHttpServer.h"
+#include "TestOs.h"
 #include "Translate.h"
 #include "UserStringValue.h"
 #include "UpdateCheck.h"
@@ -342,7 +343,11 @@ TEST(NewVersionFormDownload, FailuresAreShownOnceAndOpenTheWebsite) {
 }
 
 TEST(NewVersionFormDownload, WithoutASignatureCheckTheInstallerIsDeletedNotStarted) {
-  // The program's own start: on this system no signature can be verified.
+  // The program's own check of the unsigned installer: WinVerifyTrust on
+  // Windows (under Wine too), which finds no signature; elsewhere no
+  // signature can be verified at all.
+  const QString Reason = testos::IsWindows() ? QStringLiteral("The downloaded file carries no valid digital signature.")
+                                             : QStringLiteral("Digital signatures cannot be verified on this system.");
   TDownloadFixture Fixture;
   Fixture.Server.Serve(InstallerPath(), InstallerBytes(500));
   TUpdateDownloadSettings Download = ProgramDownloadSettings(Fixture.Server.BaseUrl());
@@ -352,8 +357,9 @@ TEST(NewVersionFormDownload, WithoutASignatureCheckTheInstallerIsDeletedNotStart
   TfrmNewVersion Form(OptionalOffer(), Download);
   const std::vector<TSeenMessage> Seen = UpdateNow(Form);
   ASSERT_EQ(Seen.size(), 1u);
-  EXPECT_EQ(Seen[0].Text, FailureText + QStringLiteral("\r\n\r\nDigital signatures cannot be verified on this system. "
-                                                       "The downloaded file was deleted and not started."));
+  EXPECT_EQ(Seen[0].Text, FailureText + QStringLiteral("\r\n\r\n") + Reason +
+                             QStringLiteral(" The downloaded file was deleted and not started."))
+      << Seen[0].Text.toStdString();
   EXPECT_FALSE(QFile::exists(Fixture.Target()));
   EXPECT_EQ(WebsiteOpened, 1);
   EXPECT_EQ(Form.Tag, 0);

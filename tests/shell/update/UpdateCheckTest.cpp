@@ -1,5 +1,6 @@
 // The check at start-up against a real HTTP server on 127.0.0.1.
 #include "TestHttpServer.h"
+#include "TestOs.h"
 #include "UpdateCheck.h"
 #include "UpdateServer.h"
 #include "UserStringValue.h"
@@ -227,7 +228,8 @@ TEST(CheckForNewVersion, OverTlsOnlyATrustedCertificateIsBelieved) {
   EXPECT_EQ(Plain.RequestCount(VersionPagePath()), 0);
 }
 
-// The per-user value "UpdateServer", read from a private values folder.
+// The per-user value "UpdateServer", read from a private values folder (on
+// Windows the registry value, kept aside while the test runs).
 class UpdateServerSetting : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -250,6 +252,7 @@ class UpdateServerSetting : public ::testing::Test {
   QTemporaryDir FFolder;
   QByteArray FOldAppData;
   bool FHadAppData = false;
+  testos::TUserValueSandbox FStored{QStringLiteral("Velmarch"), QStringLiteral("UpdateServer")};
 };
 
 TEST_F(UpdateServerSetting, AbsentMeansTheMakersHttpsServer) {

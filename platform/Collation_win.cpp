@@ -1,0 +1,7 @@
+#include "Collation.h"
+
+namespace platform {
+
+bool CollationSortKeysAreSound() { return false; }
+
+}  // namespace platform

@@ -1,0 +1,7 @@
+#include "StandardOutput.h"
+
+namespace platform {
+
+void WriteStandardOutputAsBytes() {}
+
+}  // namespace platform

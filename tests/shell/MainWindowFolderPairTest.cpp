@@ -1,0 +1,246 @@
+// Working from a folder result in the real window: a row's pair opened by
+// Enter, left again by Alt+Left with the folder result's selection and scroll
+// position, Refresh by F5; a one-sided row against an empty side; unsaved
+// changes asked about; the null device and a real FIFO with and without a
+// writer; command-line comparisons and the path histories.
+#include "DiffGrid.h"
+#include "MainForm.h"
+#include "TestOs.h"
+#include "WindowTestSupport.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class MainWindowFolderPair : public MainWindow {
+ protected:
+  void SetUp() override {
+    MainWindow::SetUp();
+    ASSERT_TRUE(Dir.isValid());
+    ASSERT_TRUE(QDir().mkpath(Dir.filePath("L")) && QDir().mkpath(Dir.filePath("R")));
+    // Enough rows to scroll: every file equal but f40 (changed), and one on each side alone.
+    for (int I = 10; I < 90; ++I) {
+      const QString Name = QStringLiteral("f%1.txt").arg(I);
+      Put("L/" + Name, QByteArray("same\n") + QByteArray::number(I) + "\n");
+      Put("R/" + Name, QByteArray("same\n") + QByteArray::number(I == 40 ? 4000 : I) + "\n");
+    }
+    Put("L/left-only.txt", "only here\n");
+    Put("R/zz-right-only.txt", "one\ntwo\n");
+    Form->activateWindow();
+    QApplication::setActiveWindow(Form.get());
+  }
+  QString Put(const QString& Relative, const QByteArray& Bytes) {
+    QFile File(Dir.filePath(Relative));
+    EXPECT_TRUE(File.open(QIODevice::WriteOnly));
+    File.write(Bytes);
+    return QDir::toNativeSeparators(Dir.filePath(Relative));
+  }
+  void CompareFolders() {
+    ClickCompare(*Form, Dir.filePath("L"), Dir.filePath("R"));
+    ASSERT_TRUE(Form->Workspace().FolderMode());
+    Settle();
+  }
+  int RowOf(const QString& Name) const {
+    for (int Row = 1; Row < Form->Workspace().GridRowCount(); ++Row)
+      if (Form->Workspace().GridCellText(1, Row) == Name || Form->Workspace().GridCellText(2, Row) == Name) return Row;
+    return -1;
+  }
+  // A key on the focused grid, as the user types it; waits for what it started.
+  void Key(Qt::Key Key, Qt::KeyboardModifiers Modifiers = Qt::NoModifier) {
+    // Shortcuts reach the active window only.
+    Form->activateWindow();
+    QApplication::setActiveWindow(Form.get());
+    Grid().setFocus();
+    QTest::keyClick(&Grid(), Key, Modifiers);
+    ASSERT_TRUE(WaitForCommandEnd(*Form));
+  }
+  QTemporaryDir Dir;
+};
+
+TEST_F(MainWindowFolderPair, EnterOpensTheRowAltLeftGoesBackAsItWasLeftAndF5Refreshes) {
+  CompareFolders();
+  const int Changed = RowOf("f40.txt");
+  ASSERT_GT(Changed, 20);
+  Grid().SetTopRow(Changed - 5);
+  Grid().SetSelection(Changed, 2);
+  const int Top = Grid().TopRow();
+  const QString FolderStatus = Form->lblStatus->text();
+  EXPECT_FALSE(Form->btnBackToFolder->isEnabled());
+
+  TMessageBoxAnswerer Answerer;
+  Key(Qt::Key_Return);
+  ASSERT_FALSE(Form->Workspace().FolderMode());
+  EXPECT_EQ(Form->Workspace().LeftLines(), QStringList({"same", "40"}));
+  EXPECT_EQ(Form->Workspace().RightLines(), QStringList({"same", "4000"}));
+  EXPECT_EQ(Form->cmbLeft->currentText(), QDir::toNativeSeparators(Dir.filePath("L/f40.txt")));
+  EXPECT_EQ(Form->cmbRight->currentText(), QDir::toNativeSeparators(Dir.filePath("R/f40.txt")));
+  EXPECT_TRUE(Form->btnBackToFolder->isEnabled());
+  EXPECT_TRUE(Form->mmBackToFolder->isEnabled());
+  // The new controls are named for a screen reader.
+  EXPECT_EQ(Form->btnBackToFolder->accessibleName(), QStringLiteral("Back to Folder Comparison"));
+  // Opening a pair is no typed comparison: the histories stay as the folder command left them.
+  EXPECT_EQ(Form->cmbLeft->count(), 1);
+
+  // F5 in the pair reads the files again, keeping the row.
+  EXPECT_TRUE(Form->mmRefresh->isEnabled());
+  Put("R/f40.txt", "same\n4001\n");
+  Grid().SetSelection(2, 1);
+  Key(Qt::Key_F5);
+  EXPECT_EQ(Form->Workspace().RightLines(), QStringList({"same", "4001"}));
+  EXPECT_EQ(Grid().Row(), 2);
+  EXPECT_TRUE(Form->btnBackToFolder->isEnabled());
+
+  Key(Qt::Key_Left, Qt::AltModifier);
+  ASSERT_TRUE(Form->Workspace().FolderMode());
+  EXPECT_EQ(Grid().Row(), Changed);
+  EXPECT_EQ(Grid().TopRow(), Top);
+  EXPECT_EQ(Form->lblStatus->text(), FolderStatus);
+  EXPECT_EQ(Form->cmbLeft->currentText(), QDir::toNativeSeparators(Dir.filePath("L")));
+  EXPECT_FALSE(Form->btnBackToFolder->isEnabled());
+  // No walk was needed; nothing was asked (only the pair's summaries were shown).
+  for (const TSeenMessage& Seen : Answerer.Seen()) EXPECT_FALSE(Seen.Text.contains("Current changes will be lost."));
+
+  // F5 on the folder result walks again and finds the selected row by its name.
+  QFile::remove(Dir.filePath("L/f10.txt"));
+  QFile::remove(Dir.filePath("R/f10.txt"));
+  Key(Qt::Key_F5);
+  ASSERT_TRUE(Form->Workspace().FolderMode());
+  EXPECT_EQ(Grid().Row(), RowOf("f40.txt"));
+  EXPECT_EQ(RowOf("f40.txt"), Changed - 1);
+}
+
+TEST_F(MainWindowFolderPair, UnsavedChangesInThePairAreAskedAboutBeforeGoingBackOrRefreshing) {
+  CompareFolders();
+  Grid().SetSelection(RowOf("f40.txt"), 1);
+  {
+    TMessageBoxAnswerer Summary;
+    Key(Qt::Key_Return);
+  }
+  ASSERT_FALSE(Form->Workspace().FolderMode());
+  Grid().SetSelection(2, 1);
+  Form->btnLeftToRightClick();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !Form->Workspace().IsRecomputePending(); }, 10000));
+  ASSERT_TRUE(Form->Workspace().UnsavedChanges());
+  for (const Qt::Key Pressed : {Qt::Key_F5, Qt::Key_Left}) {
+    TMessageBoxAnswerer Cancel(QMessageBox::Cancel);
+    Key(Pressed, Pressed == Qt::Key_Left ? Qt::AltModifier : Qt::NoModifier);
+    ASSERT_EQ(Cancel.Seen().size(), 1u);
+    EXPECT_TRUE(Cancel.Seen()[0].Text.contains("Current changes will be lost."));
+    EXPECT_FALSE(Form->Workspace().FolderMode());
+    EXPECT_TRUE(Form->Workspace().UnsavedChanges());
+    EXPECT_EQ(Form->Workspace().RightLines(), QStringList({"same", "40"}));
+  }
+  TMessageBoxAnswerer Yes(QMessageBox::Yes);
+  Key(Qt::Key_Left, Qt::AltModifier);
+  EXPECT_EQ(Yes.Seen().size(), 1u);
+  EXPECT_TRUE(Form->Workspace().FolderMode());
+  EXPECT_FALSE(Form->Workspace().UnsavedChanges());
+}
+
+TEST_F(MainWindowFolderPair, AOneSidedRowOpensAgainstAnEmptySideThatSavingNamesFirst) {
+  CompareFolders();
+  TMessageBoxAnswerer Summary;
+  Grid().SetSelection(RowOf("zz-right-only.txt"), 1);
+  // A double-click opens the row as Enter does.
+  emit Grid().CellDoubleClicked(Grid().Row(), 1);
+  ASSERT_TRUE(WaitForCommandEnd(*Form));
+  ASSERT_FALSE(Form->Workspace().FolderMode());
+  EXPECT_TRUE(Form->Workspace().LeftLines().isEmpty());
+  EXPECT_EQ(Form->Workspace().RightLines(), QStringList({"one", "two"}));
+  EXPECT_TRUE(Form->Workspace().LeftFileName().isEmpty());
+
+  // Save Left opens the dialog on where the file would be; Cancel writes nothing.
+  QString Proposed, OpenedIn;
+  QTimer Poll;
+  Poll.setInterval(5);
+  int PollsLeft = 2000;
+  QObject::connect(&Poll, &QTimer::timeout, [&] {
+    if (auto* Dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+      OpenedIn = Dialog->directory().absolutePath();
+      if (auto* NameBox = Dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) Proposed = NameBox->text();
+      Dialog->reject();
+      Poll.stop();
+    }
+    if (--PollsLeft <= 0) Poll.stop();
+  });
+  Poll.start();
+  Form->btnSaveLeftClick();
+  Poll.stop();
+  EXPECT_EQ(Proposed, QStringLiteral("zz-right-only.txt"));
+  EXPECT_EQ(OpenedIn, QDir(Dir.filePath("L")).absolutePath());
+  EXPECT_FALSE(QFile::exists(Dir.filePath("L/zz-right-only.txt")));
+
+  Key(Qt::Key_Left, Qt::AltModifier);
+  EXPECT_TRUE(Form->Workspace().FolderMode());
+}
+
+TEST_F(MainWindowFolderPair, TheNullDeviceAndAFifoCountAsFilesFromTheCommandLineWithoutTouchingTheHistories) {
+  if (QFileInfo(QStringLiteral("/dev/null")).exists()) {
+    TMessageBoxAnswerer Answerer;
+    Form->ComparePathsSoon(QStringLiteral("/dev/null"), Dir.filePath("R/f11.txt"), false);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Form->Workspace().FolderMode() && !Form->Workspace().RightLines().isEmpty(); }, 10000));
+    ASSERT_TRUE(WaitForCommandEnd(*Form));
+    EXPECT_TRUE(Form->Workspace().LeftLines().isEmpty());
+    EXPECT_EQ(Form->Workspace().RightLines(), QStringList({"same", "11"}));
+    EXPECT_EQ(Form->cmbLeft->count(), 0);
+    EXPECT_EQ(Form->cmbRight->count(), 0);
+  }
+
+  const QString Fifo = Dir.filePath("fifo");
+  if (const QString Failure = testos::MakeFifo(Fifo); !Failure.isEmpty()) GTEST_SKIP() << Failure.toStdString();
+  // With a writer: its bytes are read once, off the user-interface thread.
+  QProcess Writer;
+  Writer.start(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("sleep 0.3; printf 'same\\n12\\n' > \"$0\""), Fifo});
+  ASSERT_TRUE(Writer.waitForStarted(5000));
+  {
+    TMessageBoxAnswerer Answerer;
+    Form->ComparePathsSoon(Fifo, Dir.filePath("R/f11.txt"), false);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Form->Workspace().IsCommandRunning(); }, 5000));
+    ASSERT_TRUE(WaitForCommandEnd(*Form));
+    EXPECT_EQ(Form->Workspace().LeftLines(), QStringList({"same", "12"}));
+    EXPECT_EQ(Form->Workspace().RightLines(), QStringList({"same", "11"}));
+  }
+  EXPECT_TRUE(Writer.state() == QProcess::NotRunning || Writer.waitForFinished(5000));
+  EXPECT_EQ(Form->cmbLeft->count(), 0);
+
+  // Refresh cannot read the pipe again: it says so and compares the text as first read.
+  {
+    TMessageBoxAnswerer Answerer;
+    Key(Qt::Key_F5);
+    ASSERT_FALSE(Answerer.Seen().empty());
+    EXPECT_TRUE(Answerer.Seen()[0].Text.contains("read only once"));
+    EXPECT_EQ(Form->Workspace().LeftLines(), QStringList({"same", "12"}));
+  }
+
+  // Without a writer: after the (shortened) limit the user is told, and the comparison on screen stays.
+  Form->Workspace().SetStreamWaitLimit(300);
+  {
+    TMessageBoxAnswerer Answerer;
+    Form->ComparePathsSoon(Fifo, Dir.filePath("R/f11.txt"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Form->Workspace().IsCommandRunning(); }, 5000));
+    // The window keeps answering meanwhile.
+    EXPECT_TRUE(Form->Workspace().IsCommandWaiting());
+    ASSERT_TRUE(WaitForCommandEnd(*Form, 10000));
+    ASSERT_EQ(Answerer.Seen().size(), 1u);
+    EXPECT_TRUE(Answerer.Seen()[0].Text.contains("no program writes to it")) << Answerer.Seen()[0].Text.toStdString();
+    EXPECT_EQ(Form->Workspace().LeftLines(), QStringList({"same", "12"}));
+  }
+  // A comparison begun in the window does enter the histories.
+  ClickCompare(*Form, Dir.filePath("L/f11.txt"), Dir.filePath("R/f11.txt"));
+  EXPECT_EQ(Form->cmbLeft->count(), 1);
+}
+
+}  // namespace
