@@ -176,7 +176,8 @@ void TWorkspace::RunDiskNoticeAction() {
     return;
   }
   if (FFolderMode) {
-    CompareFolders(FFolderWatch.LeftRoot, FFolderWatch.RightRoot);
+    // As Compare -> Refresh: the folders walked again, the selected row kept by its names.
+    RefreshComparison();
     return;
   }
   ReloadSides(FDiskNotice.Left == TDiskSideChange::Changed, FDiskNotice.Right == TDiskSideChange::Changed);
