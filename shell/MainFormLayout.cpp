@@ -27,7 +27,9 @@ constexpr int PathLabelClearance = 4;
 bool TfrmMain::eventFilter(QObject* Watched, QEvent* Event) {
   if (Watched == ClientArea && Event->type() == QEvent::Resize) {
     ResizeStep();
-  } else if (grdDiff && Watched == grdDiff->viewport() && Event->type() == QEvent::Resize) {
+  } else if (Event->type() == QEvent::Resize && grdDiff && Watched->parent() == grdDiff) {
+    // The grid's viewport, the only child of the grid watched here (compared by
+    // parent: the grid may be half destroyed when its children send their last events).
     PlaceDiskNotice();
   } else if (Watched == lblStatus && Event->type() == QEvent::Resize) {
     FitStatusLine();
