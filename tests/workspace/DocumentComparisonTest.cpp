@@ -171,10 +171,11 @@ TEST_F(DocumentComparisonTest, ClosedPortAndUnopenableFile) {
   // A scheme the client does not speak ends at once with its error, never waits.
   QElapsedTimer Clock;
   Clock.start();
-  const TExtracted Unknown = Extract(WriteFile("b.pdf", "x"), {QUrl("nosuch://127.0.0.1/tika"), 5000});
+  const TExtracted Unknown = Extract(WriteFile("b.pdf", "x"), {QUrl("nosuch://127.0.0.1/tika"), 30000});
   EXPECT_FALSE(Unknown.Ok);
   EXPECT_TRUE(Unknown.Error.startsWith("Error: ")) << Unknown.Error.toStdString();
-  EXPECT_LT(Clock.elapsed(), 4000) << "waited for the time-out instead of failing at once";
+  // Far below the time-out: the client under Wine on a loaded machine took over 4 s.
+  EXPECT_LT(Clock.elapsed(), 15000) << "waited for the time-out instead of failing at once";
 
   // Nothing is sent for a file that cannot be opened.
   const TExtracted Missing = Extract(Dir.filePath("missing.pdf"), W.TikaServer());
