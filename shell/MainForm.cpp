@@ -9,6 +9,7 @@
 #include "ElidingLabel.h"
 #include "FindBar.h"
 #include "OverviewMap.h"
+#include "PathBoxAccessible.h"
 #include "GettingStartedPanel.h"
 #include "SettingsDialog.h"
 #include "SettingsFile.h"
@@ -17,6 +18,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QCompleter>
 #include <QFileDialog>
 #include <QGuiApplication>
@@ -93,6 +95,12 @@ void CreateControl(TfrmMain& Form, const TMainFormControl& Control, QAction*& Ac
     Form.addAction(Action);
   }
   if (Control.Shortcut) Action->setShortcut(QKeySequence(*Control.Shortcut));
+  if (Control.ShownShortcut) {
+    // Shown beside the entry, and taken only while its menu is open: the
+    // window's own action has the key everywhere else.
+    Action->setShortcut(QKeySequence(*Control.ShownShortcut));
+    Action->setShortcutContext(Qt::WidgetShortcut);
+  }
   if (Control.Command) QObject::connect(Action, &QAction::triggered, &Form, Control.Command);
 }
 
@@ -245,6 +253,7 @@ void TfrmMain::CreateClientArea() {
     Box->completer()->setCaseSensitivity(PathHistoryCase());
     return Box;
   };
+  InstallPathBoxAccessibility();
   cmbLeft = NewPathBox("cmbLeft");
   cmbRight = NewPathBox("cmbRight");
   ClientArea->installEventFilter(this);
@@ -303,10 +312,19 @@ void TfrmMain::StyleControls() {
   btnBrowseLeft->resize(PathRowHeight + 2, PathRowHeight);
   btnBrowseRight->resize(PathRowHeight + 2, PathRowHeight);
   StaticText1->resize(StaticText1->width(), PathRowHeight);
-  // Tab walks the path row from left to right.
+  // Tab walks the path row from left to right, then "Load and Compare" (the
+  // one toolbar button in the Tab order), then the grid. The window starts
+  // with the focus in the left path box, so typing goes where it shows.
+  btnCompare->setFocusPolicy(Qt::TabFocus);
   setTabOrder(cmbLeft, btnBrowseLeft);
   setTabOrder(btnBrowseLeft, cmbRight);
   setTabOrder(cmbRight, btnBrowseRight);
+  setTabOrder(btnBrowseRight, btnCompare);
+  setTabOrder(btnCompare, grdDiff);
+  cmbLeft->setFocus(Qt::OtherFocusReason);
+  // Return in a path box runs "Load and Compare".
+  for (QComboBox* Box : {cmbLeft, cmbRight})
+    connect(Box->lineEdit(), &QLineEdit::returnPressed, this, &TfrmMain::btnCompareClick);
 
   QFont Bold = miAutomatically1->font();
   Bold.setBold(true);
@@ -322,7 +340,8 @@ void TfrmMain::CreateTimer() {
   FCommandProgress = new QTimer(this);
   FCommandProgress->setInterval(100);
   connect(FCommandProgress, &QTimer::timeout, this, [this] {
-    if (FWorkspace.IsCommandWaiting()) SetStatusText(FWorkspace.WaitingCommandStatus());
+    // The progress is shown, not announced at every tick.
+    if (FWorkspace.IsCommandWaiting()) ShowStatusLine(FWorkspace.WaitingCommandStatus());
   });
 }
 
@@ -405,10 +424,11 @@ void TfrmMain::TranslateMainForm() {
   DiskNoticeBar->Retranslate();
   ShowEncodings();  // its caption is translated too
   // Assistive technology names the path boxes by their side.
-  cmbLeft->setAccessibleName(Translate(QStringLiteral("Left")));
-  cmbRight->setAccessibleName(Translate(QStringLiteral("Right")));
+  cmbLeft->setAccessibleName(Translate(QStringLiteral("Left path")));
+  cmbRight->setAccessibleName(Translate(QStringLiteral("Right path")));
   // Not left to the language-change event: Qt sends none when neither
   // language has a Qt translation.
   OverviewMap->UpdateAccessibleText();
+  ShowUnsavedMarks();
   FitLineNumberColumnToLabel();
 }

@@ -185,6 +185,7 @@ class TDiffGrid : public QAbstractScrollArea {
   void resizeEvent(QResizeEvent* Event) override;
   void scrollContentsBy(int Dx, int Dy) override;
   void keyPressEvent(QKeyEvent* Event) override;
+  bool focusNextPrevChild(bool Next) override;
   void wheelEvent(QWheelEvent* Event) override;
   void mousePressEvent(QMouseEvent* Event) override;
   void mouseMoveEvent(QMouseEvent* Event) override;
@@ -280,6 +281,8 @@ class TDiffGrid : public QAbstractScrollArea {
 
   // ---- input (GridInput.cpp) ----
   void MoveSelection(int Row);
+  // Moves the current cell Step text columns along the selected row; false at the row's end.
+  bool MoveCurrentCell(int Step);
 
   // ---- cell editing (GridCellEditor.cpp) ----
   // The cell editor's keys (F2, Esc, Ctrl+C); true when the key was taken.

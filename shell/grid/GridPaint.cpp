@@ -287,6 +287,13 @@ void TDiffGrid::DrawRowFrame(QPainter& Canvas, int ACol, int ARow, const QRect& 
   // the frame stays closed.
   if (ACol == FirstShown) Canvas.drawLine(L, T, L, B);
   if (ACol == ColCount() - 1) Canvas.drawLine(Rr, T, Rr, B);
+  // The current cell of the row (the one F2 and Enter edit, Left and Right
+  // move) has a dotted frame of its own inside the row's frame.
+  if (ACol == FCol && ACol > 0) {
+    QPen Dotted(ToQColor(clWindowText, palette()), 1, Qt::DotLine);
+    Canvas.setPen(Dotted);
+    Canvas.drawRect(QRect(QPoint(Rect.left() + 3, Rect.top() + 3), QPoint(Rect.left() + Rect.width() - 4, Rect.top() + Rect.height() - 4)));
+  }
   Canvas.setPen(OldPen);
   Canvas.setBrush(OldBrush);
 }

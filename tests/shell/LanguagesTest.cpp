@@ -195,8 +195,8 @@ TEST_F(LanguagesAtRunTime, EverySwitchLooksLikeAStartInThatLanguage) {
     // At once, before the event loop runs again.
     ExpectControlTableIn(Column, Where);
     EXPECT_EQ(Form->OverviewMap->accessibleName(), Texts.Text(Column, "Overview of the differences")) << Where;
-    EXPECT_EQ(Form->cmbLeft->accessibleName(), Texts.Text(Column, "Left")) << Where;
-    EXPECT_EQ(Form->cmbRight->accessibleName(), Texts.Text(Column, "Right")) << Where;
+    EXPECT_EQ(Form->cmbLeft->accessibleName(), Texts.Text(Column, "Left path")) << Where;
+    EXPECT_EQ(Form->cmbRight->accessibleName(), Texts.Text(Column, "Right path")) << Where;
     EXPECT_EQ(Form->lblGettingStarted->text(), Texts.Text(Column, "Select 2 Files or 2 Folders") + QLatin1Char('\n') +
                                                    Texts.Text(Column, "Then click on \"Compare\""))
         << Where;

@@ -257,30 +257,56 @@ TEST_F(MainWindowEditing, AnEmptyCellSoundsAndOpensNothing) {
   EXPECT_TRUE(!Editor() || !Editor()->isVisible());
 }
 
-TEST_F(MainWindowEditing, KeyboardEditsTheLeftCellAndCtrlCCopiesIt) {
+// The keyboard reaches both sides: Left, Right and Tab move the current cell
+// within the row, F2 and Enter edit it, Ctrl+C copies it; a click on a text
+// cell makes that cell current.
+TEST_F(MainWindowEditing, KeyboardEditsAndCopiesTheCurrentCellOnEitherSide) {
   CompareTexts(SixLeft, SixRight);
+  struct TCase {
+    const char* Name;
+    std::vector<std::pair<Qt::Key, Qt::KeyboardModifiers>> Keys;  // pressed on the grid at row 2, left cell
+    Qt::Key EditKey;
+    const char* Edited;  // what the editor opens with
+  };
+  const TCase Cases[] = {
+      {"F2 on the left cell", {}, Qt::Key_F2, "b"},
+      {"Right, then F2", {{Qt::Key_Right, {}}}, Qt::Key_F2, "x"},
+      {"Right, then Enter", {{Qt::Key_Right, {}}}, Qt::Key_Return, "x"},
+      {"Right, Left, then keypad Enter", {{Qt::Key_Right, {}}, {Qt::Key_Left, {}}}, Qt::Key_Enter, "b"},
+      {"Right stops at the right cell", {{Qt::Key_Right, {}}, {Qt::Key_Right, {}}}, Qt::Key_F2, "x"},
+      {"Tab within the row", {{Qt::Key_Tab, {}}}, Qt::Key_F2, "x"},
+      {"Tab, then Shift+Tab back", {{Qt::Key_Tab, {}}, {Qt::Key_Backtab, Qt::ShiftModifier}}, Qt::Key_F2, "b"},
+  };
+  for (const TCase& Case : Cases) {
+    Grid().setFocus();
+    Grid().SetSelection(2, 1);
+    for (const auto& [Key, Modifiers] : Case.Keys) QTest::keyClick(&Grid(), Key, Modifiers);
+    EXPECT_TRUE(Grid().hasFocus()) << Case.Name;
+    QTest::keyClick(&Grid(), Case.EditKey);
+    ASSERT_TRUE(Editor()->isVisible()) << Case.Name;
+    EXPECT_EQ(Editor()->toPlainText(), QLatin1String(Case.Edited)) << Case.Name;
+    QTest::keyClick(Editor(), Qt::Key_Escape);
+  }
+
+  // Tab past the right cell leaves the grid: the keyboard is not trapped.
   Grid().setFocus();
-  Grid().SetSelection(1, 1);
-  QTest::keyClick(&Grid(), Qt::Key_Down);  // row 2, chosen from the keyboard
-  QTest::keyClick(&Grid(), Qt::Key_F2);
+  Grid().SetSelection(2, 2);
+  QTest::keyClick(&Grid(), Qt::Key_Tab);
+  EXPECT_FALSE(Grid().hasFocus());
+
+  // "Edit Selected..." and Ctrl+C take the cell last clicked in the selected row.
+  QTest::mouseClick(Grid().viewport(), Qt::LeftButton, {}, CellCentre(1, 2));
+  Form->mmEditSelected->trigger();
   ASSERT_TRUE(Editor()->isVisible());
   EXPECT_EQ(Editor()->toPlainText(), QStringLiteral("b"));
   QTest::keyClick(Editor(), Qt::Key_Escape);
-
-  // "Edit Selected..." edits the side last clicked in the selected row.
-  QTest::mouseClick(Grid().viewport(), Qt::LeftButton, {}, CellCentre(2, 2));
-  Form->mmEditSelected->trigger();
-  ASSERT_TRUE(Editor()->isVisible());
-  EXPECT_EQ(Editor()->toPlainText(), QStringLiteral("x"));
-  QTest::keyClick(Editor(), Qt::Key_Escape);
-
-  // Ctrl+C copies the left text, also after a click on the right cell.
-  QTest::keyClick(&Grid(), Qt::Key_C, Qt::ControlModifier);
-  EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("b"));
-  Grid().SetSelection(4, 1);
   QTest::mouseClick(Grid().viewport(), Qt::LeftButton, {}, CellCentre(2, 4));
   QTest::keyClick(&Grid(), Qt::Key_C, Qt::ControlModifier);
   EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("d"));
+  QTest::keyClick(&Grid(), Qt::Key_Up);
+  QTest::keyClick(&Grid(), Qt::Key_Left);
+  QTest::keyClick(&Grid(), Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("c"));
 }
 
 TEST_F(MainWindowEditing, SaveLeftAndRightInTheirEncodings) {

@@ -9,6 +9,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QLabel>
 #include <QMenuBar>
 #include <QScreen>
@@ -129,12 +130,21 @@ TEST_F(MainWindow, TabWalksThePathRowFromLeftToRight) {
 // A screen reader names each path box by its side, empty or filled, not
 // only by the path typed in it.
 TEST_F(MainWindow, ThePathBoxesAreNamedByTheirSide) {
-  const std::pair<QComboBox*, QString> Boxes[] = {{Form->cmbLeft, QStringLiteral("Left")},
-                                                  {Form->cmbRight, QStringLiteral("Right")}};
-  for (const auto& [Box, Side] : Boxes) {
-    QAccessibleInterface* Readable = QAccessible::queryAccessibleInterface(Box);
-    ASSERT_NE(Readable, nullptr);
-    EXPECT_EQ(Readable->text(QAccessible::Name), Side);
+  const std::pair<QComboBox*, QString> Boxes[] = {{Form->cmbLeft, QStringLiteral("Left path")},
+                                                  {Form->cmbRight, QStringLiteral("Right path")}};
+  for (const QString& Typed : {QString(), QStringLiteral("/tmp/some folder/left.txt")}) {
+    for (const auto& [Box, Side] : Boxes) {
+      Box->setEditText(Typed);
+      QAccessibleInterface* Readable = QAccessible::queryAccessibleInterface(Box);
+      ASSERT_NE(Readable, nullptr);
+      EXPECT_EQ(Readable->role(), QAccessible::ComboBox);
+      EXPECT_EQ(Readable->text(QAccessible::Name), Side) << Typed.toStdString();
+      EXPECT_EQ(Readable->text(QAccessible::Value), Typed);
+      EXPECT_TRUE(Readable->state().editable);
+      // The line edit typed into is the box's child.
+      ASSERT_EQ(Readable->childCount(), 1);
+      EXPECT_EQ(Readable->child(0)->object(), static_cast<QObject*>(Box->lineEdit()));
+    }
   }
 }
 

@@ -99,9 +99,12 @@ TEST_F(MainWindow, MenusHoldTheirEntriesAndShortcuts) {
       {Form->mmFindPrevious, QKeySequence(Qt::SHIFT | Qt::Key_F3)},
       {Form->mmGoToLine, QKeySequence(Qt::CTRL | Qt::Key_G)},
       {Form->ActionUndo, QKeySequence(Qt::CTRL | Qt::Key_Z)},
-      {Form->mmUndo, QKeySequence()},
+      // Shown beside the entry; the window's ActionUndo takes the key outside the menu.
+      {Form->mmUndo, QKeySequence(Qt::CTRL | Qt::Key_Z)},
       {Form->mmAutomatically1, QKeySequence()},
-      {Form->mmExit, QKeySequence()},
+      {Form->mmExit, QKeySequence(Qt::CTRL | Qt::Key_Q)},
+      {Form->mmLeftToRight, QKeySequence(Qt::ALT | Qt::SHIFT | Qt::Key_Right)},
+      {Form->mmRightToLeft, QKeySequence(Qt::ALT | Qt::SHIFT | Qt::Key_Left)},
       {Form->mmCancelCommand, QKeySequence(Qt::Key_Escape)},
       {Form->mmRefresh, QKeySequence(Qt::Key_F5)},
       {Form->mmBackToFolder, QKeySequence(Qt::ALT | Qt::Key_Left)},
@@ -109,6 +112,7 @@ TEST_F(MainWindow, MenusHoldTheirEntriesAndShortcuts) {
   for (const auto& Entry : Shortcuts)
     EXPECT_EQ(Entry.Action->shortcut(), Entry.Shortcut) << Entry.Action->objectName().toStdString();
   EXPECT_TRUE(Form->actions().contains(Form->ActionUndo));
+  EXPECT_EQ(Form->mmUndo->shortcutContext(), Qt::WidgetShortcut);
 }
 
 // The menus from the keyboard alone: F10 opens File, the arrow keys walk on,

@@ -532,7 +532,7 @@ TEST(DiffGrid, ClickSelectsTheRowAndRecordsTheCell) {
   const QPoint InRightCell = F.Grid->CellRect(2, 3).center();
   QTest::mouseClick(F.Grid->viewport(), Qt::LeftButton, {}, InRightCell);
   EXPECT_EQ(F.Grid->Row(), 3);
-  EXPECT_EQ(F.Grid->Col(), 1);  // whole-row selection keeps the column
+  EXPECT_EQ(F.Grid->Col(), 2);  // the clicked text cell becomes the row's current cell
   EXPECT_EQ(F.Grid->LastMouseCol(), 2);
   EXPECT_EQ(F.Grid->LastMouseRow(), 3);
   // Other buttons leave the record alone.
@@ -543,6 +543,11 @@ TEST(DiffGrid, ClickSelectsTheRowAndRecordsTheCell) {
   ASSERT_EQ(Double.count(), 1);
   EXPECT_EQ(Double.at(0).at(0).toInt(), 2);
   EXPECT_EQ(Double.at(0).at(1).toInt(), 1);
+  EXPECT_EQ(F.Grid->Col(), 1);
+  // A click on the line number keeps the current cell.
+  QTest::mouseClick(F.Grid->viewport(), Qt::LeftButton, {}, F.Grid->CellRect(0, 3).center());
+  EXPECT_EQ(F.Grid->Row(), 3);
+  EXPECT_EQ(F.Grid->Col(), 1);
 }
 
 void SendMouse(QWidget* Target, QEvent::Type Type, QPoint P, Qt::MouseButton Button, Qt::MouseButtons Buttons) {
