@@ -321,6 +321,9 @@ void TfrmMain::StyleControls() {
   setTabOrder(cmbRight, btnBrowseRight);
   setTabOrder(btnBrowseRight, btnCompare);
   setTabOrder(btnCompare, grdDiff);
+  // Until the first comparison the grid is hidden under the getting-started
+  // panel: Tab passes it by (HideGettingStarted lets it take the focus).
+  grdDiff->setFocusPolicy(Qt::NoFocus);
   cmbLeft->setFocus(Qt::OtherFocusReason);
   // Return in a path box runs "Load and Compare".
   for (QComboBox* Box : {cmbLeft, cmbRight})

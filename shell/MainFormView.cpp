@@ -82,6 +82,7 @@ bool TfrmMain::IsGettingStartedVisible() const { return !Panel2->isHidden(); }
 
 void TfrmMain::HideGettingStarted() {
   Panel2->hide();
+  grdDiff->setFocusPolicy(Qt::StrongFocus);
   LayOutClientArea();
   // The grid now has its full height and its scroll bar: the next tick fits
   // column 2 again, leaving room for the scroll bar.

@@ -113,11 +113,17 @@ TEST_F(MainWindow, DraggingTheColumnBorderRefitsColumn2AndThePathRowWithinOneTic
   EXPECT_LE(Form->cmbLeft->geometry().bottom(), Grid().y() + Grid().RowHeight(0) + 2);
 }
 
+// The window starts with the focus in the left path box (typing goes where
+// it shows, not to the grid under the getting-started panel); Tab then walks
+// the path row, "Load and Compare" and the grid.
 TEST_F(MainWindow, TabWalksThePathRowFromLeftToRight) {
   QApplication::setActiveWindow(Form.get());
   ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
+  ASSERT_NE(QApplication::focusWidget(), nullptr);
+  EXPECT_TRUE(Form->cmbLeft->isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == Form->cmbLeft)
+      << QApplication::focusWidget()->objectName().toStdString();
   Form->cmbLeft->setFocus();
-  const QWidget* Expected[] = {Form->btnBrowseLeft, Form->cmbRight, Form->btnBrowseRight};
+  const QWidget* Expected[] = {Form->btnBrowseLeft, Form->cmbRight, Form->btnBrowseRight, Form->btnCompare};
   for (const QWidget* Next : Expected) {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     const QWidget* Focused = QApplication::focusWidget();
@@ -125,6 +131,15 @@ TEST_F(MainWindow, TabWalksThePathRowFromLeftToRight) {
     EXPECT_TRUE(Focused == Next || Next->isAncestorOf(Focused))
         << Next->objectName().toStdString() << " expected, " << Focused->objectName().toStdString() << " has focus";
   }
+  // The grid under the getting-started panel is passed by; after a comparison it comes next.
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  EXPECT_FALSE(Grid().hasFocus());
+  CompareFixtures();
+  QApplication::setActiveWindow(Form.get());  // the summary box had it
+  ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
+  Form->btnCompare->setFocus();
+  QTest::keyClick(Form->btnCompare, Qt::Key_Tab);
+  EXPECT_TRUE(Grid().hasFocus());
 }
 
 // A screen reader names each path box by its side, empty or filled, not
