@@ -382,6 +382,12 @@ void TfrmMain::PlaceAtScreenCentre() {
   const QScreen* Screen = ScreenForBounds(frameGeometry());
   if (!Screen) return;
   const QRect WorkArea = Screen->availableGeometry();
+  // The designed size is shrunk to fit a small screen (1024 x 768), so that
+  // no control opens off screen.
+  const QSize Frame = frameGeometry().size() - geometry().size();
+  const QSize Fitted = FittedToWorkArea(QRect(QPoint(), frameGeometry().size()), WorkArea).size();
+  if (Fitted != frameGeometry().size())
+    resize(std::max(1, Fitted.width() - Frame.width()), std::max(1, Fitted.height() - Frame.height()));
   const QSize Size = frameGeometry().size();
   // A window larger than the work area keeps its title bar reachable.
   const int Left = std::max(WorkArea.left(), WorkArea.left() + (WorkArea.width() - Size.width()) / 2);

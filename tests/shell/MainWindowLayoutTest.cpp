@@ -21,6 +21,20 @@
 
 namespace {
 
+// On any screen the first window lies inside the work area, every control of
+// its toolbar and path row on screen (also run on a 1024 x 768 screen, where
+// the designed 1138 pixels do not fit).
+TEST_F(MainWindow, FirstStartFitsTheScreensWorkArea) {
+  const QRect WorkArea = Form->screen()->availableGeometry();
+  EXPECT_TRUE(WorkArea.contains(Form->frameGeometry())) << WorkArea.width() << "x" << WorkArea.height();
+  Settle();
+  for (const QWidget* Control : {static_cast<QWidget*>(Form->btnBrowseRight), static_cast<QWidget*>(Form->cmbRight),
+                                 static_cast<QWidget*>(Form->btnInfo)}) {
+    const QRect OnScreen(Control->mapToGlobal(QPoint()), Control->size());
+    EXPECT_TRUE(WorkArea.contains(OnScreen)) << Control->objectName().toStdString();
+  }
+}
+
 TEST_F(MainWindow, FirstStartShowsTheDesignedWindowCentred) {
   if (testos::UnderWine()) GTEST_SKIP() << "under Wine the first column starts 210 pixels wide, not 100 (not yet examined)";
   EXPECT_EQ(Form->windowTitle(), QStringLiteral("Velmarch 2.3"));
