@@ -279,6 +279,9 @@ class TDiffGrid : public QAbstractScrollArea {
   void DrawSegmentedCell(QPainter& Canvas, int ACol, int ARow, const QRect& Rect, const QString& Text,
                          const TCellAppearance& Look, const TRunColours& Normal, const TRunColours& Highlight);
 
+  // The mark of the row's kind in the line number cell (GridPaint.cpp).
+  void DrawKindMark(QPainter& Canvas, int ARow, const QRect& Rect, const QColor& Colour);
+
   // ---- input (GridInput.cpp) ----
   void MoveSelection(int Row);
   // Moves the current cell Step text columns along the selected row; false at the row's end.

@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include <climits>
 
 namespace {
@@ -858,3 +860,32 @@ TEST(DiffGrid, VeryLongChangedLinesAreComparedOnThePoolAndShownWhenReady) {
 }
 
 }  // namespace
+
+// Row kinds are told apart without colour: the line number cell carries a
+// mark for each kind but equal ("<" only left, ">" only right, "|" changed),
+// different in shape, seen here in grey.
+TEST(DiffGrid, TheLineNumberCellMarksEachKindOfRowWithoutColour) {
+  TGridFixture F;
+  F.SetRows({{"same", "same", dkEqual},
+             {"only left", "", dkLeftOnly},
+             {"", "only right", dkRightOnly},
+             {"alpha beta", "alpha gamma", dkDifferent}});
+  const QImage Grey = F.Render().convertToFormat(QImage::Format_Grayscale8);
+  // The far end of each number cell, clear of the line number and the frame.
+  const auto MarkStrip = [&](int Row) {
+    const QRect Cell = F.Grid->CellRect(0, Row);
+    return Grey.copy(QRect(Cell.right() - 16, Cell.top() + 3, 12, Cell.height() - 6));
+  };
+  const auto Shades = [](const QImage& Strip) {
+    std::set<int> Seen;
+    for (int Y = 0; Y < Strip.height(); ++Y)
+      for (int X = 0; X < Strip.width(); ++X) Seen.insert(qGray(Strip.pixel(X, Y)));
+    return Seen.size();
+  };
+  EXPECT_EQ(Shades(MarkStrip(1)), 1u) << "an equal row has no mark";
+  const QImage Marks[] = {MarkStrip(2), MarkStrip(3), MarkStrip(4)};
+  for (const QImage& Mark : Marks) EXPECT_GT(Shades(Mark), 1u);
+  EXPECT_NE(Marks[0], Marks[1]);
+  EXPECT_NE(Marks[0], Marks[2]);
+  EXPECT_NE(Marks[1], Marks[2]);
+}
