@@ -124,8 +124,10 @@ TEST(DiffGrid, RowBackgroundsFollowTheKind) {
                                           {3, Plain(F.Workspace.ColorRemovedLines())},
                                           {4, Plain(F.Workspace.ColorChangedLines())}};
   for (const auto& [Row, Colour] : Cases)
-    for (int C = 0; C < 3; ++C)  // the number cell takes the row's colour too
-      EXPECT_EQ(Pixel(Image, Quiet(F.Grid->CellRect(C, Row))), Colour) << "row " << Row << " col " << C;
+    for (int C = 0; C < 3; ++C) {  // the number cell takes the row's colour too (seen between number and mark)
+      const QRect Cell = F.Grid->CellRect(C, Row);
+      EXPECT_EQ(Pixel(Image, C == 0 ? Cell.center() : Quiet(Cell)), Colour) << "row " << Row << " col " << C;
+    }
 }
 
 // The x range [From, To) of pure highlight colour on the first text line of a cell.
