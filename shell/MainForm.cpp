@@ -14,6 +14,7 @@
 #include "SettingsDialog.h"
 #include "SettingsFile.h"
 #include "MainFormControls.h"
+#include "MenuMnemonics.h"
 #include "Translate.h"
 
 #include <QAction>
@@ -119,12 +120,18 @@ void TranslateControl(QLabel* Label, const TMainFormControl& Control) {
   if (Control.Caption) Label->setText(Translated(Control.Caption));
 }
 
+// A menu's title and a menu entry keep their English text: a text in a
+// language without letters to type takes its access key from it.
 void TranslateControl(QMenu* Menu, const TMainFormControl& Control) {
-  if (Control.Caption) Menu->setTitle(Translated(Control.Caption));
+  if (!Control.Caption) return;
+  Menu->setTitle(Translated(Control.Caption));
+  Menu->menuAction()->setProperty("englishText", QLatin1String(Control.Caption));
 }
 
 void TranslateControl(QAction* Action, const TMainFormControl& Control) {
-  if (Control.Caption) Action->setText(Translated(Control.Caption));
+  if (!Control.Caption) return;
+  Action->setText(Translated(Control.Caption));
+  Action->setProperty("englishText", QLatin1String(Control.Caption));
 }
 
 // The monitor the bounds lie on most, or the nearest one when they lie on none.
@@ -428,6 +435,10 @@ void TfrmMain::SetReadyAndStartTimer() {
 void TfrmMain::TranslateMainForm() {
   for (const TMainFormControl& Control : MainFormControls())
     std::visit([&](auto Member) { TranslateControl(this->*Member, Control); }, Control.Member);
+  // Every menu's titles and entries take their access keys in this language.
+  AssignMnemonics(*menuBar());
+  for (const TMainFormControl& Control : MainFormControls())
+    if (const auto* Member = std::get_if<QMenu* TfrmMain::*>(&Control.Member)) AssignMnemonics(*(this->**Member));
   SetGettingStartedText();
   FindBar->Retranslate();
   DiskNoticeBar->Retranslate();

@@ -2,6 +2,7 @@
 // compare menu, and the links to the maker's pages opened through the
 // system's shell.
 #include "MainForm.h"
+#include "MenuMnemonics.h"
 #include "TestOs.h"
 #include "WindowTestSupport.h"
 
@@ -12,6 +13,9 @@
 #include <QMenuBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QApplication>
+#include <QDialog>
+#include <QTimer>
 #include <QThread>
 #include <QToolButton>
 
@@ -57,13 +61,14 @@ class TShellOpenRecorder {
 
 QStringList EntryTexts(const QMenu* Menu) {
   QStringList Texts;
-  for (const QAction* Action : Menu->actions()) Texts << (Action->isSeparator() ? QStringLiteral("-") : Action->text());
+  for (const QAction* Action : Menu->actions())
+    Texts << (Action->isSeparator() ? QStringLiteral("-") : WithoutMnemonic(Action->text()));
   return Texts;
 }
 
 TEST_F(MainWindow, MenusHoldTheirEntriesAndShortcuts) {
   QStringList Titles;
-  for (QAction* Action : Form->menuBar()->actions()) Titles << Action->text();
+  for (QAction* Action : Form->menuBar()->actions()) Titles << WithoutMnemonic(Action->text());
   EXPECT_EQ(Titles, (QStringList{"File", "Compare", "Browse", "Edit", "Tools", "Help"}));
   EXPECT_EQ(EntryTexts(Form->mmFile), (QStringList{"Set Left Text...", "Set Right Text...", "-", "Save Left Text As...",
                                                    "Save Right Text As...", "Save Comparison as Patch...", "-", "Exit"}));
@@ -128,6 +133,37 @@ TEST_F(MainWindow, F10OpensTheMainMenuForTheKeyboard) {
   EXPECT_TRUE(QTest::qWaitFor([&] { return Form->mmCompare->isVisible(); }, 5000));
   QTest::keyClick(Form->mmCompare, Qt::Key_Escape);
   QTest::keyClick(Form->menuBar(), Qt::Key_Escape);
+}
+
+// Alt and a menu's key open it; in the open menu an entry's key runs it.
+TEST_F(MainWindow, AltAndAMenusKeyOpenItAndAnEntrysKeyRunsIt) {
+  Form->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
+  EXPECT_EQ(Form->mmFile->title(), QStringLiteral("&File"));
+  EXPECT_EQ(Form->mmEdit->title(), QStringLiteral("&Edit"));
+  QTest::keyClick(Form.get(), Qt::Key_E, Qt::AltModifier);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Form->mmEdit->isVisible(); }, 5000));
+  QTest::keyClick(Form->mmEdit, Qt::Key_Escape);
+  QTest::keyClick(Form->menuBar(), Qt::Key_Escape);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !Form->mmEdit->isVisible(); }, 5000));
+  Form->activateWindow();  // the closed menu had it
+  ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
+
+  // Tools, then Settings... by their keys.
+  QTest::keyClick(Form.get(), Qt::Key_T, Qt::AltModifier);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Form->mmTools->isVisible(); }, 5000));
+  const QChar Key = MnemonicOf(Form->mmSettings->text());
+  ASSERT_FALSE(Key.isNull());
+  bool Ran = false;
+  QObject::connect(Form->mmSettings, &QAction::triggered, Form.get(), [&] { Ran = true; });
+  // The dialog the entry opens is closed as soon as it shows.
+  QTimer Closer;
+  QObject::connect(&Closer, &QTimer::timeout, Form.get(), [&] {
+    if (QWidget* Modal = QApplication::activeModalWidget()) static_cast<QDialog*>(Modal)->reject();
+  });
+  Closer.start(20);
+  QTest::keyClick(Form->mmTools, Key.toLatin1());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return Ran; }, 5000));
 }
 
 TEST_F(MainWindow, TheArrowButtonPopsTheCompareMenuUnderItself) {
