@@ -215,6 +215,7 @@ TEST(VelmarchDiffTool, UnifiedExitStatusFollowsThePatch) {
       {"line ends", "a\nb\n", "a\r\nb\r\n", {}, 1, "@@ -1,2 +1,2 @@"},
       {"final line end", "a\nb\n", "a\nb", {}, 1, "@@ -1,2 +1,2 @@"},
       {"byte-order mark", "a\nb\n", "\xef\xbb\xbf" "a\nb\n", {}, 1, "@@ -1,2 +1,2 @@"},
+      {"byte-order mark only against an empty file", "\xef\xbb\xbf", "", {}, 1, "@@ -1 +0,0 @@"},
       {"byte-order mark, ignoring case", "a\nb\n", "\xef\xbb\xbf" "A\nb\n", {"--ignore-case"}, 1, "@@ -1,2 +1,2 @@"},
       {"blank line", "a\n\nb\n", "a\nb\n", {"--ignore-blank-lines"}, 0, ""},
       {"blank lines both ways", "a\n\nb\n", "a\nb\n\n", {"--ignore-blank-lines"}, 0, ""},
