@@ -6,10 +6,15 @@
 // (or N) lines of context instead.
 // Exit status as diff's: 0 when the files compare equal under the options,
 // 1 when they differ, 2 on trouble. With -u, 1 exactly when a hunk is printed.
+// With --merge LOCAL BASE REMOTE it prints the three-way merge with git's
+// conflict markers (--diff3: with the base lines too; -L names the sides),
+// in LOCAL's encoding and line ends, and exits 0 when it is clean, 1 when
+// conflicts are left, 2 on trouble, as git merge-file does.
 
 #include "AppInfo.h"
 #include "CommandError.h"
 #include "DiffEngine.h"
+#include "FileMerge.h"
 #include "RunInParallel.h"
 #include "LineEndStyle.h"
 #include "PatchExport.h"
@@ -35,6 +40,7 @@ constexpr const char* Usage =
     "usage: velmarch-diff [--ignore-case] [--ignore-all-space] [--ignore-space-amount]\n"
     "                     [--ignore-leading-space] [--ignore-trailing-space] [--ignore-blank-lines]\n"
     "                     [--changes | -u | --unified[=N]] [--] LEFT RIGHT\n"
+    "       velmarch-diff --merge [--diff3] [-L LABEL]... [--] LOCAL BASE REMOTE\n"
     "       velmarch-diff --help | --version";
 
 int Fail(const std::string& Message) {
@@ -108,6 +114,32 @@ class TOutput {
   bool FOk = true;
 };
 
+bool WriteAll(const QByteArray& Bytes) {
+  return std::fwrite(Bytes.constData(), 1, std::size_t(Bytes.size()), stdout) == std::size_t(Bytes.size()) &&
+         std::fflush(stdout) == 0;
+}
+
+// The three-way merge printed; labels default to the file names.
+int PrintMerge(const QStringList& Files, QStringList Labels, bool Diff3) {
+  if (Files.size() != 3) return Fail("--merge expects three files, got " + std::to_string(Files.size()) + "\n" + Usage);
+  if (Labels.size() > 3) return Fail(std::string("at most three labels (-L) can be given\n") + Usage);
+  while (Labels.size() < 3) Labels << Files[Labels.size()];
+  try {
+    const TFileMerge Merge = MergeFiles(Files[0], Files[1], Files[2], {.SplitConflicts = !Diff3});
+    if (Merge.Local.Binary || Merge.Remote.Binary)
+      return Fail("cannot merge binary files as text: " +
+                  (Merge.Local.Binary ? Files[0] : Files[2]).toLocal8Bit().toStdString());
+    const QByteArray Bytes = EncodeMergedFile(Merge, Diff3 ? TConflictOutput::Diff3Markers : TConflictOutput::Markers,
+                                              {Labels[0], Labels[1], Labels[2]});
+    if (!WriteAll(Bytes)) return Fail("cannot write the output");
+    return CountConflicts(Merge.Hunks) > 0 ? 1 : 0;
+  } catch (const ECommandError& Error) {
+    return Fail(Error.Message().toLocal8Bit().toStdString());
+  } catch (const std::exception& Error) {
+    return Fail(Error.what());
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -123,6 +155,10 @@ int main(int argc, char** argv) {
   bool ChangesOnly = false;
   int UnifiedContext = -1;  // -1: the TAB rows
   QStringList Files;
+  bool Merge = false;
+  bool Diff3 = false;
+  bool OtherThanMerge = false;  // an option that only a two-file comparison takes
+  QStringList Labels;
   bool OptionsEnded = false;
   for (int I = 1; I < argc; ++I) {
     const char* Arg = argv[I];
@@ -135,7 +171,15 @@ int main(int argc, char** argv) {
         std::printf("velmarch-diff %s\n", ProgramVersion().toLocal8Bit().constData());
         return 0;
       }
-      else if (std::strcmp(Arg, "--ignore-case") == 0) Options.IgnoreCase = true;
+      else if (std::strcmp(Arg, "--merge") == 0) Merge = true;
+      else if (std::strcmp(Arg, "--diff3") == 0) Diff3 = true;
+      else if (std::strcmp(Arg, "-L") == 0 || std::strcmp(Arg, "--label") == 0) {
+        if (++I == argc) return Fail(std::string(Arg) + " needs a label\n" + Usage);
+        Labels << QString::fromLocal8Bit(argv[I]);
+      }
+      else if (std::strncmp(Arg, "--label=", 8) == 0) Labels << QString::fromLocal8Bit(Arg + 8);
+      // Every option from here on belongs to a two-file comparison.
+      else if ((OtherThanMerge = true, std::strcmp(Arg, "--ignore-case") == 0)) Options.IgnoreCase = true;
       else if (std::strcmp(Arg, "--ignore-all-space") == 0) Options.IgnoreAllWhiteSpace = true;
       else if (std::strcmp(Arg, "--ignore-space-amount") == 0) Options.IgnoreWsAmount = true;
       else if (std::strcmp(Arg, "--ignore-leading-space") == 0) Options.IgnoreLeadingWhiteSpace = true;
@@ -152,6 +196,9 @@ int main(int argc, char** argv) {
       Files << QString::fromLocal8Bit(Arg);
     }
   }
+  if (Merge && OtherThanMerge) return Fail(std::string("--merge compares lines exactly and takes only --diff3 and -L\n") + Usage);
+  if (!Merge && (Diff3 || !Labels.isEmpty())) return Fail(std::string("--diff3 and -L go with --merge\n") + Usage);
+  if (Merge) return PrintMerge(Files, Labels, Diff3);
   if (Files.size() != 2) return Fail(std::string("expected two files, got ") + std::to_string(Files.size()) + "\n" + Usage);
 
   try {

@@ -1,0 +1,48 @@
+#pragma once
+// The three-way merge of files: the three sides read as the program reads
+// text (encodings, the null device for an empty base), merged by the engine,
+// and the merged text written in LOCAL's form. The command-line merge of
+// velmarch-diff and of the program share it.
+
+#include "LineEndStyle.h"
+#include "TextEncoding.h"
+#include "ThreeWayMerge.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+// One input of the merge: its lines and how its file was written.
+struct TMergeSide {
+  QString Path;
+  QStringList Lines;
+  TTextEncoding Encoding = TTextEncoding::Ansi;
+  bool HasBOM = false;
+  TLineEndStyle LineEnds;
+  bool Binary = false;  // the file classification calls it binary; Lines is then empty
+};
+
+// The three inputs in the order LOCAL, BASE, REMOTE (git mergetool's).
+struct TFileMerge {
+  TMergeSide Local;
+  TMergeSide Base;
+  TMergeSide Remote;
+  TMergeHunks Hunks;
+};
+
+// Reads one side: a file, a pipe or the null device. A binary file is
+// marked, not read. Throws ECommandError naming the file when it cannot be read.
+TMergeSide ReadMergeSide(const QString& Path);
+
+// Reads the three files (on several threads when they are large) and merges
+// them unless LOCAL or REMOTE is binary. Throws ECommandError.
+TFileMerge MergeFiles(const QString& LocalPath, const QString& BasePath, const QString& RemotePath,
+                      const TMergeOptions& Options = {});
+
+// The merged file's bytes in LOCAL's form: its encoding and byte-order mark,
+// its kind of line end; the final line end as MergedFinalLineEnd decides.
+QByteArray EncodeMergedFile(const TFileMerge& Merge, TConflictOutput Output, const TMergeLabels& Labels);
+
+// Writes Bytes to FileName through a temporary file and an atomic replace.
+// Throws ECommandError naming the file and the system's reason.
+void SaveMergedFile(const QString& FileName, const QByteArray& Bytes);
