@@ -1,7 +1,7 @@
 // The merge of three real files against git merge-file as the oracle: the
-// merged bytes of velmarch-diff --merge (plain and --diff3) against
-// `git merge-file -p`, and the choice of one side for every conflict
-// against --ours and --theirs, on a table of small fixtures (one-sided
+// merged bytes of velmarch-diff --merge (plain, --diff3, --ours, --theirs)
+// against `git merge-file -p` with the same option, and the engine's choice
+// of one side for every conflict against --ours and --theirs, on a table of small fixtures (one-sided
 // changes, the same change twice, conflicts, adjacent changes, an empty base,
 // no final line end, CR LF). Then the encodings LOCAL's form keeps, and what
 // velmarch-diff --merge says to bad arguments and unreadable input.
@@ -107,16 +107,18 @@ TEST_F(FileMergeOracle, VelmarchDiffMergePrintsWhatGitPrints) {
   for (const TTriple& T : Triples) {
     SCOPED_TRACE(T.Name);
     const QStringList Files = Write(T, Index++);
-    for (const QStringList& Style : {QStringList{}, QStringList{"--diff3"}}) {
+    for (const QStringList& Style :
+         {QStringList{}, QStringList{"--diff3"}, QStringList{"--ours"}, QStringList{"--theirs"}}) {
       SCOPED_TRACE(Style.join(' ').toStdString());
       const TRun Expected = Git(Files, Style);
       ASSERT_GE(Expected.ExitCode, 0);
-      ASSERT_EQ(Expected.ExitCode == 0, T.Clean);
+      const bool SideChosen = Style.value(0) == "--ours" || Style.value(0) == "--theirs";
+      ASSERT_EQ(Expected.ExitCode == 0, T.Clean || SideChosen);
       const TRun Got = RunProgram(QStringLiteral(VELMARCH_DIFF_EXE), QStringList{"--merge"} + Style +
                                                                QStringList{"-L", "local", "-L", "base", "-L", "remote"} +
                                                                Files);
       EXPECT_EQ(Got.Out, Expected.Out);
-      EXPECT_EQ(Got.ExitCode, T.Clean ? 0 : 1) << Got.Err.constData();
+      EXPECT_EQ(Got.ExitCode, T.Clean || SideChosen ? 0 : 1) << Got.Err.constData();
     }
   }
 }
@@ -181,6 +183,7 @@ TEST(VelmarchDiffMerge, Trouble) {
       {"a label missing", {"--merge", A, B, A, "-L"}, "needs a label"},
       {"a comparison option", {"--merge", "--ignore-case", A, B, A}, "exactly"},
       {"--diff3 alone", {"--diff3", A, B}, "go with --merge"},
+      {"two styles", {"--merge", "--ours", "--diff3", A, B, A}, "choose one"},
       {"a missing file", {"--merge", A, Dir.filePath("missing"), B}, "missing"},
       {"a binary file", {"--merge", Binary, A, B}, "binary"},
   };

@@ -7,9 +7,10 @@
 // Exit status as diff's: 0 when the files compare equal under the options,
 // 1 when they differ, 2 on trouble. With -u, 1 exactly when a hunk is printed.
 // With --merge LOCAL BASE REMOTE it prints the three-way merge with git's
-// conflict markers (--diff3: with the base lines too; -L names the sides),
-// in LOCAL's encoding and line ends, and exits 0 when it is clean, 1 when
-// conflicts are left, 2 on trouble, as git merge-file does.
+// conflict markers (--diff3: with the base lines too; -L names the sides;
+// --ours or --theirs: that side's lines for every conflict), in LOCAL's
+// encoding and line ends, and exits 0 when it is clean (or a side was
+// chosen), 1 when conflicts are left, 2 on trouble.
 
 #include "AppInfo.h"
 #include "CommandError.h"
@@ -40,7 +41,7 @@ constexpr const char* Usage =
     "usage: velmarch-diff [--ignore-case] [--ignore-all-space] [--ignore-space-amount]\n"
     "                     [--ignore-leading-space] [--ignore-trailing-space] [--ignore-blank-lines]\n"
     "                     [--changes | -u | --unified[=N]] [--] LEFT RIGHT\n"
-    "       velmarch-diff --merge [--diff3] [-L LABEL]... [--] LOCAL BASE REMOTE\n"
+    "       velmarch-diff --merge [--diff3 | --ours | --theirs] [-L LABEL]... [--] LOCAL BASE REMOTE\n"
     "       velmarch-diff --help | --version";
 
 int Fail(const std::string& Message) {
@@ -120,19 +121,20 @@ bool WriteAll(const QByteArray& Bytes) {
 }
 
 // The three-way merge printed; labels default to the file names.
-int PrintMerge(const QStringList& Files, QStringList Labels, bool Diff3) {
+int PrintMerge(const QStringList& Files, QStringList Labels, TConflictOutput Output) {
   if (Files.size() != 3) return Fail("--merge expects three files, got " + std::to_string(Files.size()) + "\n" + Usage);
   if (Labels.size() > 3) return Fail(std::string("at most three labels (-L) can be given\n") + Usage);
   while (Labels.size() < 3) Labels << Files[Labels.size()];
   try {
+    const bool Diff3 = Output == TConflictOutput::Diff3Markers;
     const TFileMerge Merge = MergeFiles(Files[0], Files[1], Files[2], {.SplitConflicts = !Diff3});
     if (Merge.Local.Binary || Merge.Remote.Binary)
       return Fail("cannot merge binary files as text: " +
                   (Merge.Local.Binary ? Files[0] : Files[2]).toLocal8Bit().toStdString());
-    const QByteArray Bytes = EncodeMergedFile(Merge, Diff3 ? TConflictOutput::Diff3Markers : TConflictOutput::Markers,
-                                              {Labels[0], Labels[1], Labels[2]});
+    const QByteArray Bytes = EncodeMergedFile(Merge, Output, {Labels[0], Labels[1], Labels[2]});
     if (!WriteAll(Bytes)) return Fail("cannot write the output");
-    return CountConflicts(Merge.Hunks) > 0 ? 1 : 0;
+    const bool Markers = Diff3 || Output == TConflictOutput::Markers;
+    return Markers && CountConflicts(Merge.Hunks) > 0 ? 1 : 0;
   } catch (const ECommandError& Error) {
     return Fail(Error.Message().toLocal8Bit().toStdString());
   } catch (const std::exception& Error) {
@@ -156,7 +158,8 @@ int main(int argc, char** argv) {
   int UnifiedContext = -1;  // -1: the TAB rows
   QStringList Files;
   bool Merge = false;
-  bool Diff3 = false;
+  TConflictOutput MergeOutput = TConflictOutput::Markers;
+  int MergeStyles = 0;  // of --diff3, --ours, --theirs: at most one
   bool OtherThanMerge = false;  // an option that only a two-file comparison takes
   QStringList Labels;
   bool OptionsEnded = false;
@@ -172,7 +175,9 @@ int main(int argc, char** argv) {
         return 0;
       }
       else if (std::strcmp(Arg, "--merge") == 0) Merge = true;
-      else if (std::strcmp(Arg, "--diff3") == 0) Diff3 = true;
+      else if (std::strcmp(Arg, "--diff3") == 0) { MergeOutput = TConflictOutput::Diff3Markers; ++MergeStyles; }
+      else if (std::strcmp(Arg, "--ours") == 0) { MergeOutput = TConflictOutput::Local; ++MergeStyles; }
+      else if (std::strcmp(Arg, "--theirs") == 0) { MergeOutput = TConflictOutput::Remote; ++MergeStyles; }
       else if (std::strcmp(Arg, "-L") == 0 || std::strcmp(Arg, "--label") == 0) {
         if (++I == argc) return Fail(std::string(Arg) + " needs a label\n" + Usage);
         Labels << QString::fromLocal8Bit(argv[I]);
@@ -196,9 +201,12 @@ int main(int argc, char** argv) {
       Files << QString::fromLocal8Bit(Arg);
     }
   }
-  if (Merge && OtherThanMerge) return Fail(std::string("--merge compares lines exactly and takes only --diff3 and -L\n") + Usage);
-  if (!Merge && (Diff3 || !Labels.isEmpty())) return Fail(std::string("--diff3 and -L go with --merge\n") + Usage);
-  if (Merge) return PrintMerge(Files, Labels, Diff3);
+  if (Merge && OtherThanMerge)
+    return Fail(std::string("--merge compares lines exactly and takes only --diff3, --ours, --theirs and -L\n") + Usage);
+  if (!Merge && (MergeStyles > 0 || !Labels.isEmpty()))
+    return Fail(std::string("--diff3, --ours, --theirs and -L go with --merge\n") + Usage);
+  if (MergeStyles > 1) return Fail(std::string("choose one of --diff3, --ours and --theirs\n") + Usage);
+  if (Merge) return PrintMerge(Files, Labels, MergeOutput);
   if (Files.size() != 2) return Fail(std::string("expected two files, got ") + std::to_string(Files.size()) + "\n" + Usage);
 
   try {
