@@ -22,6 +22,10 @@ constexpr int PipeWaitMs = 10000;
 
 QString DisplayName(const QString& FileName) { return QDir::toNativeSeparators(FileName); }
 
+bool IsAsciiOnly(const TMergeSide& Side, const QString& EncName) {
+  return Side.Encoding == TTextEncoding::Ansi && (EncName == QLatin1String("ANSI/ASCII") || Side.Lines.isEmpty());
+}
+
 }  // namespace
 
 TMergeSide ReadMergeSide(const QString& Path) {
@@ -33,6 +37,7 @@ TMergeSide ReadMergeSide(const QString& Path) {
     const QByteArray Copy(Bytes.data(), qsizetype(Bytes.size()));
     DecodeTextBytes(Path, std::move(Bytes), Side.Lines, Side.Encoding, Side.HasBOM, EncName);
     Side.LineEnds = DetectLineEndStyle(Copy, Side.Encoding);
+    Side.AsciiOnly = IsAsciiOnly(Side, EncName);
     return Side;
   }
   QString Reason;
@@ -42,6 +47,7 @@ TMergeSide ReadMergeSide(const QString& Path) {
   }
   LoadTextFile(Path, Side.Lines, Side.Encoding, Side.HasBOM, EncName);
   Side.LineEnds = DetectLineEndStyleOfFile(Path, Side.Encoding);
+  Side.AsciiOnly = IsAsciiOnly(Side, EncName);
   return Side;
 }
 
@@ -62,6 +68,7 @@ TFileMerge MergeFiles(const QString& LocalPath, const QString& BasePath, const Q
 
 QByteArray EncodeMergedFile(const TFileMerge& Merge, TConflictOutput Output, const TMergeLabels& Labels) {
   const TMergeSide& Form = Merge.Local;
+  const TMergeSide& Encoded = Form.AsciiOnly && !Merge.Remote.AsciiOnly ? Merge.Remote : Form;
   const QStringList Lines =
       MergedLines(Merge.Hunks, Merge.Base.Lines, Merge.Local.Lines, Merge.Remote.Lines, Output, Labels);
   const bool Final = MergedFinalLineEnd(Merge.Hunks, Output, Merge.Base.LineEnds.FinalLineEnd,
@@ -72,8 +79,8 @@ QByteArray EncodeMergedFile(const TFileMerge& Merge, TConflictOutput Output, con
   const QString LineEnd = Form.LineEnds.CrLf ? QStringLiteral("\r\n") : QStringLiteral("\n");
   QString Text = Lines.join(LineEnd);
   if (Final && !Lines.isEmpty()) Text += LineEnd;
-  QByteArray Bytes = EncodeTextFile(QStringList{Text}, Form.Encoding, Form.HasBOM);
-  const bool Utf16 = Form.Encoding == TTextEncoding::Utf16LE || Form.Encoding == TTextEncoding::Utf16BE;
+  QByteArray Bytes = EncodeTextFile(QStringList{Text}, Encoded.Encoding, Encoded.HasBOM);
+  const bool Utf16 = Encoded.Encoding == TTextEncoding::Utf16LE || Encoded.Encoding == TTextEncoding::Utf16BE;
   Bytes.chop(Utf16 ? 4 : 2);
   return Bytes;
 }

@@ -19,6 +19,7 @@ struct TMergeSide {
   TTextEncoding Encoding = TTextEncoding::Ansi;
   bool HasBOM = false;
   TLineEndStyle LineEnds;
+  bool AsciiOnly = false;  // read as "ANSI/ASCII" or empty: the same bytes in every encoding but UTF-16
   bool Binary = false;  // the file classification calls it binary; Lines is then empty
 };
 
@@ -41,6 +42,8 @@ TFileMerge MergeFiles(const QString& LocalPath, const QString& BasePath, const Q
 
 // The merged file's bytes in LOCAL's form: its encoding and byte-order mark,
 // its kind of line end; the final line end as MergedFinalLineEnd decides.
+// A LOCAL of ASCII only has no encoding of its own to keep: REMOTE's is
+// taken then, so that the characters REMOTE brings are not lost.
 QByteArray EncodeMergedFile(const TFileMerge& Merge, TConflictOutput Output, const TMergeLabels& Labels);
 
 // Writes Bytes to FileName through a temporary file and an atomic replace.

@@ -134,7 +134,8 @@ TEST_F(FileMergeOracle, TakingOneSideForEveryConflictIsGitsOursAndTheirs) {
   }
 }
 
-// LOCAL's encoding and byte-order mark are kept, whatever the other two have.
+// LOCAL's encoding and byte-order mark are kept, whatever the other two
+// have, unless LOCAL is ASCII only.
 TEST(FileMerge, WritesInLocalsForm) {
   QTemporaryDir Dir;
   ASSERT_TRUE(Dir.isValid());
@@ -153,6 +154,11 @@ TEST(FileMerge, WritesInLocalsForm) {
       {"UTF-16 BE, CR LF", QByteArray("\xFE\xFF\0a\0\r\0\n", 8), "a\r\n", "a\r\nz\r\n",
        QByteArray("\xFE\xFF\0a\0\r\0\n\0z\0\r\0\n", 14)},
       {"ANSI local, UTF-8 remote", "caf\xE9\nb\n", "caf\xE9\nb\n", "caf\xC3\xA9\nB\n", "caf\xE9\nB\n"},
+      // ASCII has no encoding to keep: the Greek letters remote brings stay UTF-8.
+      {"ASCII local, UTF-8 remote", "a\nb\n", "a\nb\n", "a\n\xCE\x91\n", "a\n\xCE\x91\n"},
+      {"empty local, UTF-8 remote", "", "", "\xCE\x91\n", "\xCE\x91\n"},
+      {"ASCII local, UTF-16 remote", "a\nb\n", "a\nb\n", QByteArray("\xFF\xFE" "a\0\n\0c\0\n\0", 10),
+       QByteArray("\xFF\xFE" "a\0\n\0c\0\n\0", 10)},
   };
   for (const TCase& C : Cases) {
     SCOPED_TRACE(C.Name);
