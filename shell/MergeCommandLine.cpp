@@ -114,7 +114,7 @@ int RunMergeCommandLine(const TMergeCommandLine& CommandLine) {
     }
     const qsizetype Conflicts = CountConflicts(Merge.Hunks);
     if (CommandLine.Auto && Conflicts == 0 && !CommandLine.Output.isEmpty()) {
-      SaveMergedFile(CommandLine.Output, EncodeMergedFile(Merge, TConflictOutput::Markers, {}));
+      SaveMergedFile(CommandLine.Output, Merge, TConflictOutput::Markers, {});
       return 0;
     }
     // The window that resolves conflicts and saves is still to come.

@@ -10,7 +10,9 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <algorithm>
 #include <new>
+#include <string>
 
 namespace {
 
@@ -31,22 +33,18 @@ bool IsAsciiOnly(const TMergeSide& Side, const QString& EncName) {
 TMergeSide ReadMergeSide(const QString& Path) {
   TMergeSide Side;
   Side.Path = Path;
-  QString EncName;
-  if (IsStreamFile(Path)) {
-    std::string Bytes = ReadStreamFile(Path, PipeWaitMs);
-    const QByteArray Copy(Bytes.data(), qsizetype(Bytes.size()));
-    DecodeTextBytes(Path, std::move(Bytes), Side.Lines, Side.Encoding, Side.HasBOM, EncName);
-    Side.LineEnds = DetectLineEndStyle(Copy, Side.Encoding);
-    Side.AsciiOnly = IsAsciiOnly(Side, EncName);
-    return Side;
-  }
+  const bool Stream = IsStreamFile(Path);
   QString Reason;
-  if (IsExistingFile(Path) && !DiagnoseFile(Path, Reason)) {
+  if (!Stream && IsExistingFile(Path) && !DiagnoseFile(Path, Reason)) {
     Side.Binary = true;
     return Side;
   }
-  LoadTextFile(Path, Side.Lines, Side.Encoding, Side.HasBOM, EncName);
-  Side.LineEnds = DetectLineEndStyleOfFile(Path, Side.Encoding);
+  // The bytes are read once: their line ends are looked at before they are decoded.
+  std::string Bytes = Stream ? ReadStreamFile(Path, PipeWaitMs) : ReadTextFileBytes(Path);
+  const TTextEncoding Encoding = DetectEncodingOfBytes(Bytes.data(), qsizetype(Bytes.size())).Encoding;
+  Side.LineEnds = DetectLineEndStyle(QByteArray::fromRawData(Bytes.data(), qsizetype(Bytes.size())), Encoding);
+  QString EncName;
+  DecodeTextBytes(Path, std::move(Bytes), Side.Lines, Side.Encoding, Side.HasBOM, EncName);
   Side.AsciiOnly = IsAsciiOnly(Side, EncName);
   return Side;
 }
@@ -66,29 +64,55 @@ TFileMerge MergeFiles(const QString& LocalPath, const QString& BasePath, const Q
   return Merge;
 }
 
-QByteArray EncodeMergedFile(const TFileMerge& Merge, TConflictOutput Output, const TMergeLabels& Labels) {
+bool WriteMergedFile(const TFileMerge& Merge, TConflictOutput Output, const TMergeLabels& Labels,
+                     const std::function<bool(QByteArrayView)>& Write) {
   const TMergeSide& Form = Merge.Local;
   const TMergeSide& Encoded = Form.AsciiOnly && !Merge.Remote.AsciiOnly ? Merge.Remote : Form;
   const QStringList Lines =
       MergedLines(Merge.Hunks, Merge.Base.Lines, Merge.Local.Lines, Merge.Remote.Lines, Output, Labels);
   const bool Final = MergedFinalLineEnd(Merge.Hunks, Output, Merge.Base.LineEnds.FinalLineEnd,
                                         Merge.Local.LineEnds.FinalLineEnd, Merge.Remote.LineEnds.FinalLineEnd);
-  // Lines hold no CR or LF (reading split at them), so the text joined by
-  // the form's line end, encoded as one line, is the file; the line end the
-  // encoder puts after that one line is cut off again.
+  // Lines hold no CR or LF (reading split at them), so a block of lines
+  // joined by the form's line end, encoded as one line, is that part of the
+  // file; the line end the encoder puts after it is cut off again, and so is
+  // the preamble of every block but the first.
   const QString LineEnd = Form.LineEnds.CrLf ? QStringLiteral("\r\n") : QStringLiteral("\n");
-  QString Text = Lines.join(LineEnd);
-  if (Final && !Lines.isEmpty()) Text += LineEnd;
-  QByteArray Bytes = EncodeTextFile(QStringList{Text}, Encoded.Encoding, Encoded.HasBOM);
   const bool Utf16 = Encoded.Encoding == TTextEncoding::Utf16LE || Encoded.Encoding == TTextEncoding::Utf16BE;
-  Bytes.chop(Utf16 ? 4 : 2);
+  const qsizetype Preamble = !WritesPreamble(Encoded.Encoding, Encoded.HasBOM) ? 0 : Utf16 ? 2 : 3;
+  constexpr qsizetype BlockLines = 1 << 14;
+  qsizetype At = 0;
+  do {
+    const bool First = At == 0;
+    const qsizetype Count = std::min(BlockLines, Lines.size() - At);
+    QString Text = Lines.mid(At, Count).join(LineEnd);
+    At += Count;
+    if (Count > 0 && (At < Lines.size() || Final)) Text += LineEnd;
+    QByteArray Block = EncodeTextFile(QStringList{Text}, Encoded.Encoding, Encoded.HasBOM);
+    Block.chop(Utf16 ? 4 : 2);
+    if (!Write(First ? QByteArrayView(Block) : QByteArrayView(Block).sliced(Preamble))) return false;
+  } while (At < Lines.size());
+  return true;
+}
+
+QByteArray EncodeMergedFile(const TFileMerge& Merge, TConflictOutput Output, const TMergeLabels& Labels) {
+  QByteArray Bytes;
+  WriteMergedFile(Merge, Output, Labels, [&](QByteArrayView Block) {
+    Bytes.append(Block);
+    return true;
+  });
   return Bytes;
 }
 
-void SaveMergedFile(const QString& FileName, const QByteArray& Bytes) {
+void SaveMergedFile(const QString& FileName, const TFileMerge& Merge, TConflictOutput Output,
+                    const TMergeLabels& Labels) {
   QSaveFile File(FileName);
+  // Unbuffered: every write reaches the file at once, so a failure is seen where it happens.
   if (!File.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
     throw ECommandError(Translate("Cannot create file \"%1\". %2").arg(DisplayName(FileName), File.errorString()));
-  if (!WriteAllBytes(File, Bytes) || !File.commit())
+  // A failed write or commit leaves the old file in place.
+  const bool Written = WriteMergedFile(Merge, Output, Labels, [&](QByteArrayView Block) {
+    return WriteAllBytes(File, QByteArray::fromRawData(Block.data(), Block.size()));
+  });
+  if (!Written || !File.commit())
     throw ECommandError(Translate("Cannot write file \"%1\". %2").arg(DisplayName(FileName), File.errorString()));
 }

@@ -9,8 +9,11 @@
 #include "ThreeWayMerge.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
+
+#include <functional>
 
 // One input of the merge: its lines and how its file was written.
 struct TMergeSide {
@@ -45,7 +48,13 @@ TFileMerge MergeFiles(const QString& LocalPath, const QString& BasePath, const Q
 // A LOCAL of ASCII only has no encoding of its own to keep: REMOTE's is
 // taken then, so that the characters REMOTE brings are not lost.
 QByteArray EncodeMergedFile(const TFileMerge& Merge, TConflictOutput Output, const TMergeLabels& Labels);
+// The same bytes handed to Write block by block, so that they never live in
+// memory whole; stops with false when Write returns false.
+bool WriteMergedFile(const TFileMerge& Merge, TConflictOutput Output, const TMergeLabels& Labels,
+                     const std::function<bool(QByteArrayView)>& Write);
 
-// Writes Bytes to FileName through a temporary file and an atomic replace.
-// Throws ECommandError naming the file and the system's reason.
-void SaveMergedFile(const QString& FileName, const QByteArray& Bytes);
+// Writes the merged file to FileName through a temporary file and an atomic
+// replace. Throws ECommandError naming the file and the system's reason; the
+// old file is then left as it was.
+void SaveMergedFile(const QString& FileName, const TFileMerge& Merge, TConflictOutput Output,
+                    const TMergeLabels& Labels);

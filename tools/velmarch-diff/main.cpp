@@ -115,11 +115,6 @@ class TOutput {
   bool FOk = true;
 };
 
-bool WriteAll(const QByteArray& Bytes) {
-  return std::fwrite(Bytes.constData(), 1, std::size_t(Bytes.size()), stdout) == std::size_t(Bytes.size()) &&
-         std::fflush(stdout) == 0;
-}
-
 // The three-way merge printed; labels default to the file names.
 int PrintMerge(const QStringList& Files, QStringList Labels, TConflictOutput Output) {
   if (Files.size() != 3) return Fail("--merge expects three files, got " + std::to_string(Files.size()) + "\n" + Usage);
@@ -131,8 +126,10 @@ int PrintMerge(const QStringList& Files, QStringList Labels, TConflictOutput Out
     if (Merge.Local.Binary || Merge.Remote.Binary)
       return Fail("cannot merge binary files as text: " +
                   (Merge.Local.Binary ? Files[0] : Files[2]).toLocal8Bit().toStdString());
-    const QByteArray Bytes = EncodeMergedFile(Merge, Output, {Labels[0], Labels[1], Labels[2]});
-    if (!WriteAll(Bytes)) return Fail("cannot write the output");
+    const bool Written = WriteMergedFile(Merge, Output, {Labels[0], Labels[1], Labels[2]}, [](QByteArrayView Block) {
+      return std::fwrite(Block.data(), 1, std::size_t(Block.size()), stdout) == std::size_t(Block.size());
+    });
+    if (!Written || std::fflush(stdout) != 0) return Fail("cannot write the output");
     const bool Markers = Diff3 || Output == TConflictOutput::Markers;
     return Markers && CountConflicts(Merge.Hunks) > 0 ? 1 : 0;
   } catch (const ECommandError& Error) {
