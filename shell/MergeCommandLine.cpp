@@ -107,9 +107,9 @@ int RunMergeCommandLine(const TMergeCommandLine& CommandLine) {
   try {
     const QStringList& Files = CommandLine.Files;
     const TFileMerge Merge = MergeFiles(Files[0], Files[1], Files[2]);
-    if (Merge.Local.Binary || Merge.Remote.Binary) {
+    if (const TMergeSide* Binary = FirstBinarySide(Merge)) {
       Say(QStringLiteral("%1 and %2 cannot be merged as text: %3 is a binary file.")
-              .arg(Native(Files[0]), Native(Files[2]), Native(Merge.Local.Binary ? Files[0] : Files[2])));
+              .arg(Native(Files[0]), Native(Files[2]), Native(Binary->Path)));
       return 1;
     }
     const qsizetype Conflicts = CountConflicts(Merge.Hunks);

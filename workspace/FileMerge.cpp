@@ -59,9 +59,15 @@ TFileMerge MergeFiles(const QString& LocalPath, const QString& BasePath, const Q
       Large, [&] { RunInParallel(Large, [&] { Merge.Remote = ReadMergeSide(RemotePath); },
                                  [&] { Merge.Base = ReadMergeSide(BasePath); }); },
       [&] { Merge.Local = ReadMergeSide(LocalPath); });
-  if (Merge.Local.Binary || Merge.Remote.Binary) return Merge;
+  if (FirstBinarySide(Merge)) return Merge;
   Merge.Hunks = MergeThreeWay(Merge.Base.Lines, Merge.Local.Lines, Merge.Remote.Lines, Options);
   return Merge;
+}
+
+const TMergeSide* FirstBinarySide(const TFileMerge& Merge) {
+  for (const TMergeSide* Side : {&Merge.Local, &Merge.Base, &Merge.Remote})
+    if (Side->Binary) return Side;
+  return nullptr;
 }
 
 bool WriteMergedFile(const TFileMerge& Merge, TConflictOutput Output, const TMergeLabels& Labels,

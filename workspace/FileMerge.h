@@ -39,9 +39,12 @@ struct TFileMerge {
 TMergeSide ReadMergeSide(const QString& Path);
 
 // Reads the three files (on several threads when they are large) and merges
-// them unless LOCAL or REMOTE is binary. Throws ECommandError.
+// them unless one is binary. Throws ECommandError.
 TFileMerge MergeFiles(const QString& LocalPath, const QString& BasePath, const QString& RemotePath,
                       const TMergeOptions& Options = {});
+
+// The first of LOCAL, BASE and REMOTE that is binary, or null.
+const TMergeSide* FirstBinarySide(const TFileMerge& Merge);
 
 // The merged file's bytes in LOCAL's form: its encoding and byte-order mark,
 // its kind of line end; the final line end as MergedFinalLineEnd decides.

@@ -192,6 +192,7 @@ TEST(VelmarchDiffMerge, Trouble) {
       {"two styles", {"--merge", "--ours", "--diff3", A, B, A}, "choose one"},
       {"a missing file", {"--merge", A, Dir.filePath("missing"), B}, "missing"},
       {"a binary file", {"--merge", Binary, A, B}, "binary"},
+      {"a binary base", {"--merge", A, Binary, B}, "binary"},
   };
   for (const TCase& C : Cases) {
     SCOPED_TRACE(C.Name);

@@ -123,9 +123,8 @@ int PrintMerge(const QStringList& Files, QStringList Labels, TConflictOutput Out
   try {
     const bool Diff3 = Output == TConflictOutput::Diff3Markers;
     const TFileMerge Merge = MergeFiles(Files[0], Files[1], Files[2], {.SplitConflicts = !Diff3});
-    if (Merge.Local.Binary || Merge.Remote.Binary)
-      return Fail("cannot merge binary files as text: " +
-                  (Merge.Local.Binary ? Files[0] : Files[2]).toLocal8Bit().toStdString());
+    if (const TMergeSide* Binary = FirstBinarySide(Merge))
+      return Fail("cannot merge binary files as text: " + Binary->Path.toLocal8Bit().toStdString());
     const bool Written = WriteMergedFile(Merge, Output, {Labels[0], Labels[1], Labels[2]}, [](QByteArrayView Block) {
       return std::fwrite(Block.data(), 1, std::size_t(Block.size()), stdout) == std::size_t(Block.size());
     });
