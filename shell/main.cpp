@@ -2,6 +2,7 @@
 #include "AppInfo.h"
 #include "Application.h"
 #include "DisplayCheck.h"
+#include "FileWriting.h"
 #include "MainForm.h"
 #include "Translate.h"
 #include "UpdateStartUp.h"
@@ -60,6 +61,9 @@ int main(int argc, char* argv[]) {
       break;
   }
   if (!DisplayAvailable()) return 1;
+  // A save past the file-size limit then fails like one on a full disk,
+  // reported, with the unsaved changes kept.
+  platform::KeepRunningPastFileSizeLimit();
   try {
     TApplication Application(argc, argv);
     // "velmarch LEFT RIGHT" opens on their comparison (git difftool); one

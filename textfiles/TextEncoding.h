@@ -18,6 +18,8 @@ enum class TTextEncoding {
   Utf16BE,
 };
 
+struct TTextForm;  // TextForm.h
+
 struct TDetectedEncoding {
   TTextEncoding Encoding = TTextEncoding::Ansi;
   bool HasBOM = false;
@@ -35,20 +37,20 @@ bool IsValidUtf8(const char* Bytes, qsizetype Count);
 // cannot be opened or read, or is 2 GiB or larger.
 TDetectedEncoding DetectEncoding(const QString& FileName);
 
-// Detects, decodes and replaces Lines by the file's lines. The file is read
-// once; the encoding is decided from the same bytes that are decoded. On any
-// error (ECommandError) Lines and the three encoding outputs are left unchanged.
-void LoadTextFile(const QString& FileName, QStringList& Lines, TTextEncoding& Encoding, bool& HasBOM,
-                  QString& EncName);
+// Detects, decodes and replaces Lines by the file's lines, and Form by the
+// file's form (encoding, byte-order mark, line ends). The file is read once;
+// the encoding is decided from the same bytes that are decoded. On any error
+// (ECommandError) Lines, Form and EncName are left unchanged.
+void LoadTextFile(const QString& FileName, QStringList& Lines, TTextForm& Form, QString& EncName);
 // The same, recording in Identity what the file was when read (changed
 // together with the other outputs, and only on success).
-void LoadTextFile(const QString& FileName, QStringList& Lines, TTextEncoding& Encoding, bool& HasBOM,
-                  QString& EncName, TFileIdentity& Identity);
+void LoadTextFile(const QString& FileName, QStringList& Lines, TTextForm& Form, QString& EncName,
+                  TFileIdentity& Identity);
 
 // Detects and decodes bytes already read from FileName (a pipe's, say), as
 // LoadTextFile does. Throws ECommandError; the outputs change only on success.
-void DecodeTextBytes(const QString& FileName, std::string&& Bytes, QStringList& Lines, TTextEncoding& Encoding,
-                     bool& HasBOM, QString& EncName);
+void DecodeTextBytes(const QString& FileName, std::string&& Bytes, QStringList& Lines, TTextForm& Form,
+                     QString& EncName);
 
 // All bytes of the null device (none) or of a pipe, read once. Waits at most
 // WaitMs for a pipe's first bytes, then says that no program writes to it;

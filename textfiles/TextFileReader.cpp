@@ -4,6 +4,7 @@
 #include "SharedReadFile.h"
 #include "StreamFile.h"
 #include "TextEncoding.h"
+#include "TextForm.h"
 #include "Translate.h"
 #include "Utf8Validation.h"
 
@@ -134,15 +135,15 @@ TDetectedEncoding DetectEncoding(const QString& FileName) {
 
 namespace {
 
-void LoadTextFileInto(const QString& FileName, QStringList& Lines, TTextEncoding& Encoding, bool& HasBOM,
-                      QString& EncName, TFileIdentity* Identity) try {
+void LoadTextFileInto(const QString& FileName, QStringList& Lines, TTextForm& Form, QString& EncName,
+                      TFileIdentity* Identity) try {
   // The time is taken before the bytes are read: a write while they are read
   // then shows as a change rather than being missed.
   const QDateTime LastWrite = Identity ? FileLastWriteTime(FileName) : QDateTime();
   std::string data = ReadWholeFile(FileName);
   TFileIdentity ReadIdentity;
   if (Identity) ReadIdentity = FileIdentityOfBytes(LastWrite, data.data(), qsizetype(data.size()));
-  DecodeTextBytes(FileName, std::move(data), Lines, Encoding, HasBOM, EncName);
+  DecodeTextBytes(FileName, std::move(data), Lines, Form, EncName);
   if (Identity) *Identity = ReadIdentity;
 } catch (const std::bad_alloc&) {
   ThrowOutOfMemory(FileName);
@@ -150,8 +151,8 @@ void LoadTextFileInto(const QString& FileName, QStringList& Lines, TTextEncoding
 
 }  // namespace
 
-void DecodeTextBytes(const QString& FileName, std::string&& Bytes, QStringList& Lines, TTextEncoding& Encoding,
-                     bool& HasBOM, QString& EncName) try {
+void DecodeTextBytes(const QString& FileName, std::string&& Bytes, QStringList& Lines, TTextForm& Form,
+                     QString& EncName) try {
   std::string data = std::move(Bytes);
   const TDetection d = Detect(data.data(), qsizetype(data.size()));
   // UTF-8 decoding is strict; there is no fallback to ANSI.
@@ -179,14 +180,16 @@ void DecodeTextBytes(const QString& FileName, std::string&& Bytes, QStringList& 
       break;
   }
 
+  const TLineEndStyle LineEnds = DetectLineEndStyle(data.data(), qsizetype(data.size()), d.Detected.Encoding);
   std::string().swap(data);  // the bytes are not needed while the lines are made
 
   // The lines share the decoded text: it is kept once, in one block.
   QStringList lines = SplitIntoSharedLines(std::move(text));
   // Nothing can fail from here on: the outputs change together.
   Lines.swap(lines);
-  Encoding = d.Detected.Encoding;
-  HasBOM = d.Detected.HasBOM;
+  Form.Encoding = d.Detected.Encoding;
+  Form.HasBOM = d.Detected.HasBOM;
+  Form.LineEnds = LineEnds;
   EncName = d.Detected.EncName;
 } catch (const std::bad_alloc&) {
   ThrowOutOfMemory(FileName);
@@ -215,12 +218,11 @@ std::string ReadStreamFile(const QString& FileName, int WaitMs, const std::atomi
   return Bytes;
 }
 
-void LoadTextFile(const QString& FileName, QStringList& Lines, TTextEncoding& Encoding, bool& HasBOM,
-                  QString& EncName) {
-  LoadTextFileInto(FileName, Lines, Encoding, HasBOM, EncName, nullptr);
+void LoadTextFile(const QString& FileName, QStringList& Lines, TTextForm& Form, QString& EncName) {
+  LoadTextFileInto(FileName, Lines, Form, EncName, nullptr);
 }
 
-void LoadTextFile(const QString& FileName, QStringList& Lines, TTextEncoding& Encoding, bool& HasBOM,
-                  QString& EncName, TFileIdentity& Identity) {
-  LoadTextFileInto(FileName, Lines, Encoding, HasBOM, EncName, &Identity);
+void LoadTextFile(const QString& FileName, QStringList& Lines, TTextForm& Form, QString& EncName,
+                  TFileIdentity& Identity) {
+  LoadTextFileInto(FileName, Lines, Form, EncName, &Identity);
 }

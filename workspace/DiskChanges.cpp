@@ -214,8 +214,7 @@ void TWorkspace::ReloadSides(bool Left, bool Right) {
       if (!(Side ? Left : Right)) continue;
       TLoadedSide& New = Side ? NewLeft : NewRight;
       (Side ? FLeftLines : FRightLines) = std::move(New.Lines);
-      (Side ? FLeftEncoding : FRightEncoding) = New.Encoding;
-      (Side ? FLeftHasBOM : FRightHasBOM) = New.HasBOM;
+      (Side ? FLeftForm : FRightForm) = New.Form;
       (Side ? FLeftEncName : FRightEncName) = std::move(New.EncName);
       (Side ? FLeftFileIdentity : FRightFileIdentity) = New.Identity;
       (Side ? FUnsavedChanges.Left : FUnsavedChanges.Right) = false;

@@ -29,8 +29,7 @@ TLoadedSide ReadSide(const QString& Path, int Kind, const std::optional<TLoadedS
       Side.FileName = Path;
       break;
     case 1:  // a pipe or the null device
-      DecodeTextBytes(Path, ReadStreamFile(Path, WaitMs, &Cancelled), Side.Lines, Side.Encoding, Side.HasBOM,
-                      Side.EncName);
+      DecodeTextBytes(Path, ReadStreamFile(Path, WaitMs, &Cancelled), Side.Lines, Side.Form, Side.EncName);
       Side.FileName = Path;
       Side.FromStream = true;
       break;

@@ -50,7 +50,7 @@ constexpr TWorkspaceCommand ContentOnlyCommands[] = {
 }  // namespace
 
 void ReadTextFile(const QString& Path, TLoadedSide& Side) {
-  LoadTextFile(Path, Side.Lines, Side.Encoding, Side.HasBOM, Side.EncName, Side.Identity);
+  LoadTextFile(Path, Side.Lines, Side.Form, Side.EncName, Side.Identity);
 }
 
 TWorkspace::TWorkspace(IWorkspaceView& View)
@@ -150,10 +150,8 @@ void TWorkspace::InstallContents(TTextComparison&& New) {
     FLeftLines = std::move(New.Left.Lines);
     FRightLines = std::move(New.Right.Lines);
     FDiffItems = std::move(New.Items);
-    FLeftEncoding = New.Left.Encoding;
-    FRightEncoding = New.Right.Encoding;
-    FLeftHasBOM = New.Left.HasBOM;
-    FRightHasBOM = New.Right.HasBOM;
+    FLeftForm = New.Left.Form;
+    FRightForm = New.Right.Form;
     FLeftEncName = std::move(New.Left.EncName);
     FRightEncName = std::move(New.Right.EncName);
     FLeftFileName = std::move(New.Left.FileName);

@@ -8,6 +8,7 @@
 #include "DiffTypes.h"
 #include "DiskWatch.h"
 #include "TextEncoding.h"
+#include "TextForm.h"
 #include "FolderComparison.h"
 #include "TikaClient.h"
 #include "WaitingCommand.h"
@@ -60,8 +61,7 @@ struct TUnsavedChanges {
 // workspace's side.
 struct TLoadedSide {
   QStringList Lines;
-  TTextEncoding Encoding = TTextEncoding::Ansi;
-  bool HasBOM = false;
+  TTextForm Form;
   QString EncName;
   QString FileName;
   // What the text file was when read (nothing recorded for a document).
@@ -292,10 +292,12 @@ class TWorkspace {
   bool UnsavedChanges() const { return FUnsavedChanges; }
   bool LeftUnsavedChanges() const { return FUnsavedChanges.Left; }
   bool RightUnsavedChanges() const { return FUnsavedChanges.Right; }
-  TTextEncoding LeftEncoding() const { return FLeftEncoding; }
-  TTextEncoding RightEncoding() const { return FRightEncoding; }
-  bool LeftHasBOM() const { return FLeftHasBOM; }
-  bool RightHasBOM() const { return FRightHasBOM; }
+  TTextEncoding LeftEncoding() const { return FLeftForm.Encoding; }
+  TTextEncoding RightEncoding() const { return FRightForm.Encoding; }
+  bool LeftHasBOM() const { return FLeftForm.HasBOM; }
+  bool RightHasBOM() const { return FRightForm.HasBOM; }
+  const TTextForm& LeftForm() const { return FLeftForm; }
+  const TTextForm& RightForm() const { return FRightForm; }
   const QString& LeftEncName() const { return FLeftEncName; }
   const QString& RightEncName() const { return FRightEncName; }
   // The files the current text comparison read ("" before the first one).
@@ -450,10 +452,9 @@ class TWorkspace {
   std::vector<TFolderNewer> FFolderNewer;  // one per item
 
   // How each side was read.
-  TTextEncoding FLeftEncoding = TTextEncoding::Ansi;
-  TTextEncoding FRightEncoding = TTextEncoding::Ansi;
-  bool FLeftHasBOM = false;
-  bool FRightHasBOM = false;
+  // Each side's form as read: what Save and the patch write it in.
+  TTextForm FLeftForm;
+  TTextForm FRightForm;
   QString FLeftEncName = QStringLiteral("ANSI/ASCII");
   QString FRightEncName = QStringLiteral("ANSI/ASCII");
   QString FLeftFileName;

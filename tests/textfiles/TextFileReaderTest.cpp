@@ -3,6 +3,7 @@
 #include "CommandError.h"
 #include "TestOs.h"
 #include "TextEncoding.h"
+#include "TextForm.h"
 
 #include <gtest/gtest.h>
 
@@ -26,7 +27,17 @@ struct TLoaded {
   TTextEncoding Encoding;
   bool HasBOM;
   QString EncName;
+  TLineEndStyle LineEnds = {TLineEnd::Cr, false};
 };
+
+// Loads Path into r's fields, as the form the reader fills in.
+void LoadInto(const QString& Path, TLoaded& r) {
+  TTextForm Form{r.Encoding, r.HasBOM, r.LineEnds};
+  LoadTextFile(Path, r.Lines, Form, r.EncName);
+  r.Encoding = Form.Encoding;
+  r.HasBOM = Form.HasBOM;
+  r.LineEnds = Form.LineEnds;
+}
 
 class TextFileReaderTest : public ::testing::Test {
  protected:
@@ -43,7 +54,7 @@ class TextFileReaderTest : public ::testing::Test {
   // Loads into outputs that hold a previous side's values, as the workspace's do.
   static TLoaded Load(const QString& Path) {
     TLoaded r = Previous();
-    LoadTextFile(Path, r.Lines, r.Encoding, r.HasBOM, r.EncName);
+    LoadInto(Path, r);
     return r;
   }
 
@@ -55,7 +66,7 @@ class TextFileReaderTest : public ::testing::Test {
     TLoaded r = Previous();
     QString message;
     try {
-      LoadTextFile(Path, r.Lines, r.Encoding, r.HasBOM, r.EncName);
+      LoadInto(Path, r);
       ADD_FAILURE() << "no error";
     } catch (const ECommandError& e) {
       message = e.Message();
@@ -69,6 +80,7 @@ class TextFileReaderTest : public ::testing::Test {
     EXPECT_EQ(r.Lines, p.Lines);
     EXPECT_EQ(r.Encoding, p.Encoding);
     EXPECT_EQ(r.HasBOM, p.HasBOM);
+    EXPECT_EQ(r.LineEnds, p.LineEnds);
     EXPECT_EQ(r.EncName, p.EncName);
   }
 
@@ -268,7 +280,7 @@ TEST_F(TextFileReaderTest, PipeWithoutSizeIsReadToItsEnd) {
     if (out.open(QIODevice::WriteOnly)) out.write(bytes);
   });
   TLoaded r = Previous();
-  EXPECT_NO_THROW(LoadTextFile(path, r.Lines, r.Encoding, r.HasBOM, r.EncName));
+  EXPECT_NO_THROW(LoadInto(path, r));
   writer.join();
   ASSERT_EQ(r.Lines.size(), 20000);
   EXPECT_EQ(r.Lines.first(), "pipe line 0");

@@ -71,13 +71,13 @@ TEST_F(SaveTest, EachSideInItsEncoding) {
     QString Status;
   };
   const std::vector<TCase> Cases = {
-      {"UTF-8 with BOM", QByteArray("\xEF\xBB\xBF" "a\xC3\xA9\nb"), QByteArray("\xEF\xBB\xBFZ\r\nb\r\n"),
+      {"UTF-8 with BOM", QByteArray("\xEF\xBB\xBF" "a\xC3\xA9\nb"), QByteArray("\xEF\xBB\xBFZ\nb"),
        QStringLiteral("UTF-8 with BOM")},
-      {"UTF-8", QByteArray("a\xC3\xA9\nb"), QByteArray("Z\r\nb\r\n"), QStringLiteral("UTF-8")},
-      {"UTF-16 BE", QByteArray("\xFE\xFF\0a\0\r\0\n\0b", 10), QByteArray("\xFE\xFF\0Z\0\r\0\n\0b\0\r\0\n", 14),
+      {"UTF-8", QByteArray("a\xC3\xA9\r\nb\r\n"), QByteArray("Z\r\nb\r\n"), QStringLiteral("UTF-8")},
+      {"UTF-16 BE", QByteArray("\xFE\xFF\0a\0\r\0\n\0b", 10), QByteArray("\xFE\xFF\0Z\0\r\0\n\0b", 10),
        QStringLiteral("UTF-16 BE with BOM")},
-      {"ANSI", QByteArray("a\xE9\nb"), QByteArray("Z\r\nb\r\n"), QStringLiteral("ANSI")},
-      {"ANSI/ASCII", QByteArray("a\nb"), QByteArray("Z\r\nb\r\n"), QStringLiteral("ANSI/ASCII")},
+      {"ANSI", QByteArray("a\xE9\rb\r"), QByteArray("Z\rb\r"), QStringLiteral("ANSI")},
+      {"ANSI/ASCII", QByteArray("a\nb\n"), QByteArray("Z\nb\n"), QStringLiteral("ANSI/ASCII")},
   };
   for (const TCase& Case : Cases) {
     SCOPED_TRACE(Case.Name);
@@ -184,7 +184,7 @@ TEST_F(SaveTest, AnsiAsksBeforeCharactersAreReplaced) {
   View.ConfirmAnswer = true;
   W.SaveLeft();
   // Windows' best fit writes 'a' for U+0101; the CJK character has no similar one.
-  EXPECT_EQ(ReadAll(Target), QByteArray(testos::AnsiBestFit() ? "a? \x80\r\n" : "?? \x80\r\n"));
+  EXPECT_EQ(ReadAll(Target), QByteArray(testos::AnsiBestFit() ? "a? \x80\n" : "?? \x80\n"));
   EXPECT_FALSE(W.LeftUnsavedChanges());
 
   // No question when every character fits.
@@ -270,7 +270,7 @@ TEST_F(SaveTest, OnlyComparedFilesAreCheckedAgainstTheDisk) {
 
 TEST_F(SaveTest, AnAnsiSideHoldingNulCharactersAsksFirst) {
   // A UTF-16 file without a byte-order mark, read as ANSI: saved without a
-  // question, its line end 0D 00 0A 00 would come back as 0D 0A 00 0D 0A ...
+  // question, its line end 0D 00 0A 00 would come back as 0A 00 0A 00.
   const QByteArray Utf16("a\0b\0\r\0\n\0", 8);
   Load(Utf16, "ab\r\n");
   ASSERT_EQ(W.LeftEncoding(), TTextEncoding::Ansi);
@@ -288,7 +288,7 @@ TEST_F(SaveTest, AnAnsiSideHoldingNulCharactersAsksFirst) {
 
   View.ConfirmAnswer = true;
   W.SaveLeft();
-  EXPECT_EQ(ReadAll(View.LeftPath), QByteArray("a\0b\0\r\n\0\r\n\0\r\n", 12)) << "what the question warned of";
+  EXPECT_EQ(ReadAll(View.LeftPath), QByteArray("a\0b\0\n\0\n\0", 8)) << "what the question warned of";
 }
 
 TEST_F(SaveTest, UnpairedSurrogatesAskBeforeUtf8ReplacesThem) {
@@ -321,7 +321,7 @@ TEST_F(SaveTest, UnpairedSurrogatesAskBeforeUtf8ReplacesThem) {
       EXPECT_TRUE(W.LeftUnsavedChanges());
     } else {
       EXPECT_TRUE(View.CallsStartingWith(QStringLiteral("Message")).isEmpty());
-      EXPECT_EQ(ReadAll(Target), QByteArray("\xFF\xFE\0\xD8x\0\0\xDC=\xD8\0\xDE\r\0\n\0", 16));
+      EXPECT_EQ(ReadAll(Target), QByteArray("\xFF\xFE\0\xD8x\0\0\xDC=\xD8\0\xDE\n\0", 14));
     }
   }
 }

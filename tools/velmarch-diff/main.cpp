@@ -10,11 +10,12 @@
 #include "AppInfo.h"
 #include "CommandError.h"
 #include "DiffEngine.h"
+#include "FileWriting.h"
 #include "RunInParallel.h"
-#include "LineEndStyle.h"
 #include "PatchExport.h"
 #include "StandardOutput.h"
 #include "TextEncoding.h"
+#include "TextForm.h"
 
 #include <QFileInfo>
 
@@ -50,14 +51,11 @@ TPatchSide Load(const QString& FileName) {
   TPatchSide Side;
   Side.Path = FileName;
   QString EncName;
-  LoadTextFile(FileName, Side.Lines, Side.Encoding, Side.HasBOM, EncName);
+  LoadTextFile(FileName, Side.Lines, Side.Form, EncName);
   return Side;
 }
 
-void AddPatchDetails(TPatchSide& Side) {
-  Side.Modified = QFileInfo(Side.Path).lastModified();
-  Side.LineEnds = DetectLineEndStyleOfFile(Side.Path, Side.Encoding);
-}
+void AddPatchDetails(TPatchSide& Side) { Side.Modified = QFileInfo(Side.Path).lastModified(); }
 
 // N of --unified=N: a whole number from 0 up; -1 when it is not one.
 int ParseContext(const char* Text) {
@@ -119,6 +117,8 @@ int main(int argc, char** argv) {
   mallopt(M_MMAP_THRESHOLD, 128 * 1024);
 #endif
   platform::WriteStandardOutputAsBytes();
+  // Output past the file-size limit is a failed write, reported, not the end of the process.
+  platform::KeepRunningPastFileSizeLimit();
   TDiffOptions Options;
   bool ChangesOnly = false;
   int UnifiedContext = -1;  // -1: the TAB rows
