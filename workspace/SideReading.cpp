@@ -122,8 +122,7 @@ void TWorkspace::CompareSidesInBackground(TSideSource Left, TSideSource Right, c
 
 void TWorkspace::SidesRead(TLoadedSide&& Left, TLoadedSide&& Right, const TCommandCompleted& Completed) {
   InstallTextComparison(std::move(Left), std::move(Right));
-  if (!HasDifferences())
-    FView.ShowMessage(TMessageKind::Information, Translate(QStringLiteral("The files are identical.")));
+  if (!HasDifferences()) FView.ShowMessage(TMessageKind::Information, IdenticalFilesMessage());
   UpdateStatistics(LineCountPrefix(), true);
   if (Completed) Completed();
 }

@@ -75,6 +75,25 @@ TWorkspace::~TWorkspace() {
   FRecomputeMailbox->Close();
 }
 
+QString TWorkspace::IdenticalFilesMessage() const {
+  // Lines the same code unit by code unit (no option made them equal) in
+  // files of other bytes differ in their line ends or marks.
+  if (LinesIdentical(FLeftLines, FRightLines)) {
+    const bool BytesDiffer = FLeftFileIdentity.Recorded && FRightFileIdentity.Recorded &&
+                             (FLeftFileIdentity.Size != FRightFileIdentity.Size ||
+                              FLeftFileIdentity.Hash != FRightFileIdentity.Hash);
+    switch (FormDifference(FLeftForm, FRightForm, BytesDiffer)) {
+      case TFormDifference::LineEnds:
+        return Translate(QStringLiteral("The lines are identical; only the line ends differ."));
+      case TFormDifference::ByteOrderMark:
+        return Translate(QStringLiteral("The lines are identical; only the byte-order marks differ."));
+      case TFormDifference::None:
+        break;
+    }
+  }
+  return Translate(QStringLiteral("The files are identical."));
+}
+
 QString TWorkspace::LineCountPrefix() const {
   return FormatText(Translate(QStringLiteral("%d lines (left file) vs %d lines (right file).")),
                     {FLeftLines.size(), FRightLines.size()});
@@ -221,8 +240,7 @@ void TWorkspace::CompareTextFiles(const QString& LeftPath, const QString& RightP
     Left.FileName = LeftPath;
     Right.FileName = RightPath;
     InstallTextComparison(std::move(Left), std::move(Right));
-    if (!HasDifferences())
-      FView.ShowMessage(TMessageKind::Information, Translate(QStringLiteral("The files are identical.")));
+    if (!HasDifferences()) FView.ShowMessage(TMessageKind::Information, IdenticalFilesMessage());
     UpdateStatistics(LineCountPrefix(), true);
   }
   if (Completed) Completed();

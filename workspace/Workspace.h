@@ -298,6 +298,9 @@ class TWorkspace {
   bool RightHasBOM() const { return FRightForm.HasBOM; }
   const TTextForm& LeftForm() const { return FLeftForm; }
   const TTextForm& RightForm() const { return FRightForm; }
+  // What a text comparison without differences says: "The files are
+  // identical.", or that only the line ends or the byte-order marks differ.
+  QString IdenticalFilesMessage() const;
   const QString& LeftEncName() const { return FLeftEncName; }
   const QString& RightEncName() const { return FRightEncName; }
   // The files the current text comparison read ("" before the first one).

@@ -6,6 +6,8 @@
 
 #include <QByteArray>
 #include <QString>
+
+class QProcess;
 #include <QtGlobal>
 
 #include <functional>
@@ -21,6 +23,15 @@ namespace testos {
 int RunWithFileSizeLimit(long long Limit, const std::function<int()>& Body);
 QString FileTooLargeReason();
 const char* NoFileSizeLimitReason();
+
+// Makes the program Process starts next run with files bound to Limit bytes
+// and SIGXFSZ at its default action (which ends the process), as a shell's
+// "ulimit -f" would start it: this test process ignores the signal, and a
+// child inherits that. False where the OS has no such limit.
+bool LimitFileSizeOfChild(QProcess& Process, long long Limit);
+
+// Whether process Pid ignores SIGXFSZ now; nothing where that cannot be seen.
+std::optional<bool> IgnoresFileSizeSignal(qint64 Pid);
 
 // Runs Body in a child process that holds no privileges (root writes in any
 // folder, whatever its permissions) and returns the child's exit status:

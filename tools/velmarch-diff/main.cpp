@@ -5,11 +5,14 @@
 // With -u (or --unified=N) it prints the comparison as a unified diff with 3
 // (or N) lines of context instead.
 // Exit status as diff's: 0 when the files compare equal under the options,
-// 1 when they differ, 2 on trouble. With -u, 1 exactly when a hunk is printed.
+// 1 when they differ (also when only their line ends or byte-order marks do,
+// which the rows do not show), 2 on trouble. With -u, 1 exactly when a hunk
+// is printed.
 
 #include "AppInfo.h"
 #include "CommandError.h"
 #include "DiffEngine.h"
+#include "FileIdentity.h"
 #include "FileWriting.h"
 #include "RunInParallel.h"
 #include "PatchExport.h"
@@ -182,6 +185,14 @@ int main(int argc, char** argv) {
       Out.Row(Item);
     }
     if (!Out.Finish()) return Fail("cannot write the output");
+    if (!Differ && Left.Lines == Right.Lines) {
+      // The same lines (no option made them equal) in files of other bytes:
+      // line ends or marks differ, and diff and cmp call that a difference.
+      const TFileIdentity L = FileIdentityOnDisk(Left.Path);
+      const TFileIdentity R = FileIdentityOnDisk(Right.Path);
+      const bool BytesDiffer = L.Size != R.Size || L.Hash != R.Hash;
+      Differ = FormDifference(Left.Form, Right.Form, BytesDiffer) != TFormDifference::None;
+    }
     return Differ ? 1 : 0;
   } catch (const ECommandError& Error) {
     return Fail(Error.Message().toLocal8Bit().toStdString());
