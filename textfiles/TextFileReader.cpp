@@ -180,7 +180,7 @@ void DecodeTextBytes(const QString& FileName, std::string&& Bytes, QStringList& 
       break;
   }
 
-  const TLineEndStyle LineEnds = DetectLineEndStyle(data.data(), qsizetype(data.size()), d.Detected.Encoding);
+  const TLineEndStyle LineEnds = DetectLineEndStyle(bytes, count, d.Detected.Encoding);
   std::string().swap(data);  // the bytes are not needed while the lines are made
 
   // The lines share the decoded text: it is kept once, in one block.

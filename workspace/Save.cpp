@@ -52,8 +52,8 @@ bool TWorkspace::ConfirmSaving(bool Left, const QString& FileName) {
     if (const qsizetype Nuls = CountNulCharacters(Lines); Nuls > 0) {
       const QString Question = FormatText(
           Translate(QStringLiteral("This text holds %d NUL characters: it is probably a UTF-16 file without a "
-                                   "byte-order mark, read as ANSI. Its line ends were read byte by byte and would be "
-                                   "written as CR LF, which corrupts such a file. Save anyway?")),
+                                   "byte-order mark, read as ANSI. Its line ends were read byte by byte and would not be "
+                                   "written back as they were, which corrupts such a file. Save anyway?")),
           {Nuls});
       if (!FView.ShowMessage(TMessageKind::Confirmation, Question)) return false;
     }

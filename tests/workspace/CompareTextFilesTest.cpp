@@ -115,12 +115,13 @@ TEST_F(CompareTextFilesTest, BlankLinesIgnoredCountAsEqual) {
                                      "(100.0%). Different lines: 0."));
 }
 
-TEST_F(CompareTextFilesTest, CrLfAgainstLfIsIdentical) {
+TEST_F(CompareTextFilesTest, CrLfAgainstLfGivesTheSameLines) {
   W.CompareTextFiles(WriteFile("left.txt", "a\r\nb\r\n"), WriteFile("right.txt", "a\nb"));
   EXPECT_EQ(W.LeftLines(), (QStringList{"a", "b"}));
   EXPECT_EQ(W.RightLines(), (QStringList{"a", "b"}));
   ASSERT_FALSE(UserFacingCalls().isEmpty());
-  EXPECT_EQ(UserFacingCalls().front(), Identical);
+  EXPECT_EQ(UserFacingCalls().front(),
+            QStringLiteral("Message Information: The lines are identical; only the line ends differ."));
 }
 
 TEST_F(CompareTextFilesTest, ASecondComparisonReplacesTheFirst) {

@@ -392,8 +392,8 @@ TEST_F(SaveTest, AnAnsiSideHoldingNulCharactersAsksFirst) {
   EXPECT_EQ(View.CallsStartingWith(QStringLiteral("Message")),
             QStringList{QStringLiteral(
                 "Message Confirmation: This text holds 4 NUL characters: it is probably a UTF-16 file without a "
-                "byte-order mark, read as ANSI. Its line ends were read byte by byte and would be written as CR LF, "
-                "which corrupts such a file. Save anyway?")});
+                "byte-order mark, read as ANSI. Its line ends were read byte by byte and would not be written back "
+                "as they were, which corrupts such a file. Save anyway?")});
   EXPECT_EQ(ReadAll(View.LeftPath), Utf16);
 
   View.ConfirmAnswer = true;
