@@ -3,6 +3,7 @@
 
 #include "AnsiCodePage.h"
 #include "CommandError.h"
+#include "FileWriting.h"
 #include "Translate.h"
 
 #include <QDir>
@@ -163,6 +164,9 @@ TFileIdentity SaveTextFile(const QString& FileName, const QStringList& Lines, co
   } catch (const std::bad_alloc&) {
     throw ECommandError(Translate("Not enough memory to write file \"%1\".").arg(DisplayName(FileName)));
   }
+  // What the replaced file's own mode bits and owner were: QSaveFile keeps
+  // only its read, write and run bits.
+  const platform::FileAttributes Kept = platform::AttributesOf(FileName.toStdU16String());
   QSaveFile File(FileName);
   // Unbuffered: every write reaches the file at once, so a failure is seen
   // where it happens.
@@ -172,5 +176,6 @@ TFileIdentity SaveTextFile(const QString& FileName, const QStringList& Lines, co
   // its temporary file.
   if (!WriteAllBytes(File, Bytes) || !File.commit())
     throw ECommandError(Translate("Cannot write file \"%1\". %2").arg(DisplayName(FileName), File.errorString()));
+  platform::RestoreAttributes(FileName.toStdU16String(), Kept);
   return FileIdentityOfBytes(FileLastWriteTime(FileName), Bytes.constData(), Bytes.size());
 }

@@ -30,6 +30,11 @@ const char* NoFileSizeLimitReason();
 // child inherits that. False where the OS has no such limit.
 bool LimitFileSizeOfChild(QProcess& Process, long long Limit);
 
+// Sets a file's whole mode (set-ID and sticky bits included) and, when Owner
+// and Group are not -1, its owner and group. False where the OS has no such
+// bits or they cannot be set (only root gives a file to another user).
+bool SetModeAndOwner(const QString& Path, unsigned Mode, long long Owner = -1, long long Group = -1);
+
 // Whether process Pid ignores SIGXFSZ now; nothing where that cannot be seen.
 std::optional<bool> IgnoresFileSizeSignal(qint64 Pid);
 

@@ -65,6 +65,12 @@ bool LimitFileSizeOfChild(QProcess& Process, long long Limit) {
   return true;
 }
 
+bool SetModeAndOwner(const QString& Path, unsigned Mode, long long Owner, long long Group) {
+  const QByteArray Name = QFile::encodeName(Path);
+  if (Owner != -1 && chown(Name.constData(), uid_t(Owner), gid_t(Group)) != 0) return false;
+  return chmod(Name.constData(), mode_t(Mode)) == 0;
+}
+
 std::optional<bool> IgnoresFileSizeSignal(qint64 Pid) {
   // The "SigIgn:" line of /proc/PID/status: the ignored signals as a hex mask.
   QFile Status(QStringLiteral("/proc/%1/status").arg(Pid));

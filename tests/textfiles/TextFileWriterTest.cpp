@@ -2,6 +2,7 @@
 // trip of loaded files, characters the ANSI code page lacks, the mode bits of
 // a replaced file, and a write that fails part-way.
 #include "CommandError.h"
+#include "FileWriting.h"
 #include "TestOs.h"
 #include "TextEncoding.h"
 #include "TextFileWriter.h"
@@ -129,6 +130,27 @@ TEST_F(TextFileWriterTest, EachKindOfLineEndAndTheFinalOneAreWrittenAsTheFormSay
   // An empty last line keeps its line end: without it the line would be gone when read again.
   EXPECT_EQ(EncodeTextFile({QStringLiteral("a"), QString()}, {TTextEncoding::Utf8, false, {TLineEnd::Lf, false}}),
             B("a\n\n"));
+}
+
+// A replaced file keeps its whole mode, set-ID bits included, and its owner
+// (when this user may give it back: root may).
+TEST_F(TextFileWriterTest, AReplacedFileKeepsItsModeBitsAndOwner) {
+  const QString Target = Write(QStringLiteral("tool.sh"), B("#!/bin/sh\n"));
+  const bool Root = testos::IgnoresFilePermissions();
+  if (!testos::SetModeAndOwner(Target, 06754, Root ? 4321 : -1, Root ? 4322 : -1))
+    GTEST_SKIP() << "no mode bits to set here";
+  const platform::FileAttributes Before = platform::AttributesOf(Target.toStdU16String());
+  ASSERT_TRUE(Before.Known);
+  SaveTextFile(Target, {QStringLiteral("#!/bin/sh"), QStringLiteral("exit 0")}, {TTextEncoding::Utf8, false, {TLineEnd::Lf, true}});
+  EXPECT_EQ(ReadAll(Target), B("#!/bin/sh\nexit 0\n"));
+  const platform::FileAttributes After = platform::AttributesOf(Target.toStdU16String());
+  EXPECT_EQ(After.Mode, 06754u);
+  EXPECT_EQ(After.Owner, Before.Owner);
+  EXPECT_EQ(After.Group, Before.Group);
+  // A new file gets the usual mode, nothing of another file's.
+  const QString Fresh = Path(QStringLiteral("fresh.txt"));
+  SaveTextFile(Fresh, {QStringLiteral("x")}, CrLfForm(TTextEncoding::Utf8, false));
+  EXPECT_EQ(platform::AttributesOf(Fresh.toStdU16String()).Mode & 07000u, 0u);
 }
 
 TEST_F(TextFileWriterTest, CountsCharactersTheAnsiCodePageLacks) {
