@@ -63,11 +63,7 @@ QString DecodeUtf16(const char* Bytes, qsizetype Count, bool BigEndian) {
   return text;
 }
 
-[[noreturn]] void ThrowDecodeError(const QString& FileName, qsizetype Offset) {
-  throw ECommandError(Translate("Cannot decode file \"%1\": no mapping for the Unicode character exists in the "
-                                "target multi-byte code page (invalid UTF-8 at byte offset %2).")
-                          .arg(DisplayName(FileName), QString::number(Offset)));
-}
+QString ByteText(unsigned char Byte) { return QString::number(Byte, 16).toUpper().rightJustified(2, QLatin1Char('0')); }
 
 // Bytes already checked to be well-formed UTF-8.
 QString DecodeUtf8(const char* Bytes, qsizetype Count) {
@@ -87,9 +83,9 @@ struct TDetection {
   qsizetype InvalidUtf8At = -1;    // for UTF-8: offset of the first ill-formed byte
 };
 
-// The detection rules in order. The strict UTF-8 check runs first because
-// well-formed UTF-8 that is not all ASCII always passes the shape test; the
-// shape test then runs only to tell ill-formed "UTF-8" from ANSI.
+// The detection rules in order. Without a mark, bytes that are not
+// well-formed UTF-8 are ANSI (every byte has a meaning there); with the UTF-8
+// mark they are an error.
 TDetection Detect(const char* Bytes, qsizetype Count) {
   const auto* p = reinterpret_cast<const unsigned char*>(Bytes);
   TDetection d;
@@ -109,11 +105,8 @@ TDetection Detect(const char* Bytes, qsizetype Count) {
   } else if (IsAscii(Bytes, Count)) {
     d.Detected = {TTextEncoding::Ansi, false, QStringLiteral("ANSI/ASCII")};
     d.AllAscii = true;
-  } else if (const qsizetype bad = FindInvalidUtf8(Bytes, Count); bad < 0) {
+  } else if (FindInvalidUtf8(Bytes, Count) < 0) {
     d.Detected = {TTextEncoding::Utf8, false, QStringLiteral("UTF-8")};
-  } else if (IsValidUtf8(Bytes, Count)) {
-    d.Detected = {TTextEncoding::Utf8, false, QStringLiteral("UTF-8")};
-    d.InvalidUtf8At = bad;
   } else {
     d.Detected = {TTextEncoding::Ansi, false, QStringLiteral("ANSI")};
   }
@@ -121,6 +114,18 @@ TDetection Detect(const char* Bytes, qsizetype Count) {
 }
 
 }  // namespace
+
+EInvalidUtf8::EInvalidUtf8(const QString& FileName, qsizetype Offset, unsigned char Byte)
+    : ECommandError(Translate(QStringLiteral("The file \"%1\" is not valid UTF-8: byte %2 at offset %3."))
+                        .arg(DisplayName(FileName), ByteText(Byte), QString::number(Offset))),
+      FOffset(Offset),
+      FByte(Byte) {}
+
+QString EInvalidUtf8::SideMessage(bool Left) const {
+  return Translate(Left ? QStringLiteral("The left file is not valid UTF-8: byte %1 at offset %2.")
+                        : QStringLiteral("The right file is not valid UTF-8: byte %1 at offset %2."))
+      .arg(ByteText(FByte), QString::number(FOffset));
+}
 
 TDetectedEncoding DetectEncodingOfBytes(const char* Bytes, qsizetype Count) { return Detect(Bytes, Count).Detected; }
 
@@ -156,7 +161,8 @@ void DecodeTextBytes(const QString& FileName, std::string&& Bytes, QStringList& 
   std::string data = std::move(Bytes);
   const TDetection d = Detect(data.data(), qsizetype(data.size()));
   // UTF-8 decoding is strict; there is no fallback to ANSI.
-  if (d.InvalidUtf8At >= 0) ThrowDecodeError(FileName, d.InvalidUtf8At);
+  if (d.InvalidUtf8At >= 0)
+    throw EInvalidUtf8(FileName, d.InvalidUtf8At, static_cast<unsigned char>(data[std::size_t(d.InvalidUtf8At)]));
 
   // The byte-order mark is not part of the text.
   const char* bytes = data.data() + d.TextStart;

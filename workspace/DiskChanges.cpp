@@ -200,8 +200,8 @@ void TWorkspace::ReloadSides(bool Left, bool Right) {
   TLoadedSide NewLeft, NewRight;
   TDiffItems Items;
   try {
-    if (Left) FTextFileReader(FLeftFileName, NewLeft);
-    if (Right) FTextFileReader(FRightFileName, NewRight);
+    if (Left) ReadNamingTheSide(true, [&] { FTextFileReader(FLeftFileName, NewLeft); });
+    if (Right) ReadNamingTheSide(false, [&] { FTextFileReader(FRightFileName, NewRight); });
     Items = ComputeDiff(Left ? NewLeft.Lines : FLeftLines, Right ? NewRight.Lines : FRightLines, FDiffOptions);
   } catch (const std::bad_alloc&) {
     throw ECommandError(Translate(QStringLiteral("Not enough memory to compare these files.")));

@@ -56,8 +56,9 @@ class TSideRead : public TWaitingCommand {
                 RightKept, WaitMs, this] {
       auto Outcome = std::make_shared<TSidesOutcome>();
       try {
-        Outcome->Left = ReadSide(LeftPath, LeftKind, LeftKept, WaitMs, *Cancelled);
-        Outcome->Right = ReadSide(RightPath, RightKind, RightKept, WaitMs, *Cancelled);
+        ReadNamingTheSide(true, [&] { Outcome->Left = ReadSide(LeftPath, LeftKind, LeftKept, WaitMs, *Cancelled); });
+        ReadNamingTheSide(false,
+                          [&] { Outcome->Right = ReadSide(RightPath, RightKind, RightKept, WaitMs, *Cancelled); });
       } catch (const ECommandError& Error) {
         Outcome->Error = Error.Message();
       } catch (const std::bad_alloc&) {

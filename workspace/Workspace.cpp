@@ -53,6 +53,14 @@ void ReadTextFile(const QString& Path, TLoadedSide& Side) {
   LoadTextFile(Path, Side.Lines, Side.Form, Side.EncName, Side.Identity);
 }
 
+void ReadNamingTheSide(bool Left, const std::function<void()>& Read) {
+  try {
+    Read();
+  } catch (const EInvalidUtf8& Error) {
+    throw ECommandError(Error.SideMessage(Left));
+  }
+}
+
 TWorkspace::TWorkspace(IWorkspaceView& View)
     : FView(View),
       FTextFileReader(ReadTextFile),
@@ -232,8 +240,8 @@ void TWorkspace::CompareTextFiles(const QString& LeftPath, const QString& RightP
     // changes (the error ends the command).
     TLoadedSide Left, Right;
     try {
-      FTextFileReader(LeftPath, Left);
-      FTextFileReader(RightPath, Right);
+      ReadNamingTheSide(true, [&] { FTextFileReader(LeftPath, Left); });
+      ReadNamingTheSide(false, [&] { FTextFileReader(RightPath, Right); });
     } catch (const std::bad_alloc&) {
       throw ECommandError(Translate(QStringLiteral("Not enough memory to compare these files.")));
     }

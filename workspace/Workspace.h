@@ -87,6 +87,10 @@ struct TTextComparison {
 using TTextFileReader = std::function<void(const QString& Path, TLoadedSide& Side)>;
 void ReadTextFile(const QString& Path, TLoadedSide& Side);
 
+// Runs Read, which reads one side; a file that is not valid UTF-8 is then
+// reported by its side ("The left file is not valid UTF-8: ...").
+void ReadNamingTheSide(bool Left, const std::function<void()>& Read);
+
 // Called when a comparison command has run to its end (whatever it reported),
 // now or later from the event loop; never when it was refused, cancelled or
 // ended by an error.

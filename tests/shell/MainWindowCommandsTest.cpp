@@ -226,7 +226,7 @@ TEST_F(MainWindow, AFileThatCannotBeDecodedIsReportedInAnErrorBox) {
   ASSERT_EQ(Seen.size(), 1u);
   EXPECT_EQ(Seen[0].Icon, QMessageBox::Critical);
   EXPECT_EQ(Seen[0].Title, QStringLiteral("Velmarch"));
-  EXPECT_TRUE(Seen[0].Text.startsWith(QStringLiteral("Cannot decode file"))) << Seen[0].Text.toStdString();
+  EXPECT_EQ(Seen[0].Text, QStringLiteral("The right file is not valid UTF-8: byte E9 at offset 6."));
   EXPECT_EQ(Form->lblStatus->text(), QStringLiteral("Ready."));
   EXPECT_FALSE(Form->btnSaveLeft->isEnabled());
   EXPECT_FALSE(Form->mmSaveRight->isEnabled());

@@ -207,30 +207,42 @@ TEST_F(TextFileReaderTest, Utf8WithAndWithoutMarkGiveTheSameLines) {
   EXPECT_EQ(withoutMark.EncName, "UTF-8");
 }
 
-TEST_F(TextFileReaderTest, IllFormedUtf8FailsNamingTheFileAndChangesNothing) {
+// Behind a UTF-8 mark, ill-formed bytes are an error that says which byte
+// and where; without the mark the same bytes are ANSI text, read as such.
+TEST_F(TextFileReaderTest, IllFormedUtf8FailsBehindAMarkAndIsAnsiWithout) {
   struct Case {
     const char* Name;
     QByteArray Bytes;
-    const char* Offset;
+    const char* Error;  // after the file's name; nullptr: read as ANSI
   };
   const Case cases[] = {
-      {"mark and stray E9", B("\xEF\xBB\xBF" "abc\xE9" "def\r\n"), "6"},
-      {"mark and lone continuation", B("\xEF\xBB\xBF\x80"), "3"},
-      {"mark and cut sequence at end", B("\xEF\xBB\xBF" "ok\xC3"), "5"},
-      {"overlong C0 AF", B("x\xC0\xAF"), "1"},
-      {"encoded surrogate", B("\xED\xA0\x80"), "0"},
-      {"above U+10FFFF", B("\xF4\x90\x80\x80"), "0"},
-      {"F5 lead", B("ok \xF5\x80\x80\x80"), "3"},
-      {"overlong three-byte", B("\xE0\x80\xAF"), "0"},
+      {"mark and stray E9", B("\xEF\xBB\xBF" "abc\xE9" "def\r\n"), "byte E9 at offset 6."},
+      {"mark and lone continuation", B("\xEF\xBB\xBF\x80"), "byte 80 at offset 3."},
+      {"mark and cut sequence at end", B("\xEF\xBB\xBF" "ok\xC3"), "byte C3 at offset 5."},
+      {"mark and overlong NUL", B("\xEF\xBB\xBF" "a\xC0\x80" "b"), "byte C0 at offset 4."},
+      {"overlong C0 80", B("a\xC0\x80" "b"), nullptr},
+      {"overlong C0 AF", B("x\xC0\xAF"), nullptr},
+      {"CESU-8 surrogate pair", B("\xED\xA0\xBD\xED\xB8\x80\n"), nullptr},
+      {"above U+10FFFF", B("\xF4\x90\x80\x80"), nullptr},
+      {"F5 lead", B("ok \xF5\x80\x80\x80"), nullptr},
+      {"overlong three-byte", B("\xE0\x80\xAF"), nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
     const QString path = Write("bad utf8.txt", c.Bytes);
-    EXPECT_EQ(DetectEncoding(path).Encoding, TTextEncoding::Utf8);
-    const QString message = LoadError(path);
-    EXPECT_TRUE(message.contains(QDir::toNativeSeparators(path))) << message.toStdString();
-    EXPECT_TRUE(message.contains("No mapping for the Unicode character", Qt::CaseInsensitive)) << message.toStdString();
-    EXPECT_TRUE(message.contains(QString("offset ") + c.Offset)) << message.toStdString();
+    if (c.Error) {
+      EXPECT_EQ(DetectEncoding(path).Encoding, TTextEncoding::Utf8);
+      EXPECT_EQ(LoadError(path),
+                QString("The file \"%1\" is not valid UTF-8: %2").arg(QDir::toNativeSeparators(path), c.Error));
+      continue;
+    }
+    EXPECT_EQ(DetectEncoding(path).Encoding, TTextEncoding::Ansi);
+    const TLoaded r = Load(path);
+    EXPECT_EQ(r.Encoding, TTextEncoding::Ansi);
+    EXPECT_EQ(r.EncName, "ANSI");
+    // One line, every byte a character of its own.
+    ASSERT_EQ(r.Lines.size(), 1);
+    EXPECT_EQ(r.Lines[0].size(), c.Bytes.size() - (c.Bytes.endsWith('\n') ? 1 : 0));
   }
 }
 

@@ -223,8 +223,8 @@ TEST_F(CompareTextFilesTest, AFailedLoadLeavesThePreviousComparisonAsItWas) {
     QString ErrorStart;
   };
   const std::vector<TFailureCase> Cases = {
-      {"left unreadable", Bad, Other, ReadTextFile, "Cannot decode"},
-      {"right unreadable", Other, Bad, ReadTextFile, "Cannot decode"},
+      {"left unreadable", Bad, Other, ReadTextFile, "The left file is not valid UTF-8: byte E9 at offset 6."},
+      {"right unreadable", Other, Bad, ReadTextFile, "The right file is not valid UTF-8: byte E9 at offset 6."},
       {"out of memory", Other, Other, OutOfMemory, "Not enough memory to compare these files."},
   };
   for (const TFailureCase& Case : Cases) {
