@@ -2,6 +2,7 @@
 #include "AppInfo.h"
 #include "Application.h"
 #include "DisplayCheck.h"
+#include "FileWriting.h"
 #include "MainForm.h"
 #include "MergeCommandLine.h"
 #include "Translate.h"
@@ -83,6 +84,9 @@ int main(int argc, char* argv[]) {
     return 2;
   }
   if (!DisplayAvailable()) return 1;
+  // A save past the file-size limit then fails like one on a full disk,
+  // reported, with the unsaved changes kept.
+  platform::KeepRunningPastFileSizeLimit();
   try {
     TApplication Application(argc, argv);
     // "velmarch LEFT RIGHT" opens on their comparison (git difftool); one

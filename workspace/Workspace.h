@@ -8,6 +8,7 @@
 #include "DiffTypes.h"
 #include "DiskWatch.h"
 #include "TextEncoding.h"
+#include "TextForm.h"
 #include "FolderComparison.h"
 #include "TikaClient.h"
 #include "WaitingCommand.h"
@@ -60,8 +61,7 @@ struct TUnsavedChanges {
 // workspace's side.
 struct TLoadedSide {
   QStringList Lines;
-  TTextEncoding Encoding = TTextEncoding::Ansi;
-  bool HasBOM = false;
+  TTextForm Form;
   QString EncName;
   QString FileName;
   // What the text file was when read (nothing recorded for a document).
@@ -86,6 +86,10 @@ struct TTextComparison {
 // unless a test puts a failing one in its place). Throws ECommandError.
 using TTextFileReader = std::function<void(const QString& Path, TLoadedSide& Side)>;
 void ReadTextFile(const QString& Path, TLoadedSide& Side);
+
+// Runs Read, which reads one side; a file that is not valid UTF-8 is then
+// reported by its side ("The left file is not valid UTF-8: ...").
+void ReadNamingTheSide(bool Left, const std::function<void()>& Read);
 
 // Called when a comparison command has run to its end (whatever it reported),
 // now or later from the event loop; never when it was refused, cancelled or
@@ -293,10 +297,15 @@ class TWorkspace {
   bool UnsavedChanges() const { return FUnsavedChanges; }
   bool LeftUnsavedChanges() const { return FUnsavedChanges.Left; }
   bool RightUnsavedChanges() const { return FUnsavedChanges.Right; }
-  TTextEncoding LeftEncoding() const { return FLeftEncoding; }
-  TTextEncoding RightEncoding() const { return FRightEncoding; }
-  bool LeftHasBOM() const { return FLeftHasBOM; }
-  bool RightHasBOM() const { return FRightHasBOM; }
+  TTextEncoding LeftEncoding() const { return FLeftForm.Encoding; }
+  TTextEncoding RightEncoding() const { return FRightForm.Encoding; }
+  bool LeftHasBOM() const { return FLeftForm.HasBOM; }
+  bool RightHasBOM() const { return FRightForm.HasBOM; }
+  const TTextForm& LeftForm() const { return FLeftForm; }
+  const TTextForm& RightForm() const { return FRightForm; }
+  // What a text comparison without differences says: "The files are
+  // identical.", or that only the line ends or the byte-order marks differ.
+  QString IdenticalFilesMessage() const;
   const QString& LeftEncName() const { return FLeftEncName; }
   const QString& RightEncName() const { return FRightEncName; }
   // The files the current text comparison read ("" before the first one).
@@ -453,10 +462,9 @@ class TWorkspace {
   std::vector<TFolderNewer> FFolderNewer;  // one per item
 
   // How each side was read.
-  TTextEncoding FLeftEncoding = TTextEncoding::Ansi;
-  TTextEncoding FRightEncoding = TTextEncoding::Ansi;
-  bool FLeftHasBOM = false;
-  bool FRightHasBOM = false;
+  // Each side's form as read: what Save and the patch write it in.
+  TTextForm FLeftForm;
+  TTextForm FRightForm;
   QString FLeftEncName = QStringLiteral("ANSI/ASCII");
   QString FRightEncName = QStringLiteral("ANSI/ASCII");
   QString FLeftFileName;

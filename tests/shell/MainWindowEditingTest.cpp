@@ -332,7 +332,8 @@ TEST_F(MainWindowEditing, SaveLeftAndRightInTheirEncodings) {
     EXPECT_EQ(Answerer.Proposed, QStringLiteral("left.txt"));
   }
   Activate();
-  EXPECT_EQ(ReadAll(SavedLeft), QByteArray("\xEF\xBB\xBFgr\xC3\xBC\xC3\x9F\r\nzwei\r\n"));
+  // The line carried from the CR LF side takes the left file's LF.
+  EXPECT_EQ(ReadAll(SavedLeft), QByteArray("\xEF\xBB\xBFgr\xC3\xBC\xC3\x9F\nzwei\n"));
   EXPECT_EQ(Form->lblStatus->text(), QStringLiteral("Left file saved as UTF-8 with BOM."));
   EXPECT_FALSE(Form->Workspace().LeftUnsavedChanges());
 

@@ -347,9 +347,9 @@ TEST_F(MainWindowLanguage, TheEncodingsFollowASwitchOfLanguage) {
     File.write(Name == Left ? "a\r\n" : "\xEF\xBB\xBF" "b\r\n");
   }
   ClickCompare(*Form, Left, Right);
-  EXPECT_EQ(Form->lblEncodings->text(), QStringLiteral("Links: ANSI/ASCII | Rechts: UTF-8 with BOM"));
+  EXPECT_EQ(Form->lblEncodings->text(), QStringLiteral("Links: ANSI/ASCII, CR LF | Rechts: UTF-8 with BOM, CR LF"));
   Entry("en")->trigger();
-  EXPECT_EQ(Form->lblEncodings->text(), QStringLiteral("Left: ANSI/ASCII | Right: UTF-8 with BOM"));
+  EXPECT_EQ(Form->lblEncodings->text(), QStringLiteral("Left: ANSI/ASCII, CR LF | Right: UTF-8 with BOM, CR LF"));
   EXPECT_EQ(Form->lblEncodings->accessibleName(), Form->lblEncodings->text());
 }
 

@@ -6,6 +6,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -30,6 +31,8 @@ void TMessageBoxAnswerer::Poll() {
   Seen.Text = Box->text();
   Seen.Icon = Box->icon();
   for (QAbstractButton* Button : Box->buttons()) Seen.Buttons.append(Box->standardButton(Button));
+  for (QWidget* Window : QApplication::topLevelWidgets())
+    if (const auto* Note = Window->findChild<QLabel*>(QStringLiteral("lblEncodings"))) Seen.Encodings = Note->text();
   FSeen.push_back(Seen);
   QAbstractButton* Press = FAnswer != QMessageBox::NoButton ? Box->button(FAnswer) : nullptr;
   if (!Press) Press = Box->defaultButton();

@@ -21,6 +21,7 @@ struct TSeenMessage {
   QString Text;
   QMessageBox::Icon Icon = QMessageBox::NoIcon;
   QList<QMessageBox::StandardButton> Buttons;
+  QString Encodings;  // the main window's encodings note while the box was open
 };
 
 // While alive, answers every modal message box that opens: records it and
