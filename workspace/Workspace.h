@@ -39,6 +39,10 @@ inline constexpr int MaxUndoStates = 3;
 // The longest line the in-cell editor opens on: its text control lays out the
 // whole line at once, which takes seconds for lines of megabytes.
 inline constexpr qsizetype MaxCellEditLength = 100000;
+// The length of the longest line in Text (lines end at CR LF, CR or LF).
+qsizetype LongestLineLength(QStringView Text);
+// Why a line of Length characters is not edited in place (translated).
+QString LineTooLongToEditMessage(qsizetype Length);
 
 // The line alignment the background re-comparison runs (ComputeDiff unless a
 // test puts a slower or failing one in its place).

@@ -175,6 +175,9 @@ class TDiffGrid : public QAbstractScrollArea {
   void RowSizingFinished();
   // The editor is closed: by Enter or by leaving it (Apply), or by Esc.
   void CellEditFinished(bool Apply);
+  // A paste or drop into the editor was refused: it would make a line of
+  // Length characters, more than the editor opens on.
+  void CellEditRefused(qsizetype Length);
   // Enter on the grid: the selected row is to be opened (a folder result's pair).
   void RowActivated(int Row);
   // F2 on the grid: edit cell (Col, Row), the selected one.
