@@ -112,6 +112,9 @@ class TDiffGrid : public QAbstractScrollArea {
   };
   const TFindMark& FindMark() const { return FFindMark; }
   void SetFindMark(const TFindMark& Mark);
+  // A marked row taller than the view (a long line) scrolls through itself
+  // until the visual line holding the mark stands in the middle of the view.
+  void ScrollFindMarkIntoView();
 
   // The cell rectangle in viewport coordinates (as wide as the column, as
   // high as the row; the grid line lies just right of and below it). Empty
@@ -274,6 +277,8 @@ class TDiffGrid : public QAbstractScrollArea {
   // Lays out the segments of the very long cells in view, so that their
   // rows' heights (and the scroll range) count them exactly before painting.
   void SettleSegmentedCellsInView();
+  // Row's height follows the lines its segmented wraps count now; true when it changed.
+  bool FollowSegmentedHeights(int Row);
   struct TRunColours {
     QColor Text;
     QColor Back;
