@@ -109,9 +109,9 @@ void TFindBar::FindNext() { StepBy(true); }
 void TFindBar::FindPrevious() { StepBy(false); }
 
 void TFindBar::RowsChanged() {
-  const TFindMatch Marked = FSession.Last().Query == Query() ? FSession.Last().Match : TFindMatch{};
   FSession.RowsChanged();
-  Recount(Marked);
+  // From where the mark was, also when a count taken after an earlier change is still running.
+  Recount(FMarked);
 }
 
 void TFindBar::Recount(const TFindMatch& From) {
@@ -130,6 +130,7 @@ void TFindBar::Recount(const TFindMatch& From) {
 void TFindBar::SearchAgain() {
   if (edtFindText->text().isEmpty()) {
     FSession.RowsChanged();
+    FMarked = {};
     FGrid.SetFindMark({});
     ShowCount(QString(), QString());
     return;
@@ -155,6 +156,7 @@ void TFindBar::ShowResult(const TFindResult& Result) {
   if (!isVisible() || Result.Query != Query()) return;
   const TResultUse Use = std::exchange(FResultUse, TResultUse::Select);
   const TFindMatch& M = Result.Match;
+  FMarked = M;
   const bool Select = M.IsValid() && Use != TResultUse::MarkOnly;
   if (Select) {
     FWorkspace.GoToRow(M.Row);

@@ -69,4 +69,6 @@ class TFindBar : public QWidget {
   // wrap when stepping), or only show the count and the mark.
   enum class TResultUse { Select, Step, MarkOnly };
   TResultUse FResultUse = TResultUse::Select;
+  // The occurrence the mark shows (or last showed): where a count after a change of the rows starts.
+  TFindMatch FMarked;
 };
