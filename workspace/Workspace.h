@@ -228,7 +228,7 @@ class TWorkspace {
   // In-cell editing. CanEditCell tells whether the cell stands for a line,
   // and which; BeginCellEdit opens the editor on it (a beep when it cannot);
   // CommitCellEdit closes it, with Apply writing its text into the line the
-  // edit was opened on.
+  // edit was opened on (pasted line breaks make new lines after it).
   bool CanEditCell(int ACol, int ARow, int& LineIndex);
   void BeginCellEdit(int ACol, int ARow);
   void CommitCellEdit(bool Apply);

@@ -29,6 +29,13 @@ class FindTextTest : public WorkspaceFixture {
   static TFindQuery Query(const char* Text, bool MatchCase = false, bool Left = true, bool Right = true) {
     return {QString::fromUtf8(Text), MatchCase, Left, Right};
   }
+  // Runs the event loop until a session has reported Count results (bounded).
+  static bool WaitFor(const std::vector<TFindResult>& Results, std::size_t Count) {
+    QElapsedTimer Started;
+    Started.start();
+    while (Results.size() < Count && Started.elapsed() < 10000) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    return Results.size() == Count;
+  }
 };
 
 TEST_F(FindTextTest, OccurrencesFollowRowColumnAndPlaceInTheCell) {
@@ -127,12 +134,7 @@ TEST_F(FindTextTest, TheSessionSearchesAndStepsOnThePool) {
   TFindSession Session(W);
   std::vector<TFindResult> Results;
   Session.OnResult = [&](const TFindResult& Result) { Results.push_back(Result); };
-  const auto WaitForResults = [&](std::size_t Count) {
-    QElapsedTimer Started;
-    Started.start();
-    while (Results.size() < Count && Started.elapsed() < 10000) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    return Results.size() == Count;
-  };
+  const auto WaitForResults = [&](std::size_t Count) { return WaitFor(Results, Count); };
   Session.Search(Query("alpha"), 2);
   ASSERT_TRUE(WaitForResults(1));
   EXPECT_EQ(Results.back().Match, (TFindMatch{2, 1, 5, 5}));
@@ -179,13 +181,7 @@ TEST_F(FindTextTest, AStepStartsFromTheSelectedRowOnceTheUserMovedOn) {
     TFindSession Session(W);
     std::vector<TFindResult> Results;
     Session.OnResult = [&](const TFindResult& Result) { Results.push_back(Result); };
-    const auto WaitForResults = [&](std::size_t Count) {
-      QElapsedTimer Started;
-      Started.start();
-      while (Results.size() < Count && Started.elapsed() < 10000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-      return Results.size() == Count;
-    };
+    const auto WaitForResults = [&](std::size_t Count) { return WaitFor(Results, Count); };
     Session.Search(Query("alpha"), Case.SearchRow);
     ASSERT_TRUE(WaitForResults(1));
     ASSERT_EQ(Results.back().Match.Row, Case.SearchRow);
