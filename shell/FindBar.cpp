@@ -91,11 +91,12 @@ TFindQuery TFindBar::Query() const {
 }
 
 void TFindBar::Open() {
+  const bool WasClosed = !isVisible();
   if (Show) Show(true);
   edtFindText->setFocus(Qt::ShortcutFocusReason);
   edtFindText->selectAll();
-  // The rows may have changed while the bar was closed.
-  if (FSession.Last().Query != Query() && !FSession.Busy()) Recount();
+  // Closing dropped the mark, and the rows may have changed meanwhile.
+  if (WasClosed && !FSession.Busy()) Recount(FMarked);
 }
 
 void TFindBar::Close() {

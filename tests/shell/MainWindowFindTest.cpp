@@ -223,25 +223,32 @@ TEST_F(MainWindowFind, TheCountAndTheMarkFollowTheRows) {
       QTest::qWait(5);
     QTest::qWait(20);
   };
+  // Row 1's left line "alpha" made "needle", from the keyboard.
+  const auto EditFirstLeftLine = [&] {
+    QApplication::setActiveWindow(Form.get());
+    Grid().setFocus();
+    Grid().SetSelection(1, 1);
+    Keys(Qt::Key_F2);
+    QTest::keyClicks(Grid().CellEditor(), QStringLiteral("needle"));
+    QTest::keyClick(Grid().CellEditor(), Qt::Key_Return);
+  };
   const struct {
     const char* Name;
     std::function<void()> Change;
     QString Count;
   } Steps[] = {
       {"Settings, OK", [&] { UseSettingsDialog(*Form, [](TfrmSettings&) {}, true); }, QStringLiteral("3 of 4")},
-      {"an edit adds one before the mark",
+      {"an edit adds one before the mark", EditFirstLeftLine, QStringLiteral("4 of 5")},
+      {"its undo", [&] { Form->btnUndo->click(); }, QStringLiteral("3 of 4")},
+      {"the bar closed, the edit again, the bar opened",
        [&] {
-         QApplication::setActiveWindow(Form.get());
-         Grid().setFocus();
-         Grid().SetSelection(1, 1);
-         Keys(Qt::Key_F2);
-         QTest::keyClicks(Grid().CellEditor(), QStringLiteral("needle"));
-         QTest::keyClick(Grid().CellEditor(), Qt::Key_Return);
+         Form->FindBar->Close();
+         EditFirstLeftLine();
+         Form->mmFind->trigger();
        },
        QStringLiteral("4 of 5")},
-      {"its undo", [&] { Form->btnUndo->click(); }, QStringLiteral("3 of 4")},
       {"a language switch", [&] { Form->mmLanguage->findChild<QAction*>(QStringLiteral("mmLanguage_de"))->trigger(); },
-       QStringLiteral("3 von 4")},
+       QStringLiteral("4 von 5")},
   };
   for (const auto& Step : Steps) {
     SCOPED_TRACE(Step.Name);
