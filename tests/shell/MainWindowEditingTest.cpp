@@ -155,19 +155,23 @@ TEST_F(MainWindowEditing, CopyBlocksBothWaysCopyASideAndUndo) {
   WaitForResult();
   EXPECT_TRUE(Form->lblStatus->text().startsWith(QStringLiteral("6 lines (left file) vs 5 lines (right file).")));
   Grid().SetSelection(5, 1);
-  Form->mmRightToLeft->trigger();  // a block without right lines leaves the left side
-  EXPECT_EQ(Left(), QStringLiteral("a,b,c,d,e,f"));
-  Form->mmLeftToRight->trigger();
-  EXPECT_EQ(Right(), QStringLiteral("a,b,c,d,e,f"));
+  Form->mmRightToLeft->trigger();  // a block without right lines: its left lines go
+  EXPECT_EQ(Left(), QStringLiteral("a,b,c,d,f"));
   WaitForResult();
-  EXPECT_EQ(Grid().RowCount(), 7);
+  EXPECT_EQ(Grid().RowCount(), 6);
+  EXPECT_FALSE(Form->Workspace().HasDifferences());
+  // A copy on an equal row changes nothing, so it takes no snapshot and
+  // marks nothing.
+  Grid().SetSelection(1, 1);
+  Form->mmLeftToRight->trigger();
+  EXPECT_EQ(Form->Workspace().UndoStack().size(), 2u);
 
   // Ctrl+Z, the button and the menu entry are one command.
   KeyOnGrid(Qt::Key_Z, Qt::ControlModifier);
-  EXPECT_EQ(Right(), QStringLiteral("a,b,c,d,f"));
+  EXPECT_EQ(Left(), QStringLiteral("a,b,c,d,e,f"));
   Form->btnUndo->click();
-  EXPECT_EQ(Right(), QStringLiteral("a,b,c,d,f")) << "the snapshot of the copy that changed nothing";
-  Form->mmUndo->trigger();
+  EXPECT_EQ(Right(), QStringLiteral("a,x,c,d,f"));
+  Form->mmUndo->trigger();  // nothing left to undo
   EXPECT_EQ(Right(), QStringLiteral("a,x,c,d,f"));
   WaitForResult();
 
