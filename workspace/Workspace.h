@@ -40,6 +40,10 @@ inline constexpr int MaxUndoStates = 3;
 // The longest line the in-cell editor opens on: its text control lays out the
 // whole line at once, which takes seconds for lines of megabytes.
 inline constexpr qsizetype MaxCellEditLength = 100000;
+// The length of the longest line in Text (lines end at CR LF, CR or LF).
+qsizetype LongestLineLength(QStringView Text);
+// Why a line of Length characters is not edited in place (translated).
+QString LineTooLongToEditMessage(qsizetype Length);
 
 // The line alignment the background re-comparison runs (ComputeDiff unless a
 // test puts a slower or failing one in its place).
@@ -229,7 +233,7 @@ class TWorkspace {
   // In-cell editing. CanEditCell tells whether the cell stands for a line,
   // and which; BeginCellEdit opens the editor on it (a beep when it cannot);
   // CommitCellEdit closes it, with Apply writing its text into the line the
-  // edit was opened on.
+  // edit was opened on (pasted line breaks make new lines after it).
   bool CanEditCell(int ACol, int ARow, int& LineIndex);
   void BeginCellEdit(int ACol, int ARow);
   void CommitCellEdit(bool Apply);

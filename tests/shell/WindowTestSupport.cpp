@@ -2,10 +2,12 @@
 
 #include "DiffGrid.h"
 #include "MainForm.h"
+#include "SettingsDialog.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -82,4 +84,25 @@ void MainWindow::CompareFixtures() {
                                FixturePath(QStringLiteral("right.c")));
   QApplication::processEvents();
   Settle();
+}
+
+void UseSettingsDialog(TfrmMain& Form, const std::function<void(TfrmSettings&)>& Edit, bool Ok) {
+  bool Seen = false;
+  QTimer Poll;
+  QElapsedTimer Started;
+  Started.start();
+  QObject::connect(&Poll, &QTimer::timeout, [&] {
+    TfrmSettings* Dialog = Form.frmSettings;
+    if (!Dialog->isVisible()) {
+      if (Started.elapsed() > 10000 && QApplication::activeModalWidget()) QApplication::activeModalWidget()->close();
+      return;
+    }
+    Poll.stop();
+    Seen = true;
+    Edit(*Dialog);
+    QTest::mouseClick(Ok ? Dialog->Button1 : Dialog->Button2, Qt::LeftButton);
+  });
+  Poll.start(10);
+  QTest::mouseClick(Form.btnSettings, Qt::LeftButton);
+  EXPECT_TRUE(Seen);
 }
