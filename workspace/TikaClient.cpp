@@ -37,7 +37,8 @@ TTikaExtraction::TTikaExtraction(QNetworkAccessManager& Client, const QString& P
   FFile = OpenFileForUpload(Path, OpenError);
   if (!FFile) {
     // Reported from the event loop all the same, so the caller sees one way of ending.
-    QMetaObject::invokeMethod(this, [this, OpenError] { Report({false, QString(), OpenError}); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, OpenError] { Report({false, QString(), OpenError, TTikaFailure::File}); }, Qt::QueuedConnection);
     return;
   }
 
@@ -82,12 +83,17 @@ void TTikaExtraction::ReplyFinished() {
   TTikaOutcome Outcome;
   const QVariant StatusAttribute = FReply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
   const int Status = StatusAttribute.isValid() ? StatusAttribute.toInt() : 0;
+  const TTikaFailure Transport = StatusAttribute.isValid() ? TTikaFailure::Broken : TTikaFailure::NoAnswer;
   if (FTimedOut) {
     Outcome.Error = Translate(QStringLiteral("Error:")) + QLatin1Char(' ') + Translate(QStringLiteral("Read timed out."));
+    Outcome.Failure = Transport;
   } else if (Status >= 300 && FReply->error() != QNetworkReply::NoError) {
     Outcome.Error = QStringLiteral("HTTP error (%1): %2").arg(Status).arg(StatusLine(*FReply, Status));
+    Outcome.Failure = TTikaFailure::HttpStatus;
   } else if (FReply->error() != QNetworkReply::NoError) {
     Outcome.Error = Translate(QStringLiteral("Error:")) + QLatin1Char(' ') + FReply->errorString();
+    Outcome.Failure =
+        FReply->error() == QNetworkReply::ConnectionRefusedError ? TTikaFailure::ConnectionRefused : Transport;
   } else {
     QStringDecoder Decoder(QStringDecoder::Utf8);
     Outcome.Text = Decoder(FReply->readAll());

@@ -3,6 +3,8 @@
 // per document, its plain text back in UTF-8. Fully asynchronous: nothing
 // waits, the outcome comes from the event loop.
 
+#include "FolderListing.h"
+
 #include <QFile>
 #include <QObject>
 #include <QString>
@@ -29,10 +31,31 @@ std::unique_ptr<QFile> OpenFileForUpload(const QString& Path, QString& Error);
 // and then Error is empty. Otherwise Text is empty and Error says why ("HTTP
 // error (%d): %s", "Error: " and the client's message, the open failure, or
 // nothing when the server's text was empty).
+// Failure tells the kinds apart that the caller treats differently.
+enum class TTikaFailure {
+  None,               // the text came (or was empty)
+  File,               // the document could not be opened
+  HttpStatus,         // the server answered with an error status
+  ConnectionRefused,  // nothing listens at the address
+  NoAnswer,           // no status line came back: a time-out, an unknown host, a closed connection
+  Broken,             // the answer began and was not completed
+};
+
 struct TTikaOutcome {
   bool Ok = false;
   QString Text;
   QString Error;
+  TTikaFailure Failure = TTikaFailure::None;
+  // No server answered: the connection was refused or no status line came.
+  bool ServerUnreached() const {
+    return Failure == TTikaFailure::ConnectionRefused || Failure == TTikaFailure::NoAnswer;
+  }
+};
+
+// Two files compared byte for byte when no server answered for them.
+struct TByteComparison {
+  qint64 LeftSize = -1, RightSize = -1;
+  platform::FileContents Contents = platform::FileContents::Cancelled;
 };
 
 // One document on its way to the server and back. The request goes out at

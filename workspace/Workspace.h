@@ -128,8 +128,11 @@ class TWorkspace {
                                  const TCommandCompleted& Completed = {});
   // Extracts the text of two documents through the Tika server, both at
   // once, and compares the texts like two text files. Paths arrive trimmed.
+  // With CompareBytesWithoutServer (the automatic choice), two files that no
+  // server answered for are still compared byte for byte, and the user told
+  // whether they are the same.
   void CompareComplexDocuments(const QString& LeftPath, const QString& RightPath,
-                               const TCommandCompleted& Completed = {});
+                               const TCommandCompleted& Completed = {}, bool CompareBytesWithoutServer = false);
   // Where the Tika server listens (a setting; http://127.0.0.1:9998/tika by default).
   const TTikaServer& TikaServer() const { return FTikaServer; }
   void SetTikaServer(const TTikaServer& Server) { FTikaServer = Server; }
@@ -344,6 +347,9 @@ class TWorkspace {
   // Enables the commands of text or folder mode and hides the getting-started panel.
   void EnableCommandsOfMode(bool FolderMode);
   // The last steps of a document comparison, once both sides have answered.
+  // Tells the outcome of a byte comparison made without the server; false
+  // when a file could not be read, and the failure is reported as usual.
+  bool BytesCompared(const TByteComparison& Bytes, bool Refused);
   void DocumentsExtracted(const TTikaOutcome& Left, const TTikaOutcome& Right, const QString& LeftPath,
                           const QString& RightPath, const TCommandCompleted& Completed);
   // The last steps of a folder comparison, once the worker is done.

@@ -27,6 +27,12 @@ QUrl ClosedPortUrl() {
   return QUrl(QStringLiteral("http://127.0.0.1:%1/tika").arg(Port));
 }
 
+// The hint that names the server's command, on the address's own port.
+QString StartServerHint(int Port) {
+  return "Velmarch does not start the Tika server. Start it with Java 11 or newer, for example:\n"
+         "    java -jar tika-server-standard-2.9.2.jar --port " + QString::number(Port);
+}
+
 class DocumentComparisonTest : public WorkspaceFixture {
  protected:
   void SetUp() override {
@@ -280,7 +286,7 @@ TEST_F(DocumentComparisonTest, SaveProposesATextFileBesideTheDocumentAndNeverThe
   EXPECT_EQ(Document.readAll(), QByteArray("%PDF left"));
 }
 
-TEST_F(DocumentComparisonTest, FailedSidesAreReportedWithTheHintAndChangeNothing) {
+TEST_F(DocumentComparisonTest, FailedSidesAreReportedAndChangeNothing) {
   const QString Left = WriteFile("left.pdf", "l");
   const QString Right = WriteFile("right.png", "r");
   // The requests arrive in either order: each side's answer is chosen by its body.
@@ -295,6 +301,8 @@ TEST_F(DocumentComparisonTest, FailedSidesAreReportedWithTheHintAndChangeNothing
        "Left: HTTP error (422): HTTP/1.1 422 Unprocessable Entity", "Right: OK"},
       {"both silent", TStandInTika::Silence(), TStandInTika::Silence(), "Left: Error: Read timed out.",
        "Right: Error: Read timed out."},
+      {"right reset mid-answer", TStandInTika::Text("left text"), TStandInTika::ResetMidAnswer(), "Left: OK",
+       "Right: Error: "},
   };
   CompareLines("kept,left", "kept,right");
   Mutable(W).FLeftEncName = "ANSI";
@@ -309,12 +317,12 @@ TEST_F(DocumentComparisonTest, FailedSidesAreReportedWithTheHintAndChangeNothing
     const int Job = W.DiffRecomputeJobId();
     W.CompareComplexDocuments(Left, Right);
     ASSERT_TRUE(WaitForCommand());
-    const QString Report = "Comparison failed.\n" + Case.LeftLine + "\n" + Case.RightLine;
-    EXPECT_EQ(View.CallsStartingWith("Message "),
-              QStringList({"Message Warning: " + Report +
-                           "\n\nPerhaps you opted out of installing TIKA? If so, please reinstall Velmarch and "
-                           "confirm the TIKA installation when prompted."}))
-        << Case.Name;
+    // A server answered (or was waited for): no hint about starting one.
+    const QString Report = "Message Warning: Comparison failed.\n" + Case.LeftLine + "\n" + Case.RightLine;
+    const QStringList Messages = View.CallsStartingWith("Message ");
+    ASSERT_EQ(Messages.size(), 1) << Case.Name;
+    EXPECT_TRUE(Messages[0].startsWith(Report)) << Case.Name << ": " << Messages[0].toStdString();
+    EXPECT_EQ(Messages[0].count('\n'), 2) << Case.Name << ": " << Messages[0].toStdString();
     // The previous comparison stays as it was, its status line too.
     EXPECT_EQ(View.Status, "previous status") << Case.Name;
     EXPECT_EQ(W.LeftLines(), QStringList({"kept", "left"})) << Case.Name;
@@ -331,15 +339,61 @@ TEST_F(DocumentComparisonTest, FailedSidesAreReportedWithTheHintAndChangeNothing
   }
 }
 
-TEST_F(DocumentComparisonTest, NoServerFailsBothSides) {
-  W.SetTikaServer({ClosedPortUrl(), ShortTimeoutMs});
+TEST_F(DocumentComparisonTest, NoServerFailsBothSidesWithTheHintToStartOne) {
+  const QUrl Closed = ClosedPortUrl();
+  W.SetTikaServer({Closed, ShortTimeoutMs});
   W.CompareComplexDocuments(WriteFile("a.pdf", "a"), WriteFile("b.pdf", "b"));
   ASSERT_TRUE(WaitForCommand());
-  const QStringList Messages = View.CallsStartingWith("Message ");
-  ASSERT_EQ(Messages.size(), 1);
-  EXPECT_TRUE(Messages[0].startsWith(
-      "Message Warning: Comparison failed.\nLeft: Error: Connection refused\nRight: Error: Connection refused\n\n"
-      "Perhaps you opted out"));
+  EXPECT_EQ(View.CallsStartingWith("Message "),
+            QStringList({"Message Warning: Comparison failed.\nLeft: Error: Connection refused\nRight: Error: "
+                         "Connection refused\n\n" + StartServerHint(Closed.port())}));
+}
+
+// Two files that are not text, chosen automatically while no server answers:
+// their bytes still say whether they are the same, and the window stays as it was.
+TEST_F(DocumentComparisonTest, AutomaticModeComparesTheBytesWhenNoServerAnswers) {
+  const QUrl Closed = ClosedPortUrl();
+  const QByteArray Image("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16);
+  const QString Left = WriteFile("left.png", Image);
+  const QString Same = WriteFile("same.png", Image);
+  const QString Other = WriteFile("other.bin", Image + QByteArray("\0\x01\x02", 3));
+  struct TCase {
+    const char* Name;
+    bool Refused;  // else a server that accepts and never answers
+    QString Right;
+    QString Message;
+  };
+  const QString Differ = "Message Information: The files differ (16 bytes against 19 bytes); they are not text, and "
+                         "no Tika server answered at ";
+  const TCase Cases[] = {
+      {"refused, same", true, Same, "Message Information: The files are identical."},
+      {"refused, different", true, Other,
+       Differ + Closed.toString() + ".\n\n" + StartServerHint(Closed.port())},
+      {"silent, different", false, Other, Differ + Server.Url().toString() + "."},
+  };
+  CompareLines("kept,left", "kept,right");
+  for (const TCase& Case : Cases) {
+    View.Calls.clear();
+    View.Status = "previous status";
+    Server.Answers = {TStandInTika::Silence(), TStandInTika::Silence()};
+    W.SetTikaServer({Case.Refused ? Closed : Server.Url(), ShortTimeoutMs});
+    bool Completed = false;
+    W.CompareFilesAutomatically(Left, Case.Right, [&] { Completed = true; });
+    ASSERT_TRUE(WaitForCommand()) << Case.Name;
+    EXPECT_TRUE(Completed) << Case.Name;
+    EXPECT_EQ(View.CallsStartingWith("Message "), QStringList({Case.Message})) << Case.Name;
+    EXPECT_EQ(View.Status, "previous status") << Case.Name;
+    EXPECT_EQ(W.LeftLines(), QStringList({"kept", "left"})) << Case.Name;
+    EXPECT_EQ(W.RightLines(), QStringList({"kept", "right"})) << Case.Name;
+  }
+
+  // The explicit document command still reports the server's failure.
+  View.Calls.clear();
+  W.SetTikaServer({Closed, ShortTimeoutMs});
+  W.CompareComplexDocuments(Left, Same);
+  ASSERT_TRUE(WaitForCommand());
+  ASSERT_EQ(View.CallsStartingWith("Message ").size(), 1);
+  EXPECT_TRUE(View.CallsStartingWith("Message ")[0].startsWith("Message Warning: Comparison failed."));
 }
 
 TEST_F(DocumentComparisonTest, UnreadableLeftSendsOnlyTheRight) {
