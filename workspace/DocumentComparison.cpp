@@ -103,8 +103,7 @@ class TDocumentExtraction : public TWaitingCommand {
 // not start the server, and no installer offers it: the hint names the
 // command that starts it on the address's port.
 QString StartServerHint(const TTikaServer& Server) {
-  const QUrl& Address = Server.Address;
-  const int Port = Address.port(Address.scheme() == QLatin1String("https") ? 443 : 80);
+  const int Port = AddressPort(Server.Address);
   return Translate(QStringLiteral("%s does not start the Tika server. Start it with Java 11 or newer, for example:"))
              .replace(QStringLiteral("%s"), ApplicationTitle()) +
          QStringLiteral("\n    java -jar tika-server-standard-2.9.2.jar --port %1").arg(Port);

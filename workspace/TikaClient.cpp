@@ -19,6 +19,10 @@ std::unique_ptr<QFile> OpenFileForUpload(const QString& Path, QString& Error) {
   return nullptr;
 }
 
+int AddressPort(const QUrl& Address) {
+  return Address.port(Address.scheme() == QLatin1String("https") ? 443 : 80);
+}
+
 namespace {
 
 // "HTTP/1.1 422 Unprocessable Entity": the status line as the server sent it.
@@ -26,6 +30,11 @@ QString StatusLine(const QNetworkReply& Reply, int Status) {
   const bool Http2 = Reply.attribute(QNetworkRequest::Http2WasUsedAttribute).toBool();
   const QString Reason = QString::fromUtf8(Reply.attribute(QNetworkRequest::HttpReasonPhraseAttribute).toByteArray());
   return QStringLiteral("%1 %2 %3").arg(Http2 ? QStringLiteral("HTTP/2") : QStringLiteral("HTTP/1.1")).arg(Status).arg(Reason).trimmed();
+}
+
+// The same scheme, host and port (a port left out is the scheme's own).
+bool SameServer(const QUrl& A, const QUrl& B) {
+  return A.scheme() == B.scheme() && A.host() == B.host() && AddressPort(A) == AddressPort(B);
 }
 
 }  // namespace
@@ -46,7 +55,9 @@ TTikaExtraction::TTikaExtraction(QNetworkAccessManager& Client, const QString& P
   Request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/octet-stream"));
   Request.setRawHeader(QByteArrayLiteral("Accept"), QByteArrayLiteral("text/plain; charset=utf-8"));
   Request.setHeader(QNetworkRequest::ContentLengthHeader, FFile->size());
-  // Redirects are the client's default: followed within the same scheme.
+  // A redirect is followed only to the same server: the document goes
+  // nowhere else.
+  Request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
 
   FReply = Client.put(Request, FFile.get());
   FReadTimeout.setSingleShot(true);
@@ -55,6 +66,14 @@ TTikaExtraction::TTikaExtraction(QNetworkAccessManager& Client, const QString& P
   connect(FReply, &QNetworkReply::uploadProgress, this, Alive);
   connect(FReply, &QNetworkReply::downloadProgress, this, Alive);
   connect(FReply, &QNetworkReply::metaDataChanged, this, Alive);
+  connect(FReply, &QNetworkReply::redirected, this, [this, From = Server.Address](const QUrl& To) {
+    if (SameServer(From, To)) {
+      emit FReply->redirectAllowed();
+      return;
+    }
+    FRefusedRedirect = To;
+    FReply->abort();  // finished follows
+  });
   connect(&FReadTimeout, &QTimer::timeout, this, [this] {
     FTimedOut = true;
     FReply->abort();  // finished follows
@@ -84,7 +103,13 @@ void TTikaExtraction::ReplyFinished() {
   const QVariant StatusAttribute = FReply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
   const int Status = StatusAttribute.isValid() ? StatusAttribute.toInt() : 0;
   const TTikaFailure Transport = StatusAttribute.isValid() ? TTikaFailure::Broken : TTikaFailure::NoAnswer;
-  if (FTimedOut) {
+  if (!FRefusedRedirect.isEmpty()) {
+    Outcome.Error = Translate(QStringLiteral("Error:")) + QLatin1Char(' ') +
+                    Translate(QStringLiteral("The server redirected the document to %s, which is another server; "
+                                             "it was not sent there."))
+                        .replace(QStringLiteral("%s"), FRefusedRedirect.toDisplayString());
+    Outcome.Failure = TTikaFailure::Redirected;
+  } else if (FTimedOut) {
     Outcome.Error = Translate(QStringLiteral("Error:")) + QLatin1Char(' ') + Translate(QStringLiteral("Read timed out."));
     Outcome.Failure = Transport;
   } else if (Status >= 300 && FReply->error() != QNetworkReply::NoError) {

@@ -23,6 +23,9 @@ struct TTikaServer {
   int ReadTimeoutMs = 30000;
 };
 
+// The port of an http or https address, the scheme's own when it names none.
+int AddressPort(const QUrl& Address);
+
 // Opens Path for reading while other programs may go on reading and writing
 // it. On failure gives no file and sets Error.
 std::unique_ptr<QFile> OpenFileForUpload(const QString& Path, QString& Error);
@@ -39,6 +42,7 @@ enum class TTikaFailure {
   ConnectionRefused,  // nothing listens at the address
   NoAnswer,           // no status line came back: a time-out, an unknown host, a closed connection
   Broken,             // the answer began and was not completed
+  Redirected,         // the server sent the document on to another server
 };
 
 struct TTikaOutcome {
@@ -78,6 +82,7 @@ class TTikaExtraction : public QObject {
   std::unique_ptr<QFile> FFile;
   QNetworkReply* FReply = nullptr;
   QTimer FReadTimeout;
+  QUrl FRefusedRedirect;
   bool FTimedOut = false;
   bool FFinished = false;
 };

@@ -195,6 +195,52 @@ TEST_F(DocumentComparisonTest, ClosedPortAndUnopenableFile) {
   EXPECT_EQ(OpenError, Missing.Error);
 }
 
+// A redirect is followed to the same scheme, host and port only; the
+// document is never sent anywhere else.
+TEST_F(DocumentComparisonTest, RedirectsStayOnTheSameServer) {
+  const QString Path = WriteFile("a.pdf", "secret document");
+  TStandInTika Elsewhere;
+  ASSERT_TRUE(Elsewhere.Listen());
+  const QByteArray Port = QByteArray::number(Server.Url().port());
+  struct TCase {
+    const char* Name;
+    QByteArray Location;
+    bool Followed;
+  };
+  const TCase Cases[] = {
+      {"same server, other path", "http://127.0.0.1:" + Port + "/tika/again", true},
+      {"relative", "/tika/again", true},
+      {"other port", Elsewhere.Url().toString().toUtf8(), false},
+      {"other host", "http://localhost:" + Port + "/tika", false},
+      {"other scheme", "https://127.0.0.1:" + Port + "/tika", false},
+  };
+  for (const TCase& Case : Cases) {
+    Server.Requests.clear();
+    // By path: the client may send a request again on a fresh connection.
+    Server.AnswerFor = [&](const QByteArray& Request) {
+      return Request.startsWith("PUT /tika HTTP")
+                 ? TStandInTika::Status("HTTP/1.1 307 Temporary Redirect\r\nLocation: " + Case.Location)
+                 : TStandInTika::Text("extracted");
+    };
+    const TExtracted R = Extract(Path, W.TikaServer());
+    EXPECT_EQ(R.Ok, Case.Followed) << Case.Name;
+    if (Case.Followed) {
+      EXPECT_EQ(R.Text, "extracted") << Case.Name;
+      ASSERT_GE(Server.Requests.size(), 2) << Case.Name;
+      EXPECT_TRUE(Server.Requests.last().startsWith("PUT /tika/again HTTP/1.1\r\n")) << Case.Name;
+      EXPECT_TRUE(Server.Requests.last().endsWith("\r\n\r\nsecret document")) << Case.Name;
+    } else {
+      const QString To = QUrl(QString::fromUtf8(Case.Location)).toDisplayString();
+      EXPECT_EQ(R.Error, "Error: The server redirected the document to " + To +
+                             ", which is another server; it was not sent there.")
+          << Case.Name;
+      for (const QByteArray& Request : Server.Requests)
+        EXPECT_TRUE(Request.startsWith("PUT /tika HTTP/1.1\r\n")) << Case.Name;
+    }
+  }
+  EXPECT_TRUE(Elsewhere.Requests.isEmpty());
+}
+
 TEST(TikaServer, DefaultsToPort9998OnTheLocalMachine) {
   const TTikaServer Server;
   EXPECT_EQ(Server.Address.toString(), "http://127.0.0.1:9998/tika");
