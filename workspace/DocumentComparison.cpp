@@ -2,6 +2,7 @@
 // server at the same time, without blocking the window, then the two texts
 // are compared like two text files.
 #include "AppInfo.h"
+#include "CommandError.h"
 #include "FileClassification.h"
 #include "FormatText.h"
 #include "TikaClient.h"
@@ -24,7 +25,8 @@ namespace {
 // server answered for are compared byte for byte on the pool before Done.
 class TDocumentExtraction : public TWaitingCommand {
  public:
-  using TDone = std::function<void(const TTikaOutcome& Left, const TTikaOutcome& Right,
+  // The texts are Done's to take.
+  using TDone = std::function<void(TTikaOutcome& Left, TTikaOutcome& Right,
                                    const std::optional<TByteComparison>& Bytes)>;
   TDocumentExtraction(QThreadPool& Pool, const QString& LeftPath, const QString& RightPath, const TTikaServer& Server,
                       bool CompareBytesUnreached, TDone Done)
@@ -34,9 +36,10 @@ class TDocumentExtraction : public TWaitingCommand {
         FRightPath(RightPath),
         FCompareBytesUnreached(CompareBytesUnreached) {
     FMailbox->Context = &FContext;
-    FLeft.emplace(FClient, LeftPath, Server, [this](const TTikaOutcome& Outcome) { SideDone(FLeftOutcome, Outcome); });
+    FLeft.emplace(FClient, LeftPath, Server,
+                  [this](TTikaOutcome Outcome) { SideDone(FLeftOutcome, std::move(Outcome)); });
     FRight.emplace(FClient, RightPath, Server,
-                   [this](const TTikaOutcome& Outcome) { SideDone(FRightOutcome, Outcome); });
+                   [this](TTikaOutcome Outcome) { SideDone(FRightOutcome, std::move(Outcome)); });
   }
   ~TDocumentExtraction() override { Cancel(); }
 
@@ -58,8 +61,14 @@ class TDocumentExtraction : public TWaitingCommand {
   }
 
  private:
-  void SideDone(std::optional<TTikaOutcome>& Slot, const TTikaOutcome& Outcome) {
-    Slot = Outcome;
+  void SideDone(std::optional<TTikaOutcome>& Slot, TTikaOutcome&& Outcome) {
+    Slot = std::move(Outcome);
+    if (Slot->Failure == TTikaFailure::OutOfMemory) {
+      // The comparison cannot be made: the other side stops, and both texts go.
+      FLeft.reset();
+      FRight.reset();
+      FLeftOutcome = FRightOutcome = *Slot;
+    }
     if (!FLeftOutcome || !FRightOutcome || !FDone) return;
     if (FCompareBytesUnreached && FLeftOutcome->ServerUnreached() && FRightOutcome->ServerUnreached()) {
       CompareBytes();
@@ -115,9 +124,10 @@ bool AnyRefused(const TTikaOutcome& Left, const TTikaOutcome& Right) {
 
 // A document's text as one comparison side: saved again as UTF-8 with a
 // byte-order mark, whatever the document's format.
-TLoadedSide DocumentSide(const QString& Text, const QString& Path) {
+TLoadedSide DocumentSide(QString&& Text, const QString& Path) {
   TLoadedSide Side;
-  Side.Lines = SplitIntoLines(Text);
+  // The lines share the text's one block.
+  Side.Lines = SplitIntoSharedLines(std::move(Text));
   Side.Encoding = TTextEncoding::Utf8;
   Side.HasBOM = true;
   Side.EncName = QStringLiteral("UTF-8 with BOM");
@@ -144,7 +154,7 @@ void TWorkspace::CompareComplexDocuments(const QString& LeftPath, const QString&
   }
   BeginWaiting(std::make_unique<TDocumentExtraction>(
       *FCommandPool, LeftPath, RightPath, FTikaServer, CompareBytesWithoutServer,
-      [this, LeftPath, RightPath, Completed](const TTikaOutcome& Left, const TTikaOutcome& Right,
+      [this, LeftPath, RightPath, Completed](TTikaOutcome& Left, TTikaOutcome& Right,
                                              const std::optional<TByteComparison>& Bytes) {
         FinishWaiting([&] {
           if (Bytes && BytesCompared(*Bytes, AnyRefused(Left, Right))) {
@@ -156,8 +166,10 @@ void TWorkspace::CompareComplexDocuments(const QString& LeftPath, const QString&
       }));
 }
 
-void TWorkspace::DocumentsExtracted(const TTikaOutcome& Left, const TTikaOutcome& Right, const QString& LeftPath,
+void TWorkspace::DocumentsExtracted(TTikaOutcome& Left, TTikaOutcome& Right, const QString& LeftPath,
                                     const QString& RightPath, const TCommandCompleted& Completed) {
+  if (Left.Failure == TTikaFailure::OutOfMemory || Right.Failure == TTikaFailure::OutOfMemory)
+    throw ECommandError(Translate(QStringLiteral("Not enough memory to compare these documents.")));
   if (!Left.Ok || !Right.Ok) {
     // The previous contents and their status line stay as they were; the
     // box names each side's outcome.
@@ -173,7 +185,12 @@ void TWorkspace::DocumentsExtracted(const TTikaOutcome& Left, const TTikaOutcome
     return;
   }
 
-  InstallTextComparison(DocumentSide(Left.Text, LeftPath), DocumentSide(Right.Text, RightPath));
+  try {
+    InstallTextComparison(DocumentSide(std::move(Left.Text), LeftPath),
+                          DocumentSide(std::move(Right.Text), RightPath), true);
+  } catch (const std::bad_alloc&) {
+    throw ECommandError(Translate(QStringLiteral("Not enough memory to compare these documents.")));
+  }
   if (!HasDifferences())
     FView.ShowMessage(TMessageKind::Information, Translate(QStringLiteral("The files are identical.")));
   UpdateStatistics(LineCountPrefix(), true);

@@ -25,6 +25,8 @@ int AddressPort(const QUrl& Address) {
 
 namespace {
 
+constexpr qint64 AnswerPieceBytes = qint64(1) << 20;
+
 // "HTTP/1.1 422 Unprocessable Entity": the status line as the server sent it.
 QString StatusLine(const QNetworkReply& Reply, int Status) {
   const bool Http2 = Reply.attribute(QNetworkRequest::Http2WasUsedAttribute).toBool();
@@ -59,7 +61,18 @@ TTikaExtraction::TTikaExtraction(QNetworkAccessManager& Client, const QString& P
   // nowhere else.
   Request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
 
+  FMaxTextBytes = Server.MaxTextBytes;
   FReply = Client.put(Request, FFile.get());
+  // The answer is taken in pieces as it comes, so the client never holds more
+  // than this of it.
+  FReply->setReadBufferSize(AnswerPieceBytes);
+  connect(FReply, &QNetworkReply::readyRead, this, &TTikaExtraction::ReadAnswer);
+  connect(FReply, &QNetworkReply::metaDataChanged, this, [this] {
+    // A text announced too long is refused before any of it comes.
+    bool Known = false;
+    const qint64 Length = FReply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&Known);
+    if (Known && Length >= FMaxTextBytes && !AnswerIsError()) Refuse(FTooLarge);
+  });
   FReadTimeout.setSingleShot(true);
   FReadTimeout.setInterval(Server.ReadTimeoutMs);
   const auto Alive = [this] { FReadTimeout.start(); };
@@ -109,6 +122,12 @@ void TTikaExtraction::ReplyFinished() {
                                              "it was not sent there."))
                         .replace(QStringLiteral("%s"), FRefusedRedirect.toDisplayString());
     Outcome.Failure = TTikaFailure::Redirected;
+  } else if (FOutOfMemory) {
+    Outcome.Error = Translate(QStringLiteral("Not enough memory to compare these documents."));
+    Outcome.Failure = TTikaFailure::OutOfMemory;
+  } else if (FTooLarge) {
+    Outcome.Error = Translate(QStringLiteral("The document's text is 2 GiB or more; texts that large are not supported."));
+    Outcome.Failure = TTikaFailure::TooLarge;
   } else if (FTimedOut) {
     Outcome.Error = Translate(QStringLiteral("Error:")) + QLatin1Char(' ') + Translate(QStringLiteral("Read timed out."));
     Outcome.Failure = Transport;
@@ -120,17 +139,57 @@ void TTikaExtraction::ReplyFinished() {
     Outcome.Failure =
         FReply->error() == QNetworkReply::ConnectionRefusedError ? TTikaFailure::ConnectionRefused : Transport;
   } else {
-    QStringDecoder Decoder(QStringDecoder::Utf8);
-    Outcome.Text = Decoder(FReply->readAll());
+    ReadAnswer();
+    if (FOutOfMemory || FTooLarge) {
+      ReplyFinished();
+      return;
+    }
+    // Only the unused room goes; the text itself is not copied.
+    FText.squeeze();
+    Outcome.Text = std::move(FText);
     Outcome.Ok = !Outcome.Text.isEmpty();
   }
-  Report(Outcome);
+  FText = QString();
+  Report(std::move(Outcome));
 }
 
-void TTikaExtraction::Report(const TTikaOutcome& Outcome) {
+bool TTikaExtraction::AnswerIsError() const {
+  return FReply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() >= 300;
+}
+
+void TTikaExtraction::Refuse(bool& Reason) {
+  Reason = true;
+  FText = QString();  // the memory goes back at once
+  // From the event loop, outside the reply's own signal; finished follows.
+  QMetaObject::invokeMethod(FReply, &QNetworkReply::abort, Qt::QueuedConnection);
+}
+
+void TTikaExtraction::ReadAnswer() {
+  if (FOutOfMemory || FTooLarge || FFinished) return;
+  const QByteArray Piece = FReply->readAll();
+  // An error status's page is not the text.
+  if (Piece.isEmpty() || AnswerIsError()) return;
+  FReceived += Piece.size();
+  if (FReceived >= FMaxTextBytes) {
+    Refuse(FTooLarge);
+    return;
+  }
+  try {
+    // Decoded straight into the text's own room, which grows geometrically:
+    // UTF-8 never gives more UTF-16 units than it has bytes.
+    const qsizetype Used = FText.size();
+    FText.resize(Used + Piece.size());
+    const QChar* End = FDecoder.appendToBuffer(FText.data() + Used, Piece);
+    FText.truncate(End - FText.constData());
+  } catch (const std::bad_alloc&) {
+    Refuse(FOutOfMemory);
+  }
+}
+
+void TTikaExtraction::Report(TTikaOutcome&& Outcome) {
   if (FFinished) return;
   FFinished = true;
   // Done may destroy this object: nothing of it is used afterwards.
   const TDone Done = FDone;
-  Done(Outcome);
+  Done(std::move(Outcome));
 }

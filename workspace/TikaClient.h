@@ -4,10 +4,12 @@
 // waits, the outcome comes from the event loop.
 
 #include "FolderListing.h"
+#include "TextEncoding.h"
 
 #include <QFile>
 #include <QObject>
 #include <QString>
+#include <QStringDecoder>
 #include <QTimer>
 #include <QUrl>
 
@@ -21,6 +23,8 @@ class QNetworkReply;
 struct TTikaServer {
   QUrl Address = QUrl(QStringLiteral("http://127.0.0.1:9998/tika"));
   int ReadTimeoutMs = 30000;
+  // A document's text of this many bytes or more is refused, as a text file is.
+  qint64 MaxTextBytes = MaxTextFileSize;
 };
 
 // The port of an http or https address, the scheme's own when it names none.
@@ -43,6 +47,8 @@ enum class TTikaFailure {
   NoAnswer,           // no status line came back: a time-out, an unknown host, a closed connection
   Broken,             // the answer began and was not completed
   Redirected,         // the server sent the document on to another server
+  TooLarge,           // the text reached the size limit
+  OutOfMemory,        // the text did not fit in memory
 };
 
 struct TTikaOutcome {
@@ -69,20 +75,30 @@ struct TByteComparison {
 // upload) starts the read time-out afresh.
 class TTikaExtraction : public QObject {
  public:
-  using TDone = std::function<void(const TTikaOutcome&)>;
+  using TDone = std::function<void(TTikaOutcome)>;
   TTikaExtraction(QNetworkAccessManager& Client, const QString& Path, const TTikaServer& Server, TDone Done);
   ~TTikaExtraction() override;
   bool IsFinished() const { return FFinished; }
 
  private:
   void ReplyFinished();
-  void Report(const TTikaOutcome& Outcome);
+  void ReadAnswer();
+  bool AnswerIsError() const;
+  // Ends the exchange for Reason (set here), dropping the text so far.
+  void Refuse(bool& Reason);
+  void Report(TTikaOutcome&& Outcome);
 
   TDone FDone;
   std::unique_ptr<QFile> FFile;
   QNetworkReply* FReply = nullptr;
   QTimer FReadTimeout;
   QUrl FRefusedRedirect;
+  QStringDecoder FDecoder{QStringDecoder::Utf8};
+  QString FText;  // the answer decoded so far
+  qint64 FReceived = 0;
+  qint64 FMaxTextBytes = 0;
+  bool FTooLarge = false;
+  bool FOutOfMemory = false;
   bool FTimedOut = false;
   bool FFinished = false;
 };

@@ -329,7 +329,8 @@ class TWorkspace {
   bool CheckTwoFiles(const QString& LeftPath, const QString& RightPath);
   // The text comparison of two sides read into Left and Right: their lines
   // aligned, then installed; a lack of memory becomes the command's error.
-  void InstallTextComparison(TLoadedSide&& Left, TLoadedSide&& Right);
+  // Documents: two documents' texts, told apart in the out-of-memory message.
+  void InstallTextComparison(TLoadedSide&& Left, TLoadedSide&& Right, bool Documents = false);
   // The contents or the texts changed: the job number advances, and so
   // everything begun before (a background job, an open edit) knows it is
   // stale. The only place that changes the number.
@@ -350,7 +351,7 @@ class TWorkspace {
   // Tells the outcome of a byte comparison made without the server; false
   // when a file could not be read, and the failure is reported as usual.
   bool BytesCompared(const TByteComparison& Bytes, bool Refused);
-  void DocumentsExtracted(const TTikaOutcome& Left, const TTikaOutcome& Right, const QString& LeftPath,
+  void DocumentsExtracted(TTikaOutcome& Left, TTikaOutcome& Right, const QString& LeftPath,
                           const QString& RightPath, const TCommandCompleted& Completed);
   // The last steps of a folder comparison, once the worker is done.
   void FolderWalkDone(TFolderComparison&& Result, const QString& LeftRoot, const QString& RightRoot,

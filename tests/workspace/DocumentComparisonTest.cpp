@@ -123,6 +123,49 @@ TEST_F(DocumentComparisonTest, LargeDocumentIsSentWhole) {
       << Server.Requests[0].left(400).toStdString();
 }
 
+// The text is taken in pieces as it comes: a long answer, its characters
+// split anywhere, arrives whole; a text at the size limit is refused,
+// whether its length is announced or not.
+TEST_F(DocumentComparisonTest, LongAnswersArriveWholeAndTheLimitHolds) {
+  const QString Path = WriteFile("a.pdf", "x");
+  QString Long;
+  for (int I = 0; Long.size() < 3 * 1024 * 1024; ++I) Long += QString::fromUtf8("t\xC3\xA9xt \xE2\x82\xAC \xF0\x9F\x98\x80\n");
+  const TExtracted Whole = Extract(Path, W.TikaServer());  // unscripted: a short text
+  ASSERT_TRUE(Whole.Ok);
+  Server.Answers = {TStandInTika::Text(Long)};
+  const TExtracted R = Extract(Path, W.TikaServer());
+  EXPECT_TRUE(R.Ok);
+  EXPECT_TRUE(R.Text == Long) << R.Text.size() << " characters, not " << Long.size();
+
+  const QString TooLarge = "The document's text is 2 GiB or more; texts that large are not supported.";
+  const QByteArray Head = "HTTP/1.1 200 OK\r\nContent-Type: text/plain; charset=UTF-8\r\n";
+  const QByteArray Ten = "0123456789";
+  struct TCase {
+    const char* Name;
+    TStandInTika::TAnswer Answer;
+    QString Error;
+  };
+  const TCase Cases[] = {
+      {"below the limit", TStandInTika::Text(Ten.left(9)), ""},
+      {"at the limit", TStandInTika::Text(Ten), TooLarge},
+      {"announced at the limit, never sent", {TStandInTika::TAnswer::Silence, {}}, TooLarge},
+      {"chunked past the limit",
+       {TStandInTika::TAnswer::Reply, Head + "Transfer-Encoding: chunked\r\n\r\n6\r\n012345\r\n6\r\n012345\r\n0\r\n\r\n"},
+       TooLarge},
+  };
+  for (const TCase& Case : Cases) {
+    TStandInTika::TAnswer Answer = Case.Answer;
+    if (Answer.Kind == TStandInTika::TAnswer::Silence) {
+      // Headers announcing the limit, then nothing: refused without waiting for the body.
+      Answer = {TStandInTika::TAnswer::ResetMidAnswer, Head + "Content-Length: 10\r\n\r\n"};
+    }
+    Server.Answers = {Answer};
+    const TExtracted Limited = Extract(Path, {Server.Url(), ShortTimeoutMs, 10});
+    EXPECT_EQ(Limited.Error, Case.Error) << Case.Name;
+    EXPECT_EQ(Limited.Ok, Case.Error.isEmpty()) << Case.Name;
+  }
+}
+
 TEST_F(DocumentComparisonTest, AnswersAndFailures) {
   const QString Path = WriteFile("a.docx", "PK\x03\x04 document");
   struct TCase {
