@@ -14,6 +14,10 @@
 #include <QFile>
 #include <QNetworkAccessManager>
 
+#include <cstdio>
+#include <memory>
+#include <new>
+
 namespace {
 
 constexpr int ShortTimeoutMs = 300;
@@ -164,6 +168,39 @@ TEST_F(DocumentComparisonTest, LongAnswersArriveWholeAndTheLimitHolds) {
     EXPECT_EQ(Limited.Error, Case.Error) << Case.Name;
     EXPECT_EQ(Limited.Ok, Case.Error.isEmpty()) << Case.Name;
   }
+}
+
+// A machine that runs out of memory while the texts arrive: the command ends
+// with its message, the window stays as it was, and the memory goes back.
+// In a child process whose address space may grow by 64 MB, two texts of
+// 96 MB (twice that decoded) cannot fit.
+TEST_F(DocumentComparisonTest, LackOfMemorySaysSoAndGivesTheMemoryBack) {
+  constexpr long long Room = 64LL << 20;
+  const QString Left = WriteFile("a.pdf", "a"), Right = WriteFile("b.pdf", "b");
+  const int Status = testos::RunInChildProcess([&] {
+    // First a small comparison, so the client's thread and buffers exist before the limit.
+    Server.AnswerFor = [](const QByteArray&) { return TStandInTika::Text("warm"); };
+    W.CompareComplexDocuments(Left, Right);
+    if (!WaitForCommand()) return 10;
+    CompareLines("kept,left", "kept,right");
+    if (!testos::LimitAddressSpaceGrowth(Room)) return 2;
+    View.Calls.clear();
+    View.Status = "previous status";
+    Server.AnswerFor = [](const QByteArray&) { return TStandInTika::StreamedText(96LL << 20); };
+    W.CompareComplexDocuments(Left, Right);
+    if (!WaitForCommand(60000)) return 11;
+    const QStringList Messages = View.CallsStartingWith("Message ");
+    if (Messages != QStringList({"Message Error: Not enough memory to compare these documents."})) {
+      std::fprintf(stderr, "%s\n", qPrintable(Messages.join('|')));
+      return 12;
+    }
+    if (View.Status != "previous status" || W.LeftLines() != QStringList({"kept", "left"})) return 13;
+    // Most of the room can be taken again.
+    const std::unique_ptr<char[]> Again(new (std::nothrow) char[Room * 3 / 4]);
+    return Again ? 0 : 14;
+  });
+  if (Status == -1 || Status == 2) GTEST_SKIP() << testos::NoAddressSpaceLimitReason();
+  EXPECT_EQ(Status, 0);
 }
 
 TEST_F(DocumentComparisonTest, AnswersAndFailures) {
