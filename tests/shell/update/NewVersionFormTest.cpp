@@ -341,7 +341,9 @@ TEST(NewVersionFormDownload, FailuresAreShownOnceAndOpenTheWebsite) {
     EXPECT_EQ(Fixture.Server.RequestCount(QStringLiteral("/elsewhere.exe")), 0) << Case.Name;
     // A failed download leaves nothing in the temporary folder (the signature
     // check deletes a rejected file itself).
-    if (Case.Status != 0) EXPECT_FALSE(QFile::exists(Fixture.Target())) << Case.Name;
+    if (Case.Status != 0) {
+      EXPECT_FALSE(QFile::exists(Fixture.Target())) << Case.Name;
+    }
   }
 }
 
