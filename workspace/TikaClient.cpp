@@ -130,7 +130,7 @@ void TTikaExtraction::ReplyFinished() {
     Outcome.Failure = TTikaFailure::TooLarge;
   } else if (FTimedOut) {
     Outcome.Error = Translate(QStringLiteral("Error:")) + QLatin1Char(' ') + Translate(QStringLiteral("Read timed out."));
-    Outcome.Failure = Transport;
+    Outcome.Failure = TTikaFailure::TimedOut;
   } else if (Status >= 300 && FReply->error() != QNetworkReply::NoError) {
     Outcome.Error = QStringLiteral("HTTP error (%1): %2").arg(Status).arg(StatusLine(*FReply, Status));
     Outcome.Failure = TTikaFailure::HttpStatus;
@@ -166,15 +166,16 @@ void TTikaExtraction::Refuse(bool& Reason) {
 
 void TTikaExtraction::ReadAnswer() {
   if (FOutOfMemory || FTooLarge || FFinished) return;
-  const QByteArray Piece = FReply->readAll();
-  // An error status's page is not the text.
-  if (Piece.isEmpty() || AnswerIsError()) return;
-  FReceived += Piece.size();
-  if (FReceived >= FMaxTextBytes) {
-    Refuse(FTooLarge);
-    return;
-  }
+  // Every allocation here may fail when memory runs out: the piece read, the text's growth.
   try {
+    const QByteArray Piece = FReply->readAll();
+    // An error status's page is not the text.
+    if (Piece.isEmpty() || AnswerIsError()) return;
+    FReceived += Piece.size();
+    if (FReceived >= FMaxTextBytes) {
+      Refuse(FTooLarge);
+      return;
+    }
     // Decoded straight into the text's own room, which grows geometrically:
     // UTF-8 never gives more UTF-16 units than it has bytes.
     const qsizetype Used = FText.size();

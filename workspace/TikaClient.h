@@ -44,7 +44,8 @@ enum class TTikaFailure {
   File,               // the document could not be opened
   HttpStatus,         // the server answered with an error status
   ConnectionRefused,  // nothing listens at the address
-  NoAnswer,           // no status line came back: a time-out, an unknown host, a closed connection
+  NoAnswer,           // no status line came back: an unknown host, a connection closed at once
+  TimedOut,           // the server was silent for the read time-out
   Broken,             // the answer began and was not completed
   Redirected,         // the server sent the document on to another server
   TooLarge,           // the text reached the size limit
@@ -56,7 +57,8 @@ struct TTikaOutcome {
   QString Text;
   QString Error;
   TTikaFailure Failure = TTikaFailure::None;
-  // No server answered: the connection was refused or no status line came.
+  // No server could be reached: the connection was refused or ended
+  // before any answer (a server that is merely slow is not this).
   bool ServerUnreached() const {
     return Failure == TTikaFailure::ConnectionRefused || Failure == TTikaFailure::NoAnswer;
   }

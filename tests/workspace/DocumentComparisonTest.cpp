@@ -172,10 +172,11 @@ TEST_F(DocumentComparisonTest, LongAnswersArriveWholeAndTheLimitHolds) {
 
 // A machine that runs out of memory while the texts arrive: the command ends
 // with its message, the window stays as it was, and the memory goes back.
-// In a child process whose address space may grow by 64 MB, two texts of
-// 96 MB (twice that decoded) cannot fit.
+// In a child process whose address space may grow by 48 MB, a text of 40 MB
+// (twice that decoded) cannot fit; the text grows in steps that double, so
+// its step from 32 to 64 MB is what fails, with room left for everything else.
 TEST_F(DocumentComparisonTest, LackOfMemorySaysSoAndGivesTheMemoryBack) {
-  constexpr long long Room = 64LL << 20;
+  constexpr long long Room = 48LL << 20;
   const QString Left = WriteFile("a.pdf", "a"), Right = WriteFile("b.pdf", "b");
   const int Status = testos::RunInChildProcess([&] {
     // First a small comparison, so the client's thread and buffers exist before the limit.
@@ -186,7 +187,9 @@ TEST_F(DocumentComparisonTest, LackOfMemorySaysSoAndGivesTheMemoryBack) {
     if (!testos::LimitAddressSpaceGrowth(Room)) return 2;
     View.Calls.clear();
     View.Status = "previous status";
-    Server.AnswerFor = [](const QByteArray&) { return TStandInTika::StreamedText(96LL << 20); };
+    Server.AnswerFor = [](const QByteArray& Request) {
+      return Request.endsWith("\r\n\r\na") ? TStandInTika::StreamedText(40LL << 20) : TStandInTika::Text("short");
+    };
     W.CompareComplexDocuments(Left, Right);
     if (!WaitForCommand(60000)) return 11;
     const QStringList Messages = View.CallsStartingWith("Message ");
@@ -485,7 +488,7 @@ TEST_F(DocumentComparisonTest, AutomaticModeComparesTheBytesWhenNoServerAnswers)
   const QString Other = WriteFile("other.bin", Image + QByteArray("\0\x01\x02", 3));
   struct TCase {
     const char* Name;
-    bool Refused;  // else a server that accepts and never answers
+    bool Refused;  // else a server that closes the connection without an answer
     QString Right;
     QString Message;
   };
@@ -495,13 +498,14 @@ TEST_F(DocumentComparisonTest, AutomaticModeComparesTheBytesWhenNoServerAnswers)
       {"refused, same", true, Same, "Message Information: The files are identical."},
       {"refused, different", true, Other,
        Differ + Closed.toString() + ".\n\n" + StartServerHint(Closed.port())},
-      {"silent, different", false, Other, Differ + Server.Url().toString() + "."},
+      {"closed at once, different", false, Other, Differ + Server.Url().toString() + "."},
   };
   CompareLines("kept,left", "kept,right");
   for (const TCase& Case : Cases) {
     View.Calls.clear();
     View.Status = "previous status";
-    Server.Answers = {TStandInTika::Silence(), TStandInTika::Silence()};
+    // Every time: the client tries again once on a fresh connection.
+    Server.AnswerFor = [](const QByteArray&) { return TStandInTika::TAnswer{TStandInTika::TAnswer::ResetMidAnswer, {}}; };
     W.SetTikaServer({Case.Refused ? Closed : Server.Url(), ShortTimeoutMs});
     bool Completed = false;
     W.CompareFilesAutomatically(Left, Case.Right, [&] { Completed = true; });
@@ -513,7 +517,16 @@ TEST_F(DocumentComparisonTest, AutomaticModeComparesTheBytesWhenNoServerAnswers)
     EXPECT_EQ(W.RightLines(), QStringList({"kept", "right"})) << Case.Name;
   }
 
-  // The explicit document command still reports the server's failure.
+  // A server that is there but silent is reported, as is any failure of the
+  // explicit document command.
+  View.Calls.clear();
+  Server.AnswerFor = [](const QByteArray&) { return TStandInTika::Silence(); };
+  W.SetTikaServer({Server.Url(), ShortTimeoutMs});
+  W.CompareFilesAutomatically(Left, Other);
+  ASSERT_TRUE(WaitForCommand());
+  EXPECT_EQ(View.CallsStartingWith("Message "),
+            QStringList({"Message Warning: Comparison failed.\nLeft: Error: Read timed out.\nRight: Error: Read timed "
+                         "out."}));
   View.Calls.clear();
   W.SetTikaServer({Closed, ShortTimeoutMs});
   W.CompareComplexDocuments(Left, Same);
