@@ -143,7 +143,7 @@ void TWorkspace::CompareFilesAutomatically(const QString& LeftPath, const QStrin
   }
   const TBusyCursor Busy(FView, *this);
   if (IsComplexDocumentExtension(LeftPath) && IsComplexDocumentExtension(RightPath)) {
-    CompareComplexDocuments(LeftPath, RightPath, Completed);
+    CompareComplexDocuments(LeftPath, RightPath, Completed, true);
     return;
   }
   // The right file is looked at only when the left one is text.
@@ -151,5 +151,5 @@ void TWorkspace::CompareFilesAutomatically(const QString& LeftPath, const QStrin
   if (DiagnoseFile(LeftPath, Reason) && DiagnoseFile(RightPath, Reason))
     CompareTextFiles(LeftPath, RightPath, Completed);
   else
-    CompareComplexDocuments(LeftPath, RightPath, Completed);
+    CompareComplexDocuments(LeftPath, RightPath, Completed, true);
 }

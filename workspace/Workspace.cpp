@@ -212,12 +212,13 @@ void TWorkspace::InstallContents(TFolderComparison&& New) {
   EnableCommandsOfMode(true);
 }
 
-void TWorkspace::InstallTextComparison(TLoadedSide&& Left, TLoadedSide&& Right) {
+void TWorkspace::InstallTextComparison(TLoadedSide&& Left, TLoadedSide&& Right, bool Documents) {
   TTextComparison New{std::move(Left), std::move(Right), {}};
   try {
     New.Items = ComputeDiff(New.Left.Lines, New.Right.Lines, FDiffOptions);
   } catch (const std::bad_alloc&) {
-    throw ECommandError(Translate(QStringLiteral("Not enough memory to compare these files.")));
+    throw ECommandError(Documents ? Translate(QStringLiteral("Not enough memory to compare these documents."))
+                                  : Translate(QStringLiteral("Not enough memory to compare these files.")));
   }
   InstallContents(std::move(New));
   FView.SetCursor(TCursorKind::Default);

@@ -136,8 +136,11 @@ class TWorkspace {
                                  const TCommandCompleted& Completed = {});
   // Extracts the text of two documents through the Tika server, both at
   // once, and compares the texts like two text files. Paths arrive trimmed.
+  // With CompareBytesWithoutServer (the automatic choice), two files that no
+  // server answered for are still compared byte for byte, and the user told
+  // whether they are the same.
   void CompareComplexDocuments(const QString& LeftPath, const QString& RightPath,
-                               const TCommandCompleted& Completed = {});
+                               const TCommandCompleted& Completed = {}, bool CompareBytesWithoutServer = false);
   // Where the Tika server listens (a setting; http://127.0.0.1:9998/tika by default).
   const TTikaServer& TikaServer() const { return FTikaServer; }
   void SetTikaServer(const TTikaServer& Server) { FTikaServer = Server; }
@@ -340,7 +343,8 @@ class TWorkspace {
   bool CheckTwoFiles(const QString& LeftPath, const QString& RightPath);
   // The text comparison of two sides read into Left and Right: their lines
   // aligned, then installed; a lack of memory becomes the command's error.
-  void InstallTextComparison(TLoadedSide&& Left, TLoadedSide&& Right);
+  // Documents: two documents' texts, told apart in the out-of-memory message.
+  void InstallTextComparison(TLoadedSide&& Left, TLoadedSide&& Right, bool Documents = false);
   // The contents or the texts changed: the job number advances, and so
   // everything begun before (a background job, an open edit) knows it is
   // stale. The only place that changes the number.
@@ -358,7 +362,10 @@ class TWorkspace {
   // Enables the commands of text or folder mode and hides the getting-started panel.
   void EnableCommandsOfMode(bool FolderMode);
   // The last steps of a document comparison, once both sides have answered.
-  void DocumentsExtracted(const TTikaOutcome& Left, const TTikaOutcome& Right, const QString& LeftPath,
+  // Tells the outcome of a byte comparison made without the server; false
+  // when a file could not be read, and the failure is reported as usual.
+  bool BytesCompared(const TByteComparison& Bytes, bool Refused);
+  void DocumentsExtracted(TTikaOutcome& Left, TTikaOutcome& Right, const QString& LeftPath,
                           const QString& RightPath, const TCommandCompleted& Completed);
   // The last steps of a folder comparison, once the worker is done.
   void FolderWalkDone(TFolderComparison&& Result, const QString& LeftRoot, const QString& RightRoot,

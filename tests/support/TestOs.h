@@ -66,6 +66,19 @@ class TLockedFile {
 // system's reason (a Windows user without the right to make links).
 QString MakeSymbolicLink(const QString& Target, const QString& Link);
 
+// Runs Body in a child process (a fork: Body runs on a copy of this
+// thread's state, other threads are not in it) and returns its exit status,
+// or 3 when the child could not be made or did not exit. Returns -1 without
+// running Body where there is no fork (Windows).
+int RunInChildProcess(const std::function<int()>& Body);
+
+// Lets this process's address space grow by at most Extra bytes from now on
+// (a machine that runs out of memory): an allocation past it fails. False
+// where that cannot be done (Windows, a sanitizer build, which reserves far
+// more than it uses); NoAddressSpaceLimitReason() says why.
+bool LimitAddressSpaceGrowth(long long Extra);
+const char* NoAddressSpaceLimitReason();
+
 // The most memory this process has held so far, in KiB.
 long long PeakResidentKiB();
 

@@ -95,6 +95,32 @@ TLockedFile::TLockedFile(const QString& FileName) {
 
 TLockedFile::~TLockedFile() = default;
 
+int RunInChildProcess(const std::function<int()>& Body) {
+  const pid_t Child = fork();
+  if (Child < 0) return 3;
+  if (Child == 0) _exit(Body());
+  int Status = 0;
+  if (waitpid(Child, &Status, 0) != Child || !WIFEXITED(Status)) return 3;
+  return WEXITSTATUS(Status);
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+bool LimitAddressSpaceGrowth(long long) { return false; }
+const char* NoAddressSpaceLimitReason() { return "the address sanitizer reserves more address space than any limit"; }
+#else
+bool LimitAddressSpaceGrowth(long long Extra) {
+  // The first field of statm: the address space in pages.
+  QFile Statm(QStringLiteral("/proc/self/statm"));
+  if (!Statm.open(QIODevice::ReadOnly)) return false;
+  const long long Pages = Statm.readLine().split(' ').value(0).toLongLong();
+  if (Pages <= 0) return false;
+  const rlim_t Limit = rlim_t(Pages * sysconf(_SC_PAGESIZE) + Extra);
+  const rlimit Bound = {Limit, Limit};
+  return setrlimit(RLIMIT_AS, &Bound) == 0;
+}
+const char* NoAddressSpaceLimitReason() { return "the address-space limit could not be set"; }
+#endif
+
 long long PeakResidentKiB() {
   rusage Usage{};
   getrusage(RUSAGE_SELF, &Usage);

@@ -38,6 +38,12 @@ TLockedFile::~TLockedFile() {
   if (FHandle) CloseHandle(static_cast<HANDLE>(FHandle));
 }
 
+int RunInChildProcess(const std::function<int()>&) { return -1; }
+
+bool LimitAddressSpaceGrowth(long long) { return false; }
+
+const char* NoAddressSpaceLimitReason() { return "Windows has no fork to run a limited child in"; }
+
 long long PeakResidentKiB() {
   PROCESS_MEMORY_COUNTERS Counters{};
   Counters.cb = sizeof Counters;
