@@ -13,6 +13,7 @@
 // a link into it becomes one entry. Folders are recognised by (st_dev, st_ino).
 #include "FolderListing.h"
 
+#include "LongPath_posix.h"
 #include "NativeText_posix.h"
 #include "PathText.h"
 
@@ -23,7 +24,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <climits>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -33,6 +33,9 @@ namespace platform {
 
 namespace {
 
+using detail::OpenAnyLength;
+using detail::OpenBelow;
+
 constexpr std::size_t kMaxOpenFolders = 8;
 
 std::int64_t UnixMilliseconds(const struct stat& Info) {
@@ -40,45 +43,19 @@ std::int64_t UnixMilliseconds(const struct stat& Info) {
   return ms > 0 ? ms : 0;
 }
 
+FileType TypeOf(const struct stat& Info) {
+  if (S_ISREG(Info.st_mode)) return FileType::Regular;
+  if (S_ISFIFO(Info.st_mode)) return FileType::Pipe;
+  if (S_ISCHR(Info.st_mode) || S_ISBLK(Info.st_mode)) return FileType::Device;
+  if (S_ISSOCK(Info.st_mode)) return FileType::Socket;
+  return FileType::Unknown;
+}
+
 bool IsDotOrDotDot(const char* Name) { return Name[0] == '.' && (!Name[1] || (Name[1] == '.' && !Name[2])); }
 
 using Identity = std::pair<dev_t, ino_t>;
 
 Identity IdentityOf(const struct stat& Info) { return {Info.st_dev, Info.st_ino}; }
-
-// Opens Relative (parts joined by '/', no leading '/') below the folder open
-// at From one part at a time, so no path handed to the system is longer than
-// one name. From stays open; -1 on failure.
-int OpenBelow(int From, std::string_view Relative, int Flags) {
-  int fd = From;
-  std::size_t start = 0;
-  while (start < Relative.size()) {
-    std::size_t end = Relative.find('/', start);
-    if (end == std::string_view::npos) end = Relative.size();
-    if (end > start) {
-      const std::string part(Relative.substr(start, end - start));
-      const bool last = Relative.find_first_not_of('/', end) == std::string_view::npos;
-      const int next = openat(fd, part.c_str(), last ? Flags : (O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-      if (fd != From) close(fd);
-      if (next < 0) return -1;
-      fd = next;
-    }
-    start = end + 1;
-  }
-  return fd == From ? dup(From) : fd;
-}
-
-// Opens Path of any length: directly when it is short enough, else its
-// leading part and then the rest one name at a time.
-int OpenAnyLength(const std::string& Path, int Flags) {
-  if (Path.size() < PATH_MAX) return open(Path.c_str(), Flags);
-  const bool absolute = Path[0] == '/';
-  const int base = open(absolute ? "/" : ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (base < 0) return -1;
-  const int fd = OpenBelow(base, std::string_view(Path).substr(absolute ? 1 : 0), Flags);
-  close(base);
-  return fd;
-}
 
 struct Frame {
   std::size_t End = 0;  // the folder's relative path is Path[0, End), with its trailing '/'
@@ -136,6 +113,7 @@ class Walker {
           CloseAll();
           continue;
         }
+        AddFolder(relative);
         WalkStack();
       }
     }
@@ -178,7 +156,8 @@ class Walker {
       FFrames.push_back({FPath.size(), fd, id, {}});
       ++FOpen;
       KeepOpenBounded();
-      if (!List(FFrames.back())) AddUnreadable(FPath.substr(0, FPath.size() - 1));
+      if (List(FFrames.back())) AddFolder(std::string_view(FPath).substr(0, FPath.size() - 1));
+      else AddUnreadable(std::string_view(FPath).substr(0, FPath.size() - 1));
     }
   }
 
@@ -297,9 +276,18 @@ class Walker {
       file.Size = std::int64_t(Info->st_size);
       file.LastWriteTime = UnixMilliseconds(*Info);
       file.Regular = S_ISREG(Info->st_mode);
+      file.Type = TypeOf(*Info);
+      if (file.Type == FileType::Device) file.DeviceNumber = std::uint64_t(Info->st_rdev);
     }
     FOut.Entries.push_back(std::move(file));
     if (FFilesFound) FFilesFound->fetch_add(1, std::memory_order_relaxed);
+  }
+
+  void AddFolder(std::string_view Relative) {
+    FolderFileEntry folder;
+    folder.RelativePath = detail::FileNameFromBytes(Relative);
+    folder.Kind = FolderEntryKind::Folder;
+    FOut.Entries.push_back(std::move(folder));
   }
 
   void AddUnreadable(std::string_view Relative) {
@@ -402,11 +390,12 @@ std::u16string VisibleFileName(std::u16string_view Name) {
 FileContents CompareFileContents(std::u16string_view LeftPath, std::u16string_view RightPath,
                                  const std::atomic<bool>* Cancelled) {
   const int left = OpenForReading(LeftPath);
-  if (left < 0) return FileContents::LeftUnreadable;
   const int right = OpenForReading(RightPath);
-  if (right < 0) {
-    close(left);
-    return FileContents::RightUnreadable;
+  if (left < 0 || right < 0) {
+    if (left >= 0) close(left);
+    if (right >= 0) close(right);
+    return left < 0 && right < 0 ? FileContents::BothUnreadable
+                                 : left < 0 ? FileContents::LeftUnreadable : FileContents::RightUnreadable;
   }
   constexpr std::size_t kChunk = 256 * 1024;
   const std::unique_ptr<char[]> buffers(new char[2 * kChunk]);

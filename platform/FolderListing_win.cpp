@@ -36,23 +36,7 @@ struct FolderIdentity {
   }
 };
 
-// Path as the system takes it at any length: absolute, with the \\?\ prefix.
-std::wstring LongPath(std::u16string_view Path) {
-  std::wstring path = detail::Wide(Path);
-  if (path.rfind(L"\\\\?\\", 0) == 0) return path;
-  const DWORD needed = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
-  if (needed > 0) {
-    std::wstring full(needed, L'\0');
-    const DWORD written = GetFullPathNameW(path.c_str(), needed, full.data(), nullptr);
-    if (written > 0 && written < needed) {
-      full.resize(written);
-      path = std::move(full);
-    }
-  }
-  if (path.rfind(L"\\\\?\\", 0) == 0) return path;
-  if (path.rfind(L"\\\\", 0) == 0) return L"\\\\?\\UNC\\" + path.substr(2);
-  return L"\\\\?\\" + path;
-}
+using detail::LongPath;
 
 HANDLE OpenForAttributes(const std::wstring& Path) {
   return CreateFileW(Path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
@@ -152,7 +136,14 @@ class Walker {
       return;
     }
     FListed[identity] = Relative;
-    if (!List(Relative + PathDelimiter())) AddUnreadable(Relative);
+    if (!List(Relative + PathDelimiter())) {
+      AddUnreadable(Relative);
+      return;
+    }
+    FolderFileEntry folder;
+    folder.RelativePath = Relative;
+    folder.Kind = FolderEntryKind::Folder;
+    FOut.Entries.push_back(std::move(folder));
   }
 
   // Lists one folder (Base: its relative path with its trailing delimiter,
@@ -178,12 +169,14 @@ class Walker {
       FolderFileEntry entry;
       entry.RelativePath = relative;
       entry.Regular = !(data.dwFileAttributes & FILE_ATTRIBUTE_DEVICE);
+      entry.Type = entry.Regular ? FileType::Regular : FileType::Device;
       if (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) {
         // A link to a file: the directory entry describes the link itself.
         if (!TargetSizeAndTime(Full(relative), entry.Size, entry.LastWriteTime)) {
           entry.Size = -1;
           entry.LastWriteTime = 0;
           entry.Regular = false;
+          entry.Type = FileType::Unknown;
         }
       } else {
         entry.Size = std::int64_t((std::uint64_t(data.nFileSizeHigh) << 32) | data.nFileSizeLow);
@@ -281,11 +274,12 @@ std::u16string VisibleFileName(std::u16string_view Name) {
 FileContents CompareFileContents(std::u16string_view LeftPath, std::u16string_view RightPath,
                                  const std::atomic<bool>* Cancelled) {
   HANDLE left = OpenForReading(LeftPath);
-  if (left == INVALID_HANDLE_VALUE) return FileContents::LeftUnreadable;
   HANDLE right = OpenForReading(RightPath);
-  if (right == INVALID_HANDLE_VALUE) {
-    CloseHandle(left);
-    return FileContents::RightUnreadable;
+  if (left == INVALID_HANDLE_VALUE || right == INVALID_HANDLE_VALUE) {
+    if (left != INVALID_HANDLE_VALUE) CloseHandle(left);
+    if (right != INVALID_HANDLE_VALUE) CloseHandle(right);
+    if (left == INVALID_HANDLE_VALUE && right == INVALID_HANDLE_VALUE) return FileContents::BothUnreadable;
+    return left == INVALID_HANDLE_VALUE ? FileContents::LeftUnreadable : FileContents::RightUnreadable;
   }
   constexpr std::size_t kChunk = 256 * 1024;
   const std::unique_ptr<char[]> buffers(new char[2 * kChunk]);

@@ -11,7 +11,7 @@ ReadFileResult Failure(ReadFileStatus Status, DWORD Error) { return {Status, det
 }  // namespace
 
 ReadFileResult ReadWholeFileShared(std::u16string_view Path, std::string& Bytes) {
-  const std::wstring path = detail::Wide(Path);
+  const std::wstring path = detail::PathForSystem(Path);
   HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                             nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
   if (file == INVALID_HANDLE_VALUE) return Failure(ReadFileStatus::OpenFailed, GetLastError());
@@ -39,6 +39,31 @@ ReadFileResult ReadWholeFileShared(std::u16string_view Path, std::string& Bytes)
       bytes.resize(done);
       Bytes = std::move(bytes);
     }
+  }
+  CloseHandle(file);
+  return result;
+}
+
+ReadFileResult ReadFileStartShared(std::u16string_view Path, std::size_t Count, std::string& Bytes) {
+  HANDLE file = CreateFileW(detail::PathForSystem(Path).c_str(), GENERIC_READ,
+                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return Failure(ReadFileStatus::OpenFailed, GetLastError());
+  ReadFileResult result;
+  std::string bytes(Count, '\0');
+  std::size_t done = 0;
+  while (done < Count) {
+    DWORD got = 0;
+    if (!ReadFile(file, bytes.data() + done, DWORD(Count - done), &got, nullptr)) {
+      result = Failure(ReadFileStatus::ReadFailed, GetLastError());
+      break;
+    }
+    if (got == 0) break;
+    done += got;
+  }
+  if (result.Status == ReadFileStatus::Ok) {
+    bytes.resize(done);
+    Bytes = std::move(bytes);
   }
   CloseHandle(file);
   return result;

@@ -85,6 +85,7 @@ void TWorkspace::FolderWalkDone(TFolderComparison&& Result, const QString& LeftR
   const QString Status = FolderStatusText(Result);
   // Never "identical" while a folder or a file could not be read.
   const bool Complete = FolderComparisonComplete(Result);
+  const bool BySize = Result.PairsEqualBySize > 0;
   InstallContents(std::move(Result));
   FFolderLeftRoot = LeftRoot;
   FFolderRightRoot = RightRoot;
@@ -94,6 +95,8 @@ void TWorkspace::FolderWalkDone(TFolderComparison&& Result, const QString& LeftR
   FCurrentFromFolderRow = false;
   FView.SetStatusText(Status);
   if (!HasDifferences() && Complete)
-    FView.ShowMessage(TMessageKind::Information, Translate(QStringLiteral("The folders are identical (no different files).")));
+    FView.ShowMessage(TMessageKind::Information,
+                      BySize ? Translate(QStringLiteral("The folders are identical by size (contents not compared)."))
+                             : Translate(QStringLiteral("The folders are identical (no different files).")));
   if (Completed) Completed();
 }

@@ -85,15 +85,38 @@ bool TWorkspace::CheckTwoFiles(const QString& LeftPath, const QString& RightPath
     FView.ShowMessage(TMessageKind::Warning, Translate(QStringLiteral("Please select both left and right files.")));
     return false;
   }
-  if (!IsExistingFile(LeftPath) && !IsStreamFile(LeftPath)) {
-    FView.ShowMessage(TMessageKind::Error, Translate(QStringLiteral("Left file does not exist.")));
-    return false;
-  }
-  if (!IsExistingFile(RightPath) && !IsStreamFile(RightPath)) {
-    FView.ShowMessage(TMessageKind::Error, Translate(QStringLiteral("Right file does not exist.")));
-    return false;
+  for (const bool Left : {true, false}) {
+    const QString Problem = SideFileProblem(Left ? LeftPath : RightPath, Left, false);
+    if (!Problem.isEmpty()) {
+      FView.ShowMessage(TMessageKind::Error, Problem);
+      return false;
+    }
   }
   return true;
+}
+
+QString TWorkspace::SideFileProblem(const QString& Path, bool Left, bool AllowMissing) const {
+  switch (PathKindOf(Path)) {
+    case platform::PathKind::Regular:
+    case platform::PathKind::Pipe:
+    case platform::PathKind::NullDevice:
+      return {};
+    case platform::PathKind::Device:
+      // Another device (a terminal, /dev/zero) may never end.
+      return Left ? Translate(QStringLiteral("Left file is a device: only the null device can be compared."))
+                  : Translate(QStringLiteral("Right file is a device: only the null device can be compared."));
+    case platform::PathKind::Socket:
+      return Left ? Translate(QStringLiteral("Left file is a socket: it cannot be compared."))
+                  : Translate(QStringLiteral("Right file is a socket: it cannot be compared."));
+    case platform::PathKind::Missing:
+      if (AllowMissing) return {};
+      break;
+    case platform::PathKind::Folder:
+    case platform::PathKind::Other:
+      break;
+  }
+  return Left ? Translate(QStringLiteral("Left file does not exist."))
+              : Translate(QStringLiteral("Right file does not exist."));
 }
 
 void TWorkspace::EnableCommandsOfMode(bool FolderMode) {

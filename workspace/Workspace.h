@@ -324,6 +324,10 @@ class TWorkspace {
   // The two files' checks that begin a text or document comparison; false
   // (after the message) when one fails.
   bool CheckTwoFiles(const QString& LeftPath, const QString& RightPath);
+  // Why the file at Path cannot be one side of a comparison (translated),
+  // or empty when it can: a regular file, a pipe, the null device, or with
+  // AllowMissing nothing at all.
+  QString SideFileProblem(const QString& Path, bool Left, bool AllowMissing) const;
   // The text comparison of two sides read into Left and Right: their lines
   // aligned, then installed; a lack of memory becomes the command's error.
   void InstallTextComparison(TLoadedSide&& Left, TLoadedSide&& Right);

@@ -155,6 +155,8 @@ TEST_CASE(FolderListing_LinksToFilesCarryTheirTargetsSizeAndTime) {
 
   std::atomic<std::size_t> found{0};
   auto byPath = ByPath(ListFolderFiles(scratch / u"links", &found).Entries);
+  CHECK(byPath[u"sub"].Kind == FolderEntryKind::Folder);
+  byPath.erase(u"sub");
   // Wine hides a dangling Unix link from listings; Windows and Linux list it.
   const bool danglingListed = byPath.count(u"gone.txt") == 1;
   CHECK(danglingListed || testfiles::UnderWine());
@@ -172,14 +174,16 @@ TEST_CASE(FolderListing_LinksToFilesCarryTheirTargetsSizeAndTime) {
   }
 }
 
-// An empty root lists nothing; a root that cannot be listed says so.
+// An empty root lists nothing but its folders; a root that cannot be listed says so.
 TEST_CASE(FolderListing_EmptyMissingAndFileRoots) {
   testfiles::ScratchFolder scratch;
   REQUIRE(testfiles::MakeFolder(scratch / u"empty"));
   REQUIRE(testfiles::MakeFolder(scratch / Rel(u"empty/nested")));
   REQUIRE(testfiles::WriteBytes(scratch / u"file.txt", "x"));
   const platform::FolderListing empty = ListFolderFiles(scratch / u"empty");
-  CHECK_EQ(empty.Entries.size(), std::size_t(0));
+  REQUIRE(empty.Entries.size() == 1);
+  CHECK(empty.Entries[0].RelativePath == u"nested");
+  CHECK(empty.Entries[0].Kind == FolderEntryKind::Folder);
   CHECK(!empty.RootUnreadable);
   CHECK_EQ(empty.UnreadableFolders, std::size_t(0));
   for (const std::u16string& root : {scratch / u"missing", scratch / u"file.txt", std::u16string()}) {
