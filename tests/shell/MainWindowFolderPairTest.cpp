@@ -243,4 +243,72 @@ TEST_F(MainWindowFolderPair, TheNullDeviceAndAFifoCountAsFilesFromTheCommandLine
   EXPECT_EQ(Form->cmbLeft->count(), 1);
 }
 
+// Rows whose names are not text, and a pair whose paths are longer than the
+// system takes, open from the result by Enter: each side read by the exact
+// name the walk found, a one-sided row against an empty side.
+TEST_F(MainWindowFolderPair, NamesThatAreNotTextAndOverLongPathsOpenByEnter) {
+  if (const QString Failure = testos::WriteFileNamedByBytes(Dir.filePath("L"), "caf\xe9.txt", "left caf\n");
+      !Failure.isEmpty())
+    GTEST_SKIP() << Failure.toStdString();
+  ASSERT_TRUE(testos::WriteFileNamedByBytes(Dir.filePath("R"), "caf\xe9.txt", "right caf\n").isEmpty());
+  ASSERT_TRUE(testos::WriteFileNamedByBytes(Dir.filePath("R"), "na\xefve.txt", "naive\n").isEmpty());
+  constexpr int Depth = 3000;  // some 6,000 characters
+  QString Failure;
+  const QString Deep = testos::MakeDeepFile(Dir.filePath("L"), Depth, "deep.txt", "deep left\n", Failure);
+  ASSERT_FALSE(Deep.isEmpty()) << Failure.toStdString();
+  ASSERT_FALSE(testos::MakeDeepFile(Dir.filePath("R"), Depth, "deep.txt", "deep right!\n", Failure).isEmpty());
+  ASSERT_GT(Dir.filePath("L/" + Deep).size(), 6000);
+  CompareFolders();
+
+  struct TCase {
+    QString Cell;
+    QStringList Left, Right;
+  } Cases[] = {
+      {"caf\\xE9.txt", {"left caf"}, {"right caf"}},
+      {"na\\xEFve.txt", {}, {"naive"}},
+      {QDir::toNativeSeparators(Deep), {"deep left"}, {"deep right!"}},
+  };
+  for (const TCase& C : Cases) {
+    const int Row = RowOf(C.Cell);
+    ASSERT_GT(Row, 0) << C.Cell.toStdString();
+    Grid().SetSelection(Row, 1);
+    TMessageBoxAnswerer Answerer;
+    Key(Qt::Key_Return);
+    ASSERT_FALSE(Form->Workspace().FolderMode()) << C.Cell.toStdString();
+    EXPECT_EQ(Form->Workspace().LeftLines(), C.Left) << C.Cell.toStdString();
+    EXPECT_EQ(Form->Workspace().RightLines(), C.Right) << C.Cell.toStdString();
+    for (const TSeenMessage& Seen : Answerer.Seen())
+      EXPECT_FALSE(Seen.Text.contains("does not exist")) << Seen.Text.toStdString();
+    Key(Qt::Key_Left, Qt::AltModifier);
+    ASSERT_TRUE(Form->Workspace().FolderMode());
+  }
+  testos::RemoveDeepTree(Dir.filePath("L"), Depth, "deep.txt");
+  testos::RemoveDeepTree(Dir.filePath("R"), Depth, "deep.txt");
+}
+
+// A device other than the null device cannot be compared, and the message
+// says so, from the command line as from a folder's row.
+TEST_F(MainWindowFolderPair, ADeviceOtherThanTheNullDeviceIsNamedAsSuch) {
+  if (!QFileInfo(QStringLiteral("/dev/zero")).exists()) GTEST_SKIP() << "no /dev/zero here";
+  {
+    TMessageBoxAnswerer Answerer;
+    Form->ComparePathsSoon(QStringLiteral("/dev/zero"), Dir.filePath("R/f11.txt"), false);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Answerer.Seen().empty(); }, 10000));
+    ASSERT_TRUE(WaitForCommandEnd(*Form));
+    EXPECT_EQ(Answerer.Seen()[0].Text, "Left file is a device: only the null device can be compared.");
+  }
+  ASSERT_TRUE(testos::MakeSymbolicLink("/dev/zero", Dir.filePath("R/zero")).isEmpty());
+  Put("L/zero", "");
+  CompareFolders();
+  const int Row = RowOf("zero");
+  ASSERT_GT(Row, 0);
+  EXPECT_EQ(Form->Workspace().GridCellText(2, Row), "zero (device)");
+  Grid().SetSelection(Row, 1);
+  TMessageBoxAnswerer Answerer;
+  Key(Qt::Key_Return);
+  ASSERT_EQ(Answerer.Seen().size(), 1u);
+  EXPECT_EQ(Answerer.Seen()[0].Text, "Right file is a device: only the null device can be compared.");
+  EXPECT_TRUE(Form->Workspace().FolderMode());
+}
+
 }  // namespace
