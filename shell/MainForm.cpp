@@ -93,6 +93,10 @@ void CreateControl(TfrmMain& Form, const TMainFormControl& Control, QAction*& Ac
     Form.addAction(Action);
   }
   if (Control.Shortcut) Action->setShortcut(QKeySequence(*Control.Shortcut));
+  if (Control.Checkable) {
+    Action->setCheckable(true);
+    Action->setChecked(true);
+  }
   if (Control.Command) QObject::connect(Action, &QAction::triggered, &Form, Control.Command);
 }
 

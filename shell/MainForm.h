@@ -86,6 +86,8 @@ class TfrmMain : public QMainWindow, public IWorkspaceView {
   void mmBackToFolderClick();
   // Compare -> Refresh (F5): the current comparison made again.
   void mmRefreshClick();
+  // Compare -> Show Equal / Left-only / Right-only Rows: the folder result shows the kinds checked.
+  void mmShowRowsClick();
   void miAutomatically1Click();
   void miAsTextFiles1Click();
   void miAsComplexDocumentsegPDFDOCXetcwithTIKA1Click();
@@ -204,6 +206,9 @@ class TfrmMain : public QMainWindow, public IWorkspaceView {
   QAction* mmCancelCommand = nullptr;
   QAction* mmBackToFolder = nullptr;
   QAction* mmRefresh = nullptr;
+  QAction* mmShowEqualRows = nullptr;
+  QAction* mmShowLeftOnlyRows = nullptr;
+  QAction* mmShowRightOnlyRows = nullptr;
   QMenu* mmBrowse = nullptr;
   QAction* mmPrevDiff = nullptr;
   QAction* mmNextDiff = nullptr;

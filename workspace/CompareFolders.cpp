@@ -103,7 +103,8 @@ void TWorkspace::FolderWalkDone(TFolderComparison&& Result, const QString& LeftR
   FCurrentLeft = LeftRoot;
   FCurrentRight = RightRoot;
   FCurrentFromFolderRow = false;
-  FView.SetStatusText(Status);
+  FFolderStatusBase = Status;
+  FView.SetStatusText(FolderStatusLine());
   if (!HasDifferences() && Complete)
     FView.ShowMessage(TMessageKind::Information,
                       BySize ? Translate(QStringLiteral("The folders are identical by size (contents not compared)."))

@@ -56,18 +56,15 @@ void TWorkspace::OpenFolderRow(int Row) {
   if (!ConfirmReplacingChanges(Translate(QStringLiteral("Load and compare the specified files?")))) return;
 
   TSavedFolderResult Saved;
-  Saved.Items = FDiffItems;
-  Saved.LeftCells = FFolderLeftCells;
-  Saved.RightCells = FFolderRightCells;
+  Saved.All = FFolderAll;
   Saved.LeftNames = FFolderLeftNames;
   Saved.RightNames = FFolderRightNames;
-  Saved.Newer = FFolderNewer;
   Saved.LeftRoot = FFolderLeftRoot;
   Saved.RightRoot = FFolderRightRoot;
-  Saved.Status = FView.StatusText();
-  Saved.SelectedRow = Row;
+  Saved.StatusBase = FFolderStatusBase;
+  Saved.SelectedItem = FFolderShownItems[std::size_t(Row - 1)];
+  Saved.RowsAboveSelected = Row - FView.GridTopRow();
   Saved.SelectedCol = std::max(1, FView.GridSelectedCol());
-  Saved.TopRow = FView.GridTopRow();
   Saved.PairLeft = LeftPath;
   Saved.PairRight = RightPath;
   FSavedFolder = std::move(Saved);
@@ -105,12 +102,10 @@ void TWorkspace::GoBackToFolder() {
   FSavedFolder.reset();
   ReplaceContents(TReplacement::Comparison, [&] {
     FFolderMode = true;
-    FDiffItems = std::move(Saved.Items);
-    FFolderLeftCells = std::move(Saved.LeftCells);
-    FFolderRightCells = std::move(Saved.RightCells);
+    FFolderAll = std::move(Saved.All);
+    FilterFolderRows();
     FFolderLeftNames = std::move(Saved.LeftNames);
     FFolderRightNames = std::move(Saved.RightNames);
-    FFolderNewer = std::move(Saved.Newer);
     FFolderLeftRoot = Saved.LeftRoot;
     FFolderRightRoot = Saved.RightRoot;
     FUnsavedChanges = false;
@@ -121,9 +116,12 @@ void TWorkspace::GoBackToFolder() {
   FCurrentFromFolderRow = false;
   EnableCommandsOfMode(true);
   FView.SetSidePathTexts(QDir::toNativeSeparators(Saved.LeftRoot), QDir::toNativeSeparators(Saved.RightRoot));
-  FView.SetStatusText(Saved.Status);
-  FView.SetGridTopRow(Saved.TopRow);
-  FView.SetGridSelection(Saved.SelectedRow, Saved.SelectedCol);
+  FFolderStatusBase = Saved.StatusBase;
+  FView.SetStatusText(FolderStatusLine());
+  // The row as it was left, unless the kinds shown changed meanwhile.
+  const int Row = FolderRowOfItem(Saved.SelectedItem);
+  FView.SetGridTopRow(std::max(1, Row - Saved.RowsAboveSelected));
+  FView.SetGridSelection(Row, Saved.SelectedCol);
 }
 
 void TWorkspace::RefreshComparison() {

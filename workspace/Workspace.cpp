@@ -199,10 +199,8 @@ void TWorkspace::InstallContents(TFolderComparison&& New) {
   // replaces only the rows.
   ReplaceContents(TReplacement::Comparison, [&] {
     FFolderMode = true;
-    FDiffItems = std::move(New.Items);
-    FFolderLeftCells = std::move(New.LeftCells);
-    FFolderRightCells = std::move(New.RightCells);
-    FFolderNewer = std::move(New.Newer);
+    FFolderAll = {std::move(New.Items), std::move(New.LeftCells), std::move(New.RightCells), std::move(New.Newer)};
+    FilterFolderRows();
     FFolderLeftNames = std::move(New.LeftNames);
     FFolderRightNames = std::move(New.RightNames);
   });
@@ -263,8 +261,9 @@ void TWorkspace::RecomputeDiff() {
 }
 
 bool TWorkspace::HasDifferences() const {
-  return std::any_of(FDiffItems.begin(), FDiffItems.end(),
-                     [](const TDiffItem& Item) { return Item.Kind != dkEqual; });
+  // A folder result's hidden rows count too.
+  const TDiffItems& Items = FFolderMode ? FFolderAll.Items : FDiffItems;
+  return std::any_of(Items.begin(), Items.end(), [](const TDiffItem& Item) { return Item.Kind != dkEqual; });
 }
 
 void TWorkspace::CheckContentsLoaded() const {

@@ -87,6 +87,14 @@ struct TTextComparison {
 using TTextFileReader = std::function<void(const QString& Path, TLoadedSide& Side)>;
 void ReadTextFile(const QString& Path, TLoadedSide& Side);
 
+// Which kinds of rows a folder result shows; different rows always show.
+struct TFolderRowsShown {
+  bool Equal = true;
+  bool LeftOnly = true;
+  bool RightOnly = true;
+  bool operator==(const TFolderRowsShown&) const = default;
+};
+
 // Called when a comparison command has run to its end (whatever it reported),
 // now or later from the event loop; never when it was refused, cancelled or
 // ended by an error.
@@ -147,6 +155,12 @@ class TWorkspace {
   void RefreshComparison();
   // How long a pipe is waited for before the comparison says no program writes to it.
   void SetStreamWaitLimit(int Ms) { FStreamWaitMs = Ms; }
+  // Folder mode: the kinds of rows shown. Changing them shows the folder
+  // result again with only those rows (at once, no walk), keeping the
+  // selected row, or the next one shown; the status line counts each kind
+  // and the rows hidden. Kept while other comparisons are shown.
+  const TFolderRowsShown& FolderRowsShown() const { return FFolderRowsShown; }
+  void SetFolderRowsShown(const TFolderRowsShown& Shown);
   // How a folder comparison runs (its contents setting).
   const TFolderCompareOptions& FolderCompareOptions() const { return FFolderCompareOptions; }
   void SetFolderCompareOptions(const TFolderCompareOptions& Options) { FFolderCompareOptions = Options; }
@@ -426,12 +440,26 @@ class TWorkspace {
   QString FFolderLeftRoot, FFolderRightRoot;
   QStringList FFolderLeftNames, FFolderRightNames;
   // The folder result behind a pair opened from it, with where the user was.
-  struct TSavedFolderResult {
+  // A folder result's rows, all of them, before some kinds are hidden.
+  struct TFolderRows {
     TDiffItems Items;
-    QStringList LeftCells, RightCells, LeftNames, RightNames;
+    QStringList LeftCells, RightCells;
     std::vector<TFolderNewer> Newer;
-    QString LeftRoot, RightRoot, Status;
-    int SelectedRow = 1, SelectedCol = 1, TopRow = 1;
+  };
+  // Fills FDiffItems and the folder cells with the rows of FFolderAll that
+  // FFolderRowsShown lets through (inside a ReplaceContents step).
+  void FilterFolderRows();
+  // The grid row that shows item Item of FFolderAll, or the next one shown
+  // after it (the last row when none follows); 1 without rows.
+  int FolderRowOfItem(int Item) const;
+  // The status line of a folder result: the walk's text, the counts of each
+  // kind and the rows hidden.
+  QString FolderStatusLine() const;
+  struct TSavedFolderResult {
+    TFolderRows All;
+    QStringList LeftNames, RightNames;
+    QString LeftRoot, RightRoot, StatusBase;
+    int SelectedItem = 0, RowsAboveSelected = 0, SelectedCol = 1;  // the selection, and how far down the view it was
     QString PairLeft, PairRight;  // the pair opened from it
   };
   std::optional<TSavedFolderResult> FSavedFolder;
@@ -452,6 +480,12 @@ class TWorkspace {
   QStringList FFolderLeftCells;
   QStringList FFolderRightCells;
   std::vector<TFolderNewer> FFolderNewer;  // one per item
+  // Folder mode: every row of the result, the kinds shown, the item of
+  // FFolderAll each shown row is, and the walk's status text.
+  TFolderRows FFolderAll;
+  TFolderRowsShown FFolderRowsShown;
+  std::vector<int> FFolderShownItems;
+  QString FFolderStatusBase;
 
   // How each side was read.
   TTextEncoding FLeftEncoding = TTextEncoding::Ansi;

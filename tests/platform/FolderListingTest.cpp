@@ -4,6 +4,8 @@
 
 #include "PathText.h"
 #include "RemoveFile.h"
+#include "SharedReadFile.h"
+#include "StreamFile.h"
 
 #include "MiniTest.h"
 #include "TestFiles.h"
@@ -225,6 +227,14 @@ TEST_CASE(FolderListing_DeepTreeIsWalkedWholeAndItsFilesRead) {
   CHECK_EQ(platform::FileSizeOf(leftFile), std::int64_t(4));
   CHECK(platform::CompareFileContents(leftFile, rightFile) == FileContents::Different);
   CHECK(platform::CompareFileContents(leftFile, leftFile) == FileContents::Same);
+  // Looked at and read whole, or its start, as a comparison opened from the result reads it.
+  CHECK(platform::KindOfPath(leftFile) == platform::PathKind::Regular);
+  CHECK(platform::KindOfPath(testfiles::ChainPath(left, depth, u"d")) == platform::PathKind::Folder);
+  std::string whole, start;
+  CHECK(platform::ReadWholeFileShared(leftFile, whole).Status == platform::ReadFileStatus::Ok);
+  CHECK_EQ(whole, std::string("left"));
+  CHECK(platform::ReadFileStartShared(rightFile, 2, start).Status == platform::ReadFileStatus::Ok);
+  CHECK_EQ(start, std::string("ri"));
   testfiles::RemoveFolderChain(left, depth, u"d");
   testfiles::RemoveFolderChain(right, depth, u"d");
 }

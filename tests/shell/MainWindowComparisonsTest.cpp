@@ -86,7 +86,8 @@ TEST_F(MainWindowComparisons, FoldersFromTheToolbarAndTheMenu) {
     EXPECT_EQ(Form->Workspace().GridCellText(1, 3), QDir::toNativeSeparators("sub/"));  // the folder the right lacks
     EXPECT_EQ(Form->Workspace().GridCellText(1, 4), QDir::toNativeSeparators("sub/left.txt"));
     EXPECT_EQ(Form->lblStatus->text(),
-              "Compared 2 files (left folder, including subfolders) vs 2 files (right folder, including subfolders).");
+              "Compared 2 files (left folder, including subfolders) vs 2 files (right folder, including subfolders). "
+              "1 different, 2 only left, 1 only right, 0 equal.");
     EXPECT_TRUE(Form->btnNextDiff->isEnabled());
     EXPECT_FALSE(Form->btnSaveLeft->isEnabled());
     EXPECT_FALSE(Form->mmEditSelected->isEnabled());

@@ -16,6 +16,7 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -309,6 +310,74 @@ TEST_F(MainWindowFolderPair, ADeviceOtherThanTheNullDeviceIsNamedAsSuch) {
   ASSERT_EQ(Answerer.Seen().size(), 1u);
   EXPECT_EQ(Answerer.Seen()[0].Text, "Right file is a device: only the null device can be compared.");
   EXPECT_TRUE(Form->Workspace().FolderMode());
+}
+
+// Only the differences: Ctrl+Shift+E, L and R hide and show equal,
+// left-only and right-only rows at once (no walk), the selected row stays,
+// the status line counts each kind and the rows hidden, a pair opened from
+// the shorter list goes back to it; the entries are checkable menu entries
+// named for a screen reader, reached from the keyboard through the menus too.
+TEST_F(MainWindowFolderPair, ShowOnlyTheDifferencesByKeyboard) {
+  CompareFolders();
+  const QString Counts = "1 different, 1 only left, 1 only right, 79 equal.";
+  EXPECT_TRUE(Form->lblStatus->text().endsWith(Counts)) << Form->lblStatus->text().toStdString();
+  EXPECT_EQ(Grid().RowCount(), 83);
+  Grid().SetSelection(RowOf("f40.txt"), 1);
+  // The window's shortcuts, typed on the grid.
+  Key(Qt::Key_E, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_FALSE(Form->mmShowEqualRows->isChecked());
+  EXPECT_EQ(Grid().RowCount(), 4);
+  EXPECT_EQ(Grid().Row(), RowOf("f40.txt"));
+  EXPECT_EQ(RowOf("f11.txt"), -1);
+  EXPECT_TRUE(Form->lblStatus->text().endsWith(Counts + " 79 rows hidden.")) << Form->lblStatus->text().toStdString();
+  Key(Qt::Key_L, Qt::ControlModifier | Qt::ShiftModifier);
+  Key(Qt::Key_R, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_EQ(Grid().RowCount(), 2);
+  EXPECT_EQ(Form->Workspace().GridCellText(1, 1), "f40.txt");
+  EXPECT_TRUE(Form->lblStatus->text().endsWith(Counts + " 81 rows hidden."));
+
+  // A pair opened from the short list, and back to it as it was.
+  {
+    TMessageBoxAnswerer Summary;
+    Key(Qt::Key_Return);
+  }
+  ASSERT_FALSE(Form->Workspace().FolderMode());
+  Key(Qt::Key_Left, Qt::AltModifier);
+  ASSERT_TRUE(Form->Workspace().FolderMode());
+  EXPECT_EQ(Grid().RowCount(), 2);
+  EXPECT_EQ(Grid().Row(), 1);
+  EXPECT_TRUE(Form->lblStatus->text().endsWith(Counts + " 81 rows hidden."));
+
+  // Through the menus by keyboard: F10, Right to Compare, then the entry.
+  Form->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
+  QTest::keyClick(Form.get(), Qt::Key_F10);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Form->mmFile->isVisible(); }, 5000));
+  QTest::keyClick(Form->mmFile, Qt::Key_Right);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Form->mmCompare->isVisible(); }, 5000));
+  // Down to "Show Equal Rows" (disabled entries are skipped, so walk until it is active).
+  for (int Steps = 0; Steps < 20 && Form->mmCompare->activeAction() != Form->mmShowEqualRows; ++Steps)
+    QTest::keyClick(Form->mmCompare, Qt::Key_Down);
+  ASSERT_EQ(Form->mmCompare->activeAction(), Form->mmShowEqualRows);
+  QTest::keyClick(Form->mmCompare, Qt::Key_Return);
+  ASSERT_TRUE(WaitForCommandEnd(*Form));
+  EXPECT_TRUE(Form->mmShowEqualRows->isChecked());
+  EXPECT_EQ(Grid().RowCount(), 81);
+  EXPECT_EQ(Grid().Row(), RowOf("f40.txt"));
+
+  // A screen reader reads the entry's name and whether it is on.
+  QAccessibleInterface* Menu = QAccessible::queryAccessibleInterface(Form->mmCompare);
+  ASSERT_NE(Menu, nullptr);
+  QAccessibleInterface* Entry = nullptr;
+  for (int I = 0; I < Menu->childCount() && !Entry; ++I)
+    if (Menu->child(I)->text(QAccessible::Name) == "Show Left-only Rows") Entry = Menu->child(I);
+  ASSERT_NE(Entry, nullptr);
+  EXPECT_TRUE(Entry->state().checkable);
+  EXPECT_FALSE(Entry->state().checked);
+  Key(Qt::Key_L, Qt::ControlModifier | Qt::ShiftModifier);
+  Key(Qt::Key_R, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_EQ(Grid().RowCount(), 83);
+  EXPECT_TRUE(Form->lblStatus->text().endsWith(Counts));
 }
 
 }  // namespace

@@ -490,7 +490,7 @@ TEST_F(FolderComparisonTest, AFolderOnOneSideOnlyIsARowAndADifference) {
   // Only the files are counted as files.
   EXPECT_EQ(View.CallsStartingWith("Status: ").last(),
             "Status: Compared 1 files (left folder, including subfolders) vs 2 files (right folder, including "
-            "subfolders).");
+            "subfolders). 0 different, 1 only left, 2 only right, 1 equal.");
   // Enter on a folder's row says what it is.
   View.Calls.clear();
   W.OpenFolderRow(4);
@@ -547,6 +547,40 @@ TEST_F(FolderComparisonTest, PipesSocketsAndDevicesAreTheirOwnKindAndNeverEqualT
   EXPECT_TRUE(W.FolderMode());
 }
 
+// Kinds hidden before a result apply to it; different rows always show,
+// the counts cover every row, and "identical" still rests on all of them.
+TEST_F(FolderComparisonTest, HiddenKindsOfRowsApplyToTheNextResultAndAreCounted) {
+  W.SetFolderRowsShown({false, false, true});
+  Put("L/a.txt", "same");
+  Put("R/a.txt", "same");
+  Put("L/b.txt", "1");
+  Put("R/b.txt", "22");
+  Put("L/c.txt", "only left");
+  W.CompareFolders(Dir.filePath("L"), Dir.filePath("R"));
+  ASSERT_TRUE(WaitForCommand());
+  EXPECT_EQ(GridTexts(), QStringList({"||", "1|b.txt|b.txt"}));
+  EXPECT_TRUE(View.CallsStartingWith("Status: ").last().endsWith("1 different, 1 only left, 0 only right, 1 equal. 2 rows hidden."));
+  // Shown again at once, the selection kept on its row.
+  View.SetGridSelection(1, 1);
+  W.SetFolderRowsShown({true, true, true});
+  EXPECT_EQ(GridTexts(), QStringList({"||", "1|a.txt|a.txt", "2|b.txt|b.txt", "3|c.txt|"}));
+  EXPECT_EQ(View.GridSelectedRow(), 2);
+  EXPECT_TRUE(View.CallsStartingWith("Status: ").last().endsWith("1 different, 1 only left, 0 only right, 1 equal."));
+
+  // Equal trees with equal rows hidden: no row, and still "identical".
+  W.SetFolderRowsShown({false, true, true});
+  Folder("L2");
+  Folder("R2");
+  Put("L2/a.txt", "same");
+  Put("R2/a.txt", "same");
+  View.Calls.clear();
+  W.CompareFolders(Dir.filePath("L2"), Dir.filePath("R2"));
+  ASSERT_TRUE(WaitForCommand());
+  EXPECT_EQ(W.GridRowCount(), 1);
+  EXPECT_EQ(View.CallsStartingWith("Message "),
+            QStringList({"Message Information: The folders are identical (no different files)."}));
+}
+
 TEST_F(FolderComparisonTest, WorkspaceEntersFolderModeAndShowsTheRows) {
   Put("L/a.txt", "1", Older);
   Put("R/a.txt", "22", Newer);
@@ -596,7 +630,7 @@ TEST_F(FolderComparisonTest, LongWalkShowsItsCountWhileTheEventLoopRunsThenTheRe
   for (const QString& Text : Progress) EXPECT_TRUE(Text.startsWith("Listing files: ")) << Text.toStdString();
   EXPECT_EQ(View.CallsStartingWith("Status: ").last(),
             "Status: Compared 4000 files (left folder, including subfolders) vs 0 files (right folder, including "
-            "subfolders).");
+            "subfolders). 0 different, 4,020 only left, 0 only right, 0 equal.");
   EXPECT_EQ(View.CallsStartingWith("Cursor ").last(), "Cursor Default");
   EXPECT_EQ(W.GridRowCount(), 4021);  // the files and the 20 folders the right lacks
 }
