@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,6 +46,7 @@ struct FolderFileEntry {
 
 struct FolderListing {
   std::vector<FolderFileEntry> Entries;  // in walk order (callers sort)
+  std::size_t Excluded = 0;              // entries the filter left out (an excluded folder counts once)
   std::size_t UnreadableFolders = 0;     // the root included
   bool RootUnreadable = false;
   bool Cancelled = false;  // stopped early: Entries is incomplete
@@ -61,8 +63,14 @@ struct FolderListing {
 // UnreadableFolder entry and is counted. FilesFound, when given, is raised
 // by one for every file as it is found; Cancelled, when given and set, ends
 // the walk soon.
+//
+// Exclude, when given, is asked about every entry (its relative path, and
+// whether it is a folder or a link to one): an entry it excludes is left
+// out, and an excluded folder is not walked at all. It is called on the
+// walking thread.
+using FolderEntryFilter = std::function<bool(std::u16string_view Relative, bool Folder)>;
 FolderListing ListFolderFiles(std::u16string_view Root, std::atomic<std::size_t>* FilesFound = nullptr,
-                              const std::atomic<bool>* Cancelled = nullptr);
+                              const std::atomic<bool>* Cancelled = nullptr, const FolderEntryFilter* Exclude = nullptr);
 
 // The size of the file at Path from its directory entry; -1 when there is no
 // such file or it is a folder.

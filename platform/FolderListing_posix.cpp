@@ -66,8 +66,9 @@ struct Frame {
 
 class Walker {
  public:
-  Walker(std::string Root, FolderListing& Out, std::atomic<std::size_t>* FilesFound, const std::atomic<bool>* Cancelled)
-      : FRoot(std::move(Root)), FOut(Out), FFilesFound(FilesFound), FCancelled(Cancelled) {}
+  Walker(std::string Root, FolderListing& Out, std::atomic<std::size_t>* FilesFound, const std::atomic<bool>* Cancelled,
+         const FolderEntryFilter* Exclude)
+      : FRoot(std::move(Root)), FOut(Out), FFilesFound(FilesFound), FCancelled(Cancelled), FExclude(Exclude) {}
   ~Walker() {
     for (Frame& frame : FFrames) CloseFrame(frame);
   }
@@ -182,26 +183,27 @@ class Walker {
       if (IsDotOrDotDot(entry->d_name)) continue;
       if (Stopped()) break;
       struct stat own {};
+      const std::string relative = base + entry->d_name;
       if (fstatat(Dir.Fd, entry->d_name, &own, AT_SYMLINK_NOFOLLOW) != 0) {
-        AddFile(base + entry->d_name, nullptr);  // listed, but nothing more is known
+        if (!Excluded(relative, false)) AddFile(relative, nullptr);  // listed, but nothing more is known
         continue;
       }
       if (S_ISDIR(own.st_mode)) {
-        Dir.Subfolders.emplace_back(entry->d_name);
+        if (!Excluded(relative, true)) Dir.Subfolders.emplace_back(entry->d_name);
         continue;
       }
       if (S_ISLNK(own.st_mode)) {
         struct stat target {};
         if (fstatat(Dir.Fd, entry->d_name, &target, 0) != 0) {
-          AddFile(base + entry->d_name, nullptr);  // leads nowhere
+          if (!Excluded(relative, false)) AddFile(relative, nullptr);  // leads nowhere
         } else if (S_ISDIR(target.st_mode)) {
-          FDeferred.emplace_back(base + entry->d_name, IdentityOf(target));
-        } else {
-          AddFile(base + entry->d_name, &target);
+          if (!Excluded(relative, true)) FDeferred.emplace_back(relative, IdentityOf(target));
+        } else if (!Excluded(relative, false)) {
+          AddFile(relative, &target);
         }
         continue;
       }
-      AddFile(base + entry->d_name, &own);
+      if (!Excluded(relative, false)) AddFile(relative, &own);
     }
     closedir(dir);
     // Subfolders are walked in the order they were found.
@@ -283,6 +285,13 @@ class Walker {
     if (FFilesFound) FFilesFound->fetch_add(1, std::memory_order_relaxed);
   }
 
+  // Asks the filter, and counts what it leaves out.
+  bool Excluded(const std::string& Relative, bool Folder) {
+    if (!FExclude || !*FExclude || !(*FExclude)(detail::FileNameFromBytes(Relative), Folder)) return false;
+    ++FOut.Excluded;
+    return true;
+  }
+
   void AddFolder(std::string_view Relative) {
     FolderFileEntry folder;
     folder.RelativePath = detail::FileNameFromBytes(Relative);
@@ -310,6 +319,7 @@ class Walker {
   FolderListing& FOut;
   std::atomic<std::size_t>* FFilesFound;
   const std::atomic<bool>* FCancelled;
+  const FolderEntryFilter* FExclude;
   std::string FPath;  // the relative path of the folder being worked on, and below it
   std::vector<Frame> FFrames;
   std::size_t FOpen = 0;
@@ -348,14 +358,14 @@ int OpenForReading(std::u16string_view Path) {
 }  // namespace
 
 FolderListing ListFolderFiles(std::u16string_view Root, std::atomic<std::size_t>* FilesFound,
-                              const std::atomic<bool>* Cancelled) {
+                              const std::atomic<bool>* Cancelled, const FolderEntryFilter* Exclude) {
   FolderListing listing;
   if (Root.empty()) {
     listing.RootUnreadable = true;
     listing.UnreadableFolders = 1;
     return listing;
   }
-  Walker(detail::FileNameToBytes(Root), listing, FilesFound, Cancelled).Run();
+  Walker(detail::FileNameToBytes(Root), listing, FilesFound, Cancelled, Exclude).Run();
   return listing;
 }
 

@@ -76,8 +76,9 @@ bool TargetSizeAndTime(const std::wstring& Path, std::int64_t& Size, std::int64_
 
 class Walker {
  public:
-  Walker(std::wstring Root, FolderListing& Out, std::atomic<std::size_t>* FilesFound, const std::atomic<bool>* Cancelled)
-      : FRoot(std::move(Root)), FOut(Out), FFilesFound(FilesFound), FCancelled(Cancelled) {
+  Walker(std::wstring Root, FolderListing& Out, std::atomic<std::size_t>* FilesFound, const std::atomic<bool>* Cancelled,
+         const FolderEntryFilter* Exclude)
+      : FRoot(std::move(Root)), FOut(Out), FFilesFound(FilesFound), FCancelled(Cancelled), FExclude(Exclude) {
     if (FRoot.empty() || FRoot.back() != L'\\') FRoot.push_back(L'\\');
   }
 
@@ -161,6 +162,10 @@ class Walker {
       if (name == L"." || name == L"..") continue;
       if (Stopped()) break;
       const std::u16string relative = Base + detail::FromWide(name);
+      if (FExclude && *FExclude && (*FExclude)(relative, (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0)) {
+        ++FOut.Excluded;  // an excluded folder is not walked
+        continue;
+      }
       if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
         if (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) FDeferred.push_back(relative);
         else subfolders.push_back(relative);
@@ -204,6 +209,7 @@ class Walker {
   FolderListing& FOut;
   std::atomic<std::size_t>* FFilesFound;
   const std::atomic<bool>* FCancelled;
+  const FolderEntryFilter* FExclude;
   std::vector<std::u16string> FPending;   // real folders still to list
   std::vector<std::u16string> FDeferred;  // links to folders
   std::map<FolderIdentity, std::u16string> FListed;
@@ -234,14 +240,14 @@ bool ReadAll(HANDLE File, char* Buffer, std::size_t Size, std::size_t& Got) {
 }  // namespace
 
 FolderListing ListFolderFiles(std::u16string_view Root, std::atomic<std::size_t>* FilesFound,
-                              const std::atomic<bool>* Cancelled) {
+                              const std::atomic<bool>* Cancelled, const FolderEntryFilter* Exclude) {
   FolderListing listing;
   if (Root.empty()) {
     listing.RootUnreadable = true;
     listing.UnreadableFolders = 1;
     return listing;
   }
-  Walker(LongPath(Root), listing, FilesFound, Cancelled).Run();
+  Walker(LongPath(Root), listing, FilesFound, Cancelled, Exclude).Run();
   return listing;
 }
 

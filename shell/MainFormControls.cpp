@@ -111,6 +111,8 @@ const TMainFormControl Controls[] = {
     {.Member = &F::mmShowRightOnlyRows, .Name = "mmShowRightOnlyRows", .Place = Menu, .Menu = &F::mmCompare,
      .Caption = "Show Right-only Rows", .Command = &F::mmShowRowsClick, .Shortcut = Qt::CTRL | Qt::SHIFT | Qt::Key_R,
      .Checkable = true},
+    {.Member = &F::mmFolderFilters, .Name = "mmFolderFilters", .Place = Menu, .Menu = &F::mmCompare,
+     .Caption = "Filters...", .Command = &F::mmFolderFiltersClick},
 
     {.Member = &F::mmBrowse, .Name = "mmBrowse", .Place = MenuBar, .Caption = "Browse"},
     {.Member = &F::mmPrevDiff, .Name = "mmPrevDiff", .Place = Menu, .Menu = &F::mmBrowse,

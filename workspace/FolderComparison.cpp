@@ -209,6 +209,7 @@ TFolderComparison MatchFolderFiles(const TFolderFiles& Left, const TFolderFiles&
   Result.LeftFileCount = Left.FileCount;
   Result.RightFileCount = Right.FileCount;
   Result.UnreadableFolders = Left.UnreadableFolders + Right.UnreadableFolders;
+  Result.Excluded = Left.Excluded + Right.Excluded;
   Result.LeftNames = Left.Names;
   Result.RightNames = Right.Names;
   Result.LeftKinds = Left.Kinds;
@@ -352,8 +353,11 @@ bool FolderComparisonComplete(const TFolderComparison& Comparison) {
 }
 
 TFolderFiles EnumerateFolderFiles(const QString& Root, std::atomic<std::size_t>* FilesFound,
-                                  const std::atomic<bool>* Cancelled) {
-  platform::FolderListing Listing = platform::ListFolderFiles(PlatformText(Root), FilesFound, Cancelled);
+                                  const std::atomic<bool>* Cancelled, const TFolderFilter* Exclude) {
+  platform::FolderEntryFilter Filter;
+  if (Exclude && !Exclude->IsEmpty())
+    Filter = [Exclude](std::u16string_view Relative, bool Folder) { return Exclude->Excludes(Relative, Folder); };
+  platform::FolderListing Listing = platform::ListFolderFiles(PlatformText(Root), FilesFound, Cancelled, &Filter);
   std::vector<platform::FolderFileEntry>& Entries = Listing.Entries;
   const TNameOrder Order;
   std::vector<TFolderNameKey> Keys;
@@ -398,6 +402,7 @@ TFolderFiles EnumerateFolderFiles(const QString& Root, std::atomic<std::size_t>*
     if (Entry.Kind == platform::FolderEntryKind::File) ++Files.FileCount;
   }
   Files.UnreadableFolders = qsizetype(Listing.UnreadableFolders);
+  Files.Excluded = qsizetype(Listing.Excluded);
   Files.Cancelled = Listing.Cancelled;
   return Files;
 }
@@ -430,7 +435,10 @@ TFolderComparison CompareFolderTrees(const QString& LeftRoot, const QString& Rig
   // thread is free, else here afterwards.
   TFolderFiles Sides[2];
   const QString* Roots[2] = {&LeftRoot, &RightRoot};
-  auto Walk = [&](std::size_t Side) { Sides[Side] = EnumerateFolderFiles(*Roots[Side], &Control.FilesFound, &Control.Cancelled); };
+  const TFolderFilter Exclude(Options.ExcludePatterns);
+  auto Walk = [&](std::size_t Side) {
+    Sides[Side] = EnumerateFolderFiles(*Roots[Side], &Control.FilesFound, &Control.Cancelled, &Exclude);
+  };
   ForEachShared(2, 1, Walk);
   if (Control.Cancelled.load() || Sides[0].Cancelled || Sides[1].Cancelled) return Cancelled;
   const TFolderFiles& Left = Sides[0];
@@ -535,6 +543,9 @@ QString FolderStatusText(const TFolderComparison& Comparison) {
   if (Comparison.UnreadableFiles > 0)
     Text += QLatin1Char(' ') +
             FormatText(Translate(QStringLiteral("%d files could not be read.")), {Comparison.UnreadableFiles});
+  if (Comparison.Excluded > 0)
+    Text += QLatin1Char(' ') + Translate(QStringLiteral("%1 entries hidden by the filters."))
+                                   .arg(QLocale().toString(qlonglong(Comparison.Excluded)));
   return Text;
 }
 

@@ -6,6 +6,7 @@
 // the workspace installs.
 
 #include "DiffTypes.h"
+#include "FolderFilter.h"
 
 #include <QCollatorSortKey>
 #include <QString>
@@ -49,6 +50,7 @@ struct TFolderFiles {
   QStringList ListedAs;       // FolderLink: where that folder's files are listed
   qsizetype FileCount = 0;    // entries that are files
   qsizetype UnreadableFolders = 0;
+  qsizetype Excluded = 0;  // entries the exclude patterns left out
   bool Cancelled = false;
 };
 
@@ -78,6 +80,7 @@ struct TFolderComparison {
   qsizetype RightFileCount = 0;
   qsizetype UnreadableFolders = 0;  // both trees, the roots included
   qsizetype UnreadableFiles = 0;    // files whose contents could not be read, both trees
+  qsizetype Excluded = 0;           // entries the exclude patterns left out, both trees
   qsizetype PairsCompared = 0;      // pairs whose contents were compared
   qsizetype PairsEqualBySize = 0;   // pairs called equal by their size alone (contents not compared)
   bool Cancelled = false;           // ended early: to be discarded
@@ -89,13 +92,15 @@ bool FolderComparisonComplete(const TFolderComparison& Comparison);
 struct TFolderCompareOptions {
   bool CompareContents = true;  // pairs of equal size are compared byte for byte
   TFolderNameMatch NameMatch = PlatformNameMatch();
+  // Files and folders left out of the walk (see FolderFilter.h).
+  QStringList ExcludePatterns = SplitFolderPatterns(DefaultFolderExcludes());
 };
 
 // Every entry below Root (hidden and system files too, links followed, each
-// folder listed once), sorted. FilesFound, when given, is raised as files are
-// found; Cancelled, when set, ends the walk soon.
+// folder listed once) that Exclude lets through, sorted. FilesFound, when
+// given, is raised as files are found; Cancelled, when set, ends the walk soon.
 TFolderFiles EnumerateFolderFiles(const QString& Root, std::atomic<std::size_t>* FilesFound = nullptr,
-                                  const std::atomic<bool>* Cancelled = nullptr);
+                                  const std::atomic<bool>* Cancelled = nullptr, const TFolderFilter* Exclude = nullptr);
 
 // The size in bytes of the file at Path; -1 when there is no such file or it is a folder.
 qint64 FileSizeOf(const QString& Path);

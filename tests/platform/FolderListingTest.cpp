@@ -239,6 +239,33 @@ TEST_CASE(FolderListing_DeepTreeIsWalkedWholeAndItsFilesRead) {
   testfiles::RemoveFolderChain(right, depth, u"d");
 }
 
+// The filter is asked about each entry; a folder it excludes is not walked
+// at all, and what it leaves out is counted.
+TEST_CASE(FolderListing_ExcludedFoldersAreNotWalked) {
+  testfiles::ScratchFolder scratch;
+  const std::u16string root = scratch / u"root";
+  REQUIRE(testfiles::MakeFolder(root));
+  REQUIRE(testfiles::MakeFolder(JoinPath(root, u".git")));
+  REQUIRE(testfiles::MakeFolder(JoinPath(root, Rel(u".git/objects"))));
+  REQUIRE(testfiles::WriteBytes(JoinPath(root, Rel(u".git/objects/a")), "a"));
+  REQUIRE(testfiles::WriteBytes(JoinPath(root, u"keep.txt"), "k"));
+  REQUIRE(testfiles::WriteBytes(JoinPath(root, u"x.o"), "o"));
+  std::vector<std::u16string> asked;
+  const platform::FolderEntryFilter exclude = [&](std::u16string_view Relative, bool Folder) {
+    asked.emplace_back(Relative);
+    return (Folder && Relative == u".git") || (!Folder && Relative.size() > 2 && Relative.substr(Relative.size() - 2) == u".o");
+  };
+  std::atomic<std::size_t> found{0};
+  const platform::FolderListing listing = ListFolderFiles(root, &found, nullptr, &exclude);
+  CHECK_EQ(listing.Excluded, std::size_t(2));
+  const auto byPath = ByPath(listing.Entries);
+  CHECK_EQ(byPath.size(), std::size_t(1));
+  CHECK_EQ(byPath.count(u"keep.txt"), std::size_t(1));
+  CHECK_EQ(found.load(), std::size_t(1));
+  std::sort(asked.begin(), asked.end());
+  CHECK(asked == (std::vector<std::u16string>{u".git", u"keep.txt", u"x.o"}));  // nothing inside .git
+}
+
 TEST_CASE(FolderListing_CancelledWalkEndsEarly) {
   testfiles::ScratchFolder scratch;
   const std::u16string root = scratch / u"root";

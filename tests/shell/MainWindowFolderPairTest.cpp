@@ -4,6 +4,7 @@
 // changes asked about; the null device and a real FIFO with and without a
 // writer; command-line comparisons and the path histories.
 #include "DiffGrid.h"
+#include "FolderFiltersDialog.h"
 #include "MainForm.h"
 #include "TestOs.h"
 #include "WindowTestSupport.h"
@@ -16,6 +17,7 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QMenu>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -67,6 +69,19 @@ class MainWindowFolderPair : public MainWindow {
     Grid().setFocus();
     QTest::keyClick(&Grid(), Key, Modifiers);
     ASSERT_TRUE(WaitForCommandEnd(*Form));
+  }
+  // The Compare menu opened from the keyboard alone (F10, then Right) with
+  // Entry active (Down, past the disabled entries); false when it cannot be.
+  bool OpenCompareMenuAt(QAction* Entry) {
+    Form->activateWindow();
+    if (!QTest::qWaitForWindowActive(Form.get())) return false;
+    QTest::keyClick(Form.get(), Qt::Key_F10);
+    if (!QTest::qWaitFor([&] { return Form->mmFile->isVisible(); }, 5000)) return false;
+    QTest::keyClick(Form->mmFile, Qt::Key_Right);
+    if (!QTest::qWaitFor([&] { return Form->mmCompare->isVisible(); }, 5000)) return false;
+    for (int Steps = 0; Steps < 30 && Form->mmCompare->activeAction() != Entry; ++Steps)
+      QTest::keyClick(Form->mmCompare, Qt::Key_Down);
+    return Form->mmCompare->activeAction() == Entry;
   }
   QTemporaryDir Dir;
 };
@@ -348,17 +363,8 @@ TEST_F(MainWindowFolderPair, ShowOnlyTheDifferencesByKeyboard) {
   EXPECT_EQ(Grid().Row(), 1);
   EXPECT_TRUE(Form->lblStatus->text().endsWith(Counts + " 81 rows hidden."));
 
-  // Through the menus by keyboard: F10, Right to Compare, then the entry.
-  Form->activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
-  QTest::keyClick(Form.get(), Qt::Key_F10);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return Form->mmFile->isVisible(); }, 5000));
-  QTest::keyClick(Form->mmFile, Qt::Key_Right);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return Form->mmCompare->isVisible(); }, 5000));
-  // Down to "Show Equal Rows" (disabled entries are skipped, so walk until it is active).
-  for (int Steps = 0; Steps < 20 && Form->mmCompare->activeAction() != Form->mmShowEqualRows; ++Steps)
-    QTest::keyClick(Form->mmCompare, Qt::Key_Down);
-  ASSERT_EQ(Form->mmCompare->activeAction(), Form->mmShowEqualRows);
+  // Through the menus by keyboard.
+  ASSERT_TRUE(OpenCompareMenuAt(Form->mmShowEqualRows));
   QTest::keyClick(Form->mmCompare, Qt::Key_Return);
   ASSERT_TRUE(WaitForCommandEnd(*Form));
   EXPECT_TRUE(Form->mmShowEqualRows->isChecked());
@@ -378,6 +384,53 @@ TEST_F(MainWindowFolderPair, ShowOnlyTheDifferencesByKeyboard) {
   Key(Qt::Key_R, Qt::ControlModifier | Qt::ShiftModifier);
   EXPECT_EQ(Grid().RowCount(), 83);
   EXPECT_TRUE(Form->lblStatus->text().endsWith(Counts));
+}
+
+// Compare -> Filters... by keyboard: F10, the Compare menu, the entry; the
+// patterns typed in the dialog (named for a screen reader), Tab to OK and
+// Enter. The folder result is compared again without what they match, and
+// the status line says how much was hidden.
+TEST_F(MainWindowFolderPair, FiltersAreEditedByKeyboardAndCompareTheFoldersAgain) {
+  ASSERT_TRUE(QDir().mkpath(Dir.filePath("L/.git")));
+  Put("L/.git/HEAD", "ref\n");
+  Put("L/build.log", "log\n");
+  CompareFolders();
+  ASSERT_GT(RowOf("build.log"), 0);
+  EXPECT_EQ(RowOf(QDir::toNativeSeparators(".git/HEAD")), -1);  // left out by default
+  EXPECT_TRUE(Form->lblStatus->text().contains("1 entries hidden by the filters."));
+
+  QString Label, Name;
+  bool Typed = false;
+  QTimer Poll;
+  Poll.setInterval(5);
+  int PollsLeft = 2000;
+  QObject::connect(&Poll, &QTimer::timeout, [&] {
+    auto* Dialog = qobject_cast<TfrmFolderFilters*>(QApplication::activeModalWidget());
+    if (Dialog && Dialog->edtExcludePatterns->hasFocus() && !Typed) {
+      Typed = true;
+      Label = Dialog->lblExcludePatterns->text();
+      Name = Dialog->edtExcludePatterns->accessibleName();
+      QTest::keyClick(Dialog->edtExcludePatterns, Qt::Key_End, Qt::ControlModifier);
+      QTest::keyClick(Dialog->edtExcludePatterns, Qt::Key_Return);
+      QTest::keyClicks(Dialog->edtExcludePatterns, "*.log");
+      QTest::keyClick(Dialog->edtExcludePatterns, Qt::Key_Tab);  // to the buttons: OK first
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+      Poll.stop();
+    }
+    if (--PollsLeft <= 0) Poll.stop();
+  });
+  ASSERT_TRUE(OpenCompareMenuAt(Form->mmFolderFilters));
+  Poll.start();
+  QTest::keyClick(Form->mmCompare, Qt::Key_Return);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Typed && !QApplication::activeModalWidget(); }, 10000));
+  ASSERT_TRUE(WaitForCommandEnd(*Form));
+  EXPECT_TRUE(Label.contains("one pattern per line")) << Label.toStdString();
+  EXPECT_EQ(Name, "Exclude patterns");
+  EXPECT_EQ(Form->Workspace().FolderCompareOptions().ExcludePatterns,
+            QStringList({".git/", ".hg/", ".svn/", "*.log"}));
+  ASSERT_TRUE(Form->Workspace().FolderMode());
+  EXPECT_EQ(RowOf("build.log"), -1);
+  EXPECT_TRUE(Form->lblStatus->text().contains("2 entries hidden by the filters.")) << Form->lblStatus->text().toStdString();
 }
 
 }  // namespace

@@ -71,7 +71,7 @@ TEST_F(MainWindow, MenusHoldTheirEntriesAndShortcuts) {
                                                       "As Complex Documents with TIKA", "As Folders", "-", "Cancel",
                                                       "Refresh", "Back to Folder Comparison", "-",
                                                       "Show Equal Rows", "Show Left-only Rows",
-                                                      "Show Right-only Rows"}));
+                                                      "Show Right-only Rows", "Filters..."}));
   EXPECT_EQ(EntryTexts(Form->mmBrowse),
             (QStringList{"Previous Difference", "Next Difference", "First Difference", "Last Difference"}));
   EXPECT_EQ(EntryTexts(Form->mmEdit), (QStringList{"Edit Selected...", "-", "Undo Last Change", "-", "Copy to Right",

@@ -581,6 +581,60 @@ TEST_F(FolderComparisonTest, HiddenKindsOfRowsApplyToTheNextResultAndAreCounted)
             QStringList({"Message Information: The folders are identical (no different files)."}));
 }
 
+TEST_F(FolderComparisonTest, ExcludePatternsMatchNamesFoldersAndPaths) {
+  struct TCase {
+    QString Patterns;
+    QString Path;
+    bool Folder;
+    bool Excluded;
+  } Cases[] = {
+      {".git/;.hg/;.svn/", ".git", true, true},
+      {".git/;.hg/;.svn/", "sub/.hg", true, true},
+      {".git/;.hg/;.svn/", ".git", false, false},  // a worktree's .git file stays
+      {"*.o", "lib/x.o", false, true},
+      {"*.o", "lib/x.obj", false, false},
+      {" build/ ;\n*.tmp\n", "a/build", true, true},
+      {" build/ ;\n*.tmp\n", "a/build", false, false},
+      {" build/ ;\n*.tmp\n", "t.tmp", false, true},
+      {"docs/*.pdf", "docs/a.pdf", false, true},
+      {"docs/*.pdf", "x/docs/a.pdf", false, false},
+      {"docs/*.pdf", "docs/sub/a.pdf", false, false},
+      {"/top.txt", "top.txt", false, true},
+      {"", "anything", false, false},
+  };
+  for (const TCase& C : Cases) {
+    const TFolderFilter Filter(SplitFolderPatterns(C.Patterns));
+    const QString Path = P(C.Path);
+    EXPECT_EQ(Filter.Excludes(std::u16string_view(reinterpret_cast<const char16_t*>(Path.utf16()), std::size_t(Path.size())), C.Folder),
+              C.Excluded)
+        << C.Patterns.toStdString() << " " << C.Path.toStdString();
+  }
+  EXPECT_EQ(SplitFolderPatterns(DefaultFolderExcludes()), QStringList({".git/", ".hg/", ".svn/"}));
+}
+
+// A clone against an export: the version-control folder is left out by
+// default (and not walked), and the status line says how much was hidden.
+TEST_F(FolderComparisonTest, TheVersionControlFoldersAreLeftOutByDefaultAndCounted) {
+  Put("L/.git/HEAD", "ref");
+  Put("L/.git/objects/ab/cdef", "blob");
+  Put("L/src/a.c", "int a;");
+  Put("R/src/a.c", "int a;");
+  Put("L/src/a.o", "obj");
+  W.CompareFolders(Dir.filePath("L"), Dir.filePath("R"));
+  ASSERT_TRUE(WaitForCommand());
+  EXPECT_EQ(GridTexts(), QStringList({"||", "1|" + P("src/a.c") + "|" + P("src/a.c"), "2|" + P("src/a.o") + "|"}));
+  EXPECT_EQ(View.CallsStartingWith("Status: ").last(),
+            "Status: Compared 2 files (left folder, including subfolders) vs 1 files (right folder, including "
+            "subfolders). 1 entries hidden by the filters. 0 different, 1 only left, 0 only right, 1 equal.");
+  TFolderCompareOptions Options = W.FolderCompareOptions();
+  Options.ExcludePatterns = SplitFolderPatterns("*.o");
+  W.SetFolderCompareOptions(Options);
+  W.CompareFolders(Dir.filePath("L"), Dir.filePath("R"));
+  ASSERT_TRUE(WaitForCommand());
+  EXPECT_EQ(W.GridRowCount(), 5);  // .git/ left only with its two files, src/a.c
+  EXPECT_TRUE(View.CallsStartingWith("Status: ").last().contains("1 entries hidden by the filters."));
+}
+
 TEST_F(FolderComparisonTest, WorkspaceEntersFolderModeAndShowsTheRows) {
   Put("L/a.txt", "1", Older);
   Put("R/a.txt", "22", Newer);
