@@ -472,7 +472,8 @@ TFolderComparison CompareFolderTrees(const QString& LeftRoot, const QString& Rig
       Outcomes[P] = platform::CompareFileContents(PlatformText(LeftPath), PlatformText(RightPath), &Control.Cancelled);
       Control.PairsCompared.fetch_add(1, std::memory_order_relaxed);
     };
-    ForEachShared(Pending.size(), PoolHelpers(), ComparePair);
+    const std::size_t Readers = std::size_t(std::max(1, Options.ReadingThreads));
+    ForEachShared(Pending.size(), std::min(PoolHelpers(), Readers - 1), ComparePair);
     if (Control.Cancelled.load()) return Cancelled;
     for (std::size_t P = 0; P < Pending.size(); ++P) {
       const std::size_t I = Pending[P];

@@ -89,11 +89,18 @@ struct TFolderComparison {
 // Nothing was left out: every folder was listed and every file compared.
 bool FolderComparisonComplete(const TFolderComparison& Comparison);
 
+// How many threads open and read files at once in a contents comparison.
+// More contend in the kernel for the process's table of open files and cost
+// CPU time without ending sooner (bench_folder_contents measures it).
+inline constexpr int DefaultFolderReadingThreads = 4;
+
 struct TFolderCompareOptions {
   bool CompareContents = true;  // pairs of equal size are compared byte for byte
   TFolderNameMatch NameMatch = PlatformNameMatch();
   // Files and folders left out of the walk (see FolderFilter.h).
   QStringList ExcludePatterns = SplitFolderPatterns(DefaultFolderExcludes());
+  // Threads reading contents, the calling one included (at most the shared pool's threads and it).
+  int ReadingThreads = DefaultFolderReadingThreads;
 };
 
 // Every entry below Root (hidden and system files too, links followed, each
