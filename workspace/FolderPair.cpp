@@ -62,7 +62,7 @@ void TWorkspace::OpenFolderRow(int Row) {
   Saved.LeftRoot = FFolderLeftRoot;
   Saved.RightRoot = FFolderRightRoot;
   Saved.StatusBase = FFolderStatusBase;
-  Saved.SelectedItem = FFolderShownItems[std::size_t(Row - 1)];
+  Saved.SelectedItem = std::size_t(Row - 1) < FFolderShownItems.size() ? FFolderShownItems[std::size_t(Row - 1)] : 0;
   Saved.RowsAboveSelected = Row - FView.GridTopRow();
   Saved.SelectedCol = std::max(1, FView.GridSelectedCol());
   Saved.PairLeft = LeftPath;
