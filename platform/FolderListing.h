@@ -54,8 +54,9 @@ struct FolderListing {
 
 // Every file below Root, and every folder below it as a Folder entry.
 // Hidden, system and read-only files are included; folders are descended
-// into without recursion, with a bounded number of folders open at any depth. Each real folder is listed once (by device and
-// inode, or volume and file ID on Windows): real folders first, then the
+// into without recursion, with a bounded number of folders open at any
+// depth. Each real folder is listed once (by device and inode, or volume and
+// file ID on Windows): real folders first, then the
 // links to folders in name order; a link (or a second way) into a folder
 // already listed becomes one FolderLink entry. A link to a file is listed
 // under its own name with the size and time of the file it leads to (-1 and

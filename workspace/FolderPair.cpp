@@ -45,9 +45,11 @@ void TWorkspace::OpenFolderRow(int Row) {
                       Translate(QStringLiteral("This row is a folder: only a pair of files can be opened.")));
     return;
   }
-  // A side that is a device or a socket is named; the absent side of a one-sided row stands for an empty file.
+  // A side that is a device or a socket is named; the absent side of a
+  // one-sided row stands for an empty file.
   for (const bool Left : {true, false}) {
-    const QString Problem = SideFileProblem(Left ? LeftPath : RightPath, Left, (Left ? Item->LeftIndex : Item->RightIndex) < 0);
+    const bool Absent = (Left ? Item->LeftIndex : Item->RightIndex) < 0;
+    const QString Problem = SideFileProblem(Left ? LeftPath : RightPath, Left, Absent);
     if (!Problem.isEmpty()) {
       FView.ShowMessage(TMessageKind::Error, Problem);
       return;
