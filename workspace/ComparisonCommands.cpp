@@ -142,6 +142,11 @@ void TWorkspace::CompareFilesAutomatically(const QString& LeftPath, const QStrin
     return;
   }
   const TBusyCursor Busy(FView, *this);
+  // A missing file or a device is named before anything is read.
+  if (!CheckTwoFiles(LeftPath, RightPath)) {
+    if (Completed) Completed();
+    return;
+  }
   if (IsComplexDocumentExtension(LeftPath) && IsComplexDocumentExtension(RightPath)) {
     CompareComplexDocuments(LeftPath, RightPath, Completed, true);
     return;

@@ -79,13 +79,15 @@ TEST_F(MainWindowComparisons, FoldersFromTheToolbarAndTheMenu) {
     ASSERT_TRUE(WaitForCommandEnd(*Form));
     EXPECT_TRUE(Answerer.Seen().empty());  // different folders: no message
     ASSERT_TRUE(Form->Workspace().FolderMode());
-    EXPECT_EQ(Grid().RowCount(), 4);
+    EXPECT_EQ(Grid().RowCount(), 5);
     EXPECT_EQ(Form->Workspace().GridCellText(1, 1), "");
     EXPECT_EQ(Form->Workspace().GridCellText(2, 1), "right.txt");
     EXPECT_TRUE(Form->Workspace().GridCellText(1, 2).startsWith("same.txt"));
-    EXPECT_EQ(Form->Workspace().GridCellText(1, 3), QDir::toNativeSeparators("sub/left.txt"));
+    EXPECT_EQ(Form->Workspace().GridCellText(1, 3), QDir::toNativeSeparators("sub/"));  // the folder the right lacks
+    EXPECT_EQ(Form->Workspace().GridCellText(1, 4), QDir::toNativeSeparators("sub/left.txt"));
     EXPECT_EQ(Form->lblStatus->text(),
-              "Compared 2 files (left folder, including subfolders) vs 2 files (right folder, including subfolders).");
+              "Compared 2 files (left folder, including subfolders) vs 2 files (right folder, including subfolders). "
+              "1 different, 2 only left, 1 only right, 0 equal.");
     EXPECT_TRUE(Form->btnNextDiff->isEnabled());
     EXPECT_FALSE(Form->btnSaveLeft->isEnabled());
     EXPECT_FALSE(Form->mmEditSelected->isEnabled());

@@ -86,6 +86,19 @@ long long PeakResidentKiB();
 // else why not (Windows has none in folders).
 QString MakeFifo(const QString& Path);
 
+// Creates a socket file at Path (a bound Unix-domain socket, closed again);
+// empty on success, else why not (Windows has none in folders, and a socket's
+// path is at most some hundred bytes long).
+QString MakeSocket(const QString& Path);
+
+// Creates Depth folders, each named "d", one inside the other below Root,
+// and writes Bytes to the file Name in the deepest, handing the system no
+// path longer than one name; gives that file's path relative to Root
+// ("d/d/.../Name"), or empty with Failure set where this cannot be done.
+// RemoveDeepTree removes them again.
+QString MakeDeepFile(const QString& Root, int Depth, const QString& Name, const QByteArray& Bytes, QString& Failure);
+void RemoveDeepTree(const QString& Root, int Depth, const QString& Name);
+
 // Runs Body in a child process that file permissions bind even when the
 // tests run as root (Linux: without the capabilities to read and search
 // anything) and returns what Body returned; nothing where there is no such

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 #include <fcntl.h>
 #include <linux/capability.h>
@@ -18,6 +19,7 @@
 #include <sys/syscall.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -130,6 +132,58 @@ long long PeakResidentKiB() {
 QString MakeFifo(const QString& Path) {
   return mkfifo(QFile::encodeName(Path).constData(), 0600) == 0 ? QString()
                                                                  : QString::fromLocal8Bit(std::strerror(errno));
+}
+
+QString MakeSocket(const QString& Path) {
+  const QByteArray Name = QFile::encodeName(Path);
+  sockaddr_un Address{};
+  if (std::size_t(Name.size()) >= sizeof Address.sun_path) return QStringLiteral("the path is too long for a socket");
+  Address.sun_family = AF_UNIX;
+  std::memcpy(Address.sun_path, Name.constData(), std::size_t(Name.size()));
+  const int Fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (Fd < 0) return QString::fromLocal8Bit(std::strerror(errno));
+  const bool Bound = bind(Fd, reinterpret_cast<const sockaddr*>(&Address), sizeof Address) == 0;
+  const int Error = errno;
+  close(Fd);
+  return Bound ? QString() : QString::fromLocal8Bit(std::strerror(Error));
+}
+
+QString MakeDeepFile(const QString& Root, int Depth, const QString& Name, const QByteArray& Bytes, QString& Failure) {
+  int Fd = open(QFile::encodeName(Root).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  QString Relative;
+  for (int Level = 0; Fd >= 0 && Level < Depth; ++Level) {
+    mkdirat(Fd, "d", 0700);
+    const int Next = openat(Fd, "d", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    close(Fd);
+    Fd = Next;
+    Relative += QStringLiteral("d/");
+  }
+  if (Fd < 0) {
+    Failure = QString::fromLocal8Bit(std::strerror(errno));
+    return {};
+  }
+  const int File = openat(Fd, QFile::encodeName(Name).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  close(Fd);
+  const bool Ok = File >= 0 && write(File, Bytes.constData(), std::size_t(Bytes.size())) == Bytes.size();
+  if (File >= 0) close(File);
+  if (!Ok) {
+    Failure = QStringLiteral("the deepest file could not be written");
+    return {};
+  }
+  return Relative + Name;
+}
+
+void RemoveDeepTree(const QString& Root, int Depth, const QString& Name) {
+  // Down to the deepest folder, one descriptor per level, then removed upwards.
+  std::vector<int> Folders{open(QFile::encodeName(Root).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
+  while (Folders.back() >= 0 && int(Folders.size()) <= Depth)
+    Folders.push_back(openat(Folders.back(), "d", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (Folders.back() >= 0) unlinkat(Folders.back(), QFile::encodeName(Name).constData(), 0);
+  for (std::size_t I = Folders.size(); I-- > 0;) {
+    if (Folders[I] < 0) continue;
+    if (I + 1 < Folders.size()) unlinkat(Folders[I], "d", AT_REMOVEDIR);
+    close(Folders[I]);
+  }
 }
 
 void ResetOnClose(qintptr Socket) {

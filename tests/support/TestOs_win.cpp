@@ -53,6 +53,16 @@ long long PeakResidentKiB() {
 
 QString MakeFifo(const QString&) { return QStringLiteral("Windows has no named pipes in folders"); }
 
+QString MakeSocket(const QString&) { return QStringLiteral("Windows has no sockets in folders"); }
+
+QString MakeDeepFile(const QString&, int, const QString&, const QByteArray&, QString& Failure) {
+  // Wine hands every path whole to Linux, which takes at most 4,096 bytes.
+  Failure = QStringLiteral("the tree far deeper than the path limit is made on Linux only");
+  return {};
+}
+
+void RemoveDeepTree(const QString&, int, const QString&) {}
+
 void ResetOnClose(qintptr Socket) {
   linger Abrupt = {1, 0};
   setsockopt(SOCKET(Socket), SOL_SOCKET, SO_LINGER, reinterpret_cast<const char*>(&Abrupt), sizeof Abrupt);
