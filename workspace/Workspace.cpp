@@ -5,6 +5,7 @@
 #include "DiffEngine.h"
 #include "FileClassification.h"
 #include "FormatText.h"
+#include "PoolWork.h"
 #include "RecomputeMailbox.h"
 #include "Translate.h"
 
@@ -61,6 +62,7 @@ TWorkspace::TWorkspace(IWorkspaceView& View)
       FRecomputeMailbox(std::make_shared<TResultMailbox>()),
       FCommandPool(std::make_unique<QThreadPool>()) {
   FRecomputeMailbox->Context = FRecomputeContext.get();
+  LimitPoolThreads(*FCommandPool);
 }
 
 TWorkspace::~TWorkspace() {
