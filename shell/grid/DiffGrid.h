@@ -112,6 +112,9 @@ class TDiffGrid : public QAbstractScrollArea {
   };
   const TFindMark& FindMark() const { return FFindMark; }
   void SetFindMark(const TFindMark& Mark);
+  // A marked row taller than the view (a long line) scrolls through itself
+  // until the visual line holding the mark stands in the middle of the view.
+  void ScrollFindMarkIntoView();
 
   // The cell rectangle in viewport coordinates (as wide as the column, as
   // high as the row; the grid line lies just right of and below it). Empty
@@ -175,6 +178,9 @@ class TDiffGrid : public QAbstractScrollArea {
   void RowSizingFinished();
   // The editor is closed: by Enter or by leaving it (Apply), or by Esc.
   void CellEditFinished(bool Apply);
+  // A paste or drop into the editor was refused: it would make a line of
+  // Length characters, more than the editor opens on.
+  void CellEditRefused(qsizetype Length);
   // Enter on the grid: the selected row is to be opened (a folder result's pair).
   void RowActivated(int Row);
   // F2 on the grid: edit cell (Col, Row), the selected one.
@@ -185,6 +191,7 @@ class TDiffGrid : public QAbstractScrollArea {
   void resizeEvent(QResizeEvent* Event) override;
   void scrollContentsBy(int Dx, int Dy) override;
   void keyPressEvent(QKeyEvent* Event) override;
+  bool focusNextPrevChild(bool Next) override;
   void wheelEvent(QWheelEvent* Event) override;
   void mousePressEvent(QMouseEvent* Event) override;
   void mouseMoveEvent(QMouseEvent* Event) override;
@@ -271,6 +278,8 @@ class TDiffGrid : public QAbstractScrollArea {
   // Lays out the segments of the very long cells in view, so that their
   // rows' heights (and the scroll range) count them exactly before painting.
   void SettleSegmentedCellsInView();
+  // Row's height follows the lines its segmented wraps count now; true when it changed.
+  bool FollowSegmentedHeights(int Row);
   struct TRunColours {
     QColor Text;
     QColor Back;
@@ -278,8 +287,13 @@ class TDiffGrid : public QAbstractScrollArea {
   void DrawSegmentedCell(QPainter& Canvas, int ACol, int ARow, const QRect& Rect, const QString& Text,
                          const TCellAppearance& Look, const TRunColours& Normal, const TRunColours& Highlight);
 
+  // The mark of the row's kind in the line number cell (GridPaint.cpp).
+  void DrawKindMark(QPainter& Canvas, int ARow, const QRect& Rect, const QColor& Colour);
+
   // ---- input (GridInput.cpp) ----
   void MoveSelection(int Row);
+  // Moves the current cell Step text columns along the selected row; false at the row's end.
+  bool MoveCurrentCell(int Step);
 
   // ---- cell editing (GridCellEditor.cpp) ----
   // The cell editor's keys (F2, Esc, Ctrl+C); true when the key was taken.

@@ -6,7 +6,9 @@
 #include "DiffGridModel.h"
 #include "GridPainting.h"
 #include "LongTextWrap.h"
+#include "Workspace.h"
 
+#include <QFontMetrics>
 #include <QMetaObject>
 #include <QPaintEvent>
 #include <QPainter>
@@ -95,12 +97,30 @@ void TDiffGrid::grdDiffDrawCell(QPainter& Canvas, int ACol, int ARow, const QRec
                   Look.Badge, HighlightBack, ToQColor(clBlack, Pal));
   }
 
+  // The row's kind without colour: the line number cell carries diff's marks,
+  // "<" for a line only in the left file, ">" only in the right, "|" changed.
+  if (ACol == 0) DrawKindMark(Canvas, ARow, Rect, CellText);
+
   // (A very long cell draws its find mark with its lines, above.)
   if (FFindMark.Length > 0 && ARow == FFindMark.Row && ACol == FFindMark.Col && Shown.size() < SegmentedTextChars)
     DrawFindMark(Canvas, Rect, Look.Highlighted ? Text : VisiblePart(ACol, ARow, Look.DisplayText, Rect.adjusted(2, 2, -2, -2)),
                  Look.Highlighted, FFindMark.Start, FFindMark.Length, CellText, viewport()->height());
 
   if (ARow == FRow) DrawRowFrame(Canvas, ACol, ARow, Rect);
+}
+
+void TDiffGrid::DrawKindMark(QPainter& Canvas, int ARow, const QRect& Rect, const QColor& Colour) {
+  const TDiffItem* Item = FWorkspace.ItemForRow(ARow);
+  if (!Item || Item->Kind == dkEqual) return;
+  const QChar Mark = Item->Kind == dkLeftOnly ? u'<' : Item->Kind == dkRightOnly ? u'>' : u'|';
+  QFont Bold = font();
+  Bold.setBold(true);
+  Canvas.setFont(Bold);
+  Canvas.setPen(Colour);
+  // At the cell's far edge, beside the column of text; the line number keeps its place.
+  const Qt::Alignment Far = layoutDirection() == Qt::RightToLeft ? Qt::AlignLeft : Qt::AlignRight;
+  Canvas.drawText(Rect.adjusted(2, 2, -4, -2), Far | Qt::AlignTop | Qt::TextSingleLine, QString(Mark));
+  Canvas.setFont(font());
 }
 
 void TDiffGrid::SetFindMark(const TFindMark& Mark) {
@@ -142,14 +162,12 @@ void TDiffGrid::SettleSegmentedCellsInView() {
   if (N <= 1) return;
   const int ViewTop = DataAreaTop();
   const int ViewBottom = viewport()->height();
-  const bool Records = FCellSizing.size() == std::size_t(N - 1) * std::size_t(ColCount() - 1);
   bool Changed = false;
   // A view at the end stays at the end when the heights change.
   if (!FRowTopsValid) RebuildRowTops();
   const bool AtEnd = StepTop(FTopRow) + FTopSteps >= MaxScrollStep() && MaxScrollStep() > 0;
   std::int64_t Y = std::int64_t(DataAreaTop()) - TopOffset();
   for (int R = FTopRow; R < N && Y < ViewBottom; ++R) {
-    bool RowChanged = false;
     for (int C = 1; C < ColCount(); ++C) {
       const int Width = FColWidths[std::size_t(C)] - 4;
       if (Width + 4 <= 0) continue;
@@ -160,20 +178,8 @@ void TDiffGrid::SettleSegmentedCellsInView() {
       const std::int64_t First = std::max<std::int64_t>(0, (ViewTop - InnerTop) / Wrap.LineHeight());
       const std::int64_t Last = (ViewBottom - InnerTop) / Wrap.LineHeight();
       if (Last >= 0) Wrap.LayOutLines(First, Last);
-      // The row is as high as what the wrap now counts.
-      if (!Records) continue;
-      TCellSizing& Cell = CellSizing(C, R);
-      const int Height = int(std::min<qint64>(Wrap.Height(), INT_MAX / 4));
-      if (Cell.Text.constData() == Text.constData() && Cell.Width == Width && Cell.Height != Height) {
-        Cell.Height = Height;
-        RowChanged = true;
-      }
     }
-    if (RowChanged) {
-      MeasureRows(R, R + 1, TWrappedTextMeasure(font()), false);
-      FRowTopsValid = false;
-      Changed = true;
-    }
+    if (FollowSegmentedHeights(R)) Changed = true;
     Y += RowPitch(R);
   }
   // The scroll range follows from the event loop, not from inside a paint.
@@ -186,6 +192,57 @@ void TDiffGrid::SettleSegmentedCellsInView() {
           viewport()->update();
         },
         Qt::QueuedConnection);
+}
+
+bool TDiffGrid::FollowSegmentedHeights(int Row) {
+  if (FCellSizing.size() != std::size_t(RowCount() - 1) * std::size_t(ColCount() - 1)) return false;
+  bool Changed = false;
+  for (int C = 1; C < ColCount(); ++C) {
+    const int Width = FColWidths[std::size_t(C)] - 4;
+    if (Width + 4 <= 0) continue;
+    const QString Text = FModel->CellText(C, Row);
+    if (Text.size() < SegmentedTextChars) continue;
+    TCellSizing& Cell = CellSizing(C, Row);
+    if (Cell.Text.constData() != Text.constData() || Cell.Width != Width) continue;
+    const int Height = int(std::min<qint64>(SegmentedWrap(C, Row, Text, Width).Height(), INT_MAX / 4));
+    if (Cell.Height == Height) continue;
+    Cell.Height = Height;
+    Changed = true;
+  }
+  if (Changed) {
+    MeasureRows(Row, Row + 1, TWrappedTextMeasure(font()), false);
+    FRowTopsValid = false;
+  }
+  return Changed;
+}
+
+void TDiffGrid::ScrollFindMarkIntoView() {
+  const int Row = FFindMark.Row, Col = FFindMark.Col;
+  if (FFindMark.Length <= 0 || Row < 1 || Row >= int(FRowHeights.size()) || Col < 1 || Col >= ColCount()) return;
+  // Other rows scroll whole, and selecting the row brought it into view.
+  if (ExtraSteps(Row) == 0) return;
+  const int Width = FColWidths[std::size_t(Col)] - 4;
+  if (Width <= 2) return;
+  const QString Text = FModel->CellText(Col, Row);
+  const TCellAppearance Look = FAppearance.CellAppearance(Col, Row, Text);
+  const QString& Shown = Look.Highlighted ? Text : Look.DisplayText;
+  // The top of the visual line that holds the text, from the cell's top.
+  qint64 Top = 2;
+  int LineHeight = QFontMetrics(font()).height();
+  if (Shown.size() >= SegmentedTextChars) {
+    TSegmentedTextWrap& Wrap = SegmentedWrap(Col, Row, Shown, Width);
+    LineHeight = Wrap.LineHeight();
+    Top += Wrap.LineOfPosition(FFindMark.Start) * LineHeight;
+    // Its segment is laid out now: the row's height counts its exact lines.
+    FollowSegmentedHeights(Row);
+  } else {
+    Top += FindMarkLineTop(font(), Shown, Look.Highlighted, FFindMark.Start, Width);
+  }
+  // That line in the middle of the view, as far as the row can move through itself.
+  const qint64 Offset = std::max<qint64>(0, Top - (VisibleDataHeight() - LineHeight) / 2);
+  SetScrollStep(StepTop(Row) + std::min<qint64>(Offset / ScrollLinePixels(), ExtraSteps(Row)));
+  UpdateScrollBar();
+  viewport()->update();
 }
 
 void TDiffGrid::DrawSegmentedCell(QPainter& Canvas, int ACol, int ARow, const QRect& Rect, const QString& Text,
@@ -287,6 +344,13 @@ void TDiffGrid::DrawRowFrame(QPainter& Canvas, int ACol, int ARow, const QRect& 
   // the frame stays closed.
   if (ACol == FirstShown) Canvas.drawLine(L, T, L, B);
   if (ACol == ColCount() - 1) Canvas.drawLine(Rr, T, Rr, B);
+  // The current cell of the row (the one F2 and Enter edit, Left and Right
+  // move) has a dotted frame of its own inside the row's frame.
+  if (ACol == FCol && ACol > 0) {
+    QPen Dotted(ToQColor(clWindowText, palette()), 1, Qt::DotLine);
+    Canvas.setPen(Dotted);
+    Canvas.drawRect(QRect(QPoint(Rect.left() + 3, Rect.top() + 3), QPoint(Rect.left() + Rect.width() - 4, Rect.top() + Rect.height() - 4)));
+  }
   Canvas.setPen(OldPen);
   Canvas.setBrush(OldBrush);
 }

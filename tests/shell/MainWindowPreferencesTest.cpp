@@ -6,6 +6,7 @@
 #include "ColumnLayout.h"
 #include "DiffGrid.h"
 #include "MainForm.h"
+#include "MenuMnemonics.h"
 #include "SettingsDialog.h"
 #include "SettingsFile.h"
 #include "TestOs.h"
@@ -42,29 +43,6 @@ std::unique_ptr<TfrmMain> ShownWindow() {
   EXPECT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
   QApplication::processEvents();
   return Form;
-}
-
-// Opens the settings dialog through the toolbar button, lets Edit change it
-// and closes it with OK or Cancel. Bounded: a dialog that never shows fails.
-void UseSettingsDialog(TfrmMain& Form, const std::function<void(TfrmSettings&)>& Edit, bool Ok) {
-  bool Seen = false;
-  QTimer Poll;
-  QElapsedTimer Started;
-  Started.start();
-  QObject::connect(&Poll, &QTimer::timeout, [&] {
-    TfrmSettings* Dialog = Form.frmSettings;
-    if (!Dialog->isVisible()) {
-      if (Started.elapsed() > 10000 && QApplication::activeModalWidget()) QApplication::activeModalWidget()->close();
-      return;
-    }
-    Poll.stop();
-    Seen = true;
-    Edit(*Dialog);
-    QTest::mouseClick(Ok ? Dialog->Button1 : Dialog->Button2, Qt::LeftButton);
-  });
-  Poll.start(10);
-  QTest::mouseClick(Form.btnSettings, Qt::LeftButton);
-  EXPECT_TRUE(Seen);
 }
 
 QPoint FrameCentre(const TfrmMain& Form) { return Form.frameGeometry().center(); }
@@ -349,17 +327,17 @@ class MainWindowLanguage : public testing::Test {
 
 TEST_F(MainWindowLanguage, StoredLanguageIsCheckedAndShownAtStart) {
   ASSERT_EQ(Form->mmLanguage->actions().size(), 3);
-  EXPECT_EQ(Form->mmLanguage->actions()[1]->text(), QStringLiteral("Deutsch"));
+  EXPECT_EQ(WithoutMnemonic(Form->mmLanguage->actions()[1]->text()), QStringLiteral("Deutsch"));
   EXPECT_TRUE(Entry("de")->isChecked());
   EXPECT_FALSE(Entry("en")->isChecked());
-  EXPECT_EQ(Form->mmFile->title(), QStringLiteral("Datei"));
+  EXPECT_EQ(WithoutMnemonic(Form->mmFile->title()), QStringLiteral("Datei"));
   EXPECT_EQ(Form->lblStatus->text(), QStringLiteral("Bereit."));
   EXPECT_EQ(CancelCaption(), QStringLiteral("Abbrechen"));
 }
 
 TEST_F(MainWindowLanguage, SwitchingAtRunTimeRetranslatesAndIsRemembered) {
   Entry("en")->trigger();
-  EXPECT_EQ(Form->mmFile->title(), QStringLiteral("File"));
+  EXPECT_EQ(WithoutMnemonic(Form->mmFile->title()), QStringLiteral("File"));
   EXPECT_TRUE(Entry("en")->isChecked());
   EXPECT_FALSE(Entry("de")->isChecked());
   EXPECT_EQ(CancelCaption(), QStringLiteral("Cancel"));
@@ -379,9 +357,9 @@ TEST_F(MainWindowLanguage, TheEncodingsFollowASwitchOfLanguage) {
     File.write(Name == Left ? "a\r\n" : "\xEF\xBB\xBF" "b\r\n");
   }
   ClickCompare(*Form, Left, Right);
-  EXPECT_EQ(Form->lblEncodings->text(), QStringLiteral("Links: ANSI/ASCII | Rechts: UTF-8 with BOM"));
+  EXPECT_EQ(Form->lblEncodings->text(), QStringLiteral("Links: ANSI/ASCII, CR LF | Rechts: UTF-8 with BOM, CR LF"));
   Entry("en")->trigger();
-  EXPECT_EQ(Form->lblEncodings->text(), QStringLiteral("Left: ANSI/ASCII | Right: UTF-8 with BOM"));
+  EXPECT_EQ(Form->lblEncodings->text(), QStringLiteral("Left: ANSI/ASCII, CR LF | Right: UTF-8 with BOM, CR LF"));
   EXPECT_EQ(Form->lblEncodings->accessibleName(), Form->lblEncodings->text());
 }
 
@@ -391,7 +369,7 @@ TEST_F(MainWindowLanguage, ArabicTurnsTheWindowRightToLeftAndKeepsTheGridsColumn
   SettleColumns(*Form);
   EXPECT_EQ(QGuiApplication::layoutDirection(), Qt::RightToLeft);
   EXPECT_EQ(Form->layoutDirection(), Qt::RightToLeft);
-  EXPECT_EQ(Form->mmFile->title(), QStringLiteral("ملف"));
+  EXPECT_EQ(WithoutMnemonic(Form->mmFile->title()), QStringLiteral("ملف"));
   EXPECT_EQ(Form->grdDiff->layoutDirection(), Qt::LeftToRight);
   EXPECT_LT(Form->cmbLeft->x(), Form->cmbRight->x());
   // The toolbar's first button now stands at the right.
