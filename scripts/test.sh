@@ -12,6 +12,9 @@ jobs="$(nproc)"
 
 bash scripts/build.sh release
 ctest --preset linux-release -j "$jobs"
+# The workspace, document and window suites again with the program's pool
+# held to one thread: no pool task may wait for a thread that cannot start.
+VELMARCH_POOL_THREADS=1 ctest --preset linux-release -j "$jobs" -R '^(workspace|window)\.'
 
 bash scripts/build.sh asan
 ctest --preset linux-asan -j "$jobs"

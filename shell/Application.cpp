@@ -2,6 +2,7 @@
 
 #include "AppInfo.h"
 #include "CommandError.h"
+#include "PoolWork.h"
 #include "Translate.h"
 
 #include <QAbstractButton>
@@ -14,6 +15,8 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
   setApplicationName(ApplicationTitle());
   // Window titles carry the title themselves; nothing is appended to them.
   setApplicationDisplayName(QString());
+  // VELMARCH_POOL_THREADS=1 runs the program on a one-thread pool.
+  LimitSharedPoolThreads();
 }
 
 bool TApplication::notify(QObject* Receiver, QEvent* Event) {

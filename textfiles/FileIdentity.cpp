@@ -33,6 +33,7 @@ TFileIdentity FileIdentityOfBytes(const QDateTime& LastWrite, const char* Bytes,
   Identity.Size = Count;
   Identity.LastWrite = LastWrite;
   Identity.Hash = HashPieces(0, Bytes, Count);
+  Identity.Taken = QDateTime::currentDateTimeUtc();
   return Identity;
 }
 
@@ -92,5 +93,6 @@ TFileIdentity FileIdentityOnDisk(const QString& FileName) {
   Identity.Size = Total;
   Identity.LastWrite = LastWrite;
   Identity.Hash = Hash;
+  Identity.Taken = QDateTime::currentDateTimeUtc();
   return Identity;
 }

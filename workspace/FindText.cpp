@@ -1,9 +1,9 @@
 #include "FindText.h"
 
+#include "PoolWork.h"
 #include "Workspace.h"
 
 #include <QThreadPool>
-#include <QtConcurrent/QtConcurrentMap>
 #include <QtConcurrent/QtConcurrentRun>
 #include <QFutureWatcher>
 #include <QStringMatcher>
@@ -172,8 +172,9 @@ TFindResult FindAndCount(const TFindCells& Cells, const TFindQuery& Query, const
       }
     return Block;
   };
-  // A worker of the pool may wait here: the blocking map runs blocks on this thread too.
-  const QList<TBlockScan> Blocks = QtConcurrent::blockingMapped<QList<TBlockScan>>(QThreadPool::globalInstance(), Firsts, Scan);
+  // This thread scans blocks too (it is a pool thread when the session searches).
+  std::vector<TBlockScan> Blocks(Firsts.size());
+  ForEachOnPool(Firsts.size(), [&](std::size_t B) { Blocks[B] = Scan(Firsts[B]); });
   if (Cancelled(Cancel)) return Result;
   // The occurrence: the nearest one past the start in the search's
   // direction, else (wrapping) the first or last of all.
@@ -225,7 +226,10 @@ TFindCount CountMatches(const TFindCells& Cells, const TFindQuery& Query, const 
     Sum.Total += Block.Total;
     Sum.Before += Block.Before;
   };
-  return QtConcurrent::blockingMappedReduced<TFindCount>(QThreadPool::globalInstance(), Firsts, CountBlock, Add);
+  std::vector<TFindCount> Blocks(Firsts.size());
+  ForEachOnPool(Firsts.size(), [&](std::size_t B) { Blocks[B] = CountBlock(Firsts[B]); });
+  for (const TFindCount& Block : Blocks) Add(Count, Block);
+  return Count;
 }
 
 int RowForLine(const TWorkspace& Workspace, bool Left, int LineNumber) {

@@ -7,6 +7,7 @@
 #include "FolderListing.h"
 #include "FormatText.h"
 #include "PathText.h"
+#include "PoolWork.h"
 #include "Translate.h"
 
 #include <QCollator>
@@ -14,14 +15,11 @@
 #include <QHash>
 #include <QSet>
 #include <QLocale>
-#include <QThreadPool>
 
 #include <algorithm>
 #include <chrono>
-#include <condition_variable>
 #include <future>
 #include <memory>
-#include <mutex>
 #include <numeric>
 #include <thread>
 
@@ -86,42 +84,6 @@ TFolderFileType TypeOf(platform::FileType Type) {
 // A folder's cell and key end in the separator, so that it sorts just before its files.
 bool EndsInSeparator(TFolderEntryKind Kind) {
   return Kind == TFolderEntryKind::Folder || Kind == TFolderEntryKind::UnreadableFolder;
-}
-
-// Runs Work(0 .. Count-1) on the calling thread and on up to Helpers threads
-// of the shared pool. The calling thread takes items too and waits only for
-// items a helper has taken, so it never waits for a pool thread that has not
-// started (the pool may be busy, or this may run on one of its threads).
-template <class TWork>
-void ForEachShared(std::size_t Count, std::size_t Helpers, TWork& Work) {
-  struct TState {
-    std::atomic<std::size_t> Next{0};
-    std::size_t Done = 0;
-    std::mutex Lock;
-    std::condition_variable AllDone;
-  };
-  const auto State = std::make_shared<TState>();
-  TWork* Shared = &Work;
-  // An item once taken is finished before Done reaches Count, and the caller
-  // stays until then, so Work is alive whenever a helper touches it.
-  const auto Drain = [State, Shared, Count] {
-    for (;;) {
-      const std::size_t I = State->Next.fetch_add(1);
-      if (I >= Count) return;
-      (*Shared)(I);
-      const std::lock_guard Guard(State->Lock);
-      if (++State->Done == Count) State->AllDone.notify_all();
-    }
-  };
-  Helpers = std::min(Helpers, Count > 0 ? Count - 1 : 0);
-  for (std::size_t H = 0; H < Helpers; ++H) QThreadPool::globalInstance()->start(Drain);
-  Drain();
-  std::unique_lock Guard(State->Lock);
-  State->AllDone.wait(Guard, [&] { return State->Done == Count; });
-}
-
-std::size_t PoolHelpers() {
-  return std::size_t(std::max(1, QThreadPool::globalInstance()->maxThreadCount()));
 }
 
 QString Grouped(std::size_t N) { return QLocale().toString(qulonglong(N)); }
@@ -439,7 +401,7 @@ TFolderComparison CompareFolderTrees(const QString& LeftRoot, const QString& Rig
   auto Walk = [&](std::size_t Side) {
     Sides[Side] = EnumerateFolderFiles(*Roots[Side], &Control.FilesFound, &Control.Cancelled, &Exclude);
   };
-  ForEachShared(2, 1, Walk);
+  ForEachOnPool(2, Walk);
   if (Control.Cancelled.load() || Sides[0].Cancelled || Sides[1].Cancelled) return Cancelled;
   const TFolderFiles& Left = Sides[0];
   const TFolderFiles& Right = Sides[1];
@@ -473,7 +435,7 @@ TFolderComparison CompareFolderTrees(const QString& LeftRoot, const QString& Rig
       Control.PairsCompared.fetch_add(1, std::memory_order_relaxed);
     };
     const std::size_t Readers = std::size_t(std::max(1, Options.ReadingThreads));
-    ForEachShared(Pending.size(), std::min(PoolHelpers(), Readers - 1), ComparePair);
+    ForEachOnPool(Pending.size(), ComparePair, Readers - 1);
     if (Control.Cancelled.load()) return Cancelled;
     for (std::size_t P = 0; P < Pending.size(); ++P) {
       const std::size_t I = Pending[P];

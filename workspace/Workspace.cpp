@@ -5,6 +5,7 @@
 #include "DiffEngine.h"
 #include "FileClassification.h"
 #include "FormatText.h"
+#include "PoolWork.h"
 #include "RecomputeMailbox.h"
 #include "Translate.h"
 
@@ -67,8 +68,11 @@ TWorkspace::TWorkspace(IWorkspaceView& View)
       FDiffEngine(ComputeDiff),
       FRecomputeContext(std::make_unique<QObject>()),
       FRecomputeMailbox(std::make_shared<TResultMailbox>()),
+      FDiskMailbox(std::make_shared<TResultMailbox>()),
       FCommandPool(std::make_unique<QThreadPool>()) {
   FRecomputeMailbox->Context = FRecomputeContext.get();
+  FDiskMailbox->Context = FRecomputeContext.get();
+  LimitPoolThreads(*FCommandPool);
 }
 
 TWorkspace::~TWorkspace() {
@@ -81,6 +85,7 @@ TWorkspace::~TWorkspace() {
   // results already queued go with the context object.
   FNewestJob.cancel();
   FRecomputeMailbox->Close();
+  FDiskMailbox->Close();
 }
 
 QString TWorkspace::IdenticalFilesMessage() const {

@@ -7,13 +7,13 @@
 #include "DiffGridModel.h"
 #include "GridPainting.h"
 #include "LongTextWrap.h"
+#include "PoolWork.h"
 
 #include <QElapsedTimer>
 #include <QFontMetrics>
 #include <QThread>
 #include <QThreadPool>
 #include <QTimer>
-#include <QtConcurrent/QtConcurrentMap>
 
 #include <algorithm>
 #include <climits>
@@ -147,8 +147,8 @@ void TDiffGrid::MeasureRange(int From, int To) {
 }
 
 void TDiffGrid::MeasureRowsInParallel(int From, int To) {
-  // Large ranges are measured on the shared thread pool while this thread
-  // waits. The workers get their own font objects (built from the font's
+  // Large ranges are measured in blocks on this thread and on free threads
+  // of the shared pool. The workers get their own font objects (built from the font's
   // description), and each touches only the records and heights of its own
   // block of rows; the texts were taken from the model on this thread.
   const QString FontDescription = font().toString();
@@ -156,9 +156,10 @@ void TDiffGrid::MeasureRowsInParallel(int From, int To) {
   const int BlockRows = std::clamp((To - From) / Threads + 1, 256, 2048);
   std::vector<int> BlockStarts;
   for (int R = From; R < To; R += BlockRows) BlockStarts.push_back(R);
-  QtConcurrent::blockingMap(BlockStarts, [&](int Start) {
+  ForEachOnPool(BlockStarts.size(), [&](std::size_t B) {
     QFont Font;
     Font.fromString(FontDescription);
+    const int Start = BlockStarts[B];
     MeasureRows(Start, std::min(To, Start + BlockRows), TWrappedTextMeasure(Font), false);
   });
 }

@@ -1,11 +1,11 @@
 #include "LongTextWrap.h"
+#include "PoolWork.h"
 
 #include <QCoreApplication>
 #include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QThread>
 #include <QThreadPool>
-#include <QtConcurrent/QtConcurrentMap>
 #include <QTextBoundaryFinder>
 #include <QTextLayout>
 
@@ -134,7 +134,7 @@ qint64 WrappedLineCount(const QFont& Font, const QString& Text, int Width, int M
   if (Length == 0) return 0;
   const int Threads = QThread::currentThread() == QCoreApplication::instance()->thread()
                           ? std::max(1, QThreadPool::globalInstance()->maxThreadCount())
-                          : 1;  // a worker already: no waiting on the pool from inside it
+                          : 1;  // a worker already: the other workers measure other rows
   const int PartCount = std::clamp(Length / std::max(1, MinPartChars), 1, 4 * Threads);
   if (PartCount <= 1) return qint64(WrappedLineStarts(Font, Text, Width).size());
 
@@ -151,7 +151,8 @@ qint64 WrappedLineCount(const QFont& Font, const QString& Text, int Width, int M
   for (int P = 0; P < PartCount; ++P)
     Parts[std::size_t(P)].To = P + 1 < PartCount ? std::max(Parts[std::size_t(P)].From, Parts[std::size_t(P) + 1].From) : Length;
   const QString FontDescription = Font.toString();
-  QtConcurrent::blockingMap(Parts, [&](TSpeculativePart& Part) {
+  ForEachOnPool(Parts.size(), [&](std::size_t P) {
+    TSpeculativePart& Part = Parts[P];
     if (Part.From >= Part.To) return;
     QFont Own;
     Own.fromString(FontDescription);

@@ -9,6 +9,7 @@
 #include "WindowTestSupport.h"
 #include "WorkspaceTestAccess.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -17,9 +18,11 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -256,6 +259,37 @@ TEST_F(MainWindowCommandModel, AQueuedComparisonThatFiresInsideACommandWaitsForI
 }  // namespace
 
 namespace {
+
+// A comparison's summary box is part of its command: a copy asked for while
+// it is open (no longer waiting, still running) is refused.
+TEST_F(MainWindowCommandModel, ACommandIsRefusedWhileAnotherOnesBoxIsOpen) {
+  const QString A = Put("a.txt", "a\n"), B = Put("b.txt", "b\n");
+  bool BoxSeen = false;
+  QStringList RightWhileOpen;
+  QTimer Poll;
+  Poll.setInterval(5);
+  QObject::connect(&Poll, &QTimer::timeout, [&] {
+    auto* Box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!Box || !Box->isVisible()) return;
+    Poll.stop();
+    BoxSeen = true;
+    EXPECT_FALSE(Form->Workspace().IsCommandWaiting());
+    Form->btnLeftToRightClick();
+    RightWhileOpen = Form->Workspace().RightLines();
+    Box->buttons().first()->click();
+  });
+  Poll.start();
+  Form->cmbLeft->setEditText(A);
+  Form->cmbRight->setEditText(B);
+  Form->btnCompare->click();
+  ASSERT_TRUE(WaitForCommandEnd(*Form));
+  ASSERT_TRUE(BoxSeen);
+  EXPECT_EQ(RightWhileOpen, QStringList({"b"}));
+  EXPECT_EQ(Form->Workspace().RightLines(), QStringList({"b"}));
+  // Once the command has ended the same copy is done.
+  Form->btnLeftToRightClick();
+  EXPECT_EQ(Form->Workspace().RightLines(), QStringList({"a"}));
+}
 
 TEST_F(MainWindowCommandModel, ASilentServerLeavesTheWindowAnsweringAndBothSidesTimeOutTogether) {
   // Long enough that one wait and two waits in a row stay apart on a loaded machine.

@@ -126,6 +126,39 @@ TEST(MainWindowPreferences, StoredBoundsThatTouchNoScreenAreDroppedAndTheWindowO
   EXPECT_TRUE(QGuiApplication::primaryScreen()->geometry().intersects(Form->frameGeometry()));
 }
 
+// A file cut short (an older version's, or damaged) gives the window its
+// stored bounds only when all four of them were read: the height is field 27.
+TEST(MainWindowPreferences, StoredBoundsAreUsedOnlyWhenTheFileHoldsAllFour) {
+  TSettingsValues V;
+  V.WindowLeft = 40;
+  V.WindowTop = 50;
+  V.WindowWidth = 900;
+  V.WindowHeight = 600;
+  const QByteArray Whole = EncodeSettings(V);
+  for (const int Fields : {26, 27}) {
+    SCOPED_TRACE(Fields);
+    // The longest beginning of the file that holds exactly that many fields.
+    QByteArray Cut;
+    for (qsizetype Length = Whole.size(); Length > 0 && Cut.isEmpty(); --Length) {
+      TSettingsValues Read;
+      if (DecodeSettings(Whole.left(Length), Read) == Fields) Cut = Whole.left(Length);
+    }
+    ASSERT_FALSE(Cut.isEmpty());
+    QFile File(GetSettingsFileName());
+    ASSERT_TRUE(File.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(File.write(Cut), Cut.size());
+    File.close();
+    auto Form = ShownWindow();
+    if (Fields == 27) {
+      EXPECT_EQ(Form->frameGeometry(), QRect(40, 50, 900, 600));
+    } else {
+      EXPECT_LE((FrameCentre(*Form) - ScreenCentre()).manhattanLength(), 2);
+    }
+    Form.reset();
+    QFile::remove(GetSettingsFileName());
+  }
+}
+
 // Bounds far larger than the screen (a smaller monitor now, or a damaged
 // file) open the window inside the screen's work area, not 30000 pixels wide.
 TEST(MainWindowPreferences, StoredBoundsLargerThanTheScreenAreFittedToIt) {

@@ -10,6 +10,8 @@
 #include <QElapsedTimer>
 #include <QThreadPool>
 
+#include <atomic>
+
 namespace {
 
 class FindTextTest : public WorkspaceFixture {
@@ -25,6 +27,20 @@ class FindTextTest : public WorkspaceFixture {
   TFindMatch Next(const TFindQuery& Query, const TFindMatch& From, bool Forward = true, bool Inclusive = false,
                   bool* Wrapped = nullptr) {
     return FindNextMatch(TFindCells(W), Query, From, Forward, Inclusive, Wrapped);
+  }
+  // 100,000 equal rows: "needle" twice on left lines 7, 1007, ...; "NEEDLE"
+  // on right lines 0, 5000, ...
+  void FillManyRows() {
+    QStringList Left, Right;
+    TDiffItems Items;
+    for (int I = 0; I < 100000; ++I) {
+      Left.append(I % 1000 == 7 ? QStringLiteral("x needle %1 needle").arg(I) : QStringLiteral("line %1").arg(I));
+      Right.append(I % 5000 == 0 ? QStringLiteral("NEEDLE") : QStringLiteral("other"));
+      Items.push_back({I, I, dkEqual});
+    }
+    Mutable(W).FLeftLines = Left;
+    Mutable(W).FRightLines = Right;
+    Mutable(W).FDiffItems = Items;
   }
   static TFindQuery Query(const char* Text, bool MatchCase = false, bool Left = true, bool Right = true) {
     return {QString::fromUtf8(Text), MatchCase, Left, Right};
@@ -99,16 +115,7 @@ TEST_F(FindTextTest, TheCountAndThePlaceOfAnOccurrence) {
 // 100,000 rows, counted in blocks on the pool: the figures are those of one
 // loop over the rows.
 TEST_F(FindTextTest, ACountOverManyBlocksAddsUp) {
-  QStringList Left, Right;
-  TDiffItems Items;
-  for (int I = 0; I < 100000; ++I) {
-    Left.append(I % 1000 == 7 ? QStringLiteral("x needle %1 needle").arg(I) : QStringLiteral("line %1").arg(I));
-    Right.append(I % 5000 == 0 ? QStringLiteral("NEEDLE") : QStringLiteral("other"));
-    Items.push_back({I, I, dkEqual});
-  }
-  Mutable(W).FLeftLines = Left;
-  Mutable(W).FRightLines = Right;
-  Mutable(W).FDiffItems = Items;
+  FillManyRows();
   const TFindCells Cells(W);
   const TFindQuery Needle = Query("needle");
   const TFindMatch Middle = Next(Needle, {70001, 1, 0, 0}, true, true);
@@ -204,6 +211,34 @@ TEST_F(FindTextTest, ASearchOnRowsThatChangedIsDropped) {
   QCoreApplication::processEvents();
   EXPECT_TRUE(Results.empty());
   EXPECT_FALSE(Session.Last().Match.IsValid());
+}
+
+// A search runs on the pool and scans its blocks of rows there: on a pool
+// of one thread (a one-core machine) it must still answer, and the pool
+// must be free afterwards.
+TEST_F(FindTextTest, TheSessionAnswersOnAPoolOfOneThread) {
+  FillManyRows();
+  QThreadPool& Pool = *QThreadPool::globalInstance();
+  const int Threads = Pool.maxThreadCount();
+  Pool.setMaxThreadCount(1);
+  TFindSession Session(W);
+  std::vector<TFindResult> Results;
+  Session.OnResult = [&](const TFindResult& Result) { Results.push_back(Result); };
+  Session.Search(Query("needle"), 70001);
+  QElapsedTimer Started;
+  Started.start();
+  while (Results.empty() && Started.elapsed() < 30000) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  ASSERT_EQ(Results.size(), 1u);
+  EXPECT_EQ(Results[0].Match, (TFindMatch{70001, 2, 0, 6}));
+  EXPECT_EQ(Results[0].Number, 70 * 2 + 14 + 1);
+  EXPECT_EQ(Results[0].Total, 100 * 2 + 20);
+  // The count from a task of the same pool, too.
+  const TFindCells Cells(W);
+  std::atomic<qint64> Total{-1};
+  Pool.start([&] { Total = CountMatches(Cells, Query("needle"), {}).Total; });
+  EXPECT_TRUE(Pool.waitForDone(30000));
+  EXPECT_EQ(Total.load(), 100 * 2 + 20);
+  Pool.setMaxThreadCount(Threads);
 }
 
 }  // namespace

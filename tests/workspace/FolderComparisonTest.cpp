@@ -423,8 +423,12 @@ TEST_F(FolderComparisonTest, MissingTimeOrSizeNeverMarksAndCountsAsDifferent) {
   Put("L/new-left.txt", "abc", Newer);
   Folder("R");
   Link(Dir.filePath("nowhere.txt"), "R/new-left.txt");
+  // Two unknown sizes are not the same size.
+  Link(Dir.filePath("nowhere.txt"), "L/both-gone.txt");
+  Link(Dir.filePath("nowhere.txt"), "R/both-gone.txt");
   // The row says which size is unknown.
-  EXPECT_EQ(Rows(Compare()), QStringList({"different|gone.txt|gone.txt (size unknown)",
+  EXPECT_EQ(Rows(Compare()), QStringList({"different|both-gone.txt (size unknown)|both-gone.txt (size unknown)",
+                                          "different|gone.txt|gone.txt (size unknown)",
                                           "different|new-left.txt|new-left.txt (size unknown)"}));
   EXPECT_EQ(FileSizeOf(Dir.filePath("R/gone.txt")), -1);
   EXPECT_EQ(FileSizeOf(Dir.filePath("L/new-left.txt")), 3);

@@ -177,16 +177,30 @@ TEST_F(MergeTest, CopyAllReplacesTheWholeSide) {
   EXPECT_EQ(View.CallsStartingWith(QStringLiteral("Cursor")), QStringList{QStringLiteral("Cursor Default")});
 }
 
+// Texts that the options (or the eye) make equal are not identical: only
+// equal code units are, so Copy All still copies them.
 TEST_F(MergeTest, CopyAllIgnoresTheOptionsInItsIdentityTest) {
   TDiffOptions Options;
   Options.IgnoreCase = true;
   Options.IgnoreAllWhiteSpace = true;
   W.SetDiffOptions(Options);
-  CompareLines(QStringLiteral("Hello World"), QStringLiteral("hello  world"));
-  ASSERT_FALSE(W.HasDifferences());
-  W.CopyAllToRight();
-  EXPECT_EQ(Right(), QStringLiteral("Hello World"));
-  EXPECT_EQ(W.UndoStack().size(), 1u);
+  const struct {
+    const char* Name;
+    QString Left, Right;
+  } Cases[] = {
+      {"case and white space, equal under the options", QStringLiteral("Hello World"), QStringLiteral("hello  world")},
+      {"a trailing blank", QStringLiteral("a "), QStringLiteral("a")},
+      {"composed and decomposed accent", QStringLiteral("\u00E9"), QStringLiteral("e\u0301")},
+  };
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    CompareLines(Case.Left, Case.Right);
+    W.ClearUndoStack();
+    W.CopyAllToRight();
+    EXPECT_EQ(Right(), Case.Left);
+    EXPECT_EQ(W.UndoStack().size(), 1u);
+    EXPECT_TRUE(View.CallsStartingWith(QStringLiteral("Message")).isEmpty());
+  }
 }
 
 TEST_F(MergeTest, CopyAllOfIdenticalTextsOnlySaysSo) {
@@ -197,15 +211,6 @@ TEST_F(MergeTest, CopyAllOfIdenticalTextsOnlySaysSo) {
                                      QStringLiteral("Message Information: Files are already identical.")}));
   EXPECT_TRUE(W.UndoStack().empty());
   EXPECT_FALSE(W.UnsavedChanges());
-}
-
-TEST_F(MergeTest, LinesIdenticalComparesCodeUnits) {
-  EXPECT_TRUE(LinesIdentical({}, {}));
-  EXPECT_TRUE(LinesIdentical(Lines("a,b"), Lines("a,b")));
-  EXPECT_FALSE(LinesIdentical(Lines("a,b"), Lines("a")));
-  EXPECT_FALSE(LinesIdentical(Lines("a"), Lines("A")));
-  EXPECT_FALSE(LinesIdentical(Lines("a "), Lines("a")));
-  EXPECT_FALSE(LinesIdentical({QStringLiteral("\u00E9")}, {QStringLiteral("e\u0301")}));
 }
 
 TEST_F(MergeTest, FolderModeBeepsForEveryCommand) {

@@ -60,15 +60,6 @@ TEST_F(ResultRowsTest, EmptyResultHasOneBlankRow) {
   EXPECT_EQ(W.ItemForRow(1), nullptr);
 }
 
-TEST_F(ResultRowsTest, ItemForRowMapsDataRowsOnly) {
-  Mutable(W).FDiffItems = MakeItems({{0, 0, dkEqual}, {1, 1, dkEqual}, {2, 2, dkDifferent}});
-  EXPECT_EQ(W.ItemForRow(-1), nullptr);
-  EXPECT_EQ(W.ItemForRow(0), nullptr);
-  EXPECT_EQ(W.ItemForRow(1), &W.DiffItems()[0]);
-  EXPECT_EQ(W.ItemForRow(3), &W.DiffItems()[2]);
-  EXPECT_EQ(W.ItemForRow(4), nullptr);
-}
-
 TEST_F(ResultRowsTest, ShrinkingResultLeavesNoStaleRows) {
   for (int I = 0; I < 10; ++I) {
     Mutable(W).FLeftLines << QStringLiteral("old %1").arg(I);

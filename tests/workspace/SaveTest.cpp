@@ -360,6 +360,23 @@ TEST_F(SaveTest, AFileChangedOnDiskSinceItWasReadIsOverwrittenOnlyWhenTheUserSay
   }
 }
 
+// Either side's file is what that side's last save wrote: saving it again asks nothing.
+TEST_F(SaveTest, ASideSavedTwiceOverItsFileIsNotAskedAbout) {
+  for (const bool Left : {true, false}) {
+    SCOPED_TRACE(Left ? "left" : "right");
+    Load("one\r\n", "two\r\n");
+    const QString Own = Left ? View.LeftPath : View.RightPath;
+    View.SaveFileName = Own;
+    View.ConfirmAnswer = false;
+    for (const QByteArray Text : {"first save", "second save"}) {
+      (Left ? Mutable(W).FLeftLines : Mutable(W).FRightLines) = {QString::fromLatin1(Text)};
+      Left ? W.SaveLeft() : W.SaveRight();
+      EXPECT_EQ(ReadAll(Own), Text + "\r\n");
+    }
+    EXPECT_TRUE(View.CallsStartingWith(QStringLiteral("Message")).isEmpty());
+  }
+}
+
 TEST_F(SaveTest, OnlyComparedFilesAreCheckedAgainstTheDisk) {
   Load("one\r\n", "two\r\n");
   WriteFile(QStringLiteral("right.txt"), "changed by another program\r\n");

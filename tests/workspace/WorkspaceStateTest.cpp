@@ -45,7 +45,8 @@ TEST_F(WorkspaceStateTest, CheckContentsLoadedRefusesFolderMode) {
   }
 }
 
-TEST_F(WorkspaceStateTest, DiffOptionsKeepEachOptionApart) {
+// Each option reaches the engine of a recomputation alone, the others off.
+TEST_F(WorkspaceStateTest, EachOptionReachesTheEngineApart) {
   const std::vector<bool TDiffOptions::*> Members = {
       &TDiffOptions::IgnoreCase,           &TDiffOptions::IgnoreAllWhiteSpace,
       &TDiffOptions::IgnoreWsAmount,       &TDiffOptions::IgnoreLeadingWhiteSpace,
@@ -53,11 +54,17 @@ TEST_F(WorkspaceStateTest, DiffOptionsKeepEachOptionApart) {
   };
   EXPECT_EQ(W.DiffOptions(), TDiffOptions{});
   for (std::size_t I = 0; I < Members.size(); ++I) {
-    TWorkspace Fresh(View);
     TDiffOptions Expected;
     Expected.*Members[I] = true;
-    Fresh.SetDiffOptions(Expected);
-    EXPECT_EQ(Fresh.DiffOptions(), Expected) << "option " << I;
+    TDiffOptions Seen;
+    W.SetDiffEngine([&Seen](const QStringList&, const QStringList&, const TDiffOptions& Options) {
+      Seen = Options;
+      return TDiffItems();
+    });
+    W.SetDiffOptions(Expected);
+    W.RecomputeDiffAsync();
+    W.FinishPendingRecompute();  // waits for the job
+    EXPECT_EQ(Seen, Expected) << "option " << I;
   }
 }
 

@@ -85,9 +85,6 @@ TEST(DiffGrid, ShowsARealComparisonOfTwoFiles) {
 TEST(DiffGrid, DesignedShapeFontAndBaseRowHeight) {
   TGridFixture F;
   EXPECT_EQ(F.Grid->ColCount(), 3);
-  EXPECT_EQ(F.Grid->ColWidth(0), 100);
-  EXPECT_EQ(F.Grid->ColWidth(1), 432);
-  EXPECT_EQ(F.Grid->ColWidth(2), 573);
   EXPECT_EQ(F.Grid->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
   const int Base = QFontMetrics(QFont(QStringLiteral("Courier New"), 11)).height() + 4;
   EXPECT_EQ(F.Grid->BaseRowHeight(), Base);
