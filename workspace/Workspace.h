@@ -478,10 +478,10 @@ class TWorkspace {
   TDiffOptions FDiffOptions;
 
   // Colours (0x00BBGGRR).
-  TColor fColorAddedLines = 0x00FFF0E0;
-  TColor fColorRemovedLines = 0x00E0F0FF;
-  TColor fColorChangedLines = 0x00E0E0FF;
-  TColor fColorDifferentTextInLine = 0x0000FFFF;
+  TColor fColorAddedLines = DefaultColorAddedLines;
+  TColor fColorRemovedLines = DefaultColorRemovedLines;
+  TColor fColorChangedLines = DefaultColorChangedLines;
+  TColor fColorDifferentTextInLine = DefaultColorDifferentTextInLine;
 
   // Undo snapshots, oldest first; at most MaxUndoStates.
   std::vector<TUndoState> FUndoStack;
