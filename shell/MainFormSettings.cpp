@@ -136,6 +136,7 @@ TSettingsValues TfrmMain::CurrentSettingsValues() const {
   V.ColWidth1 = grdDiff->ColWidth(1);
   V.ColWidth2 = grdDiff->ColWidth(2);
   V.CompareFolderContents = FWorkspace.FolderCompareOptions().CompareContents;
+  V.ShowSummary = FWorkspace.ShowSummaryAfterComparison();
   return V;
 }
 
@@ -144,6 +145,7 @@ void TfrmMain::ApplyOptionsColoursAndGrid(const TSettingsValues& V, bool ApplyLi
   TFolderCompareOptions FolderOptions = FWorkspace.FolderCompareOptions();
   FolderOptions.CompareContents = V.CompareFolderContents;
   FWorkspace.SetFolderCompareOptions(FolderOptions);
+  FWorkspace.SetShowSummaryAfterComparison(V.ShowSummary);
   FWorkspace.SetColorAddedLines(V.fColorAddedLines);
   FWorkspace.SetColorRemovedLines(V.fColorRemovedLines);
   FWorkspace.SetColorChangedLines(V.fColorChangedLines);

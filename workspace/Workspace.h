@@ -150,6 +150,9 @@ class TWorkspace {
   // How a folder comparison runs (its contents setting).
   const TFolderCompareOptions& FolderCompareOptions() const { return FFolderCompareOptions; }
   void SetFolderCompareOptions(const TFolderCompareOptions& Options) { FFolderCompareOptions = Options; }
+  // Whether a comparison ends with the summary box (the status line gives the counts either way).
+  bool ShowSummaryAfterComparison() const { return FShowSummaryAfterComparison; }
+  void SetShowSummaryAfterComparison(bool Show) { FShowSummaryAfterComparison = Show; }
 
   // One command at a time. A comparison command runs from its start until
   // its result is installed, it failed or it was cancelled, its message boxes
@@ -388,6 +391,7 @@ class TWorkspace {
 
   TTikaServer FTikaServer;
   TFolderCompareOptions FFolderCompareOptions;
+  bool FShowSummaryAfterComparison = true;
 
   // The command model: the depth of running comparison commands on this
   // thread, the waiting command, the status line before it began, one that

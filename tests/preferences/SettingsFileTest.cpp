@@ -59,6 +59,7 @@ TSettingsValues EveryFieldSet() {
   V.ColWidth1 = 510;
   V.ColWidth2 = -3;
   V.CompareFolderContents = false;
+  V.ShowSummary = false;
   return V;
 }
 
@@ -82,8 +83,9 @@ TEST(SettingsFile, EmptyStateIsThe81ByteFileFieldByField) {
                               QByteArray::fromHex("080000ff") + Int32(11) + Int32(0) +
                               QByteArray::fromHex("e0f0ff00fff0e000ffe0e000ffff0000") + Int32(0) + Int32(0) +
                               QByteArray(1, '\0') + Int32(10) + Int32(20) + Int32(1138) + Int32(650) +
-                              Int32(432) + Int32(573) + QByteArray(1, '\1');  // then: compare folder contents
-  ASSERT_EQ(Expected.size(), 81 + 1);
+                              Int32(432) + Int32(573) + QByteArray(1, '\1')  // then: compare folder contents,
+                              + QByteArray(1, '\1');  // show the summary
+  ASSERT_EQ(Expected.size(), 81 + 2);
   EXPECT_EQ(EncodeSettings(V).toHex(' '), Expected.toHex(' '));
 }
 
@@ -164,17 +166,24 @@ TEST(SettingsFile, CutOffFilesKeepTheFieldsBeforeTheCut) {
          EXPECT_EQ(R.WindowMaximized, Defaults.WindowMaximized);
          EXPECT_EQ(R.ColWidth1, Defaults.ColWidth1);
        }},
-      {"inside the last column width", [](const QByteArray& Full) { return Full.size() - 2; }, 28,
+      {"inside the last column width", [](const QByteArray& Full) { return Full.size() - 3; }, 28,
        [&](const TSettingsValues& R, const TSettingsValues& W) {
          EXPECT_EQ(R.ColWidth1, W.ColWidth1);
          EXPECT_EQ(R.ColWidth2, Defaults.ColWidth2);
        }},
       // A file written before the contents flag existed compares contents.
-      {"without the contents flag", [](const QByteArray& Full) { return Full.size() - 1; }, 29,
+      {"without the contents flag", [](const QByteArray& Full) { return Full.size() - 2; }, 29,
        [&](const TSettingsValues& R, const TSettingsValues& W) {
          EXPECT_EQ(R.ColWidth2, W.ColWidth2);
          EXPECT_FALSE(W.CompareFolderContents);
          EXPECT_TRUE(R.CompareFolderContents);
+       }},
+      // A file written before the summary switch existed shows the summary.
+      {"without the summary flag", [](const QByteArray& Full) { return Full.size() - 1; }, 30,
+       [&](const TSettingsValues& R, const TSettingsValues& W) {
+         EXPECT_EQ(R.CompareFolderContents, W.CompareFolderContents);
+         EXPECT_FALSE(W.ShowSummary);
+         EXPECT_TRUE(R.ShowSummary);
        }},
   };
   const QByteArray Full = EncodeSettings(Written);
