@@ -276,7 +276,7 @@ class TWorkspace {
   // Writes the status line and, when ShowSummary and there are items, the summary box.
   void UpdateStatistics(const QString& Prefix, bool ShowSummary);
   // "%d lines (left file) vs %d lines (right file)." translated and filled
-  // with the current line counts: the prefix UpdateStatistics is given after
+  // with the current line counts (each in its singular or plural form): the prefix UpdateStatistics is given after
   // a text comparison or a recomputation.
   QString LineCountPrefix() const;
 

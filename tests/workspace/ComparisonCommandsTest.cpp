@@ -90,7 +90,7 @@ TEST_F(ComparisonCommandsTest, AutomaticDecisionTableRowByRow) {
       {"8 right missing", Text1, Missing, true, 0, false, "Message Error: Right file does not exist."},
       {"9 two text files", Text1, Text2, true, 0, false, TextPrefix},
       {"9 listed extension on one side only", Pdf1, Text2, true, 0, false,
-       "Message Information: Compared:\n1 lines (left file) vs 2 lines (right file)."},
+       "Message Information: Compared:\n1 line (left file) vs 2 lines (right file)."},
   };
   for (const TRow& Row : Rows) {
     const TOutcome O = Run(TComparisonCommand::Automatic, Row.Left, Row.Right);

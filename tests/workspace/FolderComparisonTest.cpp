@@ -274,7 +274,7 @@ TEST_F(FolderComparisonTest, UnreadableFoldersAndFilesAreRowsThatSaySoAndAreCoun
                          "left|" + P("secret/") + " (folder could not be read)|",
                          "right||" + P("secret/hidden.txt"),
                          "Compared 2 files (left folder, including subfolders) vs 4 files (right folder, including "
-                         "subfolders). 1 folders could not be read. 1 files could not be read.",
+                         "subfolders). 1 folder could not be read. 1 file could not be read.",
                          "incomplete"}));
 }
 
