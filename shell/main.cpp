@@ -2,11 +2,14 @@
 #include "AppInfo.h"
 #include "Application.h"
 #include "DisplayCheck.h"
+#include "FileWriting.h"
 #include "MainForm.h"
+#include "MergeCommandLine.h"
 #include "Translate.h"
 #include "UpdateStartUp.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 
 #include <cstdio>
 #include <cstring>
@@ -14,7 +17,9 @@
 
 namespace {
 
-constexpr const char* Usage = "usage: velmarch [LEFT [RIGHT]]  (two files or two folders to compare)";
+constexpr const char* Usage =
+    "usage: velmarch [LEFT [RIGHT]]  (two files or two folders to compare)\n"
+    "       velmarch [--auto] [-L LABEL]... [-o MERGED] LOCAL BASE REMOTE  (a three-way merge)";
 
 enum class TCommandLine { Run, Help, Version, Wrong };
 
@@ -48,18 +53,40 @@ int main(int argc, char* argv[]) {
     case TCommandLine::Help:
       std::printf("%s\n       velmarch --help | --version\n"
                   "Opens the window; with LEFT and RIGHT it compares them at once, with LEFT alone\n"
-                  "it shows LEFT in the left path box.\n", Usage);
+                  "it shows LEFT in the left path box.\n"
+                  "With LOCAL BASE REMOTE it merges the changes LOCAL and REMOTE made to BASE:\n"
+                  "  -o, --output=MERGED  the file the merge is written to\n"
+                  "  --auto               write MERGED without a window when no conflict is left\n"
+                  "  -L, --label=LABEL    names Local, Base and Remote in turn (up to three times)\n"
+                  "Exit status 0 when MERGED was written, 1 when it was not (conflicts are left, or\n"
+                  "the inputs are binary), 2 for bad arguments or unreadable input. The merge view\n"
+                  "that resolves conflicts is not available yet.\n", Usage);
       return 0;
     case TCommandLine::Version:
       std::printf("velmarch %s\n", ProgramVersion().toLocal8Bit().constData());
       return 0;
     case TCommandLine::Wrong:
-      std::fprintf(stderr, "%s\n", Usage);
-      return 2;
     case TCommandLine::Run:
       break;
   }
+  // git mergetool's call; a clean merge with --auto needs no display.
+  if (const TMergeCommandLine Merge = ParseMergeCommandLine(argc, argv); Merge.IsMerge) {
+    if (!Merge.Error.isEmpty()) {
+      std::fprintf(stderr, "velmarch: %s\n%s\n", Merge.Error.toLocal8Bit().constData(), Usage);
+      return 2;
+    }
+    QCoreApplication Application(argc, argv);
+    LoadTranslation();
+    return RunMergeCommandLine(Merge);
+  }
+  if (CheckCommandLine(argc, argv) == TCommandLine::Wrong) {
+    std::fprintf(stderr, "%s\n", Usage);
+    return 2;
+  }
   if (!DisplayAvailable()) return 1;
+  // A save past the file-size limit then fails like one on a full disk,
+  // reported, with the unsaved changes kept.
+  platform::KeepRunningPastFileSizeLimit();
   try {
     TApplication Application(argc, argv);
     // "velmarch LEFT RIGHT" opens on their comparison (git difftool); one

@@ -6,6 +6,7 @@
 #include "StreamFile.h"
 #include "TextEncoding.h"
 #include "Translate.h"
+#include "Utf8Validation.h"
 
 #include <QDir>
 #include <QFile>
@@ -105,7 +106,8 @@ bool DiagnoseFile(const QString& Path, QString& Reason) {
     Reason = Translate(QStringLiteral("Contains null bytes -> binary."));
     return false;
   }
-  if (IsValidUtf8(Sample.constData(), Sample.size())) {
+  // As the reader decides: well-formed UTF-8 only (ill-formed bytes are ANSI).
+  if (IsValidUtf8(Sample.constData(), Sample.size()) && FindInvalidUtf8(Sample.constData(), Sample.size()) < 0) {
     Reason = Translate(QStringLiteral("Valid UTF-8 (no BOM)."));
     return true;
   }

@@ -58,8 +58,8 @@ class TDocumentExtraction : public TWaitingCommand {
 TLoadedSide DocumentSide(const QString& Text, const QString& Path) {
   TLoadedSide Side;
   Side.Lines = SplitIntoLines(Text);
-  Side.Encoding = TTextEncoding::Utf8;
-  Side.HasBOM = true;
+  Side.Form.Encoding = TTextEncoding::Utf8;
+  Side.Form.HasBOM = true;
   Side.EncName = QStringLiteral("UTF-8 with BOM");
   Side.FileName = Path;
   Side.FromDocument = true;

@@ -50,7 +50,15 @@ constexpr TWorkspaceCommand ContentOnlyCommands[] = {
 }  // namespace
 
 void ReadTextFile(const QString& Path, TLoadedSide& Side) {
-  LoadTextFile(Path, Side.Lines, Side.Encoding, Side.HasBOM, Side.EncName, Side.Identity);
+  LoadTextFile(Path, Side.Lines, Side.Form, Side.EncName, Side.Identity);
+}
+
+void ReadNamingTheSide(bool Left, const std::function<void()>& Read) {
+  try {
+    Read();
+  } catch (const EInvalidUtf8& Error) {
+    throw ECommandError(Error.SideMessage(Left));
+  }
 }
 
 TWorkspace::TWorkspace(IWorkspaceView& View)
@@ -73,6 +81,25 @@ TWorkspace::~TWorkspace() {
   // results already queued go with the context object.
   FNewestJob.cancel();
   FRecomputeMailbox->Close();
+}
+
+QString TWorkspace::IdenticalFilesMessage() const {
+  // Lines the same code unit by code unit (no option made them equal) in
+  // files of other bytes differ in their line ends or marks.
+  if (LinesIdentical(FLeftLines, FRightLines)) {
+    const bool BytesDiffer = FLeftFileIdentity.Recorded && FRightFileIdentity.Recorded &&
+                             (FLeftFileIdentity.Size != FRightFileIdentity.Size ||
+                              FLeftFileIdentity.Hash != FRightFileIdentity.Hash);
+    switch (FormDifference(FLeftForm, FRightForm, BytesDiffer)) {
+      case TFormDifference::LineEnds:
+        return Translate(QStringLiteral("The lines are identical; only the line ends differ."));
+      case TFormDifference::ByteOrderMark:
+        return Translate(QStringLiteral("The lines are identical; only the byte-order marks differ."));
+      case TFormDifference::None:
+        break;
+    }
+  }
+  return Translate(QStringLiteral("The files are identical."));
 }
 
 QString TWorkspace::LineCountPrefix() const {
@@ -151,10 +178,8 @@ void TWorkspace::InstallContents(TTextComparison&& New) {
     FLeftLines = std::move(New.Left.Lines);
     FRightLines = std::move(New.Right.Lines);
     FDiffItems = std::move(New.Items);
-    FLeftEncoding = New.Left.Encoding;
-    FRightEncoding = New.Right.Encoding;
-    FLeftHasBOM = New.Left.HasBOM;
-    FRightHasBOM = New.Right.HasBOM;
+    FLeftForm = New.Left.Form;
+    FRightForm = New.Right.Form;
     FLeftEncName = std::move(New.Left.EncName);
     FRightEncName = std::move(New.Right.EncName);
     FLeftFileName = std::move(New.Left.FileName);
@@ -216,16 +241,15 @@ void TWorkspace::CompareTextFiles(const QString& LeftPath, const QString& RightP
     // changes (the error ends the command).
     TLoadedSide Left, Right;
     try {
-      FTextFileReader(LeftPath, Left);
-      FTextFileReader(RightPath, Right);
+      ReadNamingTheSide(true, [&] { FTextFileReader(LeftPath, Left); });
+      ReadNamingTheSide(false, [&] { FTextFileReader(RightPath, Right); });
     } catch (const std::bad_alloc&) {
       throw ECommandError(Translate(QStringLiteral("Not enough memory to compare these files.")));
     }
     Left.FileName = LeftPath;
     Right.FileName = RightPath;
     InstallTextComparison(std::move(Left), std::move(Right));
-    if (!HasDifferences())
-      FView.ShowMessage(TMessageKind::Information, Translate(QStringLiteral("The files are identical.")));
+    if (!HasDifferences()) FView.ShowMessage(TMessageKind::Information, IdenticalFilesMessage());
     UpdateStatistics(LineCountPrefix(), true);
   }
   if (Completed) Completed();

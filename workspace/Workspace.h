@@ -8,6 +8,7 @@
 #include "DiffTypes.h"
 #include "DiskWatch.h"
 #include "TextEncoding.h"
+#include "TextForm.h"
 #include "FolderComparison.h"
 #include "TikaClient.h"
 #include "WaitingCommand.h"
@@ -39,6 +40,10 @@ inline constexpr int MaxUndoStates = 3;
 // The longest line the in-cell editor opens on: its text control lays out the
 // whole line at once, which takes seconds for lines of megabytes.
 inline constexpr qsizetype MaxCellEditLength = 100000;
+// The length of the longest line in Text (lines end at CR LF, CR or LF).
+qsizetype LongestLineLength(QStringView Text);
+// Why a line of Length characters is not edited in place (translated).
+QString LineTooLongToEditMessage(qsizetype Length);
 
 // The line alignment the background re-comparison runs (ComputeDiff unless a
 // test puts a slower or failing one in its place).
@@ -60,8 +65,7 @@ struct TUnsavedChanges {
 // workspace's side.
 struct TLoadedSide {
   QStringList Lines;
-  TTextEncoding Encoding = TTextEncoding::Ansi;
-  bool HasBOM = false;
+  TTextForm Form;
   QString EncName;
   QString FileName;
   // What the text file was when read (nothing recorded for a document).
@@ -86,6 +90,10 @@ struct TTextComparison {
 // unless a test puts a failing one in its place). Throws ECommandError.
 using TTextFileReader = std::function<void(const QString& Path, TLoadedSide& Side)>;
 void ReadTextFile(const QString& Path, TLoadedSide& Side);
+
+// Runs Read, which reads one side; a file that is not valid UTF-8 is then
+// reported by its side ("The left file is not valid UTF-8: ...").
+void ReadNamingTheSide(bool Left, const std::function<void()>& Read);
 
 // Called when a comparison command has run to its end (whatever it reported),
 // now or later from the event loop; never when it was refused, cancelled or
@@ -228,7 +236,7 @@ class TWorkspace {
   // In-cell editing. CanEditCell tells whether the cell stands for a line,
   // and which; BeginCellEdit opens the editor on it (a beep when it cannot);
   // CommitCellEdit closes it, with Apply writing its text into the line the
-  // edit was opened on.
+  // edit was opened on (pasted line breaks make new lines after it).
   bool CanEditCell(int ACol, int ARow, int& LineIndex);
   void BeginCellEdit(int ACol, int ARow);
   void CommitCellEdit(bool Apply);
@@ -296,10 +304,15 @@ class TWorkspace {
   bool UnsavedChanges() const { return FUnsavedChanges; }
   bool LeftUnsavedChanges() const { return FUnsavedChanges.Left; }
   bool RightUnsavedChanges() const { return FUnsavedChanges.Right; }
-  TTextEncoding LeftEncoding() const { return FLeftEncoding; }
-  TTextEncoding RightEncoding() const { return FRightEncoding; }
-  bool LeftHasBOM() const { return FLeftHasBOM; }
-  bool RightHasBOM() const { return FRightHasBOM; }
+  TTextEncoding LeftEncoding() const { return FLeftForm.Encoding; }
+  TTextEncoding RightEncoding() const { return FRightForm.Encoding; }
+  bool LeftHasBOM() const { return FLeftForm.HasBOM; }
+  bool RightHasBOM() const { return FRightForm.HasBOM; }
+  const TTextForm& LeftForm() const { return FLeftForm; }
+  const TTextForm& RightForm() const { return FRightForm; }
+  // What a text comparison without differences says: "The files are
+  // identical.", or that only the line ends or the byte-order marks differ.
+  QString IdenticalFilesMessage() const;
   const QString& LeftEncName() const { return FLeftEncName; }
   const QString& RightEncName() const { return FRightEncName; }
   // The files the current text comparison read ("" before the first one).
@@ -457,10 +470,9 @@ class TWorkspace {
   std::vector<TFolderNewer> FFolderNewer;  // one per item
 
   // How each side was read.
-  TTextEncoding FLeftEncoding = TTextEncoding::Ansi;
-  TTextEncoding FRightEncoding = TTextEncoding::Ansi;
-  bool FLeftHasBOM = false;
-  bool FRightHasBOM = false;
+  // Each side's form as read: what Save and the patch write it in.
+  TTextForm FLeftForm;
+  TTextForm FRightForm;
   QString FLeftEncName = QStringLiteral("ANSI/ASCII");
   QString FRightEncName = QStringLiteral("ANSI/ASCII");
   QString FLeftFileName;

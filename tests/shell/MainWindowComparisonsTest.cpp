@@ -123,7 +123,9 @@ TEST_F(MainWindowComparisons, DocumentsThroughTheServerShowTheirTextAndEncodings
   EXPECT_TRUE(Seen[0].Text.startsWith("Compared:\n2 lines (left file) vs 2 lines (right file)."));
   EXPECT_EQ(Form->Workspace().GridCellText(1, 2), "Revenue 10");
   EXPECT_EQ(Form->Workspace().GridCellText(2, 2), "Revenue 12");
-  EXPECT_EQ(Form->lblEncodings->text(), "Left: UTF-8 with BOM | Right: UTF-8 with BOM");
+  // A document's text is saved with the system's line ends.
+  EXPECT_EQ(Form->lblEncodings->text(), testos::IsWindows() ? "Left: UTF-8 with BOM, CR LF | Right: UTF-8 with BOM, CR LF"
+                                                             : "Left: UTF-8 with BOM, LF | Right: UTF-8 with BOM, LF");
   EXPECT_TRUE(Form->btnSaveLeft->isEnabled());
 }
 
@@ -164,8 +166,8 @@ TEST_F(MainWindowComparisons, MessageBoxesShowTheArrowAndTheCommandEndsOnIt) {
 }
 
 TEST_F(MainWindowComparisons, TextComparisonShowsEachSidesEncoding) {
-  ClickCompare(*Form, Put("plain.txt", "same\n"), Put("marked.txt", "\xEF\xBB\xBFsame\n"));
-  EXPECT_EQ(Form->lblEncodings->text(), "Left: ANSI/ASCII | Right: UTF-8 with BOM");
+  ClickCompare(*Form, Put("plain.txt", "same\n"), Put("marked.txt", "\xEF\xBB\xBFsame\r\n"));
+  EXPECT_EQ(Form->lblEncodings->text(), "Left: ANSI/ASCII, LF | Right: UTF-8 with BOM, CR LF");
   EXPECT_EQ(Form->lblEncodings->accessibleName(), Form->lblEncodings->text());
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
@@ -265,7 +267,8 @@ TEST(ProgramEntry, CommandLineAnswersNeedNoDisplay) {
     const char* StandardOutput;  // contained in it
     const char* StandardError;
   } Cases[] = {
-      {{"one", "two", "three"}, 2, "", "usage: velmarch [LEFT [RIGHT]]  "},
+      // Three paths are a merge (its own tests); four are too many.
+      {{"one", "two", "three", "four"}, 2, "", "usage: velmarch [LEFT [RIGHT]]  "},
       {{"--version"}, 0, "velmarch " VELMARCH_VERSION "\n", ""},
       {{"--help"}, 0, "usage: velmarch [LEFT [RIGHT]]  ", ""},
   };

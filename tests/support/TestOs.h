@@ -6,6 +6,8 @@
 
 #include <QByteArray>
 #include <QString>
+
+class QProcess;
 #include <QtGlobal>
 
 #include <functional>
@@ -21,6 +23,20 @@ namespace testos {
 int RunWithFileSizeLimit(long long Limit, const std::function<int()>& Body);
 QString FileTooLargeReason();
 const char* NoFileSizeLimitReason();
+
+// Makes the program Process starts next run with files bound to Limit bytes
+// and SIGXFSZ at its default action (which ends the process), as a shell's
+// "ulimit -f" would start it: this test process ignores the signal, and a
+// child inherits that. False where the OS has no such limit.
+bool LimitFileSizeOfChild(QProcess& Process, long long Limit);
+
+// Sets a file's whole mode (set-ID and sticky bits included) and, when Owner
+// and Group are not -1, its owner and group. False where the OS has no such
+// bits or they cannot be set (only root gives a file to another user).
+bool SetModeAndOwner(const QString& Path, unsigned Mode, long long Owner = -1, long long Group = -1);
+
+// Whether process Pid ignores SIGXFSZ now; nothing where that cannot be seen.
+std::optional<bool> IgnoresFileSizeSignal(qint64 Pid);
 
 // Runs Body in a child process that holds no privileges (root writes in any
 // folder, whatever its permissions) and returns the child's exit status:

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 
 #include <cerrno>
 #include <csignal>
@@ -54,6 +55,35 @@ const char* NoOrdinaryUserReason() { return ""; }
 QString FileTooLargeReason() { return QString::fromLocal8Bit(std::strerror(EFBIG)); }
 
 const char* NoFileSizeLimitReason() { return ""; }
+
+bool LimitFileSizeOfChild(QProcess& Process, long long Limit) {
+  Process.setChildProcessModifier([Limit] {
+    std::signal(SIGXFSZ, SIG_DFL);
+    const rlimit Bound = {rlim_t(Limit), rlim_t(Limit)};
+    if (setrlimit(RLIMIT_FSIZE, &Bound) != 0) _exit(3);
+  });
+  return true;
+}
+
+bool SetModeAndOwner(const QString& Path, unsigned Mode, long long Owner, long long Group) {
+  const QByteArray Name = QFile::encodeName(Path);
+  if (Owner != -1 && chown(Name.constData(), uid_t(Owner), gid_t(Group)) != 0) return false;
+  return chmod(Name.constData(), mode_t(Mode)) == 0;
+}
+
+std::optional<bool> IgnoresFileSizeSignal(qint64 Pid) {
+  // The "SigIgn:" line of /proc/PID/status: the ignored signals as a hex mask.
+  QFile Status(QStringLiteral("/proc/%1/status").arg(Pid));
+  if (!Status.open(QIODevice::ReadOnly)) return std::nullopt;
+  for (const QByteArray& Line : Status.readAll().split('\n')) {
+    if (!Line.startsWith("SigIgn:")) continue;
+    bool Ok = false;
+    const qulonglong Mask = Line.mid(7).trimmed().toULongLong(&Ok, 16);
+    if (!Ok) return std::nullopt;
+    return (Mask >> (SIGXFSZ - 1) & 1) != 0;
+  }
+  return std::nullopt;
+}
 
 TLockedFile::TLockedFile(const QString& FileName) {
   if (geteuid() == 0) {

@@ -16,6 +16,12 @@ int RunAsOrdinaryUser(const std::function<int()>&) { return -1; }
 
 const char* NoOrdinaryUserReason() { return "a read-only attribute does not keep new files out of a Windows folder"; }
 
+bool LimitFileSizeOfChild(QProcess&, long long) { return false; }
+
+bool SetModeAndOwner(const QString&, unsigned, long long, long long) { return false; }
+
+std::optional<bool> IgnoresFileSizeSignal(qint64) { return std::nullopt; }
+
 const char* NoFileSizeLimitReason() { return "Windows has no per-process limit on file sizes to stand in for a full disk"; }
 
 TLockedFile::TLockedFile(const QString& FileName) {

@@ -274,7 +274,8 @@ TEST_F(DocumentComparisonTest, SaveProposesATextFileBesideTheDocumentAndNeverThe
   W.SaveLeft();
   QFile Saved(View.SaveFileName);
   ASSERT_TRUE(Saved.open(QIODevice::ReadOnly));
-  EXPECT_EQ(Saved.readAll(), QByteArray("\xEF\xBB\xBFleft text\r\n"));
+  // A document's text has no line ends of its own: it gets the system's.
+  EXPECT_EQ(Saved.readAll(), QByteArray(testos::IsWindows() ? "\xEF\xBB\xBFleft text\r\n" : "\xEF\xBB\xBFleft text\n"));
   QFile Document(Left);
   ASSERT_TRUE(Document.open(QIODevice::ReadOnly));
   EXPECT_EQ(Document.readAll(), QByteArray("%PDF left"));

@@ -5,16 +5,26 @@
 // With -u (or --unified=N) it prints the comparison as a unified diff with 3
 // (or N) lines of context instead.
 // Exit status as diff's: 0 when the files compare equal under the options,
-// 1 when they differ, 2 on trouble. With -u, 1 exactly when a hunk is printed.
+// 1 when they differ (also when only their line ends or byte-order marks do,
+// which the rows do not show), 2 on trouble. With -u, 1 exactly when a hunk
+// is printed.
+// With --merge LOCAL BASE REMOTE it prints the three-way merge with git's
+// conflict markers (--diff3: with the base lines too; -L names the sides;
+// --ours or --theirs: that side's lines for every conflict), in LOCAL's
+// encoding and line ends, and exits 0 when it is clean (or a side was
+// chosen), 1 when conflicts are left, 2 on trouble.
 
 #include "AppInfo.h"
 #include "CommandError.h"
 #include "DiffEngine.h"
+#include "FileIdentity.h"
+#include "FileMerge.h"
+#include "FileWriting.h"
 #include "RunInParallel.h"
-#include "LineEndStyle.h"
 #include "PatchExport.h"
 #include "StandardOutput.h"
 #include "TextEncoding.h"
+#include "TextForm.h"
 
 #include <QFileInfo>
 
@@ -35,6 +45,7 @@ constexpr const char* Usage =
     "usage: velmarch-diff [--ignore-case] [--ignore-all-space] [--ignore-space-amount]\n"
     "                     [--ignore-leading-space] [--ignore-trailing-space] [--ignore-blank-lines]\n"
     "                     [--changes | -u | --unified[=N]] [--] LEFT RIGHT\n"
+    "       velmarch-diff --merge [--diff3 | --ours | --theirs] [-L LABEL]... [--] LOCAL BASE REMOTE\n"
     "       velmarch-diff --help | --version";
 
 int Fail(const std::string& Message) {
@@ -50,14 +61,11 @@ TPatchSide Load(const QString& FileName) {
   TPatchSide Side;
   Side.Path = FileName;
   QString EncName;
-  LoadTextFile(FileName, Side.Lines, Side.Encoding, Side.HasBOM, EncName);
+  LoadTextFile(FileName, Side.Lines, Side.Form, EncName);
   return Side;
 }
 
-void AddPatchDetails(TPatchSide& Side) {
-  Side.Modified = QFileInfo(Side.Path).lastModified();
-  Side.LineEnds = DetectLineEndStyleOfFile(Side.Path, Side.Encoding);
-}
+void AddPatchDetails(TPatchSide& Side) { Side.Modified = QFileInfo(Side.Path).lastModified(); }
 
 // N of --unified=N: a whole number from 0 up; -1 when it is not one.
 int ParseContext(const char* Text) {
@@ -108,6 +116,29 @@ class TOutput {
   bool FOk = true;
 };
 
+// The three-way merge printed; labels default to the file names.
+int PrintMerge(const QStringList& Files, QStringList Labels, TConflictOutput Output) {
+  if (Files.size() != 3) return Fail("--merge expects three files, got " + std::to_string(Files.size()) + "\n" + Usage);
+  if (Labels.size() > 3) return Fail(std::string("at most three labels (-L) can be given\n") + Usage);
+  while (Labels.size() < 3) Labels << Files[Labels.size()];
+  try {
+    const bool Diff3 = Output == TConflictOutput::Diff3Markers;
+    const TFileMerge Merge = MergeFiles(Files[0], Files[1], Files[2], {.SplitConflicts = !Diff3});
+    if (const TMergeSide* Binary = FirstBinarySide(Merge))
+      return Fail("cannot merge binary files as text: " + Binary->Path.toLocal8Bit().toStdString());
+    const bool Written = WriteMergedFile(Merge, Output, {Labels[0], Labels[1], Labels[2]}, [](QByteArrayView Block) {
+      return std::fwrite(Block.data(), 1, std::size_t(Block.size()), stdout) == std::size_t(Block.size());
+    });
+    if (!Written || std::fflush(stdout) != 0) return Fail("cannot write the output");
+    const bool Markers = Diff3 || Output == TConflictOutput::Markers;
+    return Markers && CountConflicts(Merge.Hunks) > 0 ? 1 : 0;
+  } catch (const ECommandError& Error) {
+    return Fail(Error.Message().toLocal8Bit().toStdString());
+  } catch (const std::exception& Error) {
+    return Fail(Error.what());
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -119,10 +150,17 @@ int main(int argc, char** argv) {
   mallopt(M_MMAP_THRESHOLD, 128 * 1024);
 #endif
   platform::WriteStandardOutputAsBytes();
+  // Output past the file-size limit is a failed write, reported, not the end of the process.
+  platform::KeepRunningPastFileSizeLimit();
   TDiffOptions Options;
   bool ChangesOnly = false;
   int UnifiedContext = -1;  // -1: the TAB rows
   QStringList Files;
+  bool Merge = false;
+  TConflictOutput MergeOutput = TConflictOutput::Markers;
+  int MergeStyles = 0;  // of --diff3, --ours, --theirs: at most one
+  bool OtherThanMerge = false;  // an option that only a two-file comparison takes
+  QStringList Labels;
   bool OptionsEnded = false;
   for (int I = 1; I < argc; ++I) {
     const char* Arg = argv[I];
@@ -135,7 +173,17 @@ int main(int argc, char** argv) {
         std::printf("velmarch-diff %s\n", ProgramVersion().toLocal8Bit().constData());
         return 0;
       }
-      else if (std::strcmp(Arg, "--ignore-case") == 0) Options.IgnoreCase = true;
+      else if (std::strcmp(Arg, "--merge") == 0) Merge = true;
+      else if (std::strcmp(Arg, "--diff3") == 0) { MergeOutput = TConflictOutput::Diff3Markers; ++MergeStyles; }
+      else if (std::strcmp(Arg, "--ours") == 0) { MergeOutput = TConflictOutput::Local; ++MergeStyles; }
+      else if (std::strcmp(Arg, "--theirs") == 0) { MergeOutput = TConflictOutput::Remote; ++MergeStyles; }
+      else if (std::strcmp(Arg, "-L") == 0 || std::strcmp(Arg, "--label") == 0) {
+        if (++I == argc) return Fail(std::string(Arg) + " needs a label\n" + Usage);
+        Labels << QString::fromLocal8Bit(argv[I]);
+      }
+      else if (std::strncmp(Arg, "--label=", 8) == 0) Labels << QString::fromLocal8Bit(Arg + 8);
+      // Every option from here on belongs to a two-file comparison.
+      else if ((OtherThanMerge = true, std::strcmp(Arg, "--ignore-case") == 0)) Options.IgnoreCase = true;
       else if (std::strcmp(Arg, "--ignore-all-space") == 0) Options.IgnoreAllWhiteSpace = true;
       else if (std::strcmp(Arg, "--ignore-space-amount") == 0) Options.IgnoreWsAmount = true;
       else if (std::strcmp(Arg, "--ignore-leading-space") == 0) Options.IgnoreLeadingWhiteSpace = true;
@@ -152,6 +200,12 @@ int main(int argc, char** argv) {
       Files << QString::fromLocal8Bit(Arg);
     }
   }
+  if (Merge && OtherThanMerge)
+    return Fail(std::string("--merge compares lines exactly and takes only --diff3, --ours, --theirs and -L\n") + Usage);
+  if (!Merge && (MergeStyles > 0 || !Labels.isEmpty()))
+    return Fail(std::string("--diff3, --ours, --theirs and -L go with --merge\n") + Usage);
+  if (MergeStyles > 1) return Fail(std::string("choose one of --diff3, --ours and --theirs\n") + Usage);
+  if (Merge) return PrintMerge(Files, Labels, MergeOutput);
   if (Files.size() != 2) return Fail(std::string("expected two files, got ") + std::to_string(Files.size()) + "\n" + Usage);
 
   try {
@@ -182,6 +236,14 @@ int main(int argc, char** argv) {
       Out.Row(Item);
     }
     if (!Out.Finish()) return Fail("cannot write the output");
+    if (!Differ && Left.Lines == Right.Lines) {
+      // The same lines (no option made them equal) in files of other bytes:
+      // line ends or marks differ, and diff and cmp call that a difference.
+      const TFileIdentity L = FileIdentityOnDisk(Left.Path);
+      const TFileIdentity R = FileIdentityOnDisk(Right.Path);
+      const bool BytesDiffer = L.Size != R.Size || L.Hash != R.Hash;
+      Differ = FormDifference(Left.Form, Right.Form, BytesDiffer) != TFormDifference::None;
+    }
     return Differ ? 1 : 0;
   } catch (const ECommandError& Error) {
     return Fail(Error.Message().toLocal8Bit().toStdString());
