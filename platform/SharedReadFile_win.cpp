@@ -8,38 +8,50 @@ namespace {
 
 ReadFileResult Failure(ReadFileStatus Status, DWORD Error) { return {Status, detail::SystemErrorText(Error)}; }
 
+HANDLE OpenShared(std::u16string_view Path) {
+  return CreateFileW(detail::PathForSystem(Path).c_str(), GENERIC_READ,
+                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                     FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+}
+
+// Reads at most Count bytes into Bytes (replaced only on Ok). A writer may
+// shorten the file meanwhile: reading stops at its end.
+ReadFileResult ReadUpTo(HANDLE File, std::size_t Count, std::string& Bytes) {
+  std::string bytes(Count, '\0');
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    DWORD got = 0;
+    if (!ReadFile(File, bytes.data() + done, DWORD(bytes.size() - done), &got, nullptr))
+      return Failure(ReadFileStatus::ReadFailed, GetLastError());
+    if (got == 0) break;
+    done += got;
+  }
+  bytes.resize(done);
+  Bytes = std::move(bytes);
+  return {};
+}
+
 }  // namespace
 
 ReadFileResult ReadWholeFileShared(std::u16string_view Path, std::string& Bytes) {
-  const std::wstring path = detail::Wide(Path);
-  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                            nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+  HANDLE file = OpenShared(Path);
   if (file == INVALID_HANDLE_VALUE) return Failure(ReadFileStatus::OpenFailed, GetLastError());
-
   ReadFileResult result;
   LARGE_INTEGER size{};
-  if (!GetFileSizeEx(file, &size)) {
+  if (!GetFileSizeEx(file, &size))
     result = Failure(ReadFileStatus::ReadFailed, GetLastError());
-  } else if (std::uint64_t(size.QuadPart) > kMaxWholeFileSize) {
+  else if (std::uint64_t(size.QuadPart) > kMaxWholeFileSize)
     result = {ReadFileStatus::TooLarge, detail::SystemErrorText(ERROR_FILE_TOO_LARGE)};
-  } else {
-    std::string bytes(std::size_t(size.QuadPart), '\0');
-    std::size_t done = 0;
-    // A writer may shorten the file meanwhile: stop at its end.
-    while (done < bytes.size()) {
-      DWORD got = 0;
-      if (!ReadFile(file, bytes.data() + done, DWORD(bytes.size() - done), &got, nullptr)) {
-        result = Failure(ReadFileStatus::ReadFailed, GetLastError());
-        break;
-      }
-      if (got == 0) break;
-      done += got;
-    }
-    if (result.Status == ReadFileStatus::Ok) {
-      bytes.resize(done);
-      Bytes = std::move(bytes);
-    }
-  }
+  else
+    result = ReadUpTo(file, std::size_t(size.QuadPart), Bytes);
+  CloseHandle(file);
+  return result;
+}
+
+ReadFileResult ReadFileStartShared(std::u16string_view Path, std::size_t Count, std::string& Bytes) {
+  HANDLE file = OpenShared(Path);
+  if (file == INVALID_HANDLE_VALUE) return Failure(ReadFileStatus::OpenFailed, GetLastError());
+  const ReadFileResult result = ReadUpTo(file, Count, Bytes);
   CloseHandle(file);
   return result;
 }

@@ -32,4 +32,25 @@ std::u16string EnvironmentValue(const wchar_t* Name) {
   return {};
 }
 
+std::wstring LongPath(std::u16string_view Path) {
+  std::wstring path = Wide(Path);
+  if (path.rfind(L"\\\\?\\", 0) == 0) return path;
+  const DWORD needed = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+  if (needed > 0) {
+    std::wstring full(needed, L'\0');
+    const DWORD written = GetFullPathNameW(path.c_str(), needed, full.data(), nullptr);
+    if (written > 0 && written < needed) {
+      full.resize(written);
+      path = std::move(full);
+    }
+  }
+  if (path.rfind(L"\\\\?\\", 0) == 0) return path;
+  if (path.rfind(L"\\\\", 0) == 0) return L"\\\\?\\UNC\\" + path.substr(2);
+  return L"\\\\?\\" + path;
+}
+
+std::wstring PathForSystem(std::u16string_view Path) {
+  return Path.size() < MAX_PATH - 12 ? Wide(Path) : LongPath(Path);
+}
+
 }  // namespace platform::detail

@@ -81,6 +81,13 @@ void TfrmMain::mmRefreshClick() {
   RunCommand([&] { FWorkspace.RefreshComparison(); });
 }
 
+void TfrmMain::mmShowRowsClick() {
+  RunCommand([&] {
+    FWorkspace.SetFolderRowsShown(
+        {mmShowEqualRows->isChecked(), mmShowLeftOnlyRows->isChecked(), mmShowRightOnlyRows->isChecked()});
+  });
+}
+
 void TfrmMain::RunComparison(TComparisonCommand Command, bool RecordHistories) {
   RunCommand([&] {
     // An open edit counts among the changes the confirmation asks about.

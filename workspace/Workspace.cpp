@@ -113,15 +113,38 @@ bool TWorkspace::CheckTwoFiles(const QString& LeftPath, const QString& RightPath
     FView.ShowMessage(TMessageKind::Warning, Translate(QStringLiteral("Please select both left and right files.")));
     return false;
   }
-  if (!IsExistingFile(LeftPath) && !IsStreamFile(LeftPath)) {
-    FView.ShowMessage(TMessageKind::Error, Translate(QStringLiteral("Left file does not exist.")));
-    return false;
-  }
-  if (!IsExistingFile(RightPath) && !IsStreamFile(RightPath)) {
-    FView.ShowMessage(TMessageKind::Error, Translate(QStringLiteral("Right file does not exist.")));
-    return false;
+  for (const bool Left : {true, false}) {
+    const QString Problem = SideFileProblem(Left ? LeftPath : RightPath, Left, false);
+    if (!Problem.isEmpty()) {
+      FView.ShowMessage(TMessageKind::Error, Problem);
+      return false;
+    }
   }
   return true;
+}
+
+QString TWorkspace::SideFileProblem(const QString& Path, bool Left, bool AllowMissing) const {
+  switch (PathKindOf(Path)) {
+    case platform::PathKind::Regular:
+    case platform::PathKind::Pipe:
+    case platform::PathKind::NullDevice:
+      return {};
+    case platform::PathKind::Device:
+      // Another device (a terminal, /dev/zero) may never end.
+      return Left ? Translate(QStringLiteral("Left file is a device: only the null device can be compared."))
+                  : Translate(QStringLiteral("Right file is a device: only the null device can be compared."));
+    case platform::PathKind::Socket:
+      return Left ? Translate(QStringLiteral("Left file is a socket: it cannot be compared."))
+                  : Translate(QStringLiteral("Right file is a socket: it cannot be compared."));
+    case platform::PathKind::Missing:
+      if (AllowMissing) return {};
+      break;
+    case platform::PathKind::Folder:
+    case platform::PathKind::Other:
+      break;
+  }
+  return Left ? Translate(QStringLiteral("Left file does not exist."))
+              : Translate(QStringLiteral("Right file does not exist."));
 }
 
 void TWorkspace::EnableCommandsOfMode(bool FolderMode) {
@@ -202,10 +225,8 @@ void TWorkspace::InstallContents(TFolderComparison&& New) {
   // replaces only the rows.
   ReplaceContents(TReplacement::Comparison, [&] {
     FFolderMode = true;
-    FDiffItems = std::move(New.Items);
-    FFolderLeftCells = std::move(New.LeftCells);
-    FFolderRightCells = std::move(New.RightCells);
-    FFolderNewer = std::move(New.Newer);
+    FFolderAll = {std::move(New.Items), std::move(New.LeftCells), std::move(New.RightCells), std::move(New.Newer)};
+    FilterFolderRows();
     FFolderLeftNames = std::move(New.LeftNames);
     FFolderRightNames = std::move(New.RightNames);
   });
@@ -213,12 +234,13 @@ void TWorkspace::InstallContents(TFolderComparison&& New) {
   EnableCommandsOfMode(true);
 }
 
-void TWorkspace::InstallTextComparison(TLoadedSide&& Left, TLoadedSide&& Right) {
+void TWorkspace::InstallTextComparison(TLoadedSide&& Left, TLoadedSide&& Right, bool Documents) {
   TTextComparison New{std::move(Left), std::move(Right), {}};
   try {
     New.Items = ComputeDiff(New.Left.Lines, New.Right.Lines, FDiffOptions);
   } catch (const std::bad_alloc&) {
-    throw ECommandError(Translate(QStringLiteral("Not enough memory to compare these files.")));
+    throw ECommandError(Documents ? Translate(QStringLiteral("Not enough memory to compare these documents."))
+                                  : Translate(QStringLiteral("Not enough memory to compare these files.")));
   }
   InstallContents(std::move(New));
   FView.SetCursor(TCursorKind::Default);
@@ -265,8 +287,9 @@ void TWorkspace::RecomputeDiff() {
 }
 
 bool TWorkspace::HasDifferences() const {
-  return std::any_of(FDiffItems.begin(), FDiffItems.end(),
-                     [](const TDiffItem& Item) { return Item.Kind != dkEqual; });
+  // A folder result's hidden rows count too.
+  const TDiffItems& Items = FFolderMode ? FFolderAll.Items : FDiffItems;
+  return std::any_of(Items.begin(), Items.end(), [](const TDiffItem& Item) { return Item.Kind != dkEqual; });
 }
 
 void TWorkspace::CheckContentsLoaded() const {

@@ -66,12 +66,38 @@ class TLockedFile {
 // system's reason (a Windows user without the right to make links).
 QString MakeSymbolicLink(const QString& Target, const QString& Link);
 
+// Runs Body in a child process (a fork: Body runs on a copy of this
+// thread's state, other threads are not in it) and returns its exit status,
+// or 3 when the child could not be made or did not exit. Returns -1 without
+// running Body where there is no fork (Windows).
+int RunInChildProcess(const std::function<int()>& Body);
+
+// Lets this process's address space grow by at most Extra bytes from now on
+// (a machine that runs out of memory): an allocation past it fails. False
+// where that cannot be done (Windows, a sanitizer build, which reserves far
+// more than it uses); NoAddressSpaceLimitReason() says why.
+bool LimitAddressSpaceGrowth(long long Extra);
+const char* NoAddressSpaceLimitReason();
+
 // The most memory this process has held so far, in KiB.
 long long PeakResidentKiB();
 
 // Creates a named pipe (FIFO) at Path in the file system; empty on success,
 // else why not (Windows has none in folders).
 QString MakeFifo(const QString& Path);
+
+// Creates a socket file at Path (a bound Unix-domain socket, closed again);
+// empty on success, else why not (Windows has none in folders, and a socket's
+// path is at most some hundred bytes long).
+QString MakeSocket(const QString& Path);
+
+// Creates Depth folders, each named "d", one inside the other below Root,
+// and writes Bytes to the file Name in the deepest, handing the system no
+// path longer than one name; gives that file's path relative to Root
+// ("d/d/.../Name"), or empty with Failure set where this cannot be done.
+// RemoveDeepTree removes them again.
+QString MakeDeepFile(const QString& Root, int Depth, const QString& Name, const QByteArray& Bytes, QString& Failure);
+void RemoveDeepTree(const QString& Root, int Depth, const QString& Name);
 
 // Runs Body in a child process that file permissions bind even when the
 // tests run as root (Linux: without the capabilities to read and search
