@@ -143,6 +143,7 @@ QByteArray EncodeSettings(const TSettingsValues& V) {
     W.Integer(Number);
   W.Boolean(V.CompareFolderContents);
   W.String(V.FolderExcludePatterns);
+  W.Boolean(V.ShowSummary);
   return W.Bytes();
 }
 
@@ -172,7 +173,7 @@ int DecodeSettings(const QByteArray& Bytes, TSettingsValues& V) {
       Step(R.Boolean(V.WindowMaximized)) && Step(R.Integer(V.WindowLeft)) && Step(R.Integer(V.WindowTop)) &&
       Step(R.Integer(V.WindowWidth)) && Step(R.Integer(V.WindowHeight)) && Step(R.Integer(V.ColWidth1)) &&
       Step(R.Integer(V.ColWidth2)) && Step(R.Boolean(V.CompareFolderContents)) &&
-      Step(R.String(V.FolderExcludePatterns));
+      Step(R.String(V.FolderExcludePatterns)) && Step(R.Boolean(V.ShowSummary));
   return Fields;
 }
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 // The number of fields of the settings file.
-inline constexpr int SettingsFieldCount = 31;
+inline constexpr int SettingsFieldCount = 32;
 
 struct TSettingsValues {
   std::int32_t FormatNumber = 1;            // field 1: written as 1, read and not checked
@@ -40,6 +40,7 @@ struct TSettingsValues {
   bool CompareFolderContents = true;        // 30: folder comparison reads pairs of equal size
   // 31: what a folder comparison leaves out, patterns separated by ';'
   QString FolderExcludePatterns = QStringLiteral(".git/;.hg/;.svn/");
+  bool ShowSummary = true;                  // 32: the summary box after each comparison
 
   bool operator==(const TSettingsValues&) const = default;
 };

@@ -10,6 +10,9 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QStringList>
+
+#include <algorithm>
 
 #include <optional>
 
@@ -55,6 +58,67 @@ QString Translate(const QString& Text) {
     return Translation.isEmpty() ? Text : Translation;
   }
   return Text;
+}
+
+namespace {
+
+enum TPluralRule { prOneOther, prZeroOneOther, prOnly, prCzech, prPolish, prArabic };
+
+TPluralRule PluralRuleOf(const QString& Code) {
+  if (Code == u"fr" || Code == u"pt") return prZeroOneOther;  // 0 and 1 take the singular (Brazilian Portuguese)
+  if (Code == u"cn" || Code == u"jp" || Code == u"kr") return prOnly;
+  if (Code == u"cs") return prCzech;
+  if (Code == u"pl") return prPolish;
+  if (Code == u"ar") return prArabic;
+  return prOneOther;  // en, de, el, es, hu, it, nl, tr
+}
+
+}  // namespace
+
+int PluralFormCount(const QString& Code) {
+  switch (PluralRuleOf(Code)) {
+    case prOnly:
+      return 1;
+    case prCzech:
+    case prPolish:
+      return 3;
+    case prArabic:
+      return 6;
+    default:
+      return 2;
+  }
+}
+
+int PluralFormIndex(const QString& Code, std::int64_t Count) {
+  const std::uint64_t N = Count < 0 ? 0 - std::uint64_t(Count) : std::uint64_t(Count);
+  const std::uint64_t Mod10 = N % 10, Mod100 = N % 100;
+  switch (PluralRuleOf(Code)) {
+    case prOneOther:
+      return N == 1 ? 0 : 1;
+    case prZeroOneOther:
+      return N <= 1 ? 0 : 1;
+    case prOnly:
+      return 0;
+    case prCzech:  // one, few, other
+      return N == 1 ? 0 : (N >= 2 && N <= 4) ? 1 : 2;
+    case prPolish:  // one, few, many
+      if (N == 1) return 0;
+      return (Mod10 >= 2 && Mod10 <= 4 && !(Mod100 >= 12 && Mod100 <= 14)) ? 1 : 2;
+    case prArabic:  // zero, one, two, few, many, other
+      if (N <= 2) return int(N);
+      if (Mod100 >= 3 && Mod100 <= 10) return 3;
+      if (Mod100 >= 11) return 4;
+      return 5;
+  }
+  return 0;
+}
+
+QString TranslateCount(const QString& Forms, std::int64_t Count) {
+  const QString Translated = Translate(Forms);
+  // A text without its translation keeps the English forms and rule.
+  const QString Code = Translated == Forms ? QStringLiteral("en") : CurrentLanguageCode();
+  const QStringList List = Translated.split(PluralFormSeparator);
+  return List[std::min<qsizetype>(PluralFormIndex(Code, Count), List.size() - 1)];
 }
 
 QString TranslationTableFileNameFor(const QString& ProgramFolder) {

@@ -5,11 +5,29 @@
 
 #include <QString>
 
+#include <cstdint>
+
 // Returns the current interface language's text for an English source text
 // (exact, case-sensitive match), or the text itself when there is no
 // table, the source language is chosen, the text is not in the table or
 // its cell is empty.
 QString Translate(const QString& Text);
+
+// Counted texts. Their rows hold one form per plural category, separated by
+// PluralFormSeparator ("‖"): the English source gives "one‖other" (and is
+// the row's key, as with Translate); each language's cell gives the forms of
+// that language's categories for whole numbers, in the order zero, one, two,
+// few, many, other, leaving out those it lacks (PluralFormCount). A cell with
+// fewer forms uses its last form for the rest, so a single form serves every
+// count. Returns the form for Count in the current language, its "%d" still
+// to be filled.
+inline constexpr QChar PluralFormSeparator = QChar(0x2016);
+QString TranslateCount(const QString& Forms, std::int64_t Count);
+
+// The number of plural forms of a language ("en": 2; "ar": 6; "jp": 1), and
+// which of them (0-based) a count takes, by the CLDR rules for whole numbers.
+int PluralFormCount(const QString& Code);
+int PluralFormIndex(const QString& Code, std::int64_t Count);
 
 // "transl.dt" in the executable's folder, else where an installation on
 // Linux puts it (bin/../share/velmarch/transl.dt); the first when neither

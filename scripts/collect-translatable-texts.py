@@ -31,7 +31,7 @@ TABLE = os.path.join(ROOT, "preferences", "transl.dt")
 SOURCE_DIRS = ["engine", "platform", "preferences", "shell", "textfiles", "workspace", "tools"]
 
 # Functions whose string argument is shown through Translate.
-CARRIERS = ["Translate", "Translated"]
+CARRIERS = ["Translate", "Translated", "TranslateCount", "FormatCount"]
 
 # Fields of the control table whose texts are shown through Translate.
 FIELDS = ["Caption", "Hint"]

@@ -6,6 +6,7 @@
 #include "Translate.h"
 
 #include <QAbstractButton>
+#include <QIcon>
 #include <QMessageBox>
 
 #include <exception>
@@ -43,6 +44,12 @@ void TranslateMessageBoxButtons(QMessageBox& Box) {
       {QMessageBox::Yes, Translate(QStringLiteral("Yes"))},
       {QMessageBox::Cancel, Translate(QStringLiteral("Cancel"))},
   };
-  for (const auto& [Kind, Caption] : Captions)
-    if (QAbstractButton* Button = Box.button(Kind)) Button->setText(Caption);
+  for (const auto& [Kind, Caption] : Captions) {
+    QAbstractButton* Button = Box.button(Kind);
+    if (!Button) continue;
+    Button->setText(Caption);
+    // Right to left, a button with a theme's icon draws its text against its
+    // left border and the icon unmirrored: the buttons show their text alone.
+    if (Box.layoutDirection() == Qt::RightToLeft) Button->setIcon(QIcon());
+  }
 }

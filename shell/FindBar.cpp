@@ -3,6 +3,7 @@
 #include "DiffGrid.h"
 #include "Translate.h"
 #include "Workspace.h"
+#include "ThemedIcon.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -26,7 +27,7 @@ TFindBar::TFindBar(TWorkspace& Workspace, IWorkspaceView& View, TDiffGrid& Grid,
   const auto NewButton = [this](const char* Name, const char* Icon) {
     auto* Button = new QToolButton(this);
     Button->setObjectName(QLatin1String(Name));
-    Button->setIcon(QIcon(QStringLiteral(":/icons/%1.svg").arg(QLatin1String(Icon))));
+    Button->setIcon(ThemedIcon(Icon));
     Button->setAutoRaise(true);
     return Button;
   };

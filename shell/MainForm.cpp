@@ -16,6 +16,7 @@
 #include "MainFormControls.h"
 #include "MenuMnemonics.h"
 #include "Translate.h"
+#include "ThemedIcon.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -65,7 +66,7 @@ QWidget* WidgetParent(TfrmMain& Form, const TMainFormControl& Control) {
 // One overload per kind of control: creates it at its place and connects its command.
 void CreateControl(TfrmMain& Form, const TMainFormControl& Control, QToolButton*& Button) {
   Button = new QToolButton(WidgetParent(Form, Control));
-  if (Control.Icon) Button->setIcon(QIcon(QStringLiteral(":/icons/%1.svg").arg(QLatin1String(Control.Icon))));
+  if (Control.Icon) Button->setIcon(ThemedIcon(Control.Icon));
   if (Control.Place == TControlPlace::ToolBar) {
     Button->setAutoRaise(true);
     Button->setFocusPolicy(Qt::NoFocus);

@@ -139,6 +139,7 @@ TSettingsValues TfrmMain::CurrentSettingsValues() const {
   V.ColWidth2 = grdDiff->ColWidth(2);
   V.CompareFolderContents = FWorkspace.FolderCompareOptions().CompareContents;
   V.FolderExcludePatterns = FWorkspace.FolderCompareOptions().ExcludePatterns.join(QLatin1Char(';'));
+  V.ShowSummary = FWorkspace.ShowSummaryAfterComparison();
   return V;
 }
 
@@ -148,6 +149,7 @@ void TfrmMain::ApplyOptionsColoursAndGrid(const TSettingsValues& V, bool ApplyLi
   FolderOptions.CompareContents = V.CompareFolderContents;
   FolderOptions.ExcludePatterns = SplitFolderPatterns(V.FolderExcludePatterns);
   FWorkspace.SetFolderCompareOptions(FolderOptions);
+  FWorkspace.SetShowSummaryAfterComparison(V.ShowSummary);
   FWorkspace.SetColorAddedLines(V.fColorAddedLines);
   FWorkspace.SetColorRemovedLines(V.fColorRemovedLines);
   FWorkspace.SetColorChangedLines(V.fColorChangedLines);

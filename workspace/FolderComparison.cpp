@@ -502,10 +502,12 @@ QString FolderStatusText(const TFolderComparison& Comparison) {
                  {Comparison.LeftFileCount, Comparison.RightFileCount});
   if (Comparison.UnreadableFolders > 0)
     Text += QLatin1Char(' ') +
-            FormatText(Translate(QStringLiteral("%d folders could not be read.")), {Comparison.UnreadableFolders});
+            FormatCount(QStringLiteral("%d folder could not be read.‖%d folders could not be read."),
+                        Comparison.UnreadableFolders);
   if (Comparison.UnreadableFiles > 0)
     Text += QLatin1Char(' ') +
-            FormatText(Translate(QStringLiteral("%d files could not be read.")), {Comparison.UnreadableFiles});
+            FormatCount(QStringLiteral("%d file could not be read.‖%d files could not be read."),
+                        Comparison.UnreadableFiles);
   if (Comparison.Excluded > 0)
     Text += QLatin1Char(' ') + Translate(QStringLiteral("%1 entries hidden by the filters."))
                                    .arg(QLocale().toString(qlonglong(Comparison.Excluded)));

@@ -1,5 +1,7 @@
 #include "FormatText.h"
 
+#include "Translate.h"
+
 #include <QLocale>
 
 #include <cmath>
@@ -71,3 +73,5 @@ QString FormatText(const QString& Format, std::initializer_list<TFormatArg> Args
   }
   return Result;
 }
+
+QString FormatCount(const QString& Forms, std::int64_t Count) { return FormatText(TranslateCount(Forms, Count), {Count}); }

@@ -35,3 +35,7 @@ QString FormatFixed(double Value, int Decimals);
 // sign). Anything else after a '%', and a placeholder without a value left,
 // is kept as it stands, so a faulty translation shows rather than crashes.
 QString FormatText(const QString& Format, std::initializer_list<TFormatArg> Args);
+
+// A counted text ("%d file could not be read.‖%d files could not be read.",
+// see TranslateCount) in the form for Count, filled with Count.
+QString FormatCount(const QString& Forms, std::int64_t Count);

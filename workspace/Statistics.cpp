@@ -23,7 +23,7 @@ void TWorkspace::UpdateStatistics(const QString& Prefix, bool ShowSummary) {
       Prefix + QLatin1Char(' ') +
       FormatText(Translate(QStringLiteral("Equal lines: %d of %d (%.1f%%). Different lines: %d.")),
                  {Equal, Total, Percent, Different}));
-  if (!ShowSummary) return;
+  if (!ShowSummary || !FShowSummaryAfterComparison) return;
 
   const QStringList Summary = {
       Translate(QStringLiteral("Compared:")),

@@ -108,8 +108,9 @@ QString TWorkspace::IdenticalFilesMessage() const {
 }
 
 QString TWorkspace::LineCountPrefix() const {
-  return FormatText(Translate(QStringLiteral("%d lines (left file) vs %d lines (right file).")),
-                    {FLeftLines.size(), FRightLines.size()});
+  return Translate(QStringLiteral("%1 vs %2."))
+      .arg(FormatCount(QStringLiteral("%d line (left file)‖%d lines (left file)"), FLeftLines.size()),
+           FormatCount(QStringLiteral("%d line (right file)‖%d lines (right file)"), FRightLines.size()));
 }
 
 bool TWorkspace::CheckTwoFiles(const QString& LeftPath, const QString& RightPath) {

@@ -175,6 +175,9 @@ class TWorkspace {
   // How a folder comparison runs (its contents setting).
   const TFolderCompareOptions& FolderCompareOptions() const { return FFolderCompareOptions; }
   void SetFolderCompareOptions(const TFolderCompareOptions& Options) { FFolderCompareOptions = Options; }
+  // Whether a comparison ends with the summary box (the status line gives the counts either way).
+  bool ShowSummaryAfterComparison() const { return FShowSummaryAfterComparison; }
+  void SetShowSummaryAfterComparison(bool Show) { FShowSummaryAfterComparison = Show; }
 
   // One command at a time. A comparison command runs from its start until
   // its result is installed, it failed or it was cancelled, its message boxes
@@ -298,7 +301,7 @@ class TWorkspace {
   // Writes the status line and, when ShowSummary and there are items, the summary box.
   void UpdateStatistics(const QString& Prefix, bool ShowSummary);
   // "%d lines (left file) vs %d lines (right file)." translated and filled
-  // with the current line counts: the prefix UpdateStatistics is given after
+  // with the current line counts (each in its singular or plural form): the prefix UpdateStatistics is given after
   // a text comparison or a recomputation.
   QString LineCountPrefix() const;
 
@@ -426,6 +429,7 @@ class TWorkspace {
 
   TTikaServer FTikaServer;
   TFolderCompareOptions FFolderCompareOptions;
+  bool FShowSummaryAfterComparison = true;
 
   // The command model: the depth of running comparison commands on this
   // thread, the waiting command, the status line before it began, one that
@@ -539,10 +543,10 @@ class TWorkspace {
   TDiffOptions FDiffOptions;
 
   // Colours (0x00BBGGRR).
-  TColor fColorAddedLines = 0x00FFF0E0;
-  TColor fColorRemovedLines = 0x00E0F0FF;
-  TColor fColorChangedLines = 0x00E0E0FF;
-  TColor fColorDifferentTextInLine = 0x0000FFFF;
+  TColor fColorAddedLines = DefaultColorAddedLines;
+  TColor fColorRemovedLines = DefaultColorRemovedLines;
+  TColor fColorChangedLines = DefaultColorChangedLines;
+  TColor fColorDifferentTextInLine = DefaultColorDifferentTextInLine;
 
   // Undo snapshots, oldest first; at most MaxUndoStates.
   std::vector<TUndoState> FUndoStack;

@@ -76,6 +76,7 @@ TfrmSettings::TfrmSettings(QWidget* Parent) : QDialog(Parent) {
   chkIgnoreLeadingWS = NewCheckBox(grpComparison, ComparisonLayout, "chkIgnoreLeadingWS");
   chkIgnoreBlankLines = NewCheckBox(grpComparison, ComparisonLayout, "chkIgnoreBlankLines");
   chkCompareFolderContents = NewCheckBox(grpComparison, ComparisonLayout, "chkCompareFolderContents");
+  chkShowSummary = NewCheckBox(grpComparison, ComparisonLayout, "chkShowSummary");
   ComparisonLayout->addStretch();
 
   grpGrid = new QGroupBox(this);
@@ -143,6 +144,7 @@ void TfrmSettings::LoadFrom(const TSettingsValues& V) {
   chkIgnoreTrailingWS->setChecked(V.fIgnoreTrailingWS);
   chkIgnoreBlankLines->setChecked(V.fIgnoreBlankLiness);
   chkCompareFolderContents->setChecked(V.CompareFolderContents);
+  chkShowSummary->setChecked(V.ShowSummary);
   chkShowLineNumbers->setChecked(V.ShowLineNumbers);
   chkShowGridLines->setChecked(V.ShowGridLines);
   btnColorGridFont->SetFill(V.GridFontColor);
@@ -162,6 +164,7 @@ void TfrmSettings::StoreInto(TSettingsValues& V) const {
   V.fIgnoreTrailingWS = chkIgnoreTrailingWS->isChecked();
   V.fIgnoreBlankLiness = chkIgnoreBlankLines->isChecked();
   V.CompareFolderContents = chkCompareFolderContents->isChecked();
+  V.ShowSummary = chkShowSummary->isChecked();
   V.ShowLineNumbers = chkShowLineNumbers->isChecked();
   V.ShowGridLines = chkShowGridLines->isChecked();
   V.GridFontColor = btnColorGridFont->Fill();
@@ -194,6 +197,7 @@ void TfrmSettings::FormShow() {
   chkIgnoreLeadingWS->setText(Translate(QStringLiteral("Ignore leading white space")));
   chkIgnoreBlankLines->setText(Translate(QStringLiteral("Ignore blank lines")));
   chkCompareFolderContents->setText(Translate(QStringLiteral("Compare file contents when sizes are equal")));
+  chkShowSummary->setText(Translate(QStringLiteral("Show the summary after each comparison")));
   chkShowLineNumbers->setText(Translate(QStringLiteral("Show Line Numbers")));
   chkShowGridLines->setText(Translate(QStringLiteral("Show Grid Lines")));
   const auto SetSwatchCaption = [](QLabel* Label, TColorSwatch* Swatch, const QString& Caption) {
@@ -239,6 +243,7 @@ void TfrmSettings::Button3Click() {
                          chkIgnoreLeadingWS, chkIgnoreBlankLines})
     Box->setChecked(false);
   chkCompareFolderContents->setChecked(true);
+  chkShowSummary->setChecked(true);
   chkShowLineNumbers->setChecked(true);
   chkShowGridLines->setChecked(true);
   btnColorGridFont->SetFill(SystemWindowText);

@@ -53,6 +53,7 @@ class TfrmSettings : public QDialog {
   QCheckBox* chkIgnoreLeadingWS = nullptr;
   QCheckBox* chkIgnoreBlankLines = nullptr;
   QCheckBox* chkCompareFolderContents = nullptr;
+  QCheckBox* chkShowSummary = nullptr;
 
   QGroupBox* grpGrid = nullptr;
   QCheckBox* chkShowLineNumbers = nullptr;

@@ -77,8 +77,8 @@ void TDiffGrid::grdDiffDrawCell(QPainter& Canvas, int ACol, int ARow, const QRec
   }
 
   const TCellAppearance Look = FAppearance.CellAppearance(ACol, ARow, Text);
-  const QColor Background = ToQColor(Look.Background, Pal);
-  const QColor HighlightBack = ToQColor(Look.HighlightBack, Pal);
+  const QColor Background = RowColour(Look.Background, Pal);
+  const QColor HighlightBack = RowColour(Look.HighlightBack, Pal);
   Canvas.fillRect(Rect, Background);
   const QColor FontColour = ToQColor(FFontColor, Pal);
   const QColor CellText = ReadableTextColor(FontColour, Background);

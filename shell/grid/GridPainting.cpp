@@ -27,6 +27,28 @@ QColor ToQColor(TColor Color, const QPalette& Palette) {
   return QColor(ColorRed(Color), ColorGreen(Color), ColorBlue(Color));
 }
 
+bool IsDarkPalette(const QPalette& Palette) {
+  return Palette.color(QPalette::WindowText).lightness() > Palette.color(QPalette::Window).lightness();
+}
+
+QColor RowColour(TColor Color, const QPalette& Palette) {
+  if (IsDarkPalette(Palette)) {
+    switch (Color) {
+      case DefaultColorAddedLines:
+        return QColor(30, 58, 95);  // dark blue
+      case DefaultColorRemovedLines:
+        return QColor(85, 55, 20);  // dark orange
+      case DefaultColorChangedLines:
+        return QColor(90, 35, 45);  // dark red
+      case DefaultColorDifferentTextInLine:
+        return QColor(200, 160, 0);  // amber
+      default:
+        break;
+    }
+  }
+  return ToQColor(Color, Palette);
+}
+
 namespace {
 
 double RelativeLuminance(const QColor& Color) {

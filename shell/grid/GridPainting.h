@@ -22,6 +22,15 @@ class QPainter;
 // (window = Base, button face = Button, window text = Text).
 QColor ToQColor(TColor Color, const QPalette& Palette);
 
+// A dark theme: its window text is lighter than its window.
+bool IsDarkPalette(const QPalette& Palette);
+
+// A row or highlight colour as drawn on Palette: in a dark theme the four
+// designed defaults become dark bands (the highlight a strong amber under
+// dark text), each keeping the theme's light text at 7:1 or more; a colour
+// the user chose stays as chosen.
+QColor RowColour(TColor Color, const QPalette& Palette);
+
 // Text over Background as drawn: Text itself where it stands out from the
 // background, else a dark colour (a dark theme's light text over the pale
 // colours of changed rows, say). Contrast is the ratio of relative

@@ -1,5 +1,6 @@
 // The translation table delivered with the program: its languages, and
 // every translation keeping its source text's placeholders.
+#include "Translate.h"
 #include "TranslationTable.h"
 
 #include <QFile>
@@ -54,8 +55,24 @@ TEST(DeliveredTable, EveryLanguageTranslatesEveryTextKeepingItsPlaceholders) {
     for (int Column = 1; Column < Table.Columns; ++Column) {
       const QString& Text = Table.Cell(Column, Row);
       EXPECT_FALSE(Text.isEmpty()) << Table.Cell(Column, 1).toStdString() << " lacks " << Source.toStdString();
-      EXPECT_EQ(Placeholders(Text), Placeholders(Source))
-          << Table.Cell(Column, 1).toStdString() << ": " << Text.toStdString();
+      if (!Source.contains(PluralFormSeparator)) {
+        EXPECT_EQ(Placeholders(Text), Placeholders(Source))
+            << Table.Cell(Column, 1).toStdString() << ": " << Text.toStdString();
+        continue;
+      }
+      // A counted text: one form for every count, or one per plural category
+      // of the language; each keeps the placeholders, though a form may name
+      // its number in words instead of "%d" (Arabic's one and two).
+      const QString Code = Table.Cell(Column, 1);
+      const QStringList Forms = Text.split(PluralFormSeparator);
+      EXPECT_TRUE(Forms.size() == 1 || Forms.size() == PluralFormCount(Code))
+          << Code.toStdString() << ": " << Forms.size() << " forms in " << Text.toStdString();
+      const QString Other = Source.split(PluralFormSeparator).last();
+      QString Uncounted = Other;
+      Uncounted.remove(QStringLiteral("%d"));
+      for (const QString& Form : Forms)
+        EXPECT_TRUE(Placeholders(Form) == Placeholders(Other) || Placeholders(Form) == Placeholders(Uncounted))
+            << Code.toStdString() << ": " << Form.toStdString();
     }
   }
 }

@@ -43,6 +43,7 @@ TSettingsValues EditedValues() {
   V.fColorChangedLines = 0x00333333;
   V.fColorDifferentTextInLine = 0x00444444;
   V.CompareFolderContents = false;
+  V.ShowSummary = false;
   return V;
 }
 
@@ -74,14 +75,19 @@ TEST(SettingsDialog, CheckBoxesStandInTheirGroupsInOrder) {
   };
   EXPECT_EQ(Boxes(Dialog.grpComparison),
             (QStringList{"chkIgnoreCase", "chkIgnoreWhitespace", "chkIgnoreWSAmount", "chkIgnoreTrailingWS",
-                         "chkIgnoreLeadingWS", "chkIgnoreBlankLines", "chkCompareFolderContents"}));
+                         "chkIgnoreLeadingWS", "chkIgnoreBlankLines", "chkCompareFolderContents",
+                         "chkShowSummary"}));
   EXPECT_EQ(Boxes(Dialog.grpGrid), (QStringList{"chkShowLineNumbers", "chkShowGridLines"}));
   Dialog.show();
   for (QCheckBox* Box : Dialog.grpComparison->findChildren<QCheckBox*>())
-    EXPECT_LT(Box->geometry().top(), Dialog.chkCompareFolderContents->geometry().top() + 1)
-        << Box->objectName().toStdString();
+    if (Box != Dialog.chkShowSummary) {
+      EXPECT_LT(Box->geometry().top(), Dialog.chkCompareFolderContents->geometry().top() + 1)
+          << Box->objectName().toStdString();
+    }
   EXPECT_LT(Dialog.chkIgnoreBlankLines->y(), Dialog.chkCompareFolderContents->y());
   EXPECT_EQ(Dialog.chkCompareFolderContents->text(), QStringLiteral("Compare file contents when sizes are equal"));
+  EXPECT_LT(Dialog.chkCompareFolderContents->y(), Dialog.chkShowSummary->y());
+  EXPECT_EQ(Dialog.chkShowSummary->text(), QStringLiteral("Show the summary after each comparison"));
   EXPECT_LT(Dialog.chkIgnoreTrailingWS->y(), Dialog.chkIgnoreLeadingWS->y());
   EXPECT_GE(Dialog.width(), 610);
   EXPECT_GE(Dialog.height(), 270);
@@ -94,6 +100,7 @@ TEST(SettingsDialog, CopyInAndBackLeavesOtherValuesAlone) {
   EXPECT_TRUE(Dialog.chkIgnoreTrailingWS->isChecked());
   EXPECT_FALSE(Dialog.chkIgnoreLeadingWS->isChecked());
   EXPECT_FALSE(Dialog.chkCompareFolderContents->isChecked());
+  EXPECT_FALSE(Dialog.chkShowSummary->isChecked());
   EXPECT_EQ(Dialog.btnColorRemovedLines->Fill(), 0x00222222u);
   TSettingsValues Out;
   Out.LeftHistory = {QStringLiteral("kept")};
@@ -142,6 +149,7 @@ TEST(SettingsDialog, SetDefaultsChangesOnlyTheControls) {
                Out.fIgnoreTrailingWS || Out.fIgnoreBlankLiness);
   EXPECT_TRUE(Out.ShowLineNumbers && Out.ShowGridLines);
   EXPECT_TRUE(Out.CompareFolderContents);
+  EXPECT_TRUE(Out.ShowSummary);
   EXPECT_EQ(Out.GridFontColor, 0xFF000008u);
   EXPECT_EQ(Out.GridFontSize, TfrmSettings::DefaultGridFontSize);
   EXPECT_EQ(Out.GridFontName, QStringLiteral("Courier New"));

@@ -60,6 +60,7 @@ TSettingsValues EveryFieldSet() {
   V.ColWidth2 = -3;
   V.CompareFolderContents = false;
   V.FolderExcludePatterns = QStringLiteral("*.o;build/");
+  V.ShowSummary = false;
   return V;
 }
 
@@ -85,8 +86,9 @@ TEST(SettingsFile, EmptyStateIsThe81ByteFileFieldByField) {
                               QByteArray::fromHex("e0f0ff00fff0e000ffe0e000ffff0000") + Int32(0) + Int32(0) +
                               QByteArray(1, '\0') + Int32(10) + Int32(20) + Int32(1138) + Int32(650) +
                               Int32(432) + Int32(573) + QByteArray(1, '\1') +  // then: compare folder contents
-                              Int32(0);  // and the folder exclude patterns
-  ASSERT_EQ(Expected.size(), 81 + 1 + 4);
+                              Int32(0) +  // and the folder exclude patterns,
+                              QByteArray(1, '\1');  // show the summary
+  ASSERT_EQ(Expected.size(), 81 + 1 + 4 + 1);
   EXPECT_EQ(EncodeSettings(V).toHex(' '), Expected.toHex(' '));
 }
 
@@ -146,7 +148,8 @@ TEST(SettingsFile, CutOffFilesKeepTheFieldsBeforeTheCut) {
   const TSettingsValues Written = EveryFieldSet();
   const TSettingsValues Defaults;
   // The fields after the contents flag: the exclude patterns.
-  const qsizetype Tail = 4 + 2 * Written.FolderExcludePatterns.size();
+  // The exclude patterns and the summary flag, the fields after the column widths' flag.
+  const qsizetype Tail = 4 + 2 * Written.FolderExcludePatterns.size() + 1;
   // Offset of the right history: after the left history's last entry.
   const auto RightHistoryStart = [&](const QByteArray& Full) {
     return Full.size() - (4 + 4 + 2 * 5 + 4 + 2 * 5) - (1 + 6 * 4) - 1 - Tail;
@@ -187,6 +190,13 @@ TEST(SettingsFile, CutOffFilesKeepTheFieldsBeforeTheCut) {
          EXPECT_FALSE(R.CompareFolderContents);
          EXPECT_EQ(W.FolderExcludePatterns, "*.o;build/");
          EXPECT_EQ(R.FolderExcludePatterns, ".git/;.hg/;.svn/");
+       }},
+      // A file written before the summary switch existed shows the summary.
+      {"without the summary flag", [](const QByteArray& Full) { return Full.size() - 1; }, 31,
+       [&](const TSettingsValues& R, const TSettingsValues& W) {
+         EXPECT_EQ(R.FolderExcludePatterns, W.FolderExcludePatterns);
+         EXPECT_FALSE(W.ShowSummary);
+         EXPECT_TRUE(R.ShowSummary);
        }},
   };
   const QByteArray Full = EncodeSettings(Written);

@@ -305,3 +305,67 @@ TEST(TranslationTableLocation, BesideTheProgramElseTheInstalledShareFolder) {
 }
 
 }  // namespace
+
+TEST(PluralForms, EachLanguagesRuleForWholeNumbers) {
+  const struct {
+    const char* Code;
+    std::vector<int> Indexes;  // for 0, 1, 2, 3, 5, 11, 12, 22, 25, 101, 111
+  } Cases[] = {
+      {"en", {1, 0, 1, 1, 1, 1, 1, 1, 1, 1, 1}}, {"de", {1, 0, 1, 1, 1, 1, 1, 1, 1, 1, 1}},
+      {"fr", {0, 0, 1, 1, 1, 1, 1, 1, 1, 1, 1}}, {"pt", {0, 0, 1, 1, 1, 1, 1, 1, 1, 1, 1}},
+      {"jp", {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}}, {"cs", {2, 0, 1, 1, 2, 2, 2, 2, 2, 2, 2}},
+      {"pl", {2, 0, 1, 1, 2, 2, 2, 1, 2, 2, 2}}, {"ar", {0, 1, 2, 3, 3, 4, 4, 4, 4, 5, 4}},
+  };
+  const int Counts[] = {0, 1, 2, 3, 5, 11, 12, 22, 25, 101, 111};
+  for (const auto& Case : Cases)
+    for (std::size_t I = 0; I < std::size(Counts); ++I) {
+      EXPECT_EQ(PluralFormIndex(QLatin1String(Case.Code), Counts[I]), Case.Indexes[I]) << Case.Code << " " << Counts[I];
+      EXPECT_LT(Case.Indexes[I], PluralFormCount(QLatin1String(Case.Code)));
+    }
+}
+
+TEST_F(TTranslationFixture, CountedTextsOfTheDeliveredTableIn1And2And5) {
+  LoadTranslation(QStringLiteral(VELMARCH_TRANSLATION_TABLE));
+  const QString Lines = QStringLiteral("%d line (left file)‖%d lines (left file)");
+  const QString Files = QStringLiteral("%d file could not be read.‖%d files could not be read.");
+  const struct {
+    const char* Code;
+    const char* Line1;
+    const char* Lines2;
+    const char* File1;
+    const char* Files5;
+  } Cases[] = {
+      {"en", "1 line (left file)", "2 lines (left file)", "1 file could not be read.", "5 files could not be read."},
+      {"de", "1 Zeile (linke Datei)", "2 Zeilen (linke Datei)", "1 Datei konnte nicht gelesen werden.",
+       "5 Dateien konnten nicht gelesen werden."},
+      {"el", "1 γραμμή (αριστερό αρχείο)", "2 γραμμές (αριστερό αρχείο)", "Δεν ήταν δυνατή η ανάγνωση 1 αρχείου.",
+       "Δεν ήταν δυνατή η ανάγνωση 5 αρχείων."},
+      {"es", "1 línea (archivo izquierdo)", "2 líneas (archivo izquierdo)", "No se pudo leer 1 archivo.",
+       "No se pudieron leer 5 archivos."},
+      {"fr", "1 ligne (fichier de gauche)", "2 lignes (fichier de gauche)", "1 fichier n'a pas pu être lu.",
+       "5 fichiers n'ont pas pu être lus."},
+      {"it", "1 riga (file sinistro)", "2 righe (file sinistro)", "Impossibile leggere 1 file.",
+       "Impossibile leggere 5 file."},
+      {"nl", "1 regel (linkerbestand)", "2 regels (linkerbestand)", "1 bestand kon niet worden gelezen.",
+       "5 bestanden konden niet worden gelezen."},
+      {"pt", "1 linha (arquivo esquerdo)", "2 linhas (arquivo esquerdo)", "Não foi possível ler 1 arquivo.",
+       "Não foi possível ler 5 arquivos."},
+  };
+  const auto Filled = [](const QString& Forms, int Count) {
+    return TranslateCount(Forms, Count).replace(QStringLiteral("%d"), QString::number(Count));
+  };
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.Code);
+    int Column = -1;
+    for (int C = 0; C < LanguageCount(); ++C)
+      if (LanguageCodeOf(C) == QLatin1String(Case.Code)) Column = C;
+    ASSERT_GE(Column, 0);
+    SelectLanguage(Column);
+    EXPECT_EQ(Filled(Lines, 1), QString::fromUtf8(Case.Line1));
+    EXPECT_EQ(Filled(Lines, 2), QString::fromUtf8(Case.Lines2));
+    EXPECT_EQ(Filled(Lines, 5), Filled(Lines, 2).replace(QLatin1Char('2'), QLatin1Char('5')));
+    EXPECT_EQ(Filled(Files, 1), QString::fromUtf8(Case.File1));
+    EXPECT_EQ(Filled(Files, 5), QString::fromUtf8(Case.Files5));
+    EXPECT_EQ(Filled(Files, 2), Filled(Files, 5).replace(QLatin1Char('5'), QLatin1Char('2')));
+  }
+}

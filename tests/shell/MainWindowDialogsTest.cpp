@@ -1,5 +1,6 @@
 // The main window's dialogs: the file dialogs of the two browse buttons and
 // of the patch, and the About box.
+#include "Application.h"
 #include "MainForm.h"
 #include "SettingsFile.h"
 #include "TestOs.h"
@@ -11,6 +12,10 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QStyle>
+#include <QTest>
 #include <QTemporaryDir>
 #include <QToolButton>
 
@@ -163,3 +168,36 @@ TEST_F(MainWindow, SaveComparisonAsPatchWritesThePatchWhereTheUserChose) {
 }
 
 }  // namespace
+
+// Right to left, a message box's button keeps its text clear of its borders
+// even where the theme gives it an icon (as GTK's does): measured from the
+// picture, the text's leftmost ink stands as far from the left border as its
+// rightmost from the right.
+TEST(MessageBoxButtons, RightToLeftTheTextStaysCentredAndClearOfTheBorder) {
+  QApplication::setLayoutDirection(Qt::RightToLeft);
+  {
+    QMessageBox Box(QMessageBox::Information, QStringLiteral("Velmarch"), QStringLiteral("Compared"), QMessageBox::Ok);
+    QAbstractButton* Ok = Box.button(QMessageBox::Ok);
+    Ok->setIcon(Box.style()->standardIcon(QStyle::SP_DialogOkButton));  // as a theme with button icons does
+    if (Ok->icon().isNull()) Ok->setIcon(Box.style()->standardIcon(QStyle::SP_ArrowBack));
+    TranslateMessageBoxButtons(Box);
+    Ok->setText(QStringLiteral("موافق"));
+    Box.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&Box));
+    const QImage Image = Ok->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRgb Back = Image.pixel(Image.width() / 2, 3);
+    // The columns holding dark ink (the text; an icon would count too).
+    int Left = Image.width(), Right = -1;
+    for (int X = 3; X < Image.width() - 3; ++X)
+      for (int Y = 4; Y < Image.height() - 4; ++Y)
+        if (qGray(Image.pixel(X, Y)) < 100 && qGray(Back) - qGray(Image.pixel(X, Y)) > 80) {
+          Left = std::min(Left, X);
+          Right = std::max(Right, X);
+        }
+    ASSERT_GE(Right, 0) << "no text drawn";
+    EXPECT_GE(Left, 6) << "the text touches the left border";
+    EXPECT_LE(std::abs(Left - (Image.width() - 1 - Right)), 6) << Left << " px left, " << Image.width() - 1 - Right
+                                                                << " px right";
+  }
+  QApplication::setLayoutDirection(Qt::LeftToRight);
+}

@@ -262,6 +262,31 @@ TEST(MainWindowPreferences, CancelChangesNothingOkResetsColumnZeroAndRecomputes)
   EXPECT_TRUE(Form->StaticText1->isHidden());
 }
 
+// "Show the summary after each comparison" off: a comparison opens no box,
+// the status line still gives the counts, and the choice survives a restart.
+TEST(MainWindowPreferences, TheSummaryBoxCanBeSwitchedOff) {
+  auto Form = ShownWindow();
+  EXPECT_TRUE(Form->Workspace().ShowSummaryAfterComparison());
+  UseSettingsDialog(*Form, [](TfrmSettings& D) {
+    EXPECT_TRUE(D.chkShowSummary->isChecked());
+    D.chkShowSummary->setChecked(false);
+  }, true);
+  const QString Left = FixturePath(QStringLiteral("left.c")), Right = FixturePath(QStringLiteral("right.c"));
+  EXPECT_TRUE(ClickCompare(*Form, Left, Right).empty());
+  EXPECT_TRUE(Form->lblStatus->text().contains(QStringLiteral("Different lines:"))) << Form->lblStatus->text().toStdString();
+
+  Form.reset();
+  Form = ShownWindow();
+  EXPECT_FALSE(Form->Workspace().ShowSummaryAfterComparison());
+  UseSettingsDialog(*Form, [](TfrmSettings& D) {
+    EXPECT_FALSE(D.chkShowSummary->isChecked());
+    D.chkShowSummary->setChecked(true);
+  }, true);
+  const std::vector<TSeenMessage> Seen = ClickCompare(*Form, Left, Right);
+  ASSERT_EQ(Seen.size(), 1u);
+  EXPECT_TRUE(Seen[0].Text.startsWith(QStringLiteral("Compared:"))) << Seen[0].Text.toStdString();
+}
+
 // A settings file that cannot be written (a folder stands in its place):
 // the first failing write after a comparison is reported, the next ones are
 // not until Exit, which always reports it.

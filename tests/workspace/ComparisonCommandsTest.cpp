@@ -94,7 +94,7 @@ TEST_F(ComparisonCommandsTest, AutomaticDecisionTableRowByRow) {
       {"9 CESU-8 surrogates", Text1, WriteFile("cesu.txt", "\xED\xA0\xBD\xED\xB8\x80\nright\n"), true, 0, false,
        TextPrefix},
       {"9 listed extension on one side only", Pdf1, Text2, true, 0, false,
-       "Message Information: Compared:\n1 lines (left file) vs 2 lines (right file)."},
+       "Message Information: Compared:\n1 line (left file) vs 2 lines (right file)."},
   };
   for (const TRow& Row : Rows) {
     const TOutcome O = Run(TComparisonCommand::Automatic, Row.Left, Row.Right);

@@ -317,7 +317,7 @@ TEST_F(FolderComparisonTest, UnreadableFoldersAndFilesAreRowsThatSaySoAndAreCoun
                          "different|" + P("secret/") + " (folder could not be read)|" + P("secret/"),
                          "right||" + P("secret/hidden.txt"),
                          "Compared 3 files (left folder, including subfolders) vs 5 files (right folder, including "
-                         "subfolders). 1 folders could not be read. 3 files could not be read.",
+                         "subfolders). 1 folder could not be read. 3 files could not be read.",
                          "incomplete"}));
 }
 

@@ -173,7 +173,7 @@ TEST_F(MergeTest, CopyAllReplacesTheWholeSide) {
   Settle();
   ASSERT_EQ(View.CallsStartingWith(QStringLiteral("Status")).size(), 1);
   EXPECT_TRUE(View.CallsStartingWith(QStringLiteral("Status"))[0].startsWith(
-      QStringLiteral("Status: 1 lines (left file) vs 1 lines (right file).")));
+      QStringLiteral("Status: 1 line (left file) vs 1 line (right file).")));
   EXPECT_EQ(View.CallsStartingWith(QStringLiteral("Cursor")), QStringList{QStringLiteral("Cursor Default")});
 }
 

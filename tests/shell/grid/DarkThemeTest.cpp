@@ -1,6 +1,8 @@
-// Cell text under a dark theme: the theme's light window text would vanish
-// on the pale colours of changed rows, so there it is drawn dark; plain rows
-// keep the theme's own colours.
+// Cell text under a dark theme: the designed row colours turn into dark
+// bands under the theme's light text; colours the user chose stay as chosen,
+// and where they are pale their text is drawn dark (the theme's light text
+// would vanish there).
+#include "GridPainting.h"
 #include "GridTestSupport.h"
 
 #include <QApplication>
@@ -51,7 +53,23 @@ TEST(ReadableTextColor, KeepsTextThatStandsOutAndDarkensTextThatDoesNot) {
   for (const auto& Case : Cases) EXPECT_EQ(ReadableTextColor(Case.Text, Case.Background), Case.Expected) << Case.Name;
 }
 
-TEST(DarkTheme, PaleRowsDrawTheirTextDarkPlainRowsKeepTheThemesText) {
+TEST(DarkTheme, DesignedColoursTurnDarkChosenOnesStay) {
+  const struct {
+    TColor Color, Expected;
+  } Cases[] = {
+      {DefaultColorAddedLines, 0x005F3A1E},   {DefaultColorRemovedLines, 0x00143755},
+      {DefaultColorChangedLines, 0x002D235A}, {DefaultColorDifferentTextInLine, 0x0000A0C8},
+      {0x00CCFFCC, 0x00CCFFCC},  // chosen pale green
+      {clWindow, clWindow},
+  };
+  for (const auto& Case : Cases) {
+    EXPECT_EQ(RowColour(Case.Color, DarkPalette()), ToQColor(Case.Expected, DarkPalette())) << std::hex << Case.Color;
+    EXPECT_EQ(RowColour(Case.Color, QPalette(Qt::white)), ToQColor(Case.Color, QPalette(Qt::white)))
+        << "light theme " << std::hex << Case.Color;
+  }
+}
+
+TEST(DarkTheme, DesignedRowsGoDarkUnderLightTextChosenPaleRowsTakeDarkText) {
   const QPalette Saved = QApplication::palette();
   QApplication::setPalette(DarkPalette());
   {
@@ -60,19 +78,21 @@ TEST(DarkTheme, PaleRowsDrawTheirTextDarkPlainRowsKeepTheThemesText) {
                {"alpha beta gamma", "alpha BETA gamma", dkDifferent},
                {"only on the left", "", dkLeftOnly}});
     F.Grid->SetSelection(3, 1);  // the frame stays off the rows looked at
-    const QImage Image = F.Render();
-
-    const auto [EqualDark, EqualLight] = DarkestAndLightest(Image, F.Grid->CellRect(1, 1));
-    EXPECT_LT(EqualDark, 0.2);   // the dark background
-    EXPECT_GT(EqualLight, 0.8);  // the theme's light text
-
-    for (const QRect& Cell : {F.Grid->CellRect(1, 2), F.Grid->CellRect(2, 2)}) {
+    QImage Image = F.Render();
+    for (const QRect& Cell : {F.Grid->CellRect(1, 1), F.Grid->CellRect(1, 2), F.Grid->CellRect(2, 2),
+                              F.Grid->CellRect(1, 3)}) {
       const auto [Dark, Light] = DarkestAndLightest(Image, Cell);
-      EXPECT_GT(Light, 0.8);  // the pale row colour
-      EXPECT_LT(Dark, 0.2);   // its text, drawn dark
+      EXPECT_LT(Dark, 0.25);   // the dark band
+      EXPECT_GT(Light, 0.8);   // the theme's light text
     }
-    // No pixel of the pale row is the theme's light grey text colour.
+
+    // A pale colour of the user's own: kept, its text drawn dark.
+    F.Workspace.SetColorChangedLines(0x00CCFFCC);
+    Image = F.Render();
     const QRect Changed = F.Grid->CellRect(1, 2);
+    const auto [Dark, Light] = DarkestAndLightest(Image, Changed);
+    EXPECT_GT(Light, 0.8);
+    EXPECT_LT(Dark, 0.2);
     for (int Y = Changed.top() + 2; Y < Changed.bottom() - 1; ++Y)
       for (int X = Changed.left() + 2; X < Changed.right() - 1; ++X)
         ASSERT_NE(Pixel(Image, X, Y), QColor(235, 235, 235)) << X << "," << Y;
