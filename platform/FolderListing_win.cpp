@@ -36,23 +36,7 @@ struct FolderIdentity {
   }
 };
 
-// Path as the system takes it at any length: absolute, with the \\?\ prefix.
-std::wstring LongPath(std::u16string_view Path) {
-  std::wstring path = detail::Wide(Path);
-  if (path.rfind(L"\\\\?\\", 0) == 0) return path;
-  const DWORD needed = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
-  if (needed > 0) {
-    std::wstring full(needed, L'\0');
-    const DWORD written = GetFullPathNameW(path.c_str(), needed, full.data(), nullptr);
-    if (written > 0 && written < needed) {
-      full.resize(written);
-      path = std::move(full);
-    }
-  }
-  if (path.rfind(L"\\\\?\\", 0) == 0) return path;
-  if (path.rfind(L"\\\\", 0) == 0) return L"\\\\?\\UNC\\" + path.substr(2);
-  return L"\\\\?\\" + path;
-}
+using detail::LongPath;
 
 HANDLE OpenForAttributes(const std::wstring& Path) {
   return CreateFileW(Path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,

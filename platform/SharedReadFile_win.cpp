@@ -2,6 +2,10 @@
 
 #include "WideText_win.h"
 
+#include <cerrno>
+#include <cstring>
+#include <cwchar>
+
 namespace platform {
 
 namespace {
@@ -11,10 +15,19 @@ ReadFileResult Failure(ReadFileStatus Status, DWORD Error) { return {Status, det
 }  // namespace
 
 ReadFileResult ReadWholeFileShared(std::u16string_view Path, std::string& Bytes) {
-  const std::wstring path = detail::Wide(Path);
+  const std::wstring path = detail::LongPath(Path);
   HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                             nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return Failure(ReadFileStatus::OpenFailed, GetLastError());
+  if (file == INVALID_HANDLE_VALUE) {
+    const DWORD error = GetLastError();
+    // A folder cannot be opened as a file; the system calls that "Access
+    // denied", which sends the user looking for a permission. Say what it is,
+    // in the C library's words, as on Linux.
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    if (error == ERROR_ACCESS_DENIED && attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
+      return {ReadFileStatus::OpenFailed, detail::FromWide(_wcserror(EISDIR), wcslen(_wcserror(EISDIR)))};
+    return Failure(ReadFileStatus::OpenFailed, error);
+  }
 
   ReadFileResult result;
   LARGE_INTEGER size{};

@@ -27,7 +27,7 @@ cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_INSTALL_PREFIX="$BUILD_DIR/deploy" \
   -DVELMARCH_BUILD_BENCH=OFF \
   -DCMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE=PRE_TEST >/dev/null
-cmake --build "$BUILD_DIR" -j "$(nproc)"
+cmake --build "$BUILD_DIR" -j "${VELMARCH_JOBS:-$(nproc)}"
 
 rm -rf "$BUILD_DIR/deploy"
 cmake --install "$BUILD_DIR" --component program >/dev/null

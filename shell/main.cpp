@@ -1,6 +1,7 @@
 // Program entry: application object, main window, event loop.
 #include "AppInfo.h"
 #include "Application.h"
+#include "CommandLine.h"
 #include "DisplayCheck.h"
 #include "MainForm.h"
 #include "Translate.h"
@@ -8,7 +9,6 @@
 
 #include <QComboBox>
 
-#include <cstdio>
 #include <cstring>
 #include <exception>
 
@@ -34,10 +34,17 @@ TCommandLine CheckCommandLine(int argc, char* argv[]) {
   return !QtOptions && Paths > 2 ? TCommandLine::Wrong : TCommandLine::Run;
 }
 
+// A line for the user on standard output or error. A program of the window
+// subsystem (Windows) writes it into the console it was started from, if any.
+void Print(platform::StandardStream Stream, const QString& Text) {
+  platform::AttachParentConsole();
+  platform::WriteStandardText(Stream, (Text + QLatin1Char('\n')).toStdString());
+}
+
 bool DisplayAvailable() {
   const QString Message = NoDisplayMessage(CurrentDisplayEnvironment());
   if (Message.isEmpty()) return true;
-  std::fprintf(stderr, "%s\n", Message.toLocal8Bit().constData());
+  Print(platform::StandardStream::Error, Message);
   return false;
 }
 
@@ -46,15 +53,17 @@ bool DisplayAvailable() {
 int main(int argc, char* argv[]) {
   switch (CheckCommandLine(argc, argv)) {
     case TCommandLine::Help:
-      std::printf("%s\n       velmarch --help | --version\n"
-                  "Opens the window; with LEFT and RIGHT it compares them at once, with LEFT alone\n"
-                  "it shows LEFT in the left path box.\n", Usage);
+      Print(platform::StandardStream::Output,
+            QLatin1String(Usage) +
+                QStringLiteral("\n       velmarch --help | --version\n"
+                               "Opens the window; with LEFT and RIGHT it compares them at once, with LEFT alone\n"
+                               "it shows LEFT in the left path box."));
       return 0;
     case TCommandLine::Version:
-      std::printf("velmarch %s\n", ProgramVersion().toLocal8Bit().constData());
+      Print(platform::StandardStream::Output, QStringLiteral("velmarch ") + ProgramVersion());
       return 0;
     case TCommandLine::Wrong:
-      std::fprintf(stderr, "%s\n", Usage);
+      Print(platform::StandardStream::Error, QLatin1String(Usage));
       return 2;
     case TCommandLine::Run:
       break;
@@ -68,7 +77,7 @@ int main(int argc, char* argv[]) {
     // opens as always.
     const QStringList Arguments = TApplication::arguments().mid(1);
     if (Arguments.size() > 2) {
-      std::fprintf(stderr, "%s\n", Usage);
+      Print(platform::StandardStream::Error, QLatin1String(Usage));
       return 2;
     }
     LoadTranslation();
@@ -83,7 +92,7 @@ int main(int argc, char* argv[]) {
     if (Arguments.size() == 1) frmMain.cmbLeft->setEditText(Arguments[0]);
     return TApplication::exec();
   } catch (const std::exception& Error) {
-    std::fprintf(stderr, "velmarch: %s\n", Error.what());
+    Print(platform::StandardStream::Error, QStringLiteral("velmarch: ") + QString::fromLocal8Bit(Error.what()));
     return 1;
   }
 }

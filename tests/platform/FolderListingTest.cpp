@@ -4,6 +4,7 @@
 
 #include "PathText.h"
 #include "RemoveFile.h"
+#include "SharedReadFile.h"
 
 #include "MiniTest.h"
 #include "TestFiles.h"
@@ -221,6 +222,13 @@ TEST_CASE(FolderListing_DeepTreeIsWalkedWholeAndItsFilesRead) {
   CHECK_EQ(platform::FileSizeOf(leftFile), std::int64_t(4));
   CHECK(platform::CompareFileContents(leftFile, rightFile) == FileContents::Different);
   CHECK(platform::CompareFileContents(leftFile, leftFile) == FileContents::Same);
+  // On Windows the program's own reading takes such a path too (Linux
+  // opens no path beyond PATH_MAX; only the walk goes deeper there).
+  if (platform::PathDelimiter() == u'\\') {
+    std::string bytes;
+    CHECK_EQ(platform::ReadWholeFileShared(leftFile, bytes).Status, platform::ReadFileStatus::Ok);
+    CHECK_EQ(bytes, std::string("left"));
+  }
   testfiles::RemoveFolderChain(left, depth, u"d");
   testfiles::RemoveFolderChain(right, depth, u"d");
 }

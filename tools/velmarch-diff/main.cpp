@@ -9,10 +9,12 @@
 
 #include "AppInfo.h"
 #include "CommandError.h"
+#include "CommandLine.h"
 #include "DiffEngine.h"
 #include "RunInParallel.h"
 #include "LineEndStyle.h"
 #include "PatchExport.h"
+#include "PathText.h"
 #include "StandardOutput.h"
 #include "TextEncoding.h"
 
@@ -24,6 +26,8 @@
 #include <cstring>
 #include <exception>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #ifdef VELMARCH_HAVE_MALLOPT
 #include <malloc.h>
@@ -37,9 +41,19 @@ constexpr const char* Usage =
     "                     [--changes | -u | --unified[=N]] [--] LEFT RIGHT\n"
     "       velmarch-diff --help | --version";
 
+// Text for the user, in UTF-8; a console shows it as characters.
+void Print(const std::string& Text) { platform::WriteStandardText(platform::StandardStream::Output, Text + "\n"); }
+
 int Fail(const std::string& Message) {
-  std::fprintf(stderr, "velmarch-diff: %s\n", Message.c_str());
+  platform::WriteStandardText(platform::StandardStream::Error, "velmarch-diff: " + Message + "\n");
   return 2;
+}
+
+// The I-th argument as the user typed it: from the system's UTF-16 command
+// line where it keeps one (Windows), else argv's bytes in the locale's encoding.
+QString Argument(const std::vector<std::u16string>& WideArgs, int argc, char** argv, int I) {
+  if (int(WideArgs.size()) == argc) return QString::fromStdU16String(WideArgs[std::size_t(I)]);
+  return QString::fromLocal8Bit(argv[I]);
 }
 
 // Files of this many bytes together are read on two threads.
@@ -100,7 +114,7 @@ class TOutput {
   }
 
   void Flush() {
-    if (FOk && !FBuffer.empty()) FOk = std::fwrite(FBuffer.data(), 1, FBuffer.size(), stdout) == FBuffer.size();
+    if (FOk && !FBuffer.empty()) FOk = platform::WriteStandardText(platform::StandardStream::Output, FBuffer);
     FBuffer.clear();
   }
 
@@ -123,16 +137,17 @@ int main(int argc, char** argv) {
   bool ChangesOnly = false;
   int UnifiedContext = -1;  // -1: the TAB rows
   QStringList Files;
+  const std::vector<std::u16string> WideArgs = platform::WideCommandLineArguments();
   bool OptionsEnded = false;
   for (int I = 1; I < argc; ++I) {
     const char* Arg = argv[I];
     if (!OptionsEnded && Arg[0] == '-' && Arg[1] != '\0') {
       if (std::strcmp(Arg, "--") == 0) OptionsEnded = true;
       else if (std::strcmp(Arg, "--help") == 0) {
-        std::printf("%s\n", Usage);
+        Print(Usage);
         return 0;
       } else if (std::strcmp(Arg, "--version") == 0) {
-        std::printf("velmarch-diff %s\n", ProgramVersion().toLocal8Bit().constData());
+        Print("velmarch-diff " + ProgramVersion().toStdString());
         return 0;
       }
       else if (std::strcmp(Arg, "--ignore-case") == 0) Options.IgnoreCase = true;
@@ -148,8 +163,12 @@ int main(int argc, char** argv) {
         if (UnifiedContext < 0) return Fail(std::string("--unified takes a whole number of lines: ") + Arg + "\n" + Usage);
       }
       else return Fail(std::string("unknown option ") + Arg + "\n" + Usage);
+    } else if (!OptionsEnded && std::strcmp(Arg, "/?") == 0 && platform::PathDelimiter() == u'\\') {
+      // Windows' own way of asking for help; no file there is named "?".
+      Print(Usage);
+      return 0;
     } else {
-      Files << QString::fromLocal8Bit(Arg);
+      Files << Argument(WideArgs, argc, argv, I);
     }
   }
   if (Files.size() != 2) return Fail(std::string("expected two files, got ") + std::to_string(Files.size()) + "\n" + Usage);
@@ -166,8 +185,8 @@ int main(int argc, char** argv) {
       AddPatchDetails(Left);
       AddPatchDetails(Right);
       const QByteArray Patch = FormatUnifiedDiff(Left, Right, Items, Options, UnifiedContext);
-      if (std::fwrite(Patch.constData(), 1, std::size_t(Patch.size()), stdout) != std::size_t(Patch.size()) ||
-          std::fflush(stdout) != 0)
+      if (!platform::WriteStandardText(platform::StandardStream::Output,
+                                       std::string_view(Patch.constData(), std::size_t(Patch.size()))))
         return Fail("cannot write the output");
       // The patch decides: a hunk means there is something to change, be it
       // only a line end or a byte-order mark the rows do not show.
@@ -184,7 +203,7 @@ int main(int argc, char** argv) {
     if (!Out.Finish()) return Fail("cannot write the output");
     return Differ ? 1 : 0;
   } catch (const ECommandError& Error) {
-    return Fail(Error.Message().toLocal8Bit().toStdString());
+    return Fail(Error.Message().toStdString());
   } catch (const std::exception& Error) {
     return Fail(Error.what());
   }
