@@ -10,7 +10,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLineEdit>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QToolButton>
 
@@ -54,6 +56,22 @@ class TFileDialogAnswerer : public QObject {
   QTimer FTimer;
   int FPollsLeft = 2000;
 };
+
+// With no folder remembered and no path typed, every file dialog opens in
+// the user's documents, not in the working folder (a shortcut's is the
+// program's own folder).
+TEST_F(MainWindow, FileDialogsFirstOpenInTheDocumentsFolder) {
+  QString Documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  if (Documents.isEmpty() || !QFileInfo(Documents).isDir()) Documents = QDir::homePath();
+  ASSERT_NE(QDir(Documents).absolutePath(), QDir::currentPath()) << "the test runs in the documents folder";
+  for (QFileDialog* Dialog : Form->findChildren<QFileDialog*>())
+    EXPECT_EQ(Dialog->directory().absolutePath(), QDir(Documents).absolutePath()) << Dialog->objectName().toStdString();
+  Form->cmbLeft->setCurrentText(QString());
+  TFileDialogAnswerer Answerer{QString()};
+  Form->btnBrowseLeft->click();
+  ASSERT_EQ(Answerer.Shown, 1);
+  EXPECT_EQ(Answerer.OpenedIn, QDir(Documents).absolutePath());
+}
 
 TEST_F(MainWindow, BrowsingFillsThePathBoxAndRemembersTheFolder) {
   QTemporaryDir First, Second;
