@@ -62,6 +62,25 @@ for suite in "${SUITES[@]}"; do
   if [ "$result" = FAILED ]; then grep -E '^\[  FAILED  \] [A-Za-z]' "$log" | sort -u | sed 's/^/    /' || tail -n 20 "$log"; fi
 done
 
+# The font dialog once more on Wine's own windows platform (on a display of
+# its own), where the font database names the system font's alias "MS Shell
+# Dlg" without any style, as Windows does when that alias is broken.
+if [[ " ${SUITES[*]} " == *" preferences_dialog "* ]]; then
+  if command -v xvfb-run >/dev/null; then
+    timeout 60 wineserver -k >/dev/null 2>&1 || true
+    log="$BUILD_DIR/test-font-dialog-windows-platform.log"
+    if timeout 300 xvfb-run -a -s "-screen 0 1280x1024x24" "$WINE" "$BUILD_DIR/bin/velmarch_preferences_dialog_tests.exe" \
+         -platform windows --gtest_filter='SettingsDialog.TheRealFontDialog*' --gtest_color=no 2>&1 | tr -d '\r' >"$log"; then
+      echo "test-windows-app: the font dialog on the windows platform passed"
+    else
+      echo "test-windows-app: the font dialog on the windows platform FAILED (log in $log)"; status=1
+    fi
+    timeout 60 wineserver -k >/dev/null 2>&1 || true
+  else
+    echo "test-windows-app: xvfb-run is missing: the font dialog on the windows platform is not tried"
+  fi
+fi
+
 timeout 60 wineserver -k >/dev/null 2>&1 || true
 [ "$status" -eq 0 ] || echo "test-windows-app: FAILED (logs in $BUILD_DIR/test-*.log)" >&2
 exit "$status"
