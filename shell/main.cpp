@@ -2,6 +2,7 @@
 #include "AppInfo.h"
 #include "Application.h"
 #include "CommandLine.h"
+#include "RunningMark.h"
 #include "DisplayCheck.h"
 #include "MainForm.h"
 #include "Translate.h"
@@ -71,6 +72,8 @@ int main(int argc, char* argv[]) {
   if (!DisplayAvailable()) return 1;
   try {
     TApplication Application(argc, argv);
+    // The installer refuses to replace the program while this mark is held.
+    platform::MarkProgramRunning(u"Velmarch.Running");
     // "velmarch LEFT RIGHT" opens on their comparison (git difftool); one
     // path (a single file chosen in a file manager) is shown in the left
     // box for the user to pick the other; without arguments the window
