@@ -23,6 +23,28 @@ WINE="$(command -v wine64 || command -v wine || true)"
 start=$(date +%s)
 timeout 300 wineboot -i >/dev/null 2>&1 || { echo "test-windows-app: wineboot failed" >&2; exit 1; }
 echo "test-windows-app: Wine prefix ready in $(( $(date +%s) - start )) s"
+# Real TrueType fonts for the offscreen platform of the suites in
+# FONT_SUITES, whose font database then reads the folder QT_QPA_FONTDIR names
+# (Wine passes no QT_ variable from Linux, so it is set in the prefix's own
+# environment, read when a Wine session starts): Liberation and DejaVu Sans,
+# as on Linux. The other suites keep the offscreen platform's bare default,
+# which the grid's wrapping tests were written against.
+FONT_SUITES=" preferences_dialog window "
+fonts="$WINEPREFIX/drive_c/windows/Fonts"
+mkdir -p "$fonts"
+for font in /usr/share/fonts/truetype/liberation/Liberation{Mono,Sans}-*.ttf /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf; do
+  [ -f "$font" ] && cp -u "$font" "$fonts/"
+done
+use_fonts() {
+  if [ "$1" = yes ]; then
+    timeout 60 "$WINE" reg add 'HKCU\Environment' /v QT_QPA_FONTDIR /t REG_SZ /d 'C:\windows\Fonts' /f >/dev/null 2>&1
+  else
+    timeout 60 "$WINE" reg delete 'HKCU\Environment' /v QT_QPA_FONTDIR /f >/dev/null 2>&1 || true
+  fi
+  timeout 60 wineserver -k >/dev/null 2>&1 || true
+}
+fonts_in_use=unknown
+
 # The suites load the program's DLLs from the deploy folder, and Qt Test from Qt's own.
 WINEPATH="$(winepath -w "$BUILD_DIR/deploy");$(winepath -w "$BUILD_DIR/qt/qt6-mingw-6.4.2/bin")"
 export WINEPATH
@@ -44,6 +66,9 @@ for suite in "${SUITES[@]}"; do
   exe="$BUILD_DIR/bin/velmarch_${suite}_tests.exe"
   [ -f "$exe" ] || { echo "test-windows-app: $exe is missing" >&2; status=1; continue; }
   log="$BUILD_DIR/test-$suite.log"
+  want_fonts=no
+  [[ "$FONT_SUITES" == *" $suite "* ]] && want_fonts=yes
+  [ "$want_fonts" = "$fonts_in_use" ] || { use_fonts "$want_fonts"; fonts_in_use="$want_fonts"; }
   suite_start=$(date +%s)
   # Windows programs end their lines with CR LF.
   # The preferences suite runs with a German system language, which Wine

@@ -244,7 +244,6 @@ TEST(SettingsDialog, FontChooserReplacesSizeAndNameOrKeepsThem) {
 // the real font dialog accepted unchanged keeps the grid's font instead of
 // handing back the first family of its list.
 TEST(SettingsDialog, TheRealFontDialogAcceptedUnchangedKeepsTheFont) {
-  if (testos::UnderWine()) GTEST_SKIP() << "under Wine the offscreen platform has no Courier New face (not yet examined)";
   TfrmSettings Dialog;
   TSettingsValues Values = EditedValues();
   Values.GridFontName = QStringLiteral("Courier New");

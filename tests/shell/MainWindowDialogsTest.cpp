@@ -154,7 +154,6 @@ TEST_F(MainWindow, AboutBoxShowsTitleVersionAndWebsite) {
 }
 
 TEST_F(MainWindow, SaveComparisonAsPatchWritesThePatchWhereTheUserChose) {
-  if (testos::UnderWine()) GTEST_SKIP() << "under Wine a refused patch file is still written (not yet examined)";
   CompareFixtures();
   QTemporaryDir Dir;
   ASSERT_TRUE(Dir.isValid());
@@ -164,14 +163,17 @@ TEST_F(MainWindow, SaveComparisonAsPatchWritesThePatchWhereTheUserChose) {
     Form->mmSavePatch->trigger();
     ASSERT_EQ(Answerer.Shown, 1);
   }
-  QFile Saved(Chosen);
-  ASSERT_TRUE(Saved.open(QIODevice::ReadOnly));
-  const QByteArray Patch = Saved.readAll();
+  QByteArray Patch;
+  {
+    QFile Saved(Chosen);
+    ASSERT_TRUE(Saved.open(QIODevice::ReadOnly));
+    Patch = Saved.readAll();
+  }  // closed, so that Windows lets it be deleted below
   EXPECT_EQ(Patch, Form->Workspace().ComparisonAsPatch());
   EXPECT_TRUE(Patch.contains("\n@@ -")) << Patch.toStdString();
 
   // Cancel writes nothing.
-  QFile::remove(Chosen);
+  ASSERT_TRUE(QFile::remove(Chosen));
   {
     TFileDialogAnswerer Answerer{QString()};
     Form->mmSavePatch->trigger();
