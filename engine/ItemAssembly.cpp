@@ -5,19 +5,35 @@
 
 namespace {
 
+// True when every line of Lines[Begin .. End) is blank.
+bool AllBlank(const QStringList& Lines, std::int32_t Begin, std::int32_t End) {
+  for (std::int32_t I = Begin; I < End; ++I)
+    if (!IsBlankLine(Lines.at(I))) return false;
+  return true;
+}
+
 // The run of unmatched lines Left[I .. ALimit) and Right[J .. BLimit): pairs
-// by position first, then the surplus of either side.
+// by position first, then the surplus of either side. With blank lines
+// ignored, a run whose lines are all blank on both sides is no difference and
+// its rows are equal; a run holding any other line stays a difference whole,
+// its blank lines included (as diff -B and git do).
 void AppendRun(std::int32_t I, std::int32_t ALimit, std::int32_t J, std::int32_t BLimit, const QStringList& Left,
-               const QStringList& Right, TDiffItems& Items) {
+               const QStringList& Right, bool IgnoreBlankLines, TDiffItems& Items) {
+  if (I == ALimit && J == BLimit) return;
+  const bool Ignored = IgnoreBlankLines && AllBlank(Left, I, ALimit) && AllBlank(Right, J, BLimit);
   while (I < ALimit && J < BLimit) {
-    const TChangeRange Range = FindChangeRange(Left.at(I), Right.at(J));
-    Items.push_back({I, J, dkDifferent, Range.LeftChangeStart, Range.LeftChangeLen, Range.RightChangeStart,
-                     Range.RightChangeLen});
+    if (Ignored) {
+      Items.push_back({I, J, dkEqual, -1, 0, -1, 0});
+    } else {
+      const TChangeRange Range = FindChangeRange(Left.at(I), Right.at(J));
+      Items.push_back({I, J, dkDifferent, Range.LeftChangeStart, Range.LeftChangeLen, Range.RightChangeStart,
+                       Range.RightChangeLen});
+    }
     ++I;
     ++J;
   }
-  for (; I < ALimit; ++I) Items.push_back({I, -1, dkLeftOnly, -1, 0, -1, 0});
-  for (; J < BLimit; ++J) Items.push_back({-1, J, dkRightOnly, -1, 0, -1, 0});
+  for (; I < ALimit; ++I) Items.push_back({I, -1, Ignored ? dkEqual : dkLeftOnly, -1, 0, -1, 0});
+  for (; J < BLimit; ++J) Items.push_back({-1, J, Ignored ? dkEqual : dkRightOnly, -1, 0, -1, 0});
 }
 
 }  // namespace
@@ -41,19 +57,12 @@ TDiffItems AssembleItems(const std::vector<TMatch>& Matches, const QStringList& 
   std::int32_t I = 0;
   std::int32_t J = 0;
   for (const TMatch& Match : Matches) {
-    AppendRun(I, Match.L, J, Match.R, Left, Right, Items);
+    AppendRun(I, Match.L, J, Match.R, Left, Right, Options.IgnoreBlankLines, Items);
     Items.push_back({Match.L, Match.R, dkEqual, -1, 0, -1, 0});
     I = Match.L + 1;
     J = Match.R + 1;
   }
-  AppendRun(I, std::int32_t(Left.size()), J, std::int32_t(Right.size()), Left, Right, Items);
-
-  if (Options.IgnoreBlankLines) {
-    for (TDiffItem& Item : Items) {
-      const bool Blank = (Item.LeftIndex >= 0 && IsBlankLine(Left.at(Item.LeftIndex))) ||
-                         (Item.RightIndex >= 0 && IsBlankLine(Right.at(Item.RightIndex)));
-      if (Blank) Item = {Item.LeftIndex, Item.RightIndex, dkEqual, -1, 0, -1, 0};
-    }
-  }
+  AppendRun(I, std::int32_t(Left.size()), J, std::int32_t(Right.size()), Left, Right, Options.IgnoreBlankLines,
+            Items);
   return Items;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // From the matched pairs to the result rows: unmatched runs between matches
-// paired by position into changed rows, then the blank-line rule.
+// paired by position into changed rows; with blank lines ignored, a run of
+// blank lines only is equal.
 
 #include "DiffTypes.h"
 #include "LineAlignment.h"

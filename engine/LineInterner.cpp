@@ -50,18 +50,38 @@ inline void Prefetch(const void* Address) {
 #endif
 }
 
-// The lines of both sides as one sequence: the left lines, then the right ones.
+// The lines of several lists as one sequence: the first list's lines, then
+// the second's, and so on.
 class TAllLines {
  public:
-  TAllLines(const QStringList& Left, const QStringList& Right) : FLeft(Left), FRight(Right) {}
-  std::size_t Size() const { return std::size_t(FLeft.size() + FRight.size()); }
+  TAllLines(const QStringList* const* Lists, std::size_t Count) {
+    for (std::size_t K = 0; K < Count; ++K) {
+      FLists[K] = Lists[K];
+      FStarts[K] = FSize;
+      FSize += std::size_t(Lists[K]->size());
+    }
+    FCount = Count;
+  }
+  std::size_t Size() const { return FSize; }
+  std::size_t ListCount() const { return FCount; }
+  std::size_t ListStart(std::size_t List) const { return FStarts[List]; }
+  std::size_t ListSize(std::size_t List) const { return std::size_t(FLists[List]->size()); }
+  // The list that holds line I.
+  std::size_t ListOf(std::size_t I) const {
+    std::size_t K = FCount - 1;
+    while (K > 0 && I < FStarts[K]) --K;
+    return K;
+  }
   const QString& operator[](std::size_t I) const {
-    return I < std::size_t(FLeft.size()) ? FLeft.at(qsizetype(I)) : FRight.at(qsizetype(I) - FLeft.size());
+    const std::size_t K = ListOf(I);
+    return FLists[K]->at(qsizetype(I - FStarts[K]));
   }
 
  private:
-  const QStringList& FLeft;
-  const QStringList& FRight;
+  const QStringList* FLists[MaxInternedLists] = {};
+  std::size_t FStarts[MaxInternedLists] = {};
+  std::size_t FCount = 0;
+  std::size_t FSize = 0;
 };
 
 // The comparison keys of lines, kept only while two are compared.
@@ -174,53 +194,57 @@ class TSymbolTable {
 
 }  // namespace
 
-TInternedLines InternLines(const QStringList& Left, const QStringList& Right, const TDiffOptions& Options) {
-  const TAllLines Lines(Left, Right);
-  TInternedLines Result;
-  Result.Left.resize(std::size_t(Left.size()));
-  Result.Right.resize(std::size_t(Right.size()));
+void InternLineLists(const QStringList* const* Lists, std::vector<std::int32_t>* const* Symbols, std::size_t Count,
+                     const TDiffOptions& Options, std::int32_t& SymbolCount) {
+  const TAllLines Lines(Lists, Count);
   // Each line's hash is written where its symbol goes, then replaced by it
   // (a signed and an unsigned view of the same numbers).
-  auto* LeftHashes = reinterpret_cast<std::uint32_t*>(Result.Left.data());
-  auto* RightHashes = reinterpret_cast<std::uint32_t*>(Result.Right.data());
-  RunInParallel(
-      Lines.Size() >= std::size_t(ParallelLineThreshold),
-      [&] { HashLines(Lines, 0, Result.Left.size(), Options, LeftHashes); },
-      [&] { HashLines(Lines, Result.Left.size(), Result.Right.size(), Options, RightHashes); });
+  std::uint32_t* Hashes[MaxInternedLists] = {};
+  for (std::size_t K = 0; K < Count; ++K) {
+    Symbols[K]->resize(Lines.ListSize(K));
+    Hashes[K] = reinterpret_cast<std::uint32_t*>(Symbols[K]->data());
+  }
+  const bool ParallelHash = Lines.Size() >= std::size_t(ParallelLineThreshold);
+  auto HashList = [&](std::size_t K) {
+    if (K < Count) HashLines(Lines, Lines.ListStart(K), Lines.ListSize(K), Options, Hashes[K]);
+  };
+  RunInParallel(ParallelHash, [&] { HashList(0); }, [&] { for (std::size_t K = 1; K < Count; ++K) HashList(K); });
 
   // Large inputs are interned by four tables on four threads, each for the
   // lines whose hashes begin with its two bits; their symbols are numbered
   // one table after the other.
   const int PartBits = Lines.Size() >= std::size_t(ParallelLineThreshold) ? 2 : 0;
   const std::size_t Parts = std::size_t(1) << PartBits;
-  const std::size_t LeftCount = Result.Left.size();
-  auto HashOf = [&](std::size_t Line) { return Line < LeftCount ? LeftHashes[Line] : RightHashes[Line - LeftCount]; };
   auto PartOf = [&](std::uint32_t Hash) { return PartBits == 0 ? std::size_t(0) : std::size_t(Hash >> (32 - PartBits)); };
   std::vector<std::size_t> PartLines(Parts, 0);
-  for (std::size_t Line = 0; Line < Lines.Size(); ++Line) ++PartLines[PartOf(HashOf(Line))];
+  for (std::size_t K = 0; K < Count; ++K)
+    for (std::size_t I = 0; I < Lines.ListSize(K); ++I) ++PartLines[PartOf(Hashes[K][I])];
   std::vector<std::vector<std::int32_t>> PartSymbols(Parts);  // of each part's lines, in line order
   std::vector<std::int32_t> PartSymbolCount(Parts, 0);
   auto InternPart = [&](std::size_t Part) {
     if (Part >= Parts) return;
     TSymbolTable Table(Lines, Options, PartLines[Part], PartBits);
-    std::vector<std::int32_t>& Symbols = PartSymbols[Part];
-    Symbols.resize(PartLines[Part]);
-    std::uint32_t Hashes[Batch];
+    std::vector<std::int32_t>& PartOut = PartSymbols[Part];
+    PartOut.resize(PartLines[Part]);
+    std::uint32_t BatchHashes[Batch];
     std::size_t LineOf[Batch];
     std::size_t Pending = 0;
     std::size_t Done = 0;
-    for (std::size_t Line = 0; Line < Lines.Size(); ++Line) {
-      const std::uint32_t Hash = HashOf(Line);
-      if (PartOf(Hash) != Part) continue;
-      Hashes[Pending] = Hash;
-      LineOf[Pending] = Line;
-      if (++Pending == Batch) {
-        Table.InternBatch(Hashes, LineOf, Pending, Symbols.data() + Done);
-        Done += Pending;
-        Pending = 0;
+    for (std::size_t K = 0; K < Count; ++K) {
+      const std::size_t Start = Lines.ListStart(K);
+      for (std::size_t I = 0; I < Lines.ListSize(K); ++I) {
+        const std::uint32_t Hash = Hashes[K][I];
+        if (PartOf(Hash) != Part) continue;
+        BatchHashes[Pending] = Hash;
+        LineOf[Pending] = Start + I;
+        if (++Pending == Batch) {
+          Table.InternBatch(BatchHashes, LineOf, Pending, PartOut.data() + Done);
+          Done += Pending;
+          Pending = 0;
+        }
       }
     }
-    Table.InternBatch(Hashes, LineOf, Pending, Symbols.data() + Done);
+    Table.InternBatch(BatchHashes, LineOf, Pending, PartOut.data() + Done);
     PartSymbolCount[Part] = Table.SymbolCount();
   };
   const bool Parallel = PartBits > 0;
@@ -231,12 +255,19 @@ TInternedLines InternLines(const QStringList& Left, const QStringList& Right, co
   std::vector<std::int32_t> Offset(Parts, 0);
   for (std::size_t Part = 1; Part < Parts; ++Part) Offset[Part] = Offset[Part - 1] + PartSymbolCount[Part - 1];
   std::vector<std::size_t> Next(Parts, 0);
-  for (std::size_t Line = 0; Line < Lines.Size(); ++Line) {
-    const std::size_t Part = PartOf(HashOf(Line));
-    const std::int32_t Symbol = Offset[Part] + PartSymbols[Part][Next[Part]++];
-    if (Line < LeftCount) Result.Left[Line] = Symbol;
-    else Result.Right[Line - LeftCount] = Symbol;
+  for (std::size_t K = 0; K < Count; ++K) {
+    for (std::size_t I = 0; I < Lines.ListSize(K); ++I) {
+      const std::size_t Part = PartOf(Hashes[K][I]);
+      (*Symbols[K])[I] = Offset[Part] + PartSymbols[Part][Next[Part]++];
+    }
   }
-  Result.SymbolCount = Offset[Parts - 1] + PartSymbolCount[Parts - 1];
+  SymbolCount = Offset[Parts - 1] + PartSymbolCount[Parts - 1];
+}
+
+TInternedLines InternLines(const QStringList& Left, const QStringList& Right, const TDiffOptions& Options) {
+  TInternedLines Result;
+  const QStringList* Lists[] = {&Left, &Right};
+  std::vector<std::int32_t>* Symbols[] = {&Result.Left, &Result.Right};
+  InternLineLists(Lists, Symbols, 2, Options, Result.SymbolCount);
   return Result;
 }

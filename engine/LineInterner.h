@@ -6,6 +6,7 @@
 
 #include <QStringList>
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -17,3 +18,9 @@ struct TInternedLines {
 
 // Normalises and interns the two sides, on two threads when the lists are large.
 TInternedLines InternLines(const QStringList& Left, const QStringList& Right, const TDiffOptions& Options);
+
+// The same for Count lists (at most MaxInternedLists) in one numbering: the
+// symbols of Lists[K] go to *Symbols[K].
+inline constexpr std::size_t MaxInternedLists = 3;
+void InternLineLists(const QStringList* const* Lists, std::vector<std::int32_t>* const* Symbols, std::size_t Count,
+                     const TDiffOptions& Options, std::int32_t& SymbolCount);

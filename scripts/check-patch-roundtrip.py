@@ -3,12 +3,13 @@
 
 Takes every modified text file of this checkout's git history (the file before
 and after each commit) and variants of each pair (CR LF, a missing final line
-end, byte-order marks, ANSI bytes, equal files, line ends only). For each, the
-patch that `velmarch-diff -u` prints must turn the left file into the right
-one byte for byte through GNU patch (without fuzz) and `git apply`, and the
-exit status must be 1 exactly when a hunk is printed. Then, with blank lines
-added and removed at random, the patch under --ignore-blank-lines must apply
-the same way and give a file equal to the right one under that option.
+end, byte-order marks, a file of a byte-order mark only, ANSI bytes, equal
+files, line ends only). For each, the patch that `velmarch-diff -u` prints
+must turn the left file into the right one byte for byte through GNU patch
+(without fuzz) and `git apply`, and the exit status must be 1 exactly when a
+hunk is printed. Then, with blank lines added and removed at random, the patch
+under --ignore-blank-lines must apply the same way and give a file equal to
+the right one under that option.
 
     python3 scripts/check-patch-roundtrip.py build/bin/velmarch-diff [max pairs]
 """
@@ -34,6 +35,8 @@ variants = {
     "same file": lambda l, r: (l, l),
     "line ends only": lambda l, r: (l, l.replace(b"\n", b"\r\n")),
     "ansi both": lambda l, r: (l.replace(b"e", b"\xe9"), r.replace(b"e", b"\xe9")),
+    "mark only left": lambda l, r: (b"\xef\xbb\xbf", b"\xef\xbb\xbf" + r),
+    "mark only right": lambda l, r: (l, b"\xef\xbb\xbf"),
 }
 counts = {"checks": 0, "ok": 0, "fail": 0, "skipped": 0}
 failures = []

@@ -57,7 +57,7 @@ done
 
 SUITES=("$@")
 if ((${#SUITES[@]} == 0)); then
-  SUITES=(engine diff_tool ansicodepage textfiles workspace document preferences preferences_dialog
+  SUITES=(engine diff_tool file_merge merge_command_line ansicodepage textfiles workspace document preferences preferences_dialog
           grid grid_window update window)
 fi
 

@@ -10,6 +10,9 @@
 #include <QKeyEvent>
 #include <QPushButton>
 
+#include <algorithm>
+#include <initializer_list>
+
 namespace {
 
 QAccessibleInterface* DiskNoticeAccessibleFactory(const QString& ClassName, QObject* Object) {
@@ -18,11 +21,15 @@ QAccessibleInterface* DiskNoticeAccessibleFactory(const QString& ClassName, QObj
   return nullptr;
 }
 
-bool IsEscape(QEvent* Event) {
-  return (Event->type() == QEvent::ShortcutOverride || Event->type() == QEvent::KeyPress) &&
-         static_cast<QKeyEvent*>(Event)->key() == Qt::Key_Escape &&
-         static_cast<QKeyEvent*>(Event)->modifiers() == Qt::NoModifier;
+bool IsPlainKey(QEvent* Event, std::initializer_list<int> Keys) {
+  if (Event->type() != QEvent::ShortcutOverride && Event->type() != QEvent::KeyPress) return false;
+  const auto* Key = static_cast<QKeyEvent*>(Event);
+  // The keypad's Enter carries the keypad modifier.
+  return std::find(Keys.begin(), Keys.end(), Key->key()) != Keys.end() &&
+         (Key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
 }
+
+bool IsEscape(QEvent* Event) { return IsPlainKey(Event, {Qt::Key_Escape}); }
 
 }  // namespace
 
@@ -114,6 +121,14 @@ bool TDiskNoticeBar::eventFilter(QObject* Watched, QEvent* Event) {
   if ((Watched == btnDiskNoticeAction || Watched == btnDiskNoticeIgnore) && IsEscape(Event)) {
     Event->accept();
     if (Event->type() == QEvent::KeyPress && Ignore) Ignore();
+    return true;
+  }
+  // Enter and the keypad's Enter press a button, as Space does (a push
+  // button outside a dialog takes only Space).
+  if ((Watched == btnDiskNoticeAction || Watched == btnDiskNoticeIgnore) &&
+      IsPlainKey(Event, {Qt::Key_Return, Qt::Key_Enter})) {
+    Event->accept();
+    if (Event->type() == QEvent::KeyPress) static_cast<QPushButton*>(Watched)->click();
     return true;
   }
   return QFrame::eventFilter(Watched, Event);

@@ -9,14 +9,17 @@
 #include "ElidingLabel.h"
 #include "FindBar.h"
 #include "OverviewMap.h"
+#include "PathBoxAccessible.h"
 #include "GettingStartedPanel.h"
 #include "SettingsDialog.h"
 #include "SettingsFile.h"
 #include "MainFormControls.h"
+#include "MenuMnemonics.h"
 #include "Translate.h"
 
 #include <QAction>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QCompleter>
 #include <QDir>
 #include <QFileDialog>
@@ -96,6 +99,12 @@ void CreateControl(TfrmMain& Form, const TMainFormControl& Control, QAction*& Ac
     Form.addAction(Action);
   }
   if (Control.Shortcut) Action->setShortcut(QKeySequence(*Control.Shortcut));
+  if (Control.ShownShortcut) {
+    // Shown beside the entry, and taken only while its menu is open: the
+    // window's own action has the key everywhere else.
+    Action->setShortcut(QKeySequence(*Control.ShownShortcut));
+    Action->setShortcutContext(Qt::WidgetShortcut);
+  }
   if (Control.Command) QObject::connect(Action, &QAction::triggered, &Form, Control.Command);
 }
 
@@ -114,12 +123,18 @@ void TranslateControl(QLabel* Label, const TMainFormControl& Control) {
   if (Control.Caption) Label->setText(Translated(Control.Caption));
 }
 
+// A menu's title and a menu entry keep their English text: a text in a
+// language without letters to type takes its access key from it.
 void TranslateControl(QMenu* Menu, const TMainFormControl& Control) {
-  if (Control.Caption) Menu->setTitle(Translated(Control.Caption));
+  if (!Control.Caption) return;
+  Menu->setTitle(Translated(Control.Caption));
+  Menu->menuAction()->setProperty("englishText", QLatin1String(Control.Caption));
 }
 
 void TranslateControl(QAction* Action, const TMainFormControl& Control) {
-  if (Control.Caption) Action->setText(Translated(Control.Caption));
+  if (!Control.Caption) return;
+  Action->setText(Translated(Control.Caption));
+  Action->setProperty("englishText", QLatin1String(Control.Caption));
 }
 
 // The monitor the bounds lie on most, or the nearest one when they lie on none.
@@ -248,6 +263,7 @@ void TfrmMain::CreateClientArea() {
     Box->completer()->setCaseSensitivity(PathHistoryCase());
     return Box;
   };
+  InstallPathBoxAccessibility();
   cmbLeft = NewPathBox("cmbLeft");
   cmbRight = NewPathBox("cmbRight");
   ClientArea->installEventFilter(this);
@@ -306,10 +322,22 @@ void TfrmMain::StyleControls() {
   btnBrowseLeft->resize(PathRowHeight + 2, PathRowHeight);
   btnBrowseRight->resize(PathRowHeight + 2, PathRowHeight);
   StaticText1->resize(StaticText1->width(), PathRowHeight);
-  // Tab walks the path row from left to right.
+  // Tab walks the path row from left to right, then "Load and Compare" (the
+  // one toolbar button in the Tab order), then the grid. The window starts
+  // with the focus in the left path box, so typing goes where it shows.
+  btnCompare->setFocusPolicy(Qt::TabFocus);
   setTabOrder(cmbLeft, btnBrowseLeft);
   setTabOrder(btnBrowseLeft, cmbRight);
   setTabOrder(cmbRight, btnBrowseRight);
+  setTabOrder(btnBrowseRight, btnCompare);
+  setTabOrder(btnCompare, grdDiff);
+  // Until the first comparison the grid is hidden under the getting-started
+  // panel: Tab passes it by (HideGettingStarted lets it take the focus).
+  grdDiff->setFocusPolicy(Qt::NoFocus);
+  cmbLeft->setFocus(Qt::OtherFocusReason);
+  // Return in a path box runs "Load and Compare".
+  for (QComboBox* Box : {cmbLeft, cmbRight})
+    connect(Box->lineEdit(), &QLineEdit::returnPressed, this, &TfrmMain::btnCompareClick);
 
   QFont Bold = miAutomatically1->font();
   Bold.setBold(true);
@@ -325,7 +353,8 @@ void TfrmMain::CreateTimer() {
   FCommandProgress = new QTimer(this);
   FCommandProgress->setInterval(100);
   connect(FCommandProgress, &QTimer::timeout, this, [this] {
-    if (FWorkspace.IsCommandWaiting()) SetStatusText(FWorkspace.WaitingCommandStatus());
+    // The progress is shown, not announced at every tick.
+    if (FWorkspace.IsCommandWaiting()) ShowStatusLine(FWorkspace.WaitingCommandStatus());
   });
 }
 
@@ -367,6 +396,12 @@ void TfrmMain::PlaceAtScreenCentre() {
   const QScreen* Screen = ScreenForBounds(frameGeometry());
   if (!Screen) return;
   const QRect WorkArea = Screen->availableGeometry();
+  // The designed size is shrunk to fit a small screen (1024 x 768), so that
+  // no control opens off screen.
+  const QSize Frame = frameGeometry().size() - geometry().size();
+  const QSize Fitted = FittedToWorkArea(QRect(QPoint(), frameGeometry().size()), WorkArea).size();
+  if (Fitted != frameGeometry().size())
+    resize(std::max(1, Fitted.width() - Frame.width()), std::max(1, Fitted.height() - Frame.height()));
   const QSize Size = frameGeometry().size();
   // A window larger than the work area keeps its title bar reachable.
   const int Left = std::max(WorkArea.left(), WorkArea.left() + (WorkArea.width() - Size.width()) / 2);
@@ -407,15 +442,20 @@ void TfrmMain::SetReadyAndStartTimer() {
 void TfrmMain::TranslateMainForm() {
   for (const TMainFormControl& Control : MainFormControls())
     std::visit([&](auto Member) { TranslateControl(this->*Member, Control); }, Control.Member);
+  // Every menu's titles and entries take their access keys in this language.
+  AssignMnemonics(*menuBar());
+  for (const TMainFormControl& Control : MainFormControls())
+    if (const auto* Member = std::get_if<QMenu* TfrmMain::*>(&Control.Member)) AssignMnemonics(*(this->**Member));
   SetGettingStartedText();
   FindBar->Retranslate();
   DiskNoticeBar->Retranslate();
   ShowEncodings();  // its caption is translated too
   // Assistive technology names the path boxes by their side.
-  cmbLeft->setAccessibleName(Translate(QStringLiteral("Left")));
-  cmbRight->setAccessibleName(Translate(QStringLiteral("Right")));
+  cmbLeft->setAccessibleName(Translate(QStringLiteral("Left path")));
+  cmbRight->setAccessibleName(Translate(QStringLiteral("Right path")));
   // Not left to the language-change event: Qt sends none when neither
   // language has a Qt translation.
   OverviewMap->UpdateAccessibleText();
+  ShowUnsavedMarks();
   FitLineNumberColumnToLabel();
 }

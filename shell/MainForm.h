@@ -48,6 +48,8 @@ class TfrmMain : public QMainWindow, public IWorkspaceView {
   void HideGettingStarted() override;
   void SetStatusText(const QString& Text) override;
   QString StatusText() const override;
+  // Shows Text in the status line without announcing it (a waiting command's progress).
+  void ShowStatusLine(const QString& Text);
   void CommandRunningChanged(bool Running) override;
   void GridRowsChanged() override;
   int GridSelectedRow() const override;
@@ -342,6 +344,8 @@ class TfrmMain : public QMainWindow, public IWorkspaceView {
   void RunWhenNoCommandRuns(const std::function<void()>& Action);
   // Runs from the next turn of the event loop what waited for the end of the commands.
   void RunWhatWaitedForTheCommands();
+  // The star in the title and the mark in the path box of each side with unsaved changes.
+  void ShowUnsavedMarks();
   // Counts a command of the window (a box or a dialog open) for its lifetime.
   struct TWindowCommand {
     explicit TWindowCommand(TfrmMain& Form) : F(Form) { ++F.FWindowCommandDepth; }
@@ -377,6 +381,8 @@ class TfrmMain : public QMainWindow, public IWorkspaceView {
   bool FPlacingStoredColumns = false;
   bool FSettingsFailureReported = false;
   bool FSettingsSavedAtExit = false;
+  QAction* FUnsavedMarkLeft = nullptr;
+  QAction* FUnsavedMarkRight = nullptr;
 };
 
 // True when Bounds overlap at least one of the screens now attached.

@@ -62,6 +62,7 @@ void TfrmMain::RunCommand(const std::function<void()>& Command) {
     SetCursor(TCursorKind::Default);
     ShowMessage(TMessageKind::Error, QString::fromLocal8Bit(Error.what()));
   }
+  ShowUnsavedMarks();
 }
 
 void TfrmMain::grdDiffRowActivated() {

@@ -62,6 +62,10 @@ struct TMainFormControl {
   const char* Hint = nullptr;
   TMainFormCommand Command = nullptr;  // run by a button's click or an action's trigger
   std::optional<QKeyCombination> Shortcut = std::nullopt;
+  // A key shown beside a menu entry that another row's action takes in the
+  // window (Ctrl+Z beside Undo: the window's own action takes it, so that it
+  // also beeps while the entry is disabled).
+  std::optional<QKeyCombination> ShownShortcut = std::nullopt;
   std::optional<TWorkspaceCommand> Switch = std::nullopt;
   TControlGap Gap = TControlGap::None;
 };

@@ -47,17 +47,21 @@ void TfrmMain::grdDiffDblClick() {
     grdDiffRowActivated();
     return;
   }
-  int Col = grdDiff->Col();
+  // The grid's current cell: a press on a text cell makes it current, and
+  // Left, Right and Tab move it, so the keyboard reaches both sides.
+  const int Col = grdDiff->Col();
   const int Row = grdDiff->Row();
-  if (Row == grdDiff->LastMouseRow() && (grdDiff->LastMouseCol() == 1 || grdDiff->LastMouseCol() == 2))
-    Col = grdDiff->LastMouseCol();
   RunCommand([&] { FWorkspace.BeginCellEdit(Col, Row); });
 }
 
 void TfrmMain::ConnectCellEditing() {
   connect(grdDiff, &TDiffGrid::CellDoubleClicked, this, [this] { grdDiffDblClick(); });
+  // Enter opens a folder result's pair, and in a text comparison edits the current cell as F2 does.
   connect(grdDiff, &TDiffGrid::RowActivated, this, [this] {
-    if (FWorkspace.FolderMode()) grdDiffRowActivated();
+    if (FWorkspace.FolderMode())
+      grdDiffRowActivated();
+    else
+      grdDiffDblClick();
   });
   connect(grdDiff, &TDiffGrid::EditCellRequested, this,
           [this](int Col, int Row) { RunCommand([&] { FWorkspace.BeginCellEdit(Col, Row); }); });

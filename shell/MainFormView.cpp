@@ -9,6 +9,7 @@
 #include "MainFormControls.h"
 #include "OverviewMap.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QLabel>
 #include <QMessageBox>
@@ -81,6 +82,7 @@ bool TfrmMain::IsGettingStartedVisible() const { return !Panel2->isHidden(); }
 
 void TfrmMain::HideGettingStarted() {
   Panel2->hide();
+  grdDiff->setFocusPolicy(Qt::StrongFocus);
   LayOutClientArea();
   // The grid now has its full height and its scroll bar: the next tick fits
   // column 2 again, leaving room for the scroll bar.
@@ -89,6 +91,14 @@ void TfrmMain::HideGettingStarted() {
 }
 
 void TfrmMain::SetStatusText(const QString& Text) {
+  ShowStatusLine(Text);
+  // Each result is said once, even when it reads as the one before (a second
+  // undo): assistive technology hears the status line as an alert.
+  QAccessibleEvent Said(lblStatus, QAccessible::Alert);
+  QAccessible::updateAccessibility(&Said);
+}
+
+void TfrmMain::ShowStatusLine(const QString& Text) {
   // The status line stays one line high: a report's line breaks show as blanks.
   QString Line = Text;
   Line.replace(QLatin1Char('\n'), QLatin1Char(' '));
@@ -105,6 +115,7 @@ void TfrmMain::CommandRunningChanged(bool Running) {
   }
   FCommandProgress->stop();
   ShowEncodings();
+  ShowUnsavedMarks();
   // What waited for the end runs from the event loop's next turn, outside the command's last steps.
   RunWhatWaitedForTheCommands();
 }

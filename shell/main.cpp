@@ -5,17 +5,21 @@
 #include "RunningMark.h"
 #include "DisplayCheck.h"
 #include "MainForm.h"
+#include "MergeCommandLine.h"
 #include "Translate.h"
 #include "UpdateStartUp.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 
 #include <cstring>
 #include <exception>
 
 namespace {
 
-constexpr const char* Usage = "usage: velmarch [LEFT [RIGHT]]  (two files or two folders to compare)";
+constexpr const char* Usage =
+    "usage: velmarch [LEFT [RIGHT]]  (two files or two folders to compare)\n"
+    "       velmarch [--auto] [-L LABEL]... [-o MERGED] LOCAL BASE REMOTE  (a three-way merge)";
 
 enum class TCommandLine { Run, Help, Version, Wrong };
 
@@ -58,16 +62,38 @@ int main(int argc, char* argv[]) {
             QLatin1String(Usage) +
                 QStringLiteral("\n       velmarch --help | --version\n"
                                "Opens the window; with LEFT and RIGHT it compares them at once, with LEFT alone\n"
-                               "it shows LEFT in the left path box."));
+                               "it shows LEFT in the left path box.\n"
+                               "With LOCAL BASE REMOTE it merges the changes LOCAL and REMOTE made to BASE:\n"
+                               "  -o, --output=MERGED  the file the merge is written to\n"
+                               "  --auto               write MERGED without a window when no conflict is left\n"
+                               "  -L, --label=LABEL    names Local, Base and Remote in turn (up to three times)\n"
+                               "Exit status 0 when MERGED was written, 1 when it was not (conflicts are left, or\n"
+                               "the inputs are binary), 2 for bad arguments or unreadable input. The merge view\n"
+                               "that resolves conflicts is not available yet."));
       return 0;
     case TCommandLine::Version:
       Print(platform::StandardStream::Output, QStringLiteral("velmarch ") + ProgramVersion());
       return 0;
     case TCommandLine::Wrong:
-      Print(platform::StandardStream::Error, QLatin1String(Usage));
-      return 2;
     case TCommandLine::Run:
       break;
+  }
+  // git mergetool's call; a clean merge with --auto needs no display.
+  if (const TMergeCommandLine Merge = ParseMergeCommandLine(argc, argv); Merge.IsMerge) {
+    if (!Merge.Error.isEmpty()) {
+      Print(platform::StandardStream::Error, QStringLiteral("velmarch: ") + Merge.Error + QLatin1Char('\n') +
+                                                 QLatin1String(Usage));
+      return 2;
+    }
+    // The merge's messages reach the console it was started from.
+    platform::AttachParentConsole();
+    QCoreApplication Application(argc, argv);
+    LoadTranslation();
+    return RunMergeCommandLine(Merge);
+  }
+  if (CheckCommandLine(argc, argv) == TCommandLine::Wrong) {
+    Print(platform::StandardStream::Error, QLatin1String(Usage));
+    return 2;
   }
   if (!DisplayAvailable()) return 1;
   try {

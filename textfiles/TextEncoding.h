@@ -45,6 +45,10 @@ void LoadTextFile(const QString& FileName, QStringList& Lines, TTextEncoding& En
 void LoadTextFile(const QString& FileName, QStringList& Lines, TTextEncoding& Encoding, bool& HasBOM,
                   QString& EncName, TFileIdentity& Identity);
 
+// All bytes of the file, read as LoadTextFile reads them (other programs may
+// go on using the file; the size is checked first). Throws ECommandError.
+std::string ReadTextFileBytes(const QString& FileName);
+
 // Detects and decodes bytes already read from FileName (a pipe's, say), as
 // LoadTextFile does. Throws ECommandError; the outputs change only on success.
 void DecodeTextBytes(const QString& FileName, std::string&& Bytes, QStringList& Lines, TTextEncoding& Encoding,

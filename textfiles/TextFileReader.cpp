@@ -132,6 +132,14 @@ TDetectedEncoding DetectEncoding(const QString& FileName) {
   }
 }
 
+std::string ReadTextFileBytes(const QString& FileName) {
+  try {
+    return ReadWholeFile(FileName);
+  } catch (const std::bad_alloc&) {
+    ThrowOutOfMemory(FileName);
+  }
+}
+
 namespace {
 
 void LoadTextFileInto(const QString& FileName, QStringList& Lines, TTextEncoding& Encoding, bool& HasBOM,

@@ -209,6 +209,9 @@ void TWorkspace::ReloadSides(bool Left, bool Right) {
   const int Row = FView.GridSelectedRow(), Col = FView.GridSelectedCol(), Top = FView.GridTopRow();
   const TDiffItems OldItems = FDiffItems;
   const QStringList OldLeft = FLeftLines, OldRight = FRightLines;
+  // The changes of a side not read again stay undoable (replacing the
+  // contents empties the stack; it is put back below).
+  std::vector<TUndoState> Undo = std::move(FUndoStack);
   ReplaceContents(TReplacement::Comparison, [&] {
     for (const bool Side : {true, false}) {
       if (!(Side ? Left : Right)) continue;
@@ -222,10 +225,30 @@ void TWorkspace::ReloadSides(bool Left, bool Right) {
     }
     FDiffItems = std::move(Items);
   });
+  KeepUndoOfSidesNotReloaded(std::move(Undo), Left, Right);
   const int NewRow = RowKeepingText(OldItems, {OldLeft, OldRight, Left, Right}, FDiffItems, FLeftLines, FRightLines,
                                     Row, Col);
   FView.SetGridSelection(NewRow, Col);
   FView.SetGridTopRow(std::max(1, NewRow - std::max(0, Row - Top)));
   FView.SetCursor(TCursorKind::Default);
   UpdateStatistics(LineCountPrefix(), false);
+}
+
+void TWorkspace::KeepUndoOfSidesNotReloaded(std::vector<TUndoState> Undo, bool Left, bool Right) {
+  // Every snapshot takes the reloaded side as it is now read, so an undo
+  // restores only the other side. A snapshot that then equals the state
+  // after it would undo nothing and goes.
+  const QStringList* NextLeft = &FLeftLines;
+  const QStringList* NextRight = &FRightLines;
+  std::vector<TUndoState> Kept;
+  Kept.reserve(Undo.size());
+  for (auto State = Undo.rbegin(); State != Undo.rend(); ++State) {
+    if (Left) State->LeftLines = FLeftLines;
+    if (Right) State->RightLines = FRightLines;
+    if (State->LeftLines == *NextLeft && State->RightLines == *NextRight) continue;
+    Kept.push_back(std::move(*State));
+    NextLeft = &Kept.back().LeftLines;
+    NextRight = &Kept.back().RightLines;
+  }
+  FUndoStack.assign(std::make_move_iterator(Kept.rbegin()), std::make_move_iterator(Kept.rend()));
 }

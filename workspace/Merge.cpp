@@ -56,15 +56,14 @@ void TWorkspace::GetLeftTargetRange(int First, int Last, int& Start, int& Count)
   GetTargetRange(First, Last, false, Start, Count);
 }
 
-void TWorkspace::CopyBlock(int Index, bool ToRight) {
+bool TWorkspace::GetBlockCopy(int Index, bool ToRight, int& Start, int& Count, QStringList& Lines) const {
   int First = -1;
   int Last = -1;
   GetDifferenceBlock(Index, First, Last);
-  if (First < 0) return;
+  if (First < 0) return false;
   const QStringList& Source = ToRight ? FLeftLines : FRightLines;
-  QStringList& Target = ToRight ? FRightLines : FLeftLines;
-
-  QStringList Lines;
+  const QStringList& Target = ToRight ? FRightLines : FLeftLines;
+  Lines.clear();
   for (int I = First; I <= Last; ++I) {
     const TDiffItem& Item = FDiffItems[std::size_t(I)];
     const int From = ToRight ? Item.LeftIndex : Item.RightIndex;
@@ -72,18 +71,30 @@ void TWorkspace::CopyBlock(int Index, bool ToRight) {
     // every index lies inside its list; a stale one is skipped, never read.
     if (From >= 0 && From < Source.size()) Lines << Source.at(From);
   }
-  if (Lines.isEmpty()) return;
-
-  int Start = 0;
-  int Count = 0;
+  // A block without lines on the source side is a deletion: the target's
+  // lines of the block go.
   GetTargetRange(First, Last, ToRight, Start, Count);
   Start = std::clamp(Start, 0, int(Target.size()));
-  Count = std::min(Count, int(Target.size()) - Start);
+  Count = std::clamp(Count, 0, int(Target.size()) - Start);
+  return Target.mid(Start, Count) != Lines;
+}
+
+void TWorkspace::ReplaceStretch(bool RightSide, int Start, int Count, const QStringList& Lines) {
+  QStringList& Target = RightSide ? FRightLines : FLeftLines;
   const int Copied = int(Lines.size());
   const int Overwritten = std::min(Count, Copied);
   for (int I = 0; I < Overwritten; ++I) Target[Start + I] = Lines.at(I);
   for (int I = Overwritten; I < Copied; ++I) Target.insert(Start + I, Lines.at(I));
   if (Copied < Count) Target.remove(Start + Copied, Count - Copied);
+}
+
+bool TWorkspace::CopyBlock(int Index, bool ToRight) {
+  int Start = 0;
+  int Count = 0;
+  QStringList Lines;
+  if (!GetBlockCopy(Index, ToRight, Start, Count, Lines)) return false;
+  ReplaceStretch(ToRight, Start, Count, Lines);
+  return true;
 }
 
 void TWorkspace::CopyBlockToRight(int Index) { CopyBlock(Index, true); }
@@ -105,8 +116,17 @@ void TWorkspace::CopyBlockCommand(bool ToRight) {
   FinishPendingRecompute();  // after the open edit's commit, which starts a job
   const int Row = FView.GridSelectedRow();
   if (Row <= 0 || Row > int(FDiffItems.size())) return;
+  // An equal row, or a block whose target already holds its lines: nothing
+  // to carry, so no snapshot and no unsaved mark.
+  int Start = 0;
+  int Count = 0;
+  QStringList Lines;
+  if (!GetBlockCopy(Row - 1, ToRight, Start, Count, Lines)) {
+    FView.Beep();
+    return;
+  }
   PushUndoState();
-  CopyBlock(Row - 1, ToRight);
+  ReplaceStretch(ToRight, Start, Count, Lines);
   TextsChanged(!ToRight, ToRight);
 }
 
@@ -140,8 +160,6 @@ void TWorkspace::UndoLastChange() {
     return;
   }
   if (IsEditingCell()) CommitCellEdit(true);
-  // A snapshot holds both texts, so either side may change.
-  FUnsavedChanges = true;
   UndoLastMerge();
 }
 
@@ -152,6 +170,11 @@ void TWorkspace::UndoLastMerge() {
   }
   TUndoState State = std::move(FUndoStack.back());
   FUndoStack.pop_back();
+  // A snapshot holds both texts; the sides it changes are the unsaved ones.
+  // (QStringList's equality is quick for a side the change left alone: the
+  // snapshot still shares its lines.)
+  if (State.LeftLines != FLeftLines) FUnsavedChanges.Left = true;
+  if (State.RightLines != FRightLines) FUnsavedChanges.Right = true;
   FLeftLines = std::move(State.LeftLines);
   FRightLines = std::move(State.RightLines);
   RecomputeDiffAsync();

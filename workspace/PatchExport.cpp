@@ -120,6 +120,37 @@ std::vector<TOp> BuildOps(const TSideWriter& L, const TSideWriter& R, const TDif
   return Ops;
 }
 
+bool OnlyByteOrderMark(const TPatchSide& Side) {
+  return Side.Lines.isEmpty() && Side.HasBOM && Side.Encoding == TTextEncoding::Utf8;
+}
+
+// A file of a byte-order mark only (an editor's empty UTF-8 file) has no
+// line, but a patch tool sees one: the mark with no line end. Such a side is
+// given that line, deleted or inserted, so that the patch puts the mark
+// where the file has it. Nothing is added when the other side starts with a
+// mark too and every row is equal (under the options). False when neither
+// side is such a file.
+bool WithByteOrderMarkLine(const TPatchSide& Left, const TPatchSide& Right, const TDiffItems& Items,
+                           TPatchSide& NewLeft, TPatchSide& NewRight, TDiffItems& NewItems) {
+  const bool LeftMark = OnlyByteOrderMark(Left), RightMark = OnlyByteOrderMark(Right);
+  if (!LeftMark && !RightMark) return false;
+  const TPatchSide& Other = LeftMark ? Right : Left;
+  const bool OtherStartsWithMark = Other.HasBOM && Other.Encoding == TTextEncoding::Utf8;
+  if (OtherStartsWithMark && std::all_of(Items.begin(), Items.end(), [](const TDiffItem& I) { return I.Kind == dkEqual; }))
+    return false;
+  NewLeft = Left;
+  NewRight = Right;
+  NewItems.clear();
+  TPatchSide& Marked = LeftMark ? NewLeft : NewRight;
+  Marked.Lines = QStringList{QString()};
+  Marked.LineEnds.FinalLineEnd = false;
+  // The other side has no line (or is a mark only as well, which the test above took).
+  if (LeftMark) NewItems.push_back({0, -1, dkLeftOnly, -1, 0, -1, 0});
+  NewItems.insert(NewItems.end(), Items.begin(), Items.end());
+  if (RightMark) NewItems.push_back({-1, 0, dkRightOnly, -1, 0, -1, 0});
+  return true;
+}
+
 // "-12,3" / "+5" (a count of one is left out; an empty range names the line before it).
 void AppendRange(QByteArray& Out, char Sign, int First, int Count) {
   Out.append(Sign);
@@ -178,6 +209,10 @@ QByteArray PatchHeaderTime(const QDateTime& Time) {
 QByteArray FormatUnifiedDiff(const TPatchSide& Left, const TPatchSide& Right, const TDiffItems& Items,
                              const TDiffOptions& Options, int Context) {
   Context = std::max(Context, 0);
+  TPatchSide MarkLeft, MarkRight;
+  TDiffItems MarkItems;
+  if (WithByteOrderMarkLine(Left, Right, Items, MarkLeft, MarkRight, MarkItems))
+    return FormatUnifiedDiff(MarkLeft, MarkRight, MarkItems, Options, Context);
   const TSideWriter L(Left);
   const TSideWriter R(Right);
   const std::vector<TOp> Ops = BuildOps(L, R, Items, !(Options == TDiffOptions{}));

@@ -204,8 +204,8 @@ class TWorkspace {
   void GoToFirstDifference();
   void GoToLastDifference();
 
-  // Merging. The commands beep in folder mode; the block ones do nothing
-  // without a valid selected row.
+  // Merging. The commands beep in folder mode and where they would change
+  // nothing; the block ones do nothing without a valid selected row.
   void CopyToRight();
   void CopyToLeft();
   void CopyAllToRight();
@@ -218,7 +218,8 @@ class TWorkspace {
   void GetLeftTargetRange(int First, int Last, int& Start, int& Count) const;
   // The undo command (Ctrl+Z, the button, the menu): beeps in folder mode.
   void UndoLastChange();
-  // Restores the newest snapshot and its selection; beeps on an empty stack.
+  // Restores the newest snapshot and its selection, marking the sides it
+  // changes unsaved; beeps on an empty stack.
   void UndoLastMerge();
 
   // In-cell editing. CanEditCell tells whether the cell stands for a line,
@@ -407,6 +408,8 @@ class TWorkspace {
   void ArmDiskWatch();
   void DiskChangesSettled();
   void ReloadSides(bool Left, bool Right);
+  // Puts Undo back as the stack after a reload of the given sides.
+  void KeepUndoOfSidesNotReloaded(std::vector<TUndoState> Undo, bool Left, bool Right);
   void SetDiskChangeNotice(const TDiskChangeNotice& Notice);
   TDiskWatch FDiskWatch{[this] { DiskChangesSettled(); }};
   TDiskChangeNotice FDiskNotice;
@@ -519,7 +522,13 @@ class TWorkspace {
   bool StartTextChangeCommand();
   void CopyBlockCommand(bool ToRight);
   void CopyAllCommand(bool ToRight);
-  void CopyBlock(int Index, bool ToRight);
+  // False when the block of item Index changes nothing (an equal row, or a
+  // target that already holds the block's lines).
+  bool CopyBlock(int Index, bool ToRight);
+  // What carrying the block of item Index across does: the target side's
+  // stretch [Start, Start + Count) becomes Lines; false when that changes nothing.
+  bool GetBlockCopy(int Index, bool ToRight, int& Start, int& Count, QStringList& Lines) const;
+  void ReplaceStretch(bool RightSide, int Start, int Count, const QStringList& Lines);
   void GetTargetRange(int First, int Last, bool RightSide, int& Start, int& Count) const;
   // Marks the changed side(s) unsaved, enables Undo and starts the re-comparison.
   void TextsChanged(bool Left, bool Right);

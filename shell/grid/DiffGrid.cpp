@@ -98,6 +98,7 @@ void TDiffGrid::SetSelection(int Row, int Col) {
   // The frame is painted around FRow; before the first selection change
   // FLastFramedRow does not name that row yet, so it is repainted here.
   if (Row != FRow && FRow != FLastFramedRow) InvalidateRowFrame(FRow);
+  if (Col != FCol) InvalidateRowFrame(Row);  // the current cell's frame moves within the row
   grdDiffSelectCell(Col, Row);
   FRow = Row;
   FCol = Col;

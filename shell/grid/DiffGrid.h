@@ -185,6 +185,7 @@ class TDiffGrid : public QAbstractScrollArea {
   void resizeEvent(QResizeEvent* Event) override;
   void scrollContentsBy(int Dx, int Dy) override;
   void keyPressEvent(QKeyEvent* Event) override;
+  bool focusNextPrevChild(bool Next) override;
   void wheelEvent(QWheelEvent* Event) override;
   void mousePressEvent(QMouseEvent* Event) override;
   void mouseMoveEvent(QMouseEvent* Event) override;
@@ -278,8 +279,13 @@ class TDiffGrid : public QAbstractScrollArea {
   void DrawSegmentedCell(QPainter& Canvas, int ACol, int ARow, const QRect& Rect, const QString& Text,
                          const TCellAppearance& Look, const TRunColours& Normal, const TRunColours& Highlight);
 
+  // The mark of the row's kind in the line number cell (GridPaint.cpp).
+  void DrawKindMark(QPainter& Canvas, int ARow, const QRect& Rect, const QColor& Colour);
+
   // ---- input (GridInput.cpp) ----
   void MoveSelection(int Row);
+  // Moves the current cell Step text columns along the selected row; false at the row's end.
+  bool MoveCurrentCell(int Step);
 
   // ---- cell editing (GridCellEditor.cpp) ----
   // The cell editor's keys (F2, Esc, Ctrl+C); true when the key was taken.

@@ -8,6 +8,7 @@
 #include <QAccessibleTableCellInterface>
 #include <QPointer>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -21,6 +22,28 @@ QString ColumnHeaderText(int Col) {
     case 2: return Translate(QStringLiteral("Right"));
     default: return {};
   }
+}
+
+// A cell's text as it is read out: control characters, which a screen reader
+// skips or stops at (a NUL ends the text it is given), by their names.
+QString SpokenCellText(const QString& Text) {
+  static const char* const Names[] = {"NUL", "SOH", "STX", "ETX", "EOT", "ENQ", "ACK", "BEL", "BS",  "TAB", "LF",
+                                      "VT",  "FF",  "CR",  "SO",  "SI",  "DLE", "DC1", "DC2", "DC3", "DC4", "NAK",
+                                      "SYN", "ETB", "CAN", "EM",  "SUB", "ESC", "FS",  "GS",  "RS",  "US"};
+  const auto IsNamed = [](QChar C) { return (C.unicode() < 0x20 && C != u'\t') || C.unicode() == 0x7F; };
+  if (std::none_of(Text.cbegin(), Text.cend(), IsNamed)) return Text;
+  QString Spoken;
+  Spoken.reserve(Text.size() + 16);
+  for (const QChar C : Text) {
+    if (!IsNamed(C)) {
+      Spoken += C;
+      continue;
+    }
+    Spoken += u'<';
+    Spoken += QLatin1String(C.unicode() == 0x7F ? "DEL" : Names[C.unicode()]);
+    Spoken += u'>';
+  }
+  return Spoken;
 }
 
 // One cell, the header row's included (as column headers). It holds the
@@ -42,7 +65,8 @@ class TGridCellAccessible : public QAccessibleInterface, public QAccessibleTable
   QString text(QAccessible::Text T) const override {
     if (!isValid()) return {};
     switch (T) {
-      case QAccessible::Name: return FRow == 0 ? ColumnHeaderText(FCol) : FGrid->Model()->CellText(FCol, FRow);
+      case QAccessible::Name:
+        return FRow == 0 ? ColumnHeaderText(FCol) : SpokenCellText(FGrid->Model()->CellText(FCol, FRow));
       case QAccessible::Description: return GridCellKindText(*FGrid, FCol, FRow);
       default: return {};
     }
@@ -126,10 +150,14 @@ void InstallGridAccessibility() {
 QString GridRowKindText(const TDiffGrid& Grid, int GridRow) {
   const TDiffItem* Item = Grid.Workspace().ItemForRow(GridRow);
   if (!Item) return {};
+  const bool Folders = Grid.Workspace().FolderMode();
   switch (Item->Kind) {
     case dkEqual: return Translate(QStringLiteral("Equal"));
-    case dkLeftOnly: return Translate(QStringLiteral("Added"));
-    case dkRightOnly: return Translate(QStringLiteral("Removed"));
+    // Said by side, not as added or removed: which file is the older one is the user's to know.
+    case dkLeftOnly:
+      return Translate(Folders ? QStringLiteral("Only in the left folder") : QStringLiteral("Only in the left file"));
+    case dkRightOnly:
+      return Translate(Folders ? QStringLiteral("Only in the right folder") : QStringLiteral("Only in the right file"));
     case dkDifferent: return Translate(QStringLiteral("Changed"));
   }
   return {};
@@ -139,10 +167,12 @@ QString GridCellKindText(const TDiffGrid& Grid, int Col, int GridRow) {
   const QString Kind = GridRowKindText(Grid, GridRow);
   const TWorkspace& Workspace = Grid.Workspace();
   const TFolderNewer Newer = Workspace.FolderMode() ? Workspace.FolderNewerSide(GridRow) : TFolderNewer::None;
-  // The "new" badge, read out as words.
+  if (Kind.isEmpty() || (Col != 1 && Col != 2)) return Kind;
+  // The side the cell stands on, and the "new" badge, read out as words.
+  QString Text = Kind + QStringLiteral(", ") + Translate(Col == 1 ? QStringLiteral("left side") : QStringLiteral("right side"));
   if ((Col == 1 && Newer == TFolderNewer::Left) || (Col == 2 && Newer == TFolderNewer::Right))
-    return Kind + QStringLiteral(", ") + Translate(QStringLiteral("newer file"));
-  return Kind;
+    Text += QStringLiteral(", ") + Translate(QStringLiteral("newer file"));
+  return Text;
 }
 
 TGridAccessible::TGridAccessible(TDiffGrid* Grid) : QAccessibleWidget(Grid, QAccessible::Table) {

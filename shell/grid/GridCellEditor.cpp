@@ -184,11 +184,19 @@ QString TDiffGrid::CellEditorText() const { return FCellEditor ? TextOfDocument(
 bool TDiffGrid::IsCellEditorVisible() const { return FCellEditor && FCellEditor->isVisible(); }
 
 void TDiffGrid::HideCellEditor() {
+  const int EditedCol = FEditorCol;
   FEditorCol = FEditorRow = -1;
   if (!FCellEditor) return;
   const bool HadFocus = FCellEditor->hasFocus();
   FCellEditor->hide();
-  if (HadFocus || !focusWidget()) setFocus(Qt::OtherFocusReason);
+  if (!HadFocus && focusWidget()) return;
+  setFocus(Qt::OtherFocusReason);
+  // The focus goes back to the cell that was edited, not only to the grid:
+  // assistive technology hears that cell again.
+  if (EditedCol >= 1 && EditedCol != FCol)
+    SetSelection(FRow, EditedCol);
+  else
+    emit SelectionChanged(FRow, FCol);
 }
 
 void TDiffGrid::CellTextChanged(int Col, int Row) {

@@ -10,6 +10,20 @@
 
 void TDiffGrid::MoveSelection(int Row) { SetSelection(Row, FCol); }
 
+bool TDiffGrid::MoveCurrentCell(int Step) {
+  const int Col = FCol + Step;
+  if (Col < 1 || Col >= ColCount()) return false;
+  SetSelection(FRow, Col);
+  return true;
+}
+
+// Tab and Shift+Tab first walk the row's text cells; past the last (or
+// before the first) they leave the grid, so the keyboard is never trapped.
+bool TDiffGrid::focusNextPrevChild(bool Next) {
+  if (hasFocus() && MoveCurrentCell(Next ? 1 : -1)) return true;
+  return QAbstractScrollArea::focusNextPrevChild(Next);
+}
+
 // A selected row taller than the view, at the top of it, is read by moving
 // through it: Up and Down go a line, the page keys and the wheel further,
 // and only at its start or end does the selection move on.
@@ -66,7 +80,8 @@ void TDiffGrid::mousePressEvent(QMouseEvent* Event) {
     FDragRow = BorderRow;
     return;
   }
-  if (FLastMouseRow >= 1 && FLastMouseCol >= 0) MoveSelection(FLastMouseRow);
+  if (FLastMouseRow >= 1 && FLastMouseCol >= 1) SetSelection(FLastMouseRow, FLastMouseCol);
+  else if (FLastMouseRow >= 1 && FLastMouseCol >= 0) MoveSelection(FLastMouseRow);
 }
 
 void TDiffGrid::mouseMoveEvent(QMouseEvent* Event) {
@@ -148,6 +163,14 @@ void TDiffGrid::keyPressEvent(QKeyEvent* Event) {
       MoveSelection(std::max(1, FRow - Page));
       break;
     }
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+      if (Event->modifiers() & (Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier)) {
+        QAbstractScrollArea::keyPressEvent(Event);
+        return;
+      }
+      MoveCurrentCell(Event->key() == Qt::Key_Left ? -1 : 1);
+      break;
     case Qt::Key_Return:
     case Qt::Key_Enter:
       emit RowActivated(FRow);

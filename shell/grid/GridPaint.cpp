@@ -6,6 +6,7 @@
 #include "DiffGridModel.h"
 #include "GridPainting.h"
 #include "LongTextWrap.h"
+#include "Workspace.h"
 
 #include <QMetaObject>
 #include <QPaintEvent>
@@ -95,12 +96,30 @@ void TDiffGrid::grdDiffDrawCell(QPainter& Canvas, int ACol, int ARow, const QRec
                   Look.Badge, HighlightBack, ToQColor(clBlack, Pal));
   }
 
+  // The row's kind without colour: the line number cell carries diff's marks,
+  // "<" for a line only in the left file, ">" only in the right, "|" changed.
+  if (ACol == 0) DrawKindMark(Canvas, ARow, Rect, CellText);
+
   // (A very long cell draws its find mark with its lines, above.)
   if (FFindMark.Length > 0 && ARow == FFindMark.Row && ACol == FFindMark.Col && Shown.size() < SegmentedTextChars)
     DrawFindMark(Canvas, Rect, Look.Highlighted ? Text : VisiblePart(ACol, ARow, Look.DisplayText, Rect.adjusted(2, 2, -2, -2)),
                  Look.Highlighted, FFindMark.Start, FFindMark.Length, CellText, viewport()->height());
 
   if (ARow == FRow) DrawRowFrame(Canvas, ACol, ARow, Rect);
+}
+
+void TDiffGrid::DrawKindMark(QPainter& Canvas, int ARow, const QRect& Rect, const QColor& Colour) {
+  const TDiffItem* Item = FWorkspace.ItemForRow(ARow);
+  if (!Item || Item->Kind == dkEqual) return;
+  const QChar Mark = Item->Kind == dkLeftOnly ? u'<' : Item->Kind == dkRightOnly ? u'>' : u'|';
+  QFont Bold = font();
+  Bold.setBold(true);
+  Canvas.setFont(Bold);
+  Canvas.setPen(Colour);
+  // At the cell's far edge, beside the column of text; the line number keeps its place.
+  const Qt::Alignment Far = layoutDirection() == Qt::RightToLeft ? Qt::AlignLeft : Qt::AlignRight;
+  Canvas.drawText(Rect.adjusted(2, 2, -4, -2), Far | Qt::AlignTop | Qt::TextSingleLine, QString(Mark));
+  Canvas.setFont(font());
 }
 
 void TDiffGrid::SetFindMark(const TFindMark& Mark) {
@@ -287,6 +306,13 @@ void TDiffGrid::DrawRowFrame(QPainter& Canvas, int ACol, int ARow, const QRect& 
   // the frame stays closed.
   if (ACol == FirstShown) Canvas.drawLine(L, T, L, B);
   if (ACol == ColCount() - 1) Canvas.drawLine(Rr, T, Rr, B);
+  // The current cell of the row (the one F2 and Enter edit, Left and Right
+  // move) has a dotted frame of its own inside the row's frame.
+  if (ACol == FCol && ACol > 0) {
+    QPen Dotted(ToQColor(clWindowText, palette()), 1, Qt::DotLine);
+    Canvas.setPen(Dotted);
+    Canvas.drawRect(QRect(QPoint(Rect.left() + 3, Rect.top() + 3), QPoint(Rect.left() + Rect.width() - 4, Rect.top() + Rect.height() - 4)));
+  }
   Canvas.setPen(OldPen);
   Canvas.setBrush(OldBrush);
 }

@@ -161,27 +161,21 @@ inline TDiffItems ComputeDiff(const QStringList& Left, const QStringList& Right,
       if (Raw[r].Kind == dkLeftOnly) Pl.push_back(Raw[r].LeftIndex);
       if (Raw[r].Kind == dkRightOnly) Q.push_back(Raw[r].RightIndex);
     }
+    // Blank-line rule: a run whose lines are all blank on both sides is equal.
+    bool AllBlank = O.IgnoreBlankLines;
+    for (const std::int32_t L : Pl) AllBlank = AllBlank && IsBlank(Left[L]);
+    for (const std::int32_t R : Q) AllBlank = AllBlank && IsBlank(Right[R]);
     const std::size_t c = std::min(Pl.size(), Q.size());
     for (std::size_t t = 0; t < c; ++t) {
       const TChange ch = PlainDiff::FindChangeRange(Left[Pl[t]], Right[Q[t]]);
-      Result.push_back({Pl[t], Q[t], dkDifferent, ch.LS, ch.LL, ch.RS, ch.RL});
+      if (AllBlank)
+        Result.push_back({Pl[t], Q[t], dkEqual, -1, 0, -1, 0});
+      else
+        Result.push_back({Pl[t], Q[t], dkDifferent, ch.LS, ch.LL, ch.RS, ch.RL});
     }
-    for (std::size_t t = c; t < Pl.size(); ++t) Result.push_back({Pl[t], -1, dkLeftOnly, -1, 0, -1, 0});
-    for (std::size_t t = c; t < Q.size(); ++t) Result.push_back({-1, Q[t], dkRightOnly, -1, 0, -1, 0});
+    for (std::size_t t = c; t < Pl.size(); ++t) Result.push_back({Pl[t], -1, AllBlank ? dkEqual : dkLeftOnly, -1, 0, -1, 0});
+    for (std::size_t t = c; t < Q.size(); ++t) Result.push_back({-1, Q[t], AllBlank ? dkEqual : dkRightOnly, -1, 0, -1, 0});
   }
-
-  // Blank-line rule.
-  if (O.IgnoreBlankLines)
-    for (TDiffItem& It : Result) {
-      if ((It.LeftIndex >= 0 && IsBlank(Left[It.LeftIndex])) ||
-          (It.RightIndex >= 0 && IsBlank(Right[It.RightIndex]))) {
-        It.Kind = dkEqual;
-        It.LeftChangeStart = -1;
-        It.LeftChangeLen = 0;
-        It.RightChangeStart = -1;
-        It.RightChangeLen = 0;
-      }
-    }
   return Result;
 }
 

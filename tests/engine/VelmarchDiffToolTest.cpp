@@ -70,11 +70,12 @@ TEST(VelmarchDiffTool, PrintsOneLinePerRow) {
        "2\t1\t0\t-1\t0\t-1\t0\n"
        "3\t2\t3\t0\t0\t0\t6\n"
        "4\t3\t0\t-1\t0\t-1\t0\n"},
+      // The blank left line changed into text is a change, blank or not.
       {{"--ignore-blank-lines", "--ignore-case"},
        "0\t0\t3\t8\t1\t8\t1\n"
        "1\t-1\t1\t-1\t0\t-1\t0\n"
        "2\t1\t0\t-1\t0\t-1\t0\n"
-       "3\t2\t0\t-1\t0\t-1\t0\n"
+       "3\t2\t3\t0\t0\t0\t6\n"
        "4\t3\t0\t-1\t0\t-1\t0\n"},
       {{"--ignore-all-space", "--ignore-space-amount", "--ignore-leading-space", "--ignore-trailing-space", "--"},
        "0\t0\t3\t8\t1\t8\t1\n"
@@ -254,6 +255,7 @@ TEST(VelmarchDiffTool, UnifiedExitStatusFollowsThePatch) {
       {"line ends", "a\nb\n", "a\r\nb\r\n", {}, 1, "@@ -1,2 +1,2 @@"},
       {"final line end", "a\nb\n", "a\nb", {}, 1, "@@ -1,2 +1,2 @@"},
       {"byte-order mark", "a\nb\n", "\xef\xbb\xbf" "a\nb\n", {}, 1, "@@ -1,2 +1,2 @@"},
+      {"byte-order mark only against an empty file", "\xef\xbb\xbf", "", {}, 1, "@@ -1 +0,0 @@"},
       {"byte-order mark, ignoring case", "a\nb\n", "\xef\xbb\xbf" "A\nb\n", {"--ignore-case"}, 1, "@@ -1,2 +1,2 @@"},
       {"blank line", "a\n\nb\n", "a\nb\n", {"--ignore-blank-lines"}, 0, ""},
       {"blank lines both ways", "a\n\nb\n", "a\nb\n\n", {"--ignore-blank-lines"}, 0, ""},
@@ -270,6 +272,95 @@ TEST(VelmarchDiffTool, UnifiedExitStatusFollowsThePatch) {
       EXPECT_TRUE(Run.Out.isEmpty()) << C.Name << ": " << Run.Out.toStdString();
     else
       EXPECT_TRUE(Run.Out.contains("\n" + C.FirstHunk + "\n")) << C.Name << ": " << Run.Out.toStdString();
+  }
+}
+
+// The lines a change touches, 0-based, per side.
+struct TChangedLines {
+  QList<int> Left, Right;
+  friend bool operator==(const TChangedLines&, const TChangedLines&) = default;
+};
+
+std::string Describe(const TChangedLines& Lines) {
+  QStringList L, R;
+  for (const int I : Lines.Left) L << QString::number(I);
+  for (const int I : Lines.Right) R << QString::number(I);
+  return ("left {" + L.join(',') + "} right {" + R.join(',') + "}").toStdString();
+}
+
+// From diff's normal format: "2c2", "4,6d3", "1a2,3".
+TChangedLines ChangedLinesOfNormalDiff(const QByteArray& Out) {
+  TChangedLines Lines;
+  const auto Range = [](const QByteArray& Text, QList<int>& Into) {
+    const QList<QByteArray> Ends = Text.split(',');
+    const int First = Ends.first().toInt(), Last = Ends.last().toInt();
+    for (int I = First; I <= Last; ++I) Into << I - 1;
+  };
+  for (const QByteArray& Line : Out.split('\n')) {
+    if (Line.isEmpty() || !QChar::isDigit(char32_t(Line.at(0)))) continue;
+    qsizetype Op = 0;
+    while (Op < Line.size() && (QChar::isDigit(char32_t(Line.at(Op))) || Line.at(Op) == ',')) ++Op;
+    if (Op == Line.size() || !QByteArray("acd").contains(Line.at(Op))) continue;
+    if (Line.at(Op) != 'a') Range(Line.left(Op), Lines.Left);
+    if (Line.at(Op) != 'd') Range(Line.mid(Op + 1), Lines.Right);
+  }
+  return Lines;
+}
+
+// From velmarch-diff --changes: the indexes of the rows that are not equal.
+TChangedLines ChangedLinesOfRows(const QByteArray& Out) {
+  TChangedLines Lines;
+  for (const QByteArray& Row : Out.split('\n')) {
+    const QList<QByteArray> Fields = Row.split('\t');
+    if (Fields.size() < 3) continue;
+    if (Fields[0].toInt() >= 0) Lines.Left << Fields[0].toInt();
+    if (Fields[1].toInt() >= 0) Lines.Right << Fields[1].toInt();
+  }
+  return Lines;
+}
+
+// --ignore-blank-lines answers as diff -B does: a change is ignored only when
+// every line of it on both sides is blank; a blank line replaced by text is a
+// change. The cases use empty lines (diff calls only those blank unless white
+// space is ignored too) and have one longest alignment, so both tools must
+// name the same lines.
+TEST(VelmarchDiffTool, IgnoringBlankLinesAgreesWithDiff) {
+  if (testos::UnderWine()) GTEST_SKIP() << "GNU diff is a Linux program, which a Windows program under Wine cannot start";
+  QTemporaryDir Dir;
+  ASSERT_TRUE(Dir.isValid());
+  struct TCase {
+    const char* Name;
+    QByteArray Left, Right;
+    QStringList Options;     // velmarch-diff's, besides --ignore-blank-lines
+    QStringList DiffOptions; // diff's, besides -B
+  };
+  const TCase Cases[] = {
+      {"blank line replaced by text", "a\n\nb\n", "a\nX\nb\n", {}, {}},
+      {"text replaced by blank lines", "a\nX\nb\n", "a\n\n\nb\n", {}, {}},
+      {"blank line deleted", "a\n\nb\n", "a\nb\n", {}, {}},
+      {"blank lines inserted", "a\nb\n", "a\n\n\nb\n\n", {}, {}},
+      {"blank line beside a change", "a\n\nb\nc\n", "a\nb\nX\n", {}, {}},
+      {"blank lines inside a deletion", "a\n\nx\n\nb\n", "a\nb\n", {}, {}},
+      {"fewer blank lines", "a\n\n\n\nb\n", "a\n\nb\n", {}, {}},
+      {"blank first and last lines", "\na\nb\n\n", "a\nX\n", {}, {}},
+      {"space line with all white space ignored", "a\n  \nb\n", "a\nb\n", {"--ignore-all-space"}, {"-w"}},
+      {"space line replaced, all white space ignored", "a\n \t \nb\n", "a\nX\nb\n", {"--ignore-all-space"}, {"-w"}},
+      {"case and blank lines", "A\n\nb\n", "a\nB\n", {"--ignore-case"}, {"-i"}},
+      {"equal", "a\nb\n", "a\nb\n", {}, {}},
+  };
+  const QString L = Dir.filePath(QStringLiteral("left.txt")), R = Dir.filePath(QStringLiteral("right.txt"));
+  for (const TCase& C : Cases) {
+    WriteFile(L, C.Left);
+    WriteFile(R, C.Right);
+    QProcess Diff;
+    Diff.start(QStringLiteral("diff"), QStringList{"-B"} + C.DiffOptions + QStringList{L, R});
+    ASSERT_TRUE(Diff.waitForFinished(30000)) << C.Name << ": diff did not run";
+    const QByteArray DiffOut = Diff.readAllStandardOutput();
+    ASSERT_LT(Diff.exitCode(), 2) << C.Name << ": " << Diff.readAllStandardError().toStdString();
+    const TRun Run = RunTool(QStringList{"--changes", "--ignore-blank-lines"} + C.Options + QStringList{L, R});
+    EXPECT_EQ(Run.ExitCode, Diff.exitCode()) << C.Name << "\ndiff -B:\n" << DiffOut.toStdString();
+    const TChangedLines Expected = ChangedLinesOfNormalDiff(DiffOut), Got = ChangedLinesOfRows(Run.Out);
+    EXPECT_EQ(Got, Expected) << C.Name << ": velmarch-diff " << Describe(Got) << ", diff -B " << Describe(Expected);
   }
 }
 

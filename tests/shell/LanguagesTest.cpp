@@ -6,6 +6,7 @@
 #include "DiffGrid.h"
 #include "DocumentComparisonTestServer.h"
 #include "MainForm.h"
+#include "MenuMnemonics.h"
 #include "MainFormControls.h"
 #include "OverviewMap.h"
 #include "QtTranslations.h"
@@ -26,6 +27,7 @@
 #include <QListView>
 #include <QLocale>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPointer>
 #include <QTemporaryDir>
@@ -150,11 +152,11 @@ class LanguagesAtRunTime : public testing::Test {
               }
             } else if constexpr (std::is_same_v<T, QMenu>) {
               if (Control.Caption) {
-                EXPECT_EQ(Created->title(), Caption) << Where << Control.Name;
+                EXPECT_EQ(WithoutMnemonic(Created->title()), Caption) << Where << Control.Name;
               }
             } else {
               if (Control.Caption) {
-                EXPECT_EQ(Created->text(), Caption) << Where << Control.Name;
+                EXPECT_EQ(WithoutMnemonic(Created->text()), Caption) << Where << Control.Name;
               }
             }
           },
@@ -195,8 +197,8 @@ TEST_F(LanguagesAtRunTime, EverySwitchLooksLikeAStartInThatLanguage) {
     // At once, before the event loop runs again.
     ExpectControlTableIn(Column, Where);
     EXPECT_EQ(Form->OverviewMap->accessibleName(), Texts.Text(Column, "Overview of the differences")) << Where;
-    EXPECT_EQ(Form->cmbLeft->accessibleName(), Texts.Text(Column, "Left")) << Where;
-    EXPECT_EQ(Form->cmbRight->accessibleName(), Texts.Text(Column, "Right")) << Where;
+    EXPECT_EQ(Form->cmbLeft->accessibleName(), Texts.Text(Column, "Left path")) << Where;
+    EXPECT_EQ(Form->cmbRight->accessibleName(), Texts.Text(Column, "Right path")) << Where;
     EXPECT_EQ(Form->lblGettingStarted->text(), Texts.Text(Column, "Select 2 Files or 2 Folders") + QLatin1Char('\n') +
                                                    Texts.Text(Column, "Then click on \"Compare\""))
         << Where;
@@ -243,6 +245,34 @@ TEST_F(LanguagesAtRunTime, EverySwitchLooksLikeAStartInThatLanguage) {
 
 // A switch chosen while documents wait for the server takes effect once
 // the comparison is done: the running command's worker reads the locale.
+// In every language each menu title and each menu entry has an access key
+// that can be typed, and no two entries of one menu (nor two titles of the
+// menu bar) share one.
+TEST_F(LanguagesAtRunTime, EveryMenuEntryHasItsOwnAccessKeyInEveryLanguage) {
+  for (int Column = 0; Column < Texts.Columns(); ++Column) {
+    const QString Code = Texts.Code(Column);
+    QAction* LanguageEntry = Entry(Code);
+    ASSERT_TRUE(LanguageEntry) << Code.toStdString();
+    LanguageEntry->trigger();
+    ASSERT_EQ(CurrentLanguageIndex(), Column);
+    std::vector<std::pair<QString, QList<QAction*>>> Menus = {{QStringLiteral("menu bar"), Form->menuBar()->actions()}};
+    for (QMenu* Menu : Form->findChildren<QMenu*>())
+      if (!Menu->objectName().isEmpty()) Menus.emplace_back(Menu->objectName(), Menu->actions());
+    for (const auto& [Name, Actions] : Menus) {
+      std::map<QChar, QString> Keys;
+      for (const QAction* Action : Actions) {
+        if (Action->isSeparator() || Action->text().isEmpty()) continue;
+        const std::string Where = Code.toStdString() + ", " + Name.toStdString() + ": " + Action->text().toStdString();
+        const QChar Key = MnemonicOf(Action->text());
+        ASSERT_FALSE(Key.isNull()) << Where;
+        EXPECT_TRUE(Key.isLetterOrNumber()) << Where;
+        const auto [At, New] = Keys.emplace(Key.toCaseFolded(), Action->text());
+        EXPECT_TRUE(New) << Where << " shares its key with " << At->second.toStdString();
+      }
+    }
+  }
+}
+
 TEST_F(LanguagesAtRunTime, ASwitchWhileACommandRunsWaitsForItsEnd) {
   QTemporaryDir Dir;
   ASSERT_TRUE(Dir.isValid());
@@ -272,7 +302,7 @@ TEST_F(LanguagesAtRunTime, ASwitchWhileACommandRunsWaitsForItsEnd) {
   ASSERT_FALSE(Form->Workspace().IsCommandRunning());
   QTest::qWait(50);
   EXPECT_EQ(CurrentLanguageCode(), QStringLiteral("de"));
-  EXPECT_EQ(Form->mmFile->title(), Texts.Text(CurrentLanguageIndex(), "File"));
+  EXPECT_EQ(WithoutMnemonic(Form->mmFile->title()), Texts.Text(CurrentLanguageIndex(), "File"));
 }
 
 // A file dialog renewed by a switch opens where the old one was and where

@@ -4,6 +4,7 @@
 #include "CommandError.h"
 #include "DiffGrid.h"
 #include "MainForm.h"
+#include "MenuMnemonics.h"
 #include "MainFormControls.h"
 #include "OverviewMap.h"
 #include "TestOs.h"
@@ -161,7 +162,7 @@ TEST_F(MainWindow, EveryControlOfTheTableIsBuiltNamedAndLabelled) {
       }
     }
     if (Action && Control.Caption) {
-      EXPECT_EQ(Action->text(), QLatin1String(Control.Caption));
+      EXPECT_EQ(WithoutMnemonic(Action->text()), QLatin1String(Control.Caption));
     }
     if (Action && Control.Shortcut) {
       EXPECT_EQ(Action->shortcut(), QKeySequence(*Control.Shortcut)) << Control.Name;

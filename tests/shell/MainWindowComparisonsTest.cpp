@@ -266,7 +266,8 @@ TEST(ProgramEntry, CommandLineAnswersNeedNoDisplay) {
     const char* StandardOutput;  // contained in it
     const char* StandardError;
   } Cases[] = {
-      {{"one", "two", "three"}, 2, "", "usage: velmarch [LEFT [RIGHT]]  "},
+      // Three paths are a merge (its own tests); four are too many.
+      {{"one", "two", "three", "four"}, 2, "", "usage: velmarch [LEFT [RIGHT]]  "},
       {{"--version"}, 0, "velmarch " VELMARCH_VERSION "<LINE END>", ""},
       {{"--help"}, 0, "usage: velmarch [LEFT [RIGHT]]  ", ""},
   };

@@ -167,6 +167,35 @@ TEST_F(MainWindowDiskNotice, KeyboardAloneReloadsAfterAnEditorsSaveAndKeepsTheRo
   EXPECT_EQ(QApplication::focusWidget(), Bar().btnDiskNoticeIgnore);
 }
 
+// Enter and the keypad's Enter press the notice's buttons, as Space does.
+TEST_F(MainWindowDiskNotice, EnterAndKeypadEnterPressTheButtons) {
+  CompareFiles();
+  struct TCase {
+    const char* Name;
+    Qt::Key Key;
+    Qt::KeyboardModifiers Modifiers;
+    bool OnIgnore;
+    const char* FirstLeftCell;  // after the key
+  };
+  const TCase Cases[] = {
+      {"Return on Reload", Qt::Key_Return, Qt::NoModifier, false, "first"},
+      {"keypad Enter on Reload", Qt::Key_Enter, Qt::KeypadModifier, false, "second"},
+      {"Return on Ignore", Qt::Key_Return, Qt::NoModifier, true, "second"},
+  };
+  for (const TCase& Case : Cases) {
+    Write(LeftFile, Case.OnIgnore ? "ignored\n" : QByteArray(Case.FirstLeftCell) + "\n");
+    ASSERT_TRUE(WaitForNotice()) << Case.Name;
+    Keys(Qt::Key_F6);
+    if (Case.OnIgnore) Keys(Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), Case.OnIgnore ? Bar().btnDiskNoticeIgnore : Bar().btnDiskNoticeAction)
+        << Case.Name;
+    Keys(Case.Key, Case.Modifiers);
+    EXPECT_FALSE(Bar().isVisible()) << Case.Name;
+    EXPECT_EQ(Cell(1, 1), QLatin1String(Case.FirstLeftCell)) << Case.Name;
+    Grid().setFocus();
+  }
+}
+
 TEST_F(MainWindowDiskNotice, ADeletedFileKeepsItsLinesReloadIsOffAndEscIgnores) {
   CompareFiles();
   ASSERT_TRUE(QFile::remove(RightFile));

@@ -26,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -154,19 +155,23 @@ TEST_F(MainWindowEditing, CopyBlocksBothWaysCopyASideAndUndo) {
   WaitForResult();
   EXPECT_TRUE(Form->lblStatus->text().startsWith(QStringLiteral("6 lines (left file) vs 5 lines (right file).")));
   Grid().SetSelection(5, 1);
-  Form->mmRightToLeft->trigger();  // a block without right lines leaves the left side
-  EXPECT_EQ(Left(), QStringLiteral("a,b,c,d,e,f"));
-  Form->mmLeftToRight->trigger();
-  EXPECT_EQ(Right(), QStringLiteral("a,b,c,d,e,f"));
+  Form->mmRightToLeft->trigger();  // a block without right lines: its left lines go
+  EXPECT_EQ(Left(), QStringLiteral("a,b,c,d,f"));
   WaitForResult();
-  EXPECT_EQ(Grid().RowCount(), 7);
+  EXPECT_EQ(Grid().RowCount(), 6);
+  EXPECT_FALSE(Form->Workspace().HasDifferences());
+  // A copy on an equal row changes nothing, so it takes no snapshot and
+  // marks nothing.
+  Grid().SetSelection(1, 1);
+  Form->mmLeftToRight->trigger();
+  EXPECT_EQ(Form->Workspace().UndoStack().size(), 2u);
 
   // Ctrl+Z, the button and the menu entry are one command.
   KeyOnGrid(Qt::Key_Z, Qt::ControlModifier);
-  EXPECT_EQ(Right(), QStringLiteral("a,b,c,d,f"));
+  EXPECT_EQ(Left(), QStringLiteral("a,b,c,d,e,f"));
   Form->btnUndo->click();
-  EXPECT_EQ(Right(), QStringLiteral("a,b,c,d,f")) << "the snapshot of the copy that changed nothing";
-  Form->mmUndo->trigger();
+  EXPECT_EQ(Right(), QStringLiteral("a,x,c,d,f"));
+  Form->mmUndo->trigger();  // nothing left to undo
   EXPECT_EQ(Right(), QStringLiteral("a,x,c,d,f"));
   WaitForResult();
 
@@ -257,30 +262,56 @@ TEST_F(MainWindowEditing, AnEmptyCellSoundsAndOpensNothing) {
   EXPECT_TRUE(!Editor() || !Editor()->isVisible());
 }
 
-TEST_F(MainWindowEditing, KeyboardEditsTheLeftCellAndCtrlCCopiesIt) {
+// The keyboard reaches both sides: Left, Right and Tab move the current cell
+// within the row, F2 and Enter edit it, Ctrl+C copies it; a click on a text
+// cell makes that cell current.
+TEST_F(MainWindowEditing, KeyboardEditsAndCopiesTheCurrentCellOnEitherSide) {
   CompareTexts(SixLeft, SixRight);
+  struct TCase {
+    const char* Name;
+    std::vector<std::pair<Qt::Key, Qt::KeyboardModifiers>> Keys;  // pressed on the grid at row 2, left cell
+    Qt::Key EditKey;
+    const char* Edited;  // what the editor opens with
+  };
+  const TCase Cases[] = {
+      {"F2 on the left cell", {}, Qt::Key_F2, "b"},
+      {"Right, then F2", {{Qt::Key_Right, {}}}, Qt::Key_F2, "x"},
+      {"Right, then Enter", {{Qt::Key_Right, {}}}, Qt::Key_Return, "x"},
+      {"Right, Left, then keypad Enter", {{Qt::Key_Right, {}}, {Qt::Key_Left, {}}}, Qt::Key_Enter, "b"},
+      {"Right stops at the right cell", {{Qt::Key_Right, {}}, {Qt::Key_Right, {}}}, Qt::Key_F2, "x"},
+      {"Tab within the row", {{Qt::Key_Tab, {}}}, Qt::Key_F2, "x"},
+      {"Tab, then Shift+Tab back", {{Qt::Key_Tab, {}}, {Qt::Key_Backtab, Qt::ShiftModifier}}, Qt::Key_F2, "b"},
+  };
+  for (const TCase& Case : Cases) {
+    Grid().setFocus();
+    Grid().SetSelection(2, 1);
+    for (const auto& [Key, Modifiers] : Case.Keys) QTest::keyClick(&Grid(), Key, Modifiers);
+    EXPECT_TRUE(Grid().hasFocus()) << Case.Name;
+    QTest::keyClick(&Grid(), Case.EditKey);
+    ASSERT_TRUE(Editor()->isVisible()) << Case.Name;
+    EXPECT_EQ(Editor()->toPlainText(), QLatin1String(Case.Edited)) << Case.Name;
+    QTest::keyClick(Editor(), Qt::Key_Escape);
+  }
+
+  // Tab past the right cell leaves the grid: the keyboard is not trapped.
   Grid().setFocus();
-  Grid().SetSelection(1, 1);
-  QTest::keyClick(&Grid(), Qt::Key_Down);  // row 2, chosen from the keyboard
-  QTest::keyClick(&Grid(), Qt::Key_F2);
+  Grid().SetSelection(2, 2);
+  QTest::keyClick(&Grid(), Qt::Key_Tab);
+  EXPECT_FALSE(Grid().hasFocus());
+
+  // "Edit Selected..." and Ctrl+C take the cell last clicked in the selected row.
+  QTest::mouseClick(Grid().viewport(), Qt::LeftButton, {}, CellCentre(1, 2));
+  Form->mmEditSelected->trigger();
   ASSERT_TRUE(Editor()->isVisible());
   EXPECT_EQ(Editor()->toPlainText(), QStringLiteral("b"));
   QTest::keyClick(Editor(), Qt::Key_Escape);
-
-  // "Edit Selected..." edits the side last clicked in the selected row.
-  QTest::mouseClick(Grid().viewport(), Qt::LeftButton, {}, CellCentre(2, 2));
-  Form->mmEditSelected->trigger();
-  ASSERT_TRUE(Editor()->isVisible());
-  EXPECT_EQ(Editor()->toPlainText(), QStringLiteral("x"));
-  QTest::keyClick(Editor(), Qt::Key_Escape);
-
-  // Ctrl+C copies the left text, also after a click on the right cell.
-  QTest::keyClick(&Grid(), Qt::Key_C, Qt::ControlModifier);
-  EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("b"));
-  Grid().SetSelection(4, 1);
   QTest::mouseClick(Grid().viewport(), Qt::LeftButton, {}, CellCentre(2, 4));
   QTest::keyClick(&Grid(), Qt::Key_C, Qt::ControlModifier);
   EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("d"));
+  QTest::keyClick(&Grid(), Qt::Key_Up);
+  QTest::keyClick(&Grid(), Qt::Key_Left);
+  QTest::keyClick(&Grid(), Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("c"));
 }
 
 TEST_F(MainWindowEditing, SaveLeftAndRightInTheirEncodings) {
@@ -449,3 +480,107 @@ TEST_F(MainWindowEditing, AssistiveTechnologyHearsMovesEditsMergesAndUndo) {
 }
 
 }  // namespace
+
+namespace {
+
+struct TSeenAccessibleEvent {
+  QObject* Object;
+  QAccessible::Event Type;
+  int Child;
+};
+std::vector<TSeenAccessibleEvent>& SeenAccessibleEvents() {
+  static std::vector<TSeenAccessibleEvent> Seen;
+  return Seen;
+}
+void RecordAccessibleEvent(QAccessibleEvent* Event) {
+  SeenAccessibleEvents().push_back({Event->object(), Event->type(), Event->child()});
+}
+
+// Records what assistive technology is told while alive.
+class TAccessibleEventRecorder {
+ public:
+  TAccessibleEventRecorder() {
+    SeenAccessibleEvents().clear();
+    FPrevious = QAccessible::installUpdateHandler(RecordAccessibleEvent);
+    SetActive(true);
+  }
+  ~TAccessibleEventRecorder() {
+    QAccessible::installUpdateHandler(FPrevious);
+    SetActive(false);
+  }
+  int Count(QObject* Object, QAccessible::Event Type) const {
+    return int(std::count_if(SeenAccessibleEvents().cbegin(), SeenAccessibleEvents().cend(),
+                             [&](const TSeenAccessibleEvent& E) { return E.Object == Object && E.Type == Type; }));
+  }
+  bool SawFocusOn(QObject* Object, int Child) const {
+    return std::any_of(SeenAccessibleEvents().cbegin(), SeenAccessibleEvents().cend(), [&](const TSeenAccessibleEvent& E) {
+      return E.Object == Object && E.Type == QAccessible::Focus && E.Child == Child;
+    });
+  }
+  void Clear() { SeenAccessibleEvents().clear(); }
+
+ private:
+  static void SetActive(bool Active) {
+    if (QPlatformAccessibility* Accessibility = QGuiApplicationPrivate::platformIntegration()->accessibility())
+      Accessibility->setActive(Active);
+  }
+  QAccessible::UpdateHandler FPrevious = nullptr;
+};
+
+}  // namespace
+
+// A side with unsaved changes shows it: a star before its file name in the
+// title, and a mark in its path box that assistive technology hears; both go
+// with the save or the undo that leaves nothing unsaved.
+TEST_F(MainWindowEditing, UnsavedSidesAreMarkedInTheTitleAndThePathBox) {
+  CompareTexts(SixLeft, SixRight);
+  const QString Program = Form->windowTitle();
+  EXPECT_FALSE(Program.contains(QLatin1Char('*')));
+  EXPECT_TRUE(Form->cmbLeft->accessibleDescription().isEmpty());
+
+  Grid().SetSelection(2, 1);
+  KeyOnGrid(Qt::Key_Left, Qt::AltModifier | Qt::ShiftModifier);  // Copy to Left: x into the left file
+  EXPECT_EQ(Left(), QStringLiteral("a,x,c,d,e,f"));
+  EXPECT_EQ(Form->windowTitle(), QStringLiteral("*left.txt - ") + Program);
+  EXPECT_EQ(Form->cmbLeft->accessibleDescription(), QStringLiteral("Unsaved changes"));
+  EXPECT_TRUE(Form->cmbRight->accessibleDescription().isEmpty());
+  EXPECT_NE(Form->cmbLeft->lineEdit()->findChild<QAction*>(QStringLiteral("UnsavedMarkLeft")), nullptr);
+
+  WaitForResult();
+  Grid().SetSelection(5, 1);
+  KeyOnGrid(Qt::Key_Right, Qt::AltModifier | Qt::ShiftModifier);  // Copy to Right: e into the right file
+  EXPECT_EQ(Right(), QStringLiteral("a,x,c,d,e,f"));
+  EXPECT_EQ(Form->windowTitle(), QStringLiteral("*left.txt | *right.txt - ") + Program);
+
+  // A new comparison of the files on disk leaves nothing unsaved.
+  WaitForResult();
+  ClickCompare(*Form, LeftPath, RightPath, QMessageBox::Yes);
+  EXPECT_FALSE(Form->Workspace().UnsavedChanges());
+  EXPECT_EQ(Form->windowTitle(), Program);
+  EXPECT_TRUE(Form->cmbLeft->accessibleDescription().isEmpty());
+  EXPECT_EQ(Form->cmbLeft->lineEdit()->findChild<QAction*>(QStringLiteral("UnsavedMarkLeft")), nullptr);
+}
+
+// After an edit the focus goes back to the edited cell, and each command's
+// result in the status line is told to assistive technology once, also when
+// it reads as the one before.
+TEST_F(MainWindowEditing, AssistiveTechnologyHearsTheEditedCellAndEachResult) {
+  CompareTexts(SixLeft, SixRight);
+  TAccessibleEventRecorder Recorder;
+  Grid().SetSelection(4, 1);
+  KeyOnGrid(Qt::Key_Right);
+  KeyOnGrid(Qt::Key_F2);
+  ASSERT_TRUE(Editor()->isVisible());
+  Recorder.Clear();
+  Editor()->setPlainText(QStringLiteral("D"));
+  QTest::keyClick(Editor(), Qt::Key_Return);
+  EXPECT_TRUE(Grid().hasFocus());
+  EXPECT_TRUE(Recorder.SawFocusOn(&Grid(), 4 * 3 + 2)) << "row 4, right cell";
+  WaitForResult();
+
+  // The undo's result (the counts of the comparison anew) is told once.
+  Recorder.Clear();
+  KeyOnGrid(Qt::Key_Z, Qt::ControlModifier);
+  WaitForResult();
+  EXPECT_EQ(Recorder.Count(Form->lblStatus, QAccessible::Alert), 1);
+}

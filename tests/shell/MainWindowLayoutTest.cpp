@@ -9,6 +9,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QLabel>
 #include <QMenuBar>
 #include <QScreen>
@@ -19,6 +20,20 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+// On any screen the first window lies inside the work area, every control of
+// its toolbar and path row on screen (also run on a 1024 x 768 screen, where
+// the designed 1138 pixels do not fit).
+TEST_F(MainWindow, FirstStartFitsTheScreensWorkArea) {
+  const QRect WorkArea = Form->screen()->availableGeometry();
+  EXPECT_TRUE(WorkArea.contains(Form->frameGeometry())) << WorkArea.width() << "x" << WorkArea.height();
+  Settle();
+  for (const QWidget* Control : {static_cast<QWidget*>(Form->btnBrowseRight), static_cast<QWidget*>(Form->cmbRight),
+                                 static_cast<QWidget*>(Form->btnInfo)}) {
+    const QRect OnScreen(Control->mapToGlobal(QPoint()), Control->size());
+    EXPECT_TRUE(WorkArea.contains(OnScreen)) << Control->objectName().toStdString();
+  }
+}
 
 TEST_F(MainWindow, FirstStartShowsTheDesignedWindowCentred) {
   EXPECT_EQ(Form->windowTitle(), QStringLiteral("Velmarch 2.3"));
@@ -111,11 +126,17 @@ TEST_F(MainWindow, DraggingTheColumnBorderRefitsColumn2AndThePathRowWithinOneTic
   EXPECT_LE(Form->cmbLeft->geometry().bottom(), Grid().y() + Grid().RowHeight(0) + 2);
 }
 
+// The window starts with the focus in the left path box (typing goes where
+// it shows, not to the grid under the getting-started panel); Tab then walks
+// the path row, "Load and Compare" and the grid.
 TEST_F(MainWindow, TabWalksThePathRowFromLeftToRight) {
   QApplication::setActiveWindow(Form.get());
   ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
+  ASSERT_NE(QApplication::focusWidget(), nullptr);
+  EXPECT_TRUE(Form->cmbLeft->isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == Form->cmbLeft)
+      << QApplication::focusWidget()->objectName().toStdString();
   Form->cmbLeft->setFocus();
-  const QWidget* Expected[] = {Form->btnBrowseLeft, Form->cmbRight, Form->btnBrowseRight};
+  const QWidget* Expected[] = {Form->btnBrowseLeft, Form->cmbRight, Form->btnBrowseRight, Form->btnCompare};
   for (const QWidget* Next : Expected) {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     const QWidget* Focused = QApplication::focusWidget();
@@ -123,17 +144,35 @@ TEST_F(MainWindow, TabWalksThePathRowFromLeftToRight) {
     EXPECT_TRUE(Focused == Next || Next->isAncestorOf(Focused))
         << Next->objectName().toStdString() << " expected, " << Focused->objectName().toStdString() << " has focus";
   }
+  // The grid under the getting-started panel is passed by; after a comparison it comes next.
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  EXPECT_FALSE(Grid().hasFocus());
+  CompareFixtures();
+  QApplication::setActiveWindow(Form.get());  // the summary box had it
+  ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
+  Form->btnCompare->setFocus();
+  QTest::keyClick(Form->btnCompare, Qt::Key_Tab);
+  EXPECT_TRUE(Grid().hasFocus());
 }
 
 // A screen reader names each path box by its side, empty or filled, not
 // only by the path typed in it.
 TEST_F(MainWindow, ThePathBoxesAreNamedByTheirSide) {
-  const std::pair<QComboBox*, QString> Boxes[] = {{Form->cmbLeft, QStringLiteral("Left")},
-                                                  {Form->cmbRight, QStringLiteral("Right")}};
-  for (const auto& [Box, Side] : Boxes) {
-    QAccessibleInterface* Readable = QAccessible::queryAccessibleInterface(Box);
-    ASSERT_NE(Readable, nullptr);
-    EXPECT_EQ(Readable->text(QAccessible::Name), Side);
+  const std::pair<QComboBox*, QString> Boxes[] = {{Form->cmbLeft, QStringLiteral("Left path")},
+                                                  {Form->cmbRight, QStringLiteral("Right path")}};
+  for (const QString& Typed : {QString(), QStringLiteral("/tmp/some folder/left.txt")}) {
+    for (const auto& [Box, Side] : Boxes) {
+      Box->setEditText(Typed);
+      QAccessibleInterface* Readable = QAccessible::queryAccessibleInterface(Box);
+      ASSERT_NE(Readable, nullptr);
+      EXPECT_EQ(Readable->role(), QAccessible::ComboBox);
+      EXPECT_EQ(Readable->text(QAccessible::Name), Side) << Typed.toStdString();
+      EXPECT_EQ(Readable->text(QAccessible::Value), Typed);
+      EXPECT_TRUE(Readable->state().editable);
+      // The line edit typed into is the box's child.
+      ASSERT_EQ(Readable->childCount(), 1);
+      EXPECT_EQ(Readable->child(0)->object(), static_cast<QObject*>(Box->lineEdit()));
+    }
   }
 }
 

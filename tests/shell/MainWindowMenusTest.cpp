@@ -2,6 +2,7 @@
 // compare menu, and the links to the maker's pages opened through the
 // system's shell.
 #include "MainForm.h"
+#include "MenuMnemonics.h"
 #include "TestOs.h"
 #include "WindowTestSupport.h"
 
@@ -12,6 +13,9 @@
 #include <QMenuBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QApplication>
+#include <QDialog>
+#include <QTimer>
 #include <QThread>
 #include <QToolButton>
 
@@ -57,13 +61,14 @@ class TShellOpenRecorder {
 
 QStringList EntryTexts(const QMenu* Menu) {
   QStringList Texts;
-  for (const QAction* Action : Menu->actions()) Texts << (Action->isSeparator() ? QStringLiteral("-") : Action->text());
+  for (const QAction* Action : Menu->actions())
+    Texts << (Action->isSeparator() ? QStringLiteral("-") : WithoutMnemonic(Action->text()));
   return Texts;
 }
 
 TEST_F(MainWindow, MenusHoldTheirEntriesAndShortcuts) {
   QStringList Titles;
-  for (QAction* Action : Form->menuBar()->actions()) Titles << Action->text();
+  for (QAction* Action : Form->menuBar()->actions()) Titles << WithoutMnemonic(Action->text());
   EXPECT_EQ(Titles, (QStringList{"File", "Compare", "Browse", "Edit", "Tools", "Help"}));
   EXPECT_EQ(EntryTexts(Form->mmFile), (QStringList{"Set Left Text...", "Set Right Text...", "-", "Save Left Text As...",
                                                    "Save Right Text As...", "Save Comparison as Patch...", "-", "Exit"}));
@@ -99,9 +104,12 @@ TEST_F(MainWindow, MenusHoldTheirEntriesAndShortcuts) {
       {Form->mmFindPrevious, QKeySequence(Qt::SHIFT | Qt::Key_F3)},
       {Form->mmGoToLine, QKeySequence(Qt::CTRL | Qt::Key_G)},
       {Form->ActionUndo, QKeySequence(Qt::CTRL | Qt::Key_Z)},
-      {Form->mmUndo, QKeySequence()},
+      // Shown beside the entry; the window's ActionUndo takes the key outside the menu.
+      {Form->mmUndo, QKeySequence(Qt::CTRL | Qt::Key_Z)},
       {Form->mmAutomatically1, QKeySequence()},
-      {Form->mmExit, QKeySequence()},
+      {Form->mmExit, QKeySequence(Qt::CTRL | Qt::Key_Q)},
+      {Form->mmLeftToRight, QKeySequence(Qt::ALT | Qt::SHIFT | Qt::Key_Right)},
+      {Form->mmRightToLeft, QKeySequence(Qt::ALT | Qt::SHIFT | Qt::Key_Left)},
       {Form->mmCancelCommand, QKeySequence(Qt::Key_Escape)},
       {Form->mmRefresh, QKeySequence(Qt::Key_F5)},
       {Form->mmBackToFolder, QKeySequence(Qt::ALT | Qt::Key_Left)},
@@ -109,6 +117,7 @@ TEST_F(MainWindow, MenusHoldTheirEntriesAndShortcuts) {
   for (const auto& Entry : Shortcuts)
     EXPECT_EQ(Entry.Action->shortcut(), Entry.Shortcut) << Entry.Action->objectName().toStdString();
   EXPECT_TRUE(Form->actions().contains(Form->ActionUndo));
+  EXPECT_EQ(Form->mmUndo->shortcutContext(), Qt::WidgetShortcut);
 }
 
 // The menus from the keyboard alone: F10 opens File, the arrow keys walk on,
@@ -124,6 +133,37 @@ TEST_F(MainWindow, F10OpensTheMainMenuForTheKeyboard) {
   EXPECT_TRUE(QTest::qWaitFor([&] { return Form->mmCompare->isVisible(); }, 5000));
   QTest::keyClick(Form->mmCompare, Qt::Key_Escape);
   QTest::keyClick(Form->menuBar(), Qt::Key_Escape);
+}
+
+// Alt and a menu's key open it; in the open menu an entry's key runs it.
+TEST_F(MainWindow, AltAndAMenusKeyOpenItAndAnEntrysKeyRunsIt) {
+  Form->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
+  EXPECT_EQ(Form->mmFile->title(), QStringLiteral("&File"));
+  EXPECT_EQ(Form->mmEdit->title(), QStringLiteral("&Edit"));
+  QTest::keyClick(Form.get(), Qt::Key_E, Qt::AltModifier);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Form->mmEdit->isVisible(); }, 5000));
+  QTest::keyClick(Form->mmEdit, Qt::Key_Escape);
+  QTest::keyClick(Form->menuBar(), Qt::Key_Escape);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !Form->mmEdit->isVisible(); }, 5000));
+  Form->activateWindow();  // the closed menu had it
+  ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
+
+  // Tools, then Settings... by their keys.
+  QTest::keyClick(Form.get(), Qt::Key_T, Qt::AltModifier);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Form->mmTools->isVisible(); }, 5000));
+  const QChar Key = MnemonicOf(Form->mmSettings->text());
+  ASSERT_FALSE(Key.isNull());
+  bool Ran = false;
+  QObject::connect(Form->mmSettings, &QAction::triggered, Form.get(), [&] { Ran = true; });
+  // The dialog the entry opens is closed as soon as it shows.
+  QTimer Closer;
+  QObject::connect(&Closer, &QTimer::timeout, Form.get(), [&] {
+    if (QWidget* Modal = QApplication::activeModalWidget()) static_cast<QDialog*>(Modal)->reject();
+  });
+  Closer.start(20);
+  QTest::keyClick(Form->mmTools, Key.toLatin1());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return Ran; }, 5000));
 }
 
 TEST_F(MainWindow, TheArrowButtonPopsTheCompareMenuUnderItself) {

@@ -88,14 +88,15 @@ TEST_F(MainWindowPathBoxes, HistoriesKeepLetterCaseWhereTheFileSystemTellsItApar
   const QString Other = Put("other.txt", "x\n");
   ClickCompare(*Form, Upper, Other);
 
-  // Enter in the box keeps the spelling typed when the file system tells the two apart.
+  // Enter in the box keeps the spelling typed when the file system tells the
+  // two apart, and compares (Return in a path box is "Load and Compare").
   Type(Form->cmbLeft, Lower);
-  QTest::keyClick(Form->cmbLeft->lineEdit(), Qt::Key_Return);
-  EXPECT_EQ(Form->cmbLeft->currentText(), TwoFiles ? Lower : Upper);
   {
     TMessageBoxAnswerer Answerer;
-    Form->btnCompare->click();
+    QTest::keyClick(Form->cmbLeft->lineEdit(), Qt::Key_Return);
+    EXPECT_FALSE(Answerer.Seen().empty());
   }
+  EXPECT_EQ(Form->cmbLeft->currentText(), TwoFiles ? Lower : Upper);
   EXPECT_EQ(Entries(Form->cmbLeft), TwoFiles ? QStringList({Lower, Upper}) : QStringList({Upper}));
   EXPECT_EQ(PathHistoryCase(), TwoFiles ? Qt::CaseSensitive : Qt::CaseInsensitive);
 }

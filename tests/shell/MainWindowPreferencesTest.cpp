@@ -6,6 +6,7 @@
 #include "ColumnLayout.h"
 #include "DiffGrid.h"
 #include "MainForm.h"
+#include "MenuMnemonics.h"
 #include "SettingsDialog.h"
 #include "SettingsFile.h"
 #include "TestOs.h"
@@ -314,17 +315,17 @@ class MainWindowLanguage : public testing::Test {
 
 TEST_F(MainWindowLanguage, StoredLanguageIsCheckedAndShownAtStart) {
   ASSERT_EQ(Form->mmLanguage->actions().size(), 3);
-  EXPECT_EQ(Form->mmLanguage->actions()[1]->text(), QStringLiteral("Deutsch"));
+  EXPECT_EQ(WithoutMnemonic(Form->mmLanguage->actions()[1]->text()), QStringLiteral("Deutsch"));
   EXPECT_TRUE(Entry("de")->isChecked());
   EXPECT_FALSE(Entry("en")->isChecked());
-  EXPECT_EQ(Form->mmFile->title(), QStringLiteral("Datei"));
+  EXPECT_EQ(WithoutMnemonic(Form->mmFile->title()), QStringLiteral("Datei"));
   EXPECT_EQ(Form->lblStatus->text(), QStringLiteral("Bereit."));
   EXPECT_EQ(CancelCaption(), QStringLiteral("Abbrechen"));
 }
 
 TEST_F(MainWindowLanguage, SwitchingAtRunTimeRetranslatesAndIsRemembered) {
   Entry("en")->trigger();
-  EXPECT_EQ(Form->mmFile->title(), QStringLiteral("File"));
+  EXPECT_EQ(WithoutMnemonic(Form->mmFile->title()), QStringLiteral("File"));
   EXPECT_TRUE(Entry("en")->isChecked());
   EXPECT_FALSE(Entry("de")->isChecked());
   EXPECT_EQ(CancelCaption(), QStringLiteral("Cancel"));
@@ -356,7 +357,7 @@ TEST_F(MainWindowLanguage, ArabicTurnsTheWindowRightToLeftAndKeepsTheGridsColumn
   SettleColumns(*Form);
   EXPECT_EQ(QGuiApplication::layoutDirection(), Qt::RightToLeft);
   EXPECT_EQ(Form->layoutDirection(), Qt::RightToLeft);
-  EXPECT_EQ(Form->mmFile->title(), QStringLiteral("ملف"));
+  EXPECT_EQ(WithoutMnemonic(Form->mmFile->title()), QStringLiteral("ملف"));
   EXPECT_EQ(Form->grdDiff->layoutDirection(), Qt::LeftToRight);
   EXPECT_LT(Form->cmbLeft->x(), Form->cmbRight->x());
   // The toolbar's first button now stands at the right.

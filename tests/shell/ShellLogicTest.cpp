@@ -1,4 +1,5 @@
 // The arithmetic of the column layout, the About text and the display check.
+#include "MenuMnemonics.h"
 #include "AboutBox.h"
 #include "ColumnLayout.h"
 #include "DisplayCheck.h"
@@ -97,3 +98,34 @@ TEST(DisplayCheck, TellsWhenNoDisplayCanBeReached) {
 }
 
 }  // namespace
+
+TEST(MenuMnemonics, EachEntryTakesAFreeLetterWordStartsFirst) {
+  struct TCase {
+    const char* Name;
+    QStringList Texts;
+    QStringList English;
+    QStringList Keyed;
+  };
+  const TCase Cases[] = {
+      {"word starts first", {"Set Left Text...", "Set Right Text...", "Save Left Text As...", "Save Right Text As..."},
+       {}, {"&Set Left Text...", "Set &Right Text...", "Save &Left Text As...", "Save Right &Text As..."}},
+      {"then any letter", {"Copy", "Cut", "Close"}, {}, {"&Copy", "C&ut", "C&lose"}},
+      {"case is one key", {"edit", "Exit"}, {}, {"&edit", "E&xit"}},
+      {"an ampersand stays one", {"Q & A", "Quit"}, {}, {"&Q && A", "Q&uit"}},
+      {"Greek keys are Greek letters", {QString::fromUtf8("Αρχείο"), QString::fromUtf8("Άνοιγμα")}, {},
+       {QString::fromUtf8("&Αρχείο"), QString::fromUtf8("Ά&νοιγμα")}},
+      {"Chinese takes the English key in brackets", {QString::fromUtf8("文件"), QString::fromUtf8("比较")},
+       {"File", "Compare"}, {QString::fromUtf8("文件(&F)"), QString::fromUtf8("比较(&C)")}},
+      {"a bracketed key is not taken twice", {QString::fromUtf8("复制到右侧"), QString::fromUtf8("复制到左侧")},
+       {"Copy to Right", "Copy to Left"}, {QString::fromUtf8("复制到右侧(&C)"), QString::fromUtf8("复制到左侧(&T)")}},
+  };
+  for (const TCase& Case : Cases) {
+    const QStringList Keyed = WithMnemonics(Case.Texts, Case.English);
+    EXPECT_EQ(Keyed, Case.Keyed) << Case.Name;
+    for (int I = 0; I < Keyed.size(); ++I) {
+      EXPECT_EQ(WithoutMnemonic(Keyed[I]), Case.Texts[I]) << Case.Name;
+      EXPECT_FALSE(MnemonicOf(Keyed[I]).isNull()) << Case.Name;
+    }
+  }
+}
+

@@ -68,14 +68,32 @@ TEST_F(CompareTextFilesTest, RowNumbersRunAheadOfFileLineNumbers) {
   EXPECT_EQ(GridTexts(), (QStringList{"||", "1||n1", "2||n2", "3||n3", "4|x|x", "5|y|y"}));
 }
 
-TEST_F(CompareTextFilesTest, BlankLinesIgnoredCountAsEqual) {
+// With blank lines ignored, a change of blank lines only is equal; a blank
+// line replaced by text is still a difference.
+TEST_F(CompareTextFilesTest, IgnoringBlankLinesIgnoresOnlyChangesOfBlankLines) {
   { TDiffOptions O = W.DiffOptions(); O.IgnoreBlankLines = true; W.SetDiffOptions(O); }
-  W.CompareTextFiles(WriteFile("left.txt", "a\n\nb\n"), WriteFile("right.txt", "a\nb\n"));
-  const QStringList Calls = UserFacingCalls();
-  ASSERT_GE(Calls.size(), 2);
-  EXPECT_EQ(Calls[0], Identical);
-  EXPECT_EQ(Calls[1], QStringLiteral("Status: 3 lines (left file) vs 2 lines (right file). Equal lines: 3 of 3 "
-                                     "(100.0%). Different lines: 0."));
+  struct TCase {
+    const char* Name;
+    QByteArray Left, Right;
+    bool Identical;
+    QString Status;
+  };
+  const TCase Cases[] = {
+      {"blank line deleted", "a\n\nb\n", "a\nb\n", true,
+       "Status: 3 lines (left file) vs 2 lines (right file). Equal lines: 3 of 3 (100.0%). Different lines: 0."},
+      {"blank line replaced by text", "a\n\nb\n", "a\nX\nb\n", false,
+       "Status: 3 lines (left file) vs 3 lines (right file). Equal lines: 2 of 3 (66.7%). Different lines: 1."},
+      {"blank lines beside a deleted line", "a\n\nx\n\nb\n", "a\nb\n", false,
+       "Status: 5 lines (left file) vs 2 lines (right file). Equal lines: 2 of 5 (40.0%). Different lines: 3."},
+  };
+  for (const TCase& C : Cases) {
+    View.Calls.clear();
+    W.CompareTextFiles(WriteFile("left.txt", C.Left), WriteFile("right.txt", C.Right));
+    const QStringList Calls = UserFacingCalls();
+    ASSERT_GE(Calls.size(), 2) << C.Name;
+    EXPECT_EQ(Calls.contains(Identical), C.Identical) << C.Name;
+    EXPECT_EQ(Calls[C.Identical ? 1 : 0], C.Status) << C.Name;
+  }
 }
 
 TEST_F(CompareTextFilesTest, CrLfAgainstLfIsIdentical) {

@@ -253,6 +253,68 @@ TEST_F(DiskChangesTest, ReloadAsksFirstAboutThatSidesUnsavedChanges) {
   }
 }
 
+// Reloading one side keeps the undo of the other side's changes; an undo
+// then restores only that side, and the reloaded side stays as read. The
+// reloaded side's own changes (given up in the question) are not undoable.
+TEST_F(DiskChangesTest, ReloadKeepsTheUndoOfTheOtherSidesChanges) {
+  struct TCase {
+    const char* Name;
+    bool LeftChanged;  // a change of the left side between the two right ones
+    bool ReloadRight;  // both sides read again, not only the left one
+    int UndoSteps;     // snapshots left after the reload
+  };
+  const TCase Cases[] = {
+      {"the right side edited twice", false, false, 2},
+      {"the left side edited between the right side's edits", true, false, 2},
+      {"both sides read again", true, true, 0},
+  };
+  for (const TCase& Case : Cases) {
+    SetUp();
+    Compare();
+    View.ConfirmAnswer = true;
+    // Copy to Right on "beta": the right side's first change.
+    View.SetGridSelection(2, 1);
+    W.CopyToRight();
+    W.FinishPendingRecompute();
+    if (Case.LeftChanged) {
+      W.BeginCellEdit(1, 1);
+      View.EditorText = QStringLiteral("left edit");
+      W.CommitCellEdit(true);
+      W.FinishPendingRecompute();
+    }
+    // An edit of the right side's last line: its second change.
+    W.BeginCellEdit(2, 3);
+    View.EditorText = QStringLiteral("right edit");
+    W.CommitCellEdit(true);
+    W.FinishPendingRecompute();
+    ASSERT_EQ(W.RightLines(), QStringList({"alpha", "beta", "right edit"})) << Case.Name;
+    ASSERT_EQ(W.UndoStack().size(), Case.LeftChanged ? 3u : 2u) << Case.Name;
+
+    WriteInPlace(LeftFile, "from disk\nbeta\n");
+    if (Case.ReloadRight) WriteInPlace(RightFile, "right from disk\n");
+    ASSERT_TRUE(SpinUntil([&] {
+      return W.DiskChangeNotice().Left == Changed && (!Case.ReloadRight || W.DiskChangeNotice().Right == Changed);
+    })) << Case.Name;
+    W.RunDiskNoticeAction();
+    ASSERT_EQ(W.LeftLines(), QStringList({"from disk", "beta"})) << Case.Name;
+    EXPECT_EQ(W.UndoStack().size(), std::size_t(Case.UndoSteps)) << Case.Name;
+    if (Case.UndoSteps == 0) continue;
+
+    W.UndoLastChange();
+    EXPECT_EQ(W.RightLines(), QStringList({"alpha", "beta", "gamma"})) << Case.Name;
+    EXPECT_EQ(W.LeftLines(), QStringList({"from disk", "beta"})) << Case.Name << ": the reloaded side stays";
+    EXPECT_FALSE(W.LeftUnsavedChanges()) << Case.Name;
+    W.FinishPendingRecompute();
+    W.UndoLastChange();
+    EXPECT_EQ(W.RightLines(), QStringList({"alpha", "BETA", "gamma"})) << Case.Name;
+    EXPECT_EQ(W.LeftLines(), QStringList({"from disk", "beta"})) << Case.Name;
+    W.FinishPendingRecompute();
+    View.Calls.clear();
+    W.UndoLastChange();
+    EXPECT_EQ(View.Calls, QStringList{"Beep"}) << Case.Name << ": nothing more to undo";
+  }
+}
+
 TEST_F(DiskChangesTest, ReloadKeepsTheSelectedRowWhereItsTextStillMatches) {
   struct TCase {
     const char* Name;

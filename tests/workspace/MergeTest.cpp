@@ -25,6 +25,8 @@ struct TCopyCase {
   QString ExpectedLeft, ExpectedRight;
 };
 
+// The block is carried as it stands: the target's stretch becomes the
+// source's, lines the source lacks deleted.
 TEST_F(MergeTest, CopyBlockCommands) {
   const std::vector<TCopyCase> Cases = {
       // a|a, b|x, -|y, c|c
@@ -32,13 +34,16 @@ TEST_F(MergeTest, CopyBlockCommands) {
       {"right-only row of the same block to right", "a,b,c", "a,x,y,c", 3, true, "a,b,c", "a,b,c"},
       {"changed row to left", "a,b,c", "a,x,y,c", 2, false, "a,x,y,c", "a,x,y,c"},
       {"right-only row of the same block to left", "a,b,c", "a,x,y,c", 3, false, "a,x,y,c", "a,x,y,c"},
-      // a|a, -|b, c|c: a block without left lines leaves the right side alone.
-      {"right-only block to right", "a,c", "a,b,c", 2, true, "a,c", "a,b,c"},
+      // a|a, -|b, c|c: a block without left lines carried to the right deletes its right lines.
+      {"right-only block to right", "a,c", "a,b,c", 2, true, "a,c", "a,c"},
       {"right-only block to left", "a,c", "a,b,c", 2, false, "a,b,c", "a,b,c"},
+      {"left-only block to left", "a,b,c", "a,c", 2, false, "a,c", "a,c"},
+      {"left-only block at the start to left", "x,y,a", "a", 1, false, "a", "a"},
+      {"right-only block at the end to right", "a", "a,x,y", 3, true, "a", "a"},
+      {"whole side deleted", "x,y", "", 2, false, "", ""},
       {"left-only block at the start", "x,y,a", "a", 1, true, "x,y,a", "x,y,a"},
       {"left-only block at the end", "a,x", "a", 2, true, "a,x", "a,x"},
       {"left-only block into an empty side", "x,y", "", 1, true, "x,y", "x,y"},
-      {"equal row changes nothing", "a,b", "a,c", 1, true, "a,b", "a,c"},
       {"more left lines than right", "a,p,q,r,c", "a,x,c", 3, true, "a,p,q,r,c", "a,p,q,r,c"},
       {"more right lines than left", "a,p,c", "a,x,y,z,c", 2, true, "a,p,c", "a,p,c"},
   };
@@ -54,8 +59,7 @@ TEST_F(MergeTest, CopyBlockCommands) {
       W.CopyToLeft();
     EXPECT_EQ(Left(), Case.ExpectedLeft);
     EXPECT_EQ(Right(), Case.ExpectedRight);
-    // A snapshot, the flag of the target side and a recomputation every time,
-    // also when nothing changed.
+    // A snapshot, the flag of the target side and a recomputation.
     ASSERT_EQ(W.UndoStack().size(), 1u);
     EXPECT_EQ(W.UndoStack()[0].LeftLines, Lines(Case.Left));
     EXPECT_EQ(W.UndoStack()[0].RightLines, Lines(Case.Right));
@@ -69,6 +73,43 @@ TEST_F(MergeTest, CopyBlockCommands) {
     Settle();
     Mutable(W).FUnsavedChanges = false;
   }
+}
+
+// A copy or an undo that would change nothing beeps and leaves the stack,
+// the unsaved flags and the rows alone: after one merge and three of them,
+// the merge can still be undone.
+TEST_F(MergeTest, CommandsThatChangeNothingOnlyBeep) {
+  CompareLines(QStringLiteral("a,b,c"), QStringLiteral("a,x,c"));
+  View.SelectedRow = 2;
+  W.CopyToRight();
+  Settle();
+  ASSERT_EQ(Right(), QStringLiteral("a,b,c"));
+  Mutable(W).FUnsavedChanges.Right = false;  // as if saved
+  const int JobBefore = W.DiffRecomputeJobId();
+  View.Calls.clear();
+  for (const int Row : {1, 2, 3}) {
+    View.SelectedRow = Row;  // equal rows now
+    if (Row == 2)
+      W.CopyToLeft();
+    else
+      W.CopyToRight();
+  }
+  EXPECT_EQ(View.Calls, QStringList(3, QStringLiteral("Beep")));
+  EXPECT_EQ(W.UndoStack().size(), 1u);
+  EXPECT_FALSE(W.UnsavedChanges());
+  EXPECT_EQ(W.DiffRecomputeJobId(), JobBefore);
+
+  W.UndoLastChange();
+  EXPECT_EQ(Right(), QStringLiteral("a,x,c")) << "the merge is undone";
+  EXPECT_TRUE(W.RightUnsavedChanges());
+  EXPECT_FALSE(W.LeftUnsavedChanges()) << "the undo left the left side alone";
+  Settle();
+
+  Mutable(W).FUnsavedChanges = false;
+  View.Calls.clear();
+  W.UndoLastChange();
+  EXPECT_EQ(View.Calls, QStringList{QStringLiteral("Beep")});
+  EXPECT_FALSE(W.UnsavedChanges()) << "nothing to undo marks nothing";
 }
 
 TEST_F(MergeTest, TargetRanges) {
@@ -201,7 +242,6 @@ TEST_F(MergeTest, FourChangesThenFourUndos) {
   W.UndoLastChange();
   EXPECT_EQ(View.Calls, QStringList{QStringLiteral("Beep")}) << "the fourth undo only sounds";
   EXPECT_EQ(Right(), Before[1]);
-  EXPECT_TRUE(W.UnsavedChanges()) << "an undo on an empty stack still sets the flag";
 }
 
 TEST_F(MergeTest, UndoRestoresTheSelection) {

@@ -135,6 +135,20 @@ const TPatchCase PatchCases[] = {
     {"BlankFirstLineWithByteOrderMark", "\xef\xbb\xbf\na\n", "a\n", IgnoringBlankLines()},
     {"BlankLineAfterTheOpenLastLine", "a\n\n", "a", IgnoringBlankLines()},
     {"BlankLinesAroundAnOpenLastLine", "\nx\na\n\n\n", "x\nb", IgnoringBlankLines(), 3, "\nx\nb"},
+    // A file of a byte-order mark only (an editor's empty UTF-8 file) has no
+    // line, yet its mark must go, or come, where the file has it.
+    {"MarkOnlyToEmpty", "\xef\xbb\xbf", ""},
+    {"EmptyToMarkOnly", "", "\xef\xbb\xbf"},
+    {"MarkOnlyToLines", "\xef\xbb\xbf", "x\ny\n"},
+    {"LinesToMarkOnly", "x\ny\n", "\xef\xbb\xbf"},
+    {"MarkOnlyToMarkAndLines", "\xef\xbb\xbf", "\xef\xbb\xbf" "x\ny\n"},
+    {"MarkAndLinesToMarkOnly", "\xef\xbb\xbf" "x\ny\n", "\xef\xbb\xbf"},
+    {"MarkOnlyToMarkAndOneLineEnd", "\xef\xbb\xbf", "\xef\xbb\xbf\n"},
+    {"MarkAndOneLineEndToMarkOnly", "\xef\xbb\xbf\n", "\xef\xbb\xbf"},
+    {"MarkOnlyToItself", "\xef\xbb\xbf", "\xef\xbb\xbf"},
+    {"MarkOnlyToMarkAndIgnoredBlankLines", "\xef\xbb\xbf", "\xef\xbb\xbf\n\n", IgnoringBlankLines(), 3,
+     "\xef\xbb\xbf"},
+    {"MarkOnlyToIgnoredBlankLines", "\xef\xbb\xbf", "\n\n", IgnoringBlankLines(), 3, ""},
 };
 
 // Each hunk's counts match its body, and its right-hand start follows from
@@ -197,7 +211,7 @@ TEST_P(PatchExportTest, PatchTurnsLeftIntoRight) {
     QStringList Args;
   };
   const TTool Tools[] = {
-      {"patch", QStringLiteral("patch"), {QStringLiteral("-p1")}},
+      {"patch", QStringLiteral("patch"), {QStringLiteral("-p1"), QStringLiteral("--fuzz=0")}},
       {"git apply", QStringLiteral("git"),
        {QStringLiteral("apply"), QStringLiteral("-p1"), QStringLiteral("--whitespace=nowarn"),
         QStringLiteral("--unidiff-zero"), QStringLiteral("-")}},

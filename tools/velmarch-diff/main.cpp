@@ -6,11 +6,17 @@
 // (or N) lines of context instead.
 // Exit status as diff's: 0 when the files compare equal under the options,
 // 1 when they differ, 2 on trouble. With -u, 1 exactly when a hunk is printed.
+// With --merge LOCAL BASE REMOTE it prints the three-way merge with git's
+// conflict markers (--diff3: with the base lines too; -L names the sides;
+// --ours or --theirs: that side's lines for every conflict), in LOCAL's
+// encoding and line ends, and exits 0 when it is clean (or a side was
+// chosen), 1 when conflicts are left, 2 on trouble.
 
 #include "AppInfo.h"
 #include "CommandError.h"
 #include "CommandLine.h"
 #include "DiffEngine.h"
+#include "FileMerge.h"
 #include "RunInParallel.h"
 #include "LineEndStyle.h"
 #include "PatchExport.h"
@@ -39,6 +45,7 @@ constexpr const char* Usage =
     "usage: velmarch-diff [--ignore-case] [--ignore-all-space] [--ignore-space-amount]\n"
     "                     [--ignore-leading-space] [--ignore-trailing-space] [--ignore-blank-lines]\n"
     "                     [--changes | -u | --unified[=N]] [--] LEFT RIGHT\n"
+    "       velmarch-diff --merge [--diff3 | --ours | --theirs] [-L LABEL]... [--] LOCAL BASE REMOTE\n"
     "       velmarch-diff --help | --version";
 
 // Text for the user, in UTF-8; a console shows it as characters.
@@ -122,6 +129,30 @@ class TOutput {
   bool FOk = true;
 };
 
+// The three-way merge printed; labels default to the file names.
+int PrintMerge(const QStringList& Files, QStringList Labels, TConflictOutput Output) {
+  if (Files.size() != 3) return Fail("--merge expects three files, got " + std::to_string(Files.size()) + "\n" + Usage);
+  if (Labels.size() > 3) return Fail(std::string("at most three labels (-L) can be given\n") + Usage);
+  while (Labels.size() < 3) Labels << Files[Labels.size()];
+  try {
+    const bool Diff3 = Output == TConflictOutput::Diff3Markers;
+    const TFileMerge Merge = MergeFiles(Files[0], Files[1], Files[2], {.SplitConflicts = !Diff3});
+    if (const TMergeSide* Binary = FirstBinarySide(Merge))
+      return Fail("cannot merge binary files as text: " + Binary->Path.toStdString());
+    const bool Written = WriteMergedFile(Merge, Output, {Labels[0], Labels[1], Labels[2]}, [](QByteArrayView Block) {
+      return platform::WriteStandardText(platform::StandardStream::Output,
+                                         std::string_view(Block.data(), std::size_t(Block.size())));
+    });
+    if (!Written || std::fflush(stdout) != 0) return Fail("cannot write the output");
+    const bool Markers = Diff3 || Output == TConflictOutput::Markers;
+    return Markers && CountConflicts(Merge.Hunks) > 0 ? 1 : 0;
+  } catch (const ECommandError& Error) {
+    return Fail(Error.Message().toStdString());
+  } catch (const std::exception& Error) {
+    return Fail(Error.what());
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -138,6 +169,11 @@ int main(int argc, char** argv) {
   int UnifiedContext = -1;  // -1: the TAB rows
   QStringList Files;
   const std::vector<std::u16string> WideArgs = platform::WideCommandLineArguments();
+  bool Merge = false;
+  TConflictOutput MergeOutput = TConflictOutput::Markers;
+  int MergeStyles = 0;  // of --diff3, --ours, --theirs: at most one
+  bool OtherThanMerge = false;  // an option that only a two-file comparison takes
+  QStringList Labels;
   bool OptionsEnded = false;
   for (int I = 1; I < argc; ++I) {
     const char* Arg = argv[I];
@@ -150,7 +186,17 @@ int main(int argc, char** argv) {
         Print("velmarch-diff " + ProgramVersion().toStdString());
         return 0;
       }
-      else if (std::strcmp(Arg, "--ignore-case") == 0) Options.IgnoreCase = true;
+      else if (std::strcmp(Arg, "--merge") == 0) Merge = true;
+      else if (std::strcmp(Arg, "--diff3") == 0) { MergeOutput = TConflictOutput::Diff3Markers; ++MergeStyles; }
+      else if (std::strcmp(Arg, "--ours") == 0) { MergeOutput = TConflictOutput::Local; ++MergeStyles; }
+      else if (std::strcmp(Arg, "--theirs") == 0) { MergeOutput = TConflictOutput::Remote; ++MergeStyles; }
+      else if (std::strcmp(Arg, "-L") == 0 || std::strcmp(Arg, "--label") == 0) {
+        if (++I == argc) return Fail(std::string(Arg) + " needs a label\n" + Usage);
+        Labels << Argument(WideArgs, argc, argv, I);
+      }
+      else if (std::strncmp(Arg, "--label=", 8) == 0) Labels << Argument(WideArgs, argc, argv, I).mid(8);
+      // Every option from here on belongs to a two-file comparison.
+      else if ((OtherThanMerge = true, std::strcmp(Arg, "--ignore-case") == 0)) Options.IgnoreCase = true;
       else if (std::strcmp(Arg, "--ignore-all-space") == 0) Options.IgnoreAllWhiteSpace = true;
       else if (std::strcmp(Arg, "--ignore-space-amount") == 0) Options.IgnoreWsAmount = true;
       else if (std::strcmp(Arg, "--ignore-leading-space") == 0) Options.IgnoreLeadingWhiteSpace = true;
@@ -171,6 +217,12 @@ int main(int argc, char** argv) {
       Files << Argument(WideArgs, argc, argv, I);
     }
   }
+  if (Merge && OtherThanMerge)
+    return Fail(std::string("--merge compares lines exactly and takes only --diff3, --ours, --theirs and -L\n") + Usage);
+  if (!Merge && (MergeStyles > 0 || !Labels.isEmpty()))
+    return Fail(std::string("--diff3, --ours, --theirs and -L go with --merge\n") + Usage);
+  if (MergeStyles > 1) return Fail(std::string("choose one of --diff3, --ours and --theirs\n") + Usage);
+  if (Merge) return PrintMerge(Files, Labels, MergeOutput);
   if (Files.size() != 2) return Fail(std::string("expected two files, got ") + std::to_string(Files.size()) + "\n" + Usage);
 
   try {

@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include <climits>
 
 namespace {
@@ -122,8 +124,10 @@ TEST(DiffGrid, RowBackgroundsFollowTheKind) {
                                           {3, Plain(F.Workspace.ColorRemovedLines())},
                                           {4, Plain(F.Workspace.ColorChangedLines())}};
   for (const auto& [Row, Colour] : Cases)
-    for (int C = 0; C < 3; ++C)  // the number cell takes the row's colour too
-      EXPECT_EQ(Pixel(Image, Quiet(F.Grid->CellRect(C, Row))), Colour) << "row " << Row << " col " << C;
+    for (int C = 0; C < 3; ++C) {  // the number cell takes the row's colour too (seen between number and mark)
+      const QRect Cell = F.Grid->CellRect(C, Row);
+      EXPECT_EQ(Pixel(Image, C == 0 ? Cell.center() : Quiet(Cell)), Colour) << "row " << Row << " col " << C;
+    }
 }
 
 // The x range [From, To) of pure highlight colour on the first text line of a cell.
@@ -532,7 +536,7 @@ TEST(DiffGrid, ClickSelectsTheRowAndRecordsTheCell) {
   const QPoint InRightCell = F.Grid->CellRect(2, 3).center();
   QTest::mouseClick(F.Grid->viewport(), Qt::LeftButton, {}, InRightCell);
   EXPECT_EQ(F.Grid->Row(), 3);
-  EXPECT_EQ(F.Grid->Col(), 1);  // whole-row selection keeps the column
+  EXPECT_EQ(F.Grid->Col(), 2);  // the clicked text cell becomes the row's current cell
   EXPECT_EQ(F.Grid->LastMouseCol(), 2);
   EXPECT_EQ(F.Grid->LastMouseRow(), 3);
   // Other buttons leave the record alone.
@@ -543,6 +547,11 @@ TEST(DiffGrid, ClickSelectsTheRowAndRecordsTheCell) {
   ASSERT_EQ(Double.count(), 1);
   EXPECT_EQ(Double.at(0).at(0).toInt(), 2);
   EXPECT_EQ(Double.at(0).at(1).toInt(), 1);
+  EXPECT_EQ(F.Grid->Col(), 1);
+  // A click on the line number keeps the current cell.
+  QTest::mouseClick(F.Grid->viewport(), Qt::LeftButton, {}, F.Grid->CellRect(0, 3).center());
+  EXPECT_EQ(F.Grid->Row(), 3);
+  EXPECT_EQ(F.Grid->Col(), 1);
 }
 
 void SendMouse(QWidget* Target, QEvent::Type Type, QPoint P, Qt::MouseButton Button, Qt::MouseButtons Buttons) {
@@ -853,3 +862,32 @@ TEST(DiffGrid, VeryLongChangedLinesAreComparedOnThePoolAndShownWhenReady) {
 }
 
 }  // namespace
+
+// Row kinds are told apart without colour: the line number cell carries a
+// mark for each kind but equal ("<" only left, ">" only right, "|" changed),
+// different in shape, seen here in grey.
+TEST(DiffGrid, TheLineNumberCellMarksEachKindOfRowWithoutColour) {
+  TGridFixture F;
+  F.SetRows({{"same", "same", dkEqual},
+             {"only left", "", dkLeftOnly},
+             {"", "only right", dkRightOnly},
+             {"alpha beta", "alpha gamma", dkDifferent}});
+  const QImage Grey = F.Render().convertToFormat(QImage::Format_Grayscale8);
+  // The far end of each number cell, clear of the line number and the frame.
+  const auto MarkStrip = [&](int Row) {
+    const QRect Cell = F.Grid->CellRect(0, Row);
+    return Grey.copy(QRect(Cell.right() - 16, Cell.top() + 3, 12, Cell.height() - 6));
+  };
+  const auto Shades = [](const QImage& Strip) {
+    std::set<int> Seen;
+    for (int Y = 0; Y < Strip.height(); ++Y)
+      for (int X = 0; X < Strip.width(); ++X) Seen.insert(qGray(Strip.pixel(X, Y)));
+    return Seen.size();
+  };
+  EXPECT_EQ(Shades(MarkStrip(1)), 1u) << "an equal row has no mark";
+  const QImage Marks[] = {MarkStrip(2), MarkStrip(3), MarkStrip(4)};
+  for (const QImage& Mark : Marks) EXPECT_GT(Shades(Mark), 1u);
+  EXPECT_NE(Marks[0], Marks[1]);
+  EXPECT_NE(Marks[0], Marks[2]);
+  EXPECT_NE(Marks[1], Marks[2]);
+}

@@ -101,10 +101,12 @@ TEST(GridAccessible, IsATableOfTheDataRowsWithTheHeaderRowAsColumnHeaders) {
   };
   const TRowCase Rows[] = {
       {"same", "same", "Equal"},
-      {"only left", "", "Added"},
-      {"", "only right", "Removed"},
+      {"only left", "", "Only in the left file"},
+      {"", "only right", "Only in the right file"},
       {"alpha beta", "alpha gamma", "Changed"},
   };
+  // A text cell says its side after the row's kind; the line number only the kind.
+  const char* const Sides[] = {"", ", left side", ", right side"};
   for (int Row = 0; Row < 4; ++Row) {
     const QString Texts[] = {QString::number(Row + 1), QLatin1String(Rows[Row].Left), QLatin1String(Rows[Row].Right)};
     EXPECT_EQ(Table->rowDescription(Row), QLatin1String(Rows[Row].Kind)) << Row;
@@ -113,7 +115,8 @@ TEST(GridAccessible, IsATableOfTheDataRowsWithTheHeaderRowAsColumnHeaders) {
       ASSERT_NE(Cell, nullptr) << Row << "," << Col;
       EXPECT_EQ(Cell->role(), QAccessible::Cell);
       EXPECT_EQ(Cell->text(QAccessible::Name), Texts[Col]) << Row << "," << Col;
-      EXPECT_EQ(Cell->text(QAccessible::Description), QLatin1String(Rows[Row].Kind)) << Row << "," << Col;
+      EXPECT_EQ(Cell->text(QAccessible::Description), QLatin1String(Rows[Row].Kind) + QLatin1String(Sides[Col]))
+          << Row << "," << Col;
       EXPECT_EQ(Cell->parent(), F.Table);
       EXPECT_EQ(F.Table->indexOfChild(Cell), (Row + 1) * 3 + Col);
       EXPECT_EQ(Table->cellAt(Row, Col), Cell) << "the same interface each time";
@@ -216,9 +219,12 @@ TEST(GridAccessible, TheNewerFileOfAFolderRowIsReadAsSuch) {
   Mutable(F.Workspace).FFolderMode = true;
   Mutable(F.Workspace).FFolderNewer = {TFolderNewer::None, TFolderNewer::None, TFolderNewer::None, TFolderNewer::Left};
   QAccessibleTableInterface* Table = F.Table->tableInterface();
-  EXPECT_EQ(Table->cellAt(3, 1)->text(QAccessible::Description), QStringLiteral("Changed, newer file"));
-  EXPECT_EQ(Table->cellAt(3, 2)->text(QAccessible::Description), QStringLiteral("Changed"));
-  EXPECT_EQ(Table->cellAt(0, 1)->text(QAccessible::Description), QStringLiteral("Equal"));
+  EXPECT_EQ(Table->cellAt(3, 1)->text(QAccessible::Description), QStringLiteral("Changed, left side, newer file"));
+  EXPECT_EQ(Table->cellAt(3, 2)->text(QAccessible::Description), QStringLiteral("Changed, right side"));
+  EXPECT_EQ(Table->cellAt(0, 1)->text(QAccessible::Description), QStringLiteral("Equal, left side"));
+  // Rows of a folder comparison name folders, not files.
+  EXPECT_EQ(Table->rowDescription(1), QStringLiteral("Only in the left folder"));
+  EXPECT_EQ(Table->rowDescription(2), QStringLiteral("Only in the right folder"));
 }
 
 TEST(GridAccessible, AnEditedLineIsAnnouncedAndKeepsItsCells) {
@@ -234,3 +240,26 @@ TEST(GridAccessible, AnEditedLineIsAnnouncedAndKeepsItsCells) {
 }
 
 }  // namespace
+
+// A screen reader stops at a NUL and skips other control characters: the
+// cell's name says them by their names, and leaves every other text alone.
+TEST(GridAccessible, ControlCharactersAreReadByTheirNames) {
+  struct TCase {
+    QString Text;
+    const char* Read;
+  };
+  const TCase Cases[] = {
+      {QStringLiteral("nul") + QChar(0) + QStringLiteral("["), "nul<NUL>["},
+      {QStringLiteral("bell\x07 esc\x1b"), "bell<BEL> esc<ESC>"},
+      {QStringLiteral("del\x7f"), "del<DEL>"},
+      {QStringLiteral("a\tb"), "a\tb"},  // a tab reads as a blank
+      {QString::fromUtf16(u"caf\u00e9 \u2014 plain"), "caf\u00e9 \u2014 plain"},
+  };
+  for (const TCase& Case : Cases) {
+    TAccessibleGridFixture F;
+    F.SetRows({{Case.Text, Case.Text, dkEqual}});
+    QAccessibleInterface* Cell = F.Table->tableInterface()->cellAt(0, 1);
+    ASSERT_NE(Cell, nullptr);
+    EXPECT_EQ(Cell->text(QAccessible::Name), QString::fromUtf8(Case.Read)) << Case.Read;
+  }
+}
