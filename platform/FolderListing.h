@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,8 +14,18 @@ namespace platform {
 
 enum class FolderEntryKind : std::uint8_t {
   File,              // anything that is not a folder: a file, a link to one, a device, a pipe
+  Folder,            // a folder that was listed (its own files follow as entries)
   UnreadableFolder,  // a folder that could not be opened or listed: its files are missing
   FolderLink,        // a link to (or a second way into) a folder listed elsewhere in the tree
+};
+
+// What a File entry is (a link counts as what it leads to).
+enum class FileType : std::uint8_t {
+  Unknown,  // it could not be looked at, or a link leads nowhere
+  Regular,
+  Pipe,    // a named pipe (FIFO)
+  Device,  // a character or block device
+  Socket,
 };
 
 struct FolderFileEntry {
@@ -27,21 +38,25 @@ struct FolderFileEntry {
   std::int64_t Size = -1;          // bytes, as the directory entry records them; -1 unknown
   std::int64_t LastWriteTime = 0;  // ms since 1970-01-01 UTC; 0 unknown
   bool Regular = false;            // a regular file (or a link to one): its contents can be read
+  FileType Type = FileType::Unknown;
+  std::uint64_t DeviceNumber = 0;  // Device: which device it is (two entries for one device are equal)
   // FolderLink: where that folder's files are listed (its relative path, empty for the root).
   std::u16string ListedAs;
 };
 
 struct FolderListing {
   std::vector<FolderFileEntry> Entries;  // in walk order (callers sort)
+  std::size_t Excluded = 0;              // entries the filter left out (an excluded folder counts once)
   std::size_t UnreadableFolders = 0;     // the root included
   bool RootUnreadable = false;
   bool Cancelled = false;  // stopped early: Entries is incomplete
 };
 
-// Every file below Root. Hidden, system and read-only files are included;
-// folders are descended into without recursion, with a bounded number of
-// folders open at any depth. Each real folder is listed once (by device and
-// inode, or volume and file ID on Windows): real folders first, then the
+// Every file below Root, and every folder below it as a Folder entry.
+// Hidden, system and read-only files are included; folders are descended
+// into without recursion, with a bounded number of folders open at any
+// depth. Each real folder is listed once (by device and inode, or volume and
+// file ID on Windows): real folders first, then the
 // links to folders in name order; a link (or a second way) into a folder
 // already listed becomes one FolderLink entry. A link to a file is listed
 // under its own name with the size and time of the file it leads to (-1 and
@@ -49,8 +64,14 @@ struct FolderListing {
 // UnreadableFolder entry and is counted. FilesFound, when given, is raised
 // by one for every file as it is found; Cancelled, when given and set, ends
 // the walk soon.
+//
+// Exclude, when given, is asked about every entry (its relative path, and
+// whether it is a folder or a link to one): an entry it excludes is left
+// out, and an excluded folder is not walked at all. It is called on the
+// walking thread.
+using FolderEntryFilter = std::function<bool(std::u16string_view Relative, bool Folder)>;
 FolderListing ListFolderFiles(std::u16string_view Root, std::atomic<std::size_t>* FilesFound = nullptr,
-                              const std::atomic<bool>* Cancelled = nullptr);
+                              const std::atomic<bool>* Cancelled = nullptr, const FolderEntryFilter* Exclude = nullptr);
 
 // The size of the file at Path from its directory entry; -1 when there is no
 // such file or it is a folder.
@@ -61,10 +82,11 @@ std::int64_t FileSizeOf(std::u16string_view Path);
 // "\xE9" ("\xD800" for a surrogate).
 std::u16string VisibleFileName(std::u16string_view Name);
 
-enum class FileContents : std::uint8_t { Same, Different, LeftUnreadable, RightUnreadable, Cancelled };
+enum class FileContents : std::uint8_t { Same, Different, LeftUnreadable, RightUnreadable, BothUnreadable, Cancelled };
 
 // Reads two regular files side by side and tells whether their bytes are the
-// same. Paths are full paths built from ListFolderFiles names (any length).
+// same; when the left one cannot be opened, the right one is tried as
+// well, so that each side's failure is known. Paths are full paths built from ListFolderFiles names (any length).
 FileContents CompareFileContents(std::u16string_view LeftPath, std::u16string_view RightPath,
                                  const std::atomic<bool>* Cancelled = nullptr);
 

@@ -13,6 +13,7 @@
 // a link into it becomes one entry. Folders are recognised by (st_dev, st_ino).
 #include "FolderListing.h"
 
+#include "LongPath_posix.h"
 #include "NativeText_posix.h"
 #include "PathText.h"
 
@@ -23,7 +24,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <climits>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -33,6 +33,9 @@ namespace platform {
 
 namespace {
 
+using detail::OpenAnyLength;
+using detail::OpenBelow;
+
 constexpr std::size_t kMaxOpenFolders = 8;
 
 std::int64_t UnixMilliseconds(const struct stat& Info) {
@@ -40,45 +43,19 @@ std::int64_t UnixMilliseconds(const struct stat& Info) {
   return ms > 0 ? ms : 0;
 }
 
+FileType TypeOf(const struct stat& Info) {
+  if (S_ISREG(Info.st_mode)) return FileType::Regular;
+  if (S_ISFIFO(Info.st_mode)) return FileType::Pipe;
+  if (S_ISCHR(Info.st_mode) || S_ISBLK(Info.st_mode)) return FileType::Device;
+  if (S_ISSOCK(Info.st_mode)) return FileType::Socket;
+  return FileType::Unknown;
+}
+
 bool IsDotOrDotDot(const char* Name) { return Name[0] == '.' && (!Name[1] || (Name[1] == '.' && !Name[2])); }
 
 using Identity = std::pair<dev_t, ino_t>;
 
 Identity IdentityOf(const struct stat& Info) { return {Info.st_dev, Info.st_ino}; }
-
-// Opens Relative (parts joined by '/', no leading '/') below the folder open
-// at From one part at a time, so no path handed to the system is longer than
-// one name. From stays open; -1 on failure.
-int OpenBelow(int From, std::string_view Relative, int Flags) {
-  int fd = From;
-  std::size_t start = 0;
-  while (start < Relative.size()) {
-    std::size_t end = Relative.find('/', start);
-    if (end == std::string_view::npos) end = Relative.size();
-    if (end > start) {
-      const std::string part(Relative.substr(start, end - start));
-      const bool last = Relative.find_first_not_of('/', end) == std::string_view::npos;
-      const int next = openat(fd, part.c_str(), last ? Flags : (O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-      if (fd != From) close(fd);
-      if (next < 0) return -1;
-      fd = next;
-    }
-    start = end + 1;
-  }
-  return fd == From ? dup(From) : fd;
-}
-
-// Opens Path of any length: directly when it is short enough, else its
-// leading part and then the rest one name at a time.
-int OpenAnyLength(const std::string& Path, int Flags) {
-  if (Path.size() < PATH_MAX) return open(Path.c_str(), Flags);
-  const bool absolute = Path[0] == '/';
-  const int base = open(absolute ? "/" : ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (base < 0) return -1;
-  const int fd = OpenBelow(base, std::string_view(Path).substr(absolute ? 1 : 0), Flags);
-  close(base);
-  return fd;
-}
 
 struct Frame {
   std::size_t End = 0;  // the folder's relative path is Path[0, End), with its trailing '/'
@@ -89,8 +66,9 @@ struct Frame {
 
 class Walker {
  public:
-  Walker(std::string Root, FolderListing& Out, std::atomic<std::size_t>* FilesFound, const std::atomic<bool>* Cancelled)
-      : FRoot(std::move(Root)), FOut(Out), FFilesFound(FilesFound), FCancelled(Cancelled) {}
+  Walker(std::string Root, FolderListing& Out, std::atomic<std::size_t>* FilesFound, const std::atomic<bool>* Cancelled,
+         const FolderEntryFilter* Exclude)
+      : FRoot(std::move(Root)), FOut(Out), FFilesFound(FilesFound), FCancelled(Cancelled), FExclude(Exclude) {}
   ~Walker() {
     for (Frame& frame : FFrames) CloseFrame(frame);
   }
@@ -136,6 +114,7 @@ class Walker {
           CloseAll();
           continue;
         }
+        AddFolder(relative);
         WalkStack();
       }
     }
@@ -178,7 +157,8 @@ class Walker {
       FFrames.push_back({FPath.size(), fd, id, {}});
       ++FOpen;
       KeepOpenBounded();
-      if (!List(FFrames.back())) AddUnreadable(FPath.substr(0, FPath.size() - 1));
+      if (List(FFrames.back())) AddFolder(std::string_view(FPath).substr(0, FPath.size() - 1));
+      else AddUnreadable(std::string_view(FPath).substr(0, FPath.size() - 1));
     }
   }
 
@@ -203,26 +183,27 @@ class Walker {
       if (IsDotOrDotDot(entry->d_name)) continue;
       if (Stopped()) break;
       struct stat own {};
+      const std::string relative = base + entry->d_name;
       if (fstatat(Dir.Fd, entry->d_name, &own, AT_SYMLINK_NOFOLLOW) != 0) {
-        AddFile(base + entry->d_name, nullptr);  // listed, but nothing more is known
+        if (!Excluded(relative, false)) AddFile(relative, nullptr);  // listed, but nothing more is known
         continue;
       }
       if (S_ISDIR(own.st_mode)) {
-        Dir.Subfolders.emplace_back(entry->d_name);
+        if (!Excluded(relative, true)) Dir.Subfolders.emplace_back(entry->d_name);
         continue;
       }
       if (S_ISLNK(own.st_mode)) {
         struct stat target {};
         if (fstatat(Dir.Fd, entry->d_name, &target, 0) != 0) {
-          AddFile(base + entry->d_name, nullptr);  // leads nowhere
+          if (!Excluded(relative, false)) AddFile(relative, nullptr);  // leads nowhere
         } else if (S_ISDIR(target.st_mode)) {
-          FDeferred.emplace_back(base + entry->d_name, IdentityOf(target));
-        } else {
-          AddFile(base + entry->d_name, &target);
+          if (!Excluded(relative, true)) FDeferred.emplace_back(relative, IdentityOf(target));
+        } else if (!Excluded(relative, false)) {
+          AddFile(relative, &target);
         }
         continue;
       }
-      AddFile(base + entry->d_name, &own);
+      if (!Excluded(relative, false)) AddFile(relative, &own);
     }
     closedir(dir);
     // Subfolders are walked in the order they were found.
@@ -297,9 +278,25 @@ class Walker {
       file.Size = std::int64_t(Info->st_size);
       file.LastWriteTime = UnixMilliseconds(*Info);
       file.Regular = S_ISREG(Info->st_mode);
+      file.Type = TypeOf(*Info);
+      if (file.Type == FileType::Device) file.DeviceNumber = std::uint64_t(Info->st_rdev);
     }
     FOut.Entries.push_back(std::move(file));
     if (FFilesFound) FFilesFound->fetch_add(1, std::memory_order_relaxed);
+  }
+
+  // Asks the filter, and counts what it leaves out.
+  bool Excluded(const std::string& Relative, bool Folder) {
+    if (!FExclude || !*FExclude || !(*FExclude)(detail::FileNameFromBytes(Relative), Folder)) return false;
+    ++FOut.Excluded;
+    return true;
+  }
+
+  void AddFolder(std::string_view Relative) {
+    FolderFileEntry folder;
+    folder.RelativePath = detail::FileNameFromBytes(Relative);
+    folder.Kind = FolderEntryKind::Folder;
+    FOut.Entries.push_back(std::move(folder));
   }
 
   void AddUnreadable(std::string_view Relative) {
@@ -322,6 +319,7 @@ class Walker {
   FolderListing& FOut;
   std::atomic<std::size_t>* FFilesFound;
   const std::atomic<bool>* FCancelled;
+  const FolderEntryFilter* FExclude;
   std::string FPath;  // the relative path of the folder being worked on, and below it
   std::vector<Frame> FFrames;
   std::size_t FOpen = 0;
@@ -360,14 +358,14 @@ int OpenForReading(std::u16string_view Path) {
 }  // namespace
 
 FolderListing ListFolderFiles(std::u16string_view Root, std::atomic<std::size_t>* FilesFound,
-                              const std::atomic<bool>* Cancelled) {
+                              const std::atomic<bool>* Cancelled, const FolderEntryFilter* Exclude) {
   FolderListing listing;
   if (Root.empty()) {
     listing.RootUnreadable = true;
     listing.UnreadableFolders = 1;
     return listing;
   }
-  Walker(detail::FileNameToBytes(Root), listing, FilesFound, Cancelled).Run();
+  Walker(detail::FileNameToBytes(Root), listing, FilesFound, Cancelled, Exclude).Run();
   return listing;
 }
 
@@ -402,14 +400,18 @@ std::u16string VisibleFileName(std::u16string_view Name) {
 FileContents CompareFileContents(std::u16string_view LeftPath, std::u16string_view RightPath,
                                  const std::atomic<bool>* Cancelled) {
   const int left = OpenForReading(LeftPath);
-  if (left < 0) return FileContents::LeftUnreadable;
   const int right = OpenForReading(RightPath);
-  if (right < 0) {
-    close(left);
-    return FileContents::RightUnreadable;
+  if (left < 0 || right < 0) {
+    if (left >= 0) close(left);
+    if (right >= 0) close(right);
+    return left < 0 && right < 0 ? FileContents::BothUnreadable
+                                 : left < 0 ? FileContents::LeftUnreadable : FileContents::RightUnreadable;
   }
   constexpr std::size_t kChunk = 256 * 1024;
-  const std::unique_ptr<char[]> buffers(new char[2 * kChunk]);
+  // One pair of buffers per thread, kept: a fresh half-megabyte for every
+  // pair of small files costs a mapping and its removal each time, which
+  // all of the process's threads pay for.
+  thread_local const std::unique_ptr<char[]> buffers(new char[2 * kChunk]);
   char* const a = buffers.get();
   char* const b = a + kChunk;
   FileContents result = FileContents::Same;

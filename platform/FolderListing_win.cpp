@@ -76,8 +76,9 @@ bool TargetSizeAndTime(const std::wstring& Path, std::int64_t& Size, std::int64_
 
 class Walker {
  public:
-  Walker(std::wstring Root, FolderListing& Out, std::atomic<std::size_t>* FilesFound, const std::atomic<bool>* Cancelled)
-      : FRoot(std::move(Root)), FOut(Out), FFilesFound(FilesFound), FCancelled(Cancelled) {
+  Walker(std::wstring Root, FolderListing& Out, std::atomic<std::size_t>* FilesFound, const std::atomic<bool>* Cancelled,
+         const FolderEntryFilter* Exclude)
+      : FRoot(std::move(Root)), FOut(Out), FFilesFound(FilesFound), FCancelled(Cancelled), FExclude(Exclude) {
     if (FRoot.empty() || FRoot.back() != L'\\') FRoot.push_back(L'\\');
   }
 
@@ -136,7 +137,14 @@ class Walker {
       return;
     }
     FListed[identity] = Relative;
-    if (!List(Relative + PathDelimiter())) AddUnreadable(Relative);
+    if (!List(Relative + PathDelimiter())) {
+      AddUnreadable(Relative);
+      return;
+    }
+    FolderFileEntry folder;
+    folder.RelativePath = Relative;
+    folder.Kind = FolderEntryKind::Folder;
+    FOut.Entries.push_back(std::move(folder));
   }
 
   // Lists one folder (Base: its relative path with its trailing delimiter,
@@ -154,6 +162,10 @@ class Walker {
       if (name == L"." || name == L"..") continue;
       if (Stopped()) break;
       const std::u16string relative = Base + detail::FromWide(name);
+      if (FExclude && *FExclude && (*FExclude)(relative, (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0)) {
+        ++FOut.Excluded;  // an excluded folder is not walked
+        continue;
+      }
       if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
         if (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) FDeferred.push_back(relative);
         else subfolders.push_back(relative);
@@ -162,12 +174,14 @@ class Walker {
       FolderFileEntry entry;
       entry.RelativePath = relative;
       entry.Regular = !(data.dwFileAttributes & FILE_ATTRIBUTE_DEVICE);
+      entry.Type = entry.Regular ? FileType::Regular : FileType::Device;
       if (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) {
         // A link to a file: the directory entry describes the link itself.
         if (!TargetSizeAndTime(Full(relative), entry.Size, entry.LastWriteTime)) {
           entry.Size = -1;
           entry.LastWriteTime = 0;
           entry.Regular = false;
+          entry.Type = FileType::Unknown;
         }
       } else {
         entry.Size = std::int64_t((std::uint64_t(data.nFileSizeHigh) << 32) | data.nFileSizeLow);
@@ -195,6 +209,7 @@ class Walker {
   FolderListing& FOut;
   std::atomic<std::size_t>* FFilesFound;
   const std::atomic<bool>* FCancelled;
+  const FolderEntryFilter* FExclude;
   std::vector<std::u16string> FPending;   // real folders still to list
   std::vector<std::u16string> FDeferred;  // links to folders
   std::map<FolderIdentity, std::u16string> FListed;
@@ -225,14 +240,14 @@ bool ReadAll(HANDLE File, char* Buffer, std::size_t Size, std::size_t& Got) {
 }  // namespace
 
 FolderListing ListFolderFiles(std::u16string_view Root, std::atomic<std::size_t>* FilesFound,
-                              const std::atomic<bool>* Cancelled) {
+                              const std::atomic<bool>* Cancelled, const FolderEntryFilter* Exclude) {
   FolderListing listing;
   if (Root.empty()) {
     listing.RootUnreadable = true;
     listing.UnreadableFolders = 1;
     return listing;
   }
-  Walker(LongPath(Root), listing, FilesFound, Cancelled).Run();
+  Walker(LongPath(Root), listing, FilesFound, Cancelled, Exclude).Run();
   return listing;
 }
 
@@ -265,14 +280,18 @@ std::u16string VisibleFileName(std::u16string_view Name) {
 FileContents CompareFileContents(std::u16string_view LeftPath, std::u16string_view RightPath,
                                  const std::atomic<bool>* Cancelled) {
   HANDLE left = OpenForReading(LeftPath);
-  if (left == INVALID_HANDLE_VALUE) return FileContents::LeftUnreadable;
   HANDLE right = OpenForReading(RightPath);
-  if (right == INVALID_HANDLE_VALUE) {
-    CloseHandle(left);
-    return FileContents::RightUnreadable;
+  if (left == INVALID_HANDLE_VALUE || right == INVALID_HANDLE_VALUE) {
+    if (left != INVALID_HANDLE_VALUE) CloseHandle(left);
+    if (right != INVALID_HANDLE_VALUE) CloseHandle(right);
+    if (left == INVALID_HANDLE_VALUE && right == INVALID_HANDLE_VALUE) return FileContents::BothUnreadable;
+    return left == INVALID_HANDLE_VALUE ? FileContents::LeftUnreadable : FileContents::RightUnreadable;
   }
   constexpr std::size_t kChunk = 256 * 1024;
-  const std::unique_ptr<char[]> buffers(new char[2 * kChunk]);
+  // One pair of buffers per thread, kept: a fresh half-megabyte for every
+  // pair of small files costs a mapping and its removal each time, which
+  // all of the process's threads pay for.
+  thread_local const std::unique_ptr<char[]> buffers(new char[2 * kChunk]);
   char* const a = buffers.get();
   char* const b = a + kChunk;
   FileContents result = FileContents::Same;

@@ -1,6 +1,7 @@
 #pragma once
 // Reading a whole file while other programs may go on reading and writing it.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -25,6 +26,10 @@ struct ReadFileResult {
 // Opens Path for reading with read, write and delete sharing (Windows:
 // CreateFileW with FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE),
 // takes its size and reads all of it into Bytes. Bytes is replaced only on Ok.
+// Path may be of any length and hold a name exactly as ListFolderFiles gives it.
 ReadFileResult ReadWholeFileShared(std::u16string_view Path, std::string& Bytes);
+
+// The same sharing, but only the first Count bytes (all of a shorter file).
+ReadFileResult ReadFileStartShared(std::u16string_view Path, std::size_t Count, std::string& Bytes);
 
 }  // namespace platform

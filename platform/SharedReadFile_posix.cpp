@@ -1,5 +1,6 @@
 #include "SharedReadFile.h"
 
+#include "LongPath_posix.h"
 #include "NativeText_posix.h"
 
 #include <fcntl.h>
@@ -18,8 +19,7 @@ ReadFileResult Failure(ReadFileStatus Status, int Error) { return {Status, detai
 
 // POSIX opening never locks other programs out, so every kind of sharing holds.
 ReadFileResult ReadWholeFileShared(std::u16string_view Path, std::string& Bytes) {
-  const std::string path = detail::ToUtf8(Path);
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = detail::OpenAnyLength(detail::FileNameToBytes(Path), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return Failure(ReadFileStatus::OpenFailed, errno);
 
   ReadFileResult result;
@@ -51,6 +51,35 @@ ReadFileResult ReadWholeFileShared(std::u16string_view Path, std::string& Bytes)
       bytes.append(chunk, std::size_t(n));
     }
     if (result.Status == ReadFileStatus::Ok) Bytes = std::move(bytes);
+  }
+  close(fd);
+  return result;
+}
+
+ReadFileResult ReadFileStartShared(std::u16string_view Path, std::size_t Count, std::string& Bytes) {
+  const int fd = detail::OpenAnyLength(detail::FileNameToBytes(Path), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return Failure(ReadFileStatus::OpenFailed, errno);
+  ReadFileResult result;
+  struct stat info {};
+  if (fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+    result = Failure(ReadFileStatus::OpenFailed, EISDIR);
+  } else {
+    std::string bytes(Count, '\0');
+    std::size_t got = 0;
+    while (got < Count) {
+      const ssize_t n = read(fd, bytes.data() + got, Count - got);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) {
+        result = Failure(ReadFileStatus::ReadFailed, errno);
+        break;
+      }
+      if (n == 0) break;
+      got += std::size_t(n);
+    }
+    if (result.Status == ReadFileStatus::Ok) {
+      bytes.resize(got);
+      Bytes = std::move(bytes);
+    }
   }
   close(fd);
   return result;

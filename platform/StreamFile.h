@@ -5,6 +5,7 @@
 // have no writer at all: its read waits a bounded time for the first bytes.
 
 #include <atomic>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -17,6 +18,22 @@ enum class StreamKind {
 };
 
 StreamKind StreamKindOf(std::u16string_view Path);
+
+// What is at a path, links followed.
+enum class PathKind : std::uint8_t {
+  Missing,
+  Regular,
+  Folder,
+  Pipe,
+  NullDevice,
+  Device,  // a device other than the null device
+  Socket,
+  Other,
+};
+
+// Path may be of any length and hold a name exactly as ListFolderFiles
+// gives it (bytes that are not text included).
+PathKind KindOfPath(std::u16string_view Path);
 
 enum class StreamReadStatus {
   Ok,

@@ -1,5 +1,6 @@
 #include "StreamFile.h"
 
+#include "LongPath_posix.h"
 #include "NativeText_posix.h"
 #include "SharedReadFile.h"
 
@@ -13,24 +14,40 @@
 
 namespace platform {
 
-StreamKind StreamKindOf(std::u16string_view Path) {
-  if (Path.empty()) return StreamKind::None;
+PathKind KindOfPath(std::u16string_view Path) {
+  // O_PATH opens without reading, so a pipe's open does not wait for a writer.
+  const int Fd = detail::OpenAnyLength(detail::FileNameToBytes(Path), O_PATH | O_CLOEXEC);
+  if (Fd < 0) return PathKind::Missing;
   struct stat Info {};
-  if (stat(detail::ToUtf8(Path).c_str(), &Info) != 0) return StreamKind::None;
-  if (S_ISFIFO(Info.st_mode)) return StreamKind::Pipe;
-  if (S_ISCHR(Info.st_mode)) {
-    // Only the null device: other devices (a terminal, /dev/zero) may never end.
+  const bool Known = fstat(Fd, &Info) == 0;
+  close(Fd);
+  if (!Known) return PathKind::Other;
+  if (S_ISREG(Info.st_mode)) return PathKind::Regular;
+  if (S_ISDIR(Info.st_mode)) return PathKind::Folder;
+  if (S_ISFIFO(Info.st_mode)) return PathKind::Pipe;
+  if (S_ISSOCK(Info.st_mode)) return PathKind::Socket;
+  if (S_ISCHR(Info.st_mode) || S_ISBLK(Info.st_mode)) {
     struct stat Null {};
-    if (stat("/dev/null", &Null) == 0 && S_ISCHR(Null.st_mode) && Null.st_rdev == Info.st_rdev)
-      return StreamKind::NullDevice;
+    const bool IsNull = S_ISCHR(Info.st_mode) && stat("/dev/null", &Null) == 0 && S_ISCHR(Null.st_mode) &&
+                        Null.st_rdev == Info.st_rdev;
+    return IsNull ? PathKind::NullDevice : PathKind::Device;
   }
-  return StreamKind::None;
+  return PathKind::Other;
+}
+
+StreamKind StreamKindOf(std::u16string_view Path) {
+  // Only the null device: other devices (a terminal, /dev/zero) may never end.
+  switch (KindOfPath(Path)) {
+    case PathKind::Pipe: return StreamKind::Pipe;
+    case PathKind::NullDevice: return StreamKind::NullDevice;
+    default: return StreamKind::None;
+  }
 }
 
 StreamReadResult ReadWholeStream(std::u16string_view Path, std::string& Bytes, int WaitMs,
                                  const std::atomic<bool>* Cancelled) {
   // Opened without waiting: a FIFO's plain open would block until a writer comes.
-  const int Fd = open(detail::ToUtf8(Path).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  const int Fd = detail::OpenAnyLength(detail::FileNameToBytes(Path), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (Fd < 0) return {StreamReadStatus::OpenFailed, detail::ErrnoText(errno)};
   const auto Deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(WaitMs);
   std::string Read;

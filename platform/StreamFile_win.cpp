@@ -26,6 +26,20 @@ StreamKind StreamKindOf(std::u16string_view Path) {
   return StreamKind::None;
 }
 
+PathKind KindOfPath(std::u16string_view Path) {
+  switch (StreamKindOf(Path)) {
+    case StreamKind::NullDevice: return PathKind::NullDevice;
+    case StreamKind::Pipe: return PathKind::Pipe;
+    case StreamKind::None: break;
+  }
+  if (Path.empty()) return PathKind::Missing;
+  const DWORD Attributes = GetFileAttributesW(detail::PathForSystem(Path).c_str());
+  if (Attributes == INVALID_FILE_ATTRIBUTES) return PathKind::Missing;
+  if (Attributes & FILE_ATTRIBUTE_DIRECTORY) return PathKind::Folder;
+  if (Attributes & FILE_ATTRIBUTE_DEVICE) return PathKind::Device;
+  return PathKind::Regular;
+}
+
 StreamReadResult ReadWholeStream(std::u16string_view Path, std::string& Bytes, int WaitMs,
                                  const std::atomic<bool>* Cancelled) {
   const std::wstring Name = detail::Wide(Path);

@@ -20,23 +20,6 @@ std::u16string SystemErrorText(DWORD Error) {
   return text;
 }
 
-std::wstring LongPath(std::u16string_view Path) {
-  std::wstring path = Wide(Path);
-  if (path.empty() || path.rfind(L"\\\\?\\", 0) == 0 || path.rfind(L"\\\\.\\", 0) == 0) return path;
-  const DWORD needed = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
-  if (needed > 0) {
-    std::wstring full(needed, L'\0');
-    const DWORD written = GetFullPathNameW(path.c_str(), needed, full.data(), nullptr);
-    if (written > 0 && written < needed) {
-      full.resize(written);
-      path = std::move(full);
-    }
-  }
-  if (path.rfind(L"\\\\?\\", 0) == 0 || path.rfind(L"\\\\.\\", 0) == 0) return path;
-  if (path.rfind(L"\\\\", 0) == 0) return L"\\\\?\\UNC\\" + path.substr(2);
-  return L"\\\\?\\" + path;
-}
-
 std::u16string EnvironmentValue(const wchar_t* Name) {
   std::vector<wchar_t> buffer(256);
   for (int attempt = 0; attempt < 4; ++attempt) {
@@ -47,6 +30,27 @@ std::u16string EnvironmentValue(const wchar_t* Name) {
     buffer.resize(length);  // the needed size including the terminator
   }
   return {};
+}
+
+std::wstring LongPath(std::u16string_view Path) {
+  std::wstring path = Wide(Path);
+  if (path.rfind(L"\\\\?\\", 0) == 0) return path;
+  const DWORD needed = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+  if (needed > 0) {
+    std::wstring full(needed, L'\0');
+    const DWORD written = GetFullPathNameW(path.c_str(), needed, full.data(), nullptr);
+    if (written > 0 && written < needed) {
+      full.resize(written);
+      path = std::move(full);
+    }
+  }
+  if (path.rfind(L"\\\\?\\", 0) == 0) return path;
+  if (path.rfind(L"\\\\", 0) == 0) return L"\\\\?\\UNC\\" + path.substr(2);
+  return L"\\\\?\\" + path;
+}
+
+std::wstring PathForSystem(std::u16string_view Path) {
+  return Path.size() < MAX_PATH - 12 ? Wide(Path) : LongPath(Path);
 }
 
 }  // namespace platform::detail

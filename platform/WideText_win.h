@@ -21,10 +21,12 @@ inline std::u16string FromWide(const wchar_t* Text, std::size_t Length) {
 
 inline std::u16string FromWide(const std::wstring& Text) { return FromWide(Text.data(), Text.size()); }
 
-// Path as the system takes it at any length, past MAX_PATH's 260
-// characters: absolute, with the \\?\ prefix (\\?\UNC\ for a share).
-// The null device and other \\.\ names are kept as they are.
+// Path as the system takes it at any length: absolute, with the \\?\ prefix.
 std::wstring LongPath(std::u16string_view Path);
+
+// Path as given when it is short enough for the system (so device names
+// such as NUL keep their meaning), else LongPath.
+std::wstring PathForSystem(std::u16string_view Path);
 
 // The system's text for an error code, without the trailing line break.
 std::u16string SystemErrorText(DWORD Error);

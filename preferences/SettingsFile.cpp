@@ -142,6 +142,7 @@ QByteArray EncodeSettings(const TSettingsValues& V) {
        {V.WindowLeft, V.WindowTop, V.WindowWidth, V.WindowHeight, V.ColWidth1, V.ColWidth2})
     W.Integer(Number);
   W.Boolean(V.CompareFolderContents);
+  W.String(V.FolderExcludePatterns);
   return W.Bytes();
 }
 
@@ -170,7 +171,8 @@ int DecodeSettings(const QByteArray& Bytes, TSettingsValues& V) {
       Step(R.Color(V.fColorDifferentTextInLine)) && History(V.LeftHistory) && History(V.RightHistory) &&
       Step(R.Boolean(V.WindowMaximized)) && Step(R.Integer(V.WindowLeft)) && Step(R.Integer(V.WindowTop)) &&
       Step(R.Integer(V.WindowWidth)) && Step(R.Integer(V.WindowHeight)) && Step(R.Integer(V.ColWidth1)) &&
-      Step(R.Integer(V.ColWidth2)) && Step(R.Boolean(V.CompareFolderContents));
+      Step(R.Integer(V.ColWidth2)) && Step(R.Boolean(V.CompareFolderContents)) &&
+      Step(R.String(V.FolderExcludePatterns));
   return Fields;
 }
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 // The number of fields of the settings file.
-inline constexpr int SettingsFieldCount = 30;
+inline constexpr int SettingsFieldCount = 31;
 
 struct TSettingsValues {
   std::int32_t FormatNumber = 1;            // field 1: written as 1, read and not checked
@@ -38,6 +38,8 @@ struct TSettingsValues {
   std::int32_t ColWidth1 = 432;             // 28
   std::int32_t ColWidth2 = 573;             // 29
   bool CompareFolderContents = true;        // 30: folder comparison reads pairs of equal size
+  // 31: what a folder comparison leaves out, patterns separated by ';'
+  QString FolderExcludePatterns = QStringLiteral(".git/;.hg/;.svn/");
 
   bool operator==(const TSettingsValues&) const = default;
 };

@@ -78,8 +78,12 @@ void TFindBar::Retranslate() {
   SetHint(btnFindPrevious, Translate(QStringLiteral("Find Previous")));
   SetHint(btnFindNext, Translate(QStringLiteral("Find Next")));
   SetHint(btnFindClose, Translate(QStringLiteral("Close")));
-  if (FSession.Last().Query == Query() && !edtFindText->text().isEmpty() && !FSession.Busy())
+  // A search under way shows its count in the new language when it ends.
+  if (edtFindText->text().isEmpty() || FSession.Busy()) return;
+  if (FSession.Last().Query == Query())
     ShowCountOf(FSession.Last());
+  else
+    Recount();
 }
 
 TFindQuery TFindBar::Query() const {
@@ -87,9 +91,12 @@ TFindQuery TFindBar::Query() const {
 }
 
 void TFindBar::Open() {
+  const bool WasClosed = !isVisible();
   if (Show) Show(true);
   edtFindText->setFocus(Qt::ShortcutFocusReason);
   edtFindText->selectAll();
+  // Closing dropped the mark, and the rows may have changed meanwhile.
+  if (WasClosed && !FSession.Busy()) Recount(FMarked);
 }
 
 void TFindBar::Close() {
@@ -104,19 +111,34 @@ void TFindBar::FindPrevious() { StepBy(false); }
 
 void TFindBar::RowsChanged() {
   FSession.RowsChanged();
+  // From where the mark was, also when a count taken after an earlier change is still running.
+  Recount(FMarked);
+}
+
+void TFindBar::Recount(const TFindMatch& From) {
   FGrid.SetFindMark({});
+  if (!isVisible() || edtFindText->text().isEmpty()) {
+    ShowCount(QString(), QString());
+    return;
+  }
+  FResultUse = TResultUse::MarkOnly;
+  if (From.IsValid())
+    FSession.SearchFrom(Query(), From);
+  else
+    FSession.Search(Query(), FView.GridSelectedRow());
 }
 
 void TFindBar::SearchAgain() {
   if (edtFindText->text().isEmpty()) {
     FSession.RowsChanged();
+    FMarked = {};
     FGrid.SetFindMark({});
     ShowCount(QString(), QString());
     return;
   }
   // The rows must describe the texts: an open edit is committed first.
   FWorkspace.CommitEditAndFinishRecompute();
-  FStepping = false;
+  FResultUse = TResultUse::Select;
   FSession.Search(Query(), FView.GridSelectedRow());
 }
 
@@ -126,23 +148,27 @@ void TFindBar::StepBy(bool Forward) {
     if (edtFindText->text().isEmpty()) return;
   }
   FWorkspace.CommitEditAndFinishRecompute();
-  FStepping = true;
+  FResultUse = TResultUse::Step;
   FSession.Step(Query(), Forward, FView.GridSelectedRow());
 }
 
 void TFindBar::ShowResult(const TFindResult& Result) {
   // The bar was closed, or the text or an option changed since.
   if (!isVisible() || Result.Query != Query()) return;
-  const bool Stepped = std::exchange(FStepping, false);
+  const TResultUse Use = std::exchange(FResultUse, TResultUse::Select);
   const TFindMatch& M = Result.Match;
-  if (M.IsValid()) {
+  FMarked = M;
+  const bool Select = M.IsValid() && Use != TResultUse::MarkOnly;
+  if (Select) {
     FWorkspace.GoToRow(M.Row);
     FView.SetGridSelection(M.Row, M.Col);
   }
   FGrid.SetFindMark(M.IsValid() ? TDiffGrid::TFindMark{M.Row, M.Col, M.Start, M.Length} : TDiffGrid::TFindMark{});
+  // A row taller than the view shows the line that holds the text.
+  if (Select) FGrid.ScrollFindMarkIntoView();
   // Nothing found, or past the last occurrence (before the first) the search
   // went on from the other end.
-  if (Stepped && (!M.IsValid() || Result.Wrapped)) FView.Beep();
+  if (Use == TResultUse::Step && (!M.IsValid() || Result.Wrapped)) FView.Beep();
   ShowCountOf(Result);
 }
 

@@ -53,6 +53,9 @@ class TFindBar : public QWidget {
   TFindQuery Query() const;
   void SearchAgain();
   void StepBy(bool Forward);
+  // The count and the mark taken again for the rows as they are, from where
+  // the mark was (From), else from the selected row; the selection stays.
+  void Recount(const TFindMatch& From = {});
   void ShowResult(const TFindResult& Result);
   void ShowCountOf(const TFindResult& Result);
   void ShowCount(const QString& Count, const QString& Description);
@@ -62,5 +65,10 @@ class TFindBar : public QWidget {
   TDiffGrid& FGrid;
   TFindSession FSession;
   QLabel* lblFind = nullptr;
-  bool FStepping = false;
+  // What the newest search's result does: select its row (and beep at a
+  // wrap when stepping), or only show the count and the mark.
+  enum class TResultUse { Select, Step, MarkOnly };
+  TResultUse FResultUse = TResultUse::Select;
+  // The occurrence the mark shows (or last showed): where a count after a change of the rows starts.
+  TFindMatch FMarked;
 };

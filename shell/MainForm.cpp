@@ -99,6 +99,10 @@ void CreateControl(TfrmMain& Form, const TMainFormControl& Control, QAction*& Ac
     Form.addAction(Action);
   }
   if (Control.Shortcut) Action->setShortcut(QKeySequence(*Control.Shortcut));
+  if (Control.Checkable) {
+    Action->setCheckable(true);
+    Action->setChecked(true);
+  }
   if (Control.ShownShortcut) {
     // Shown beside the entry, and taken only while its menu is open: the
     // window's own action has the key everywhere else.

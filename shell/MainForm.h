@@ -28,6 +28,7 @@ class TDiffGrid;
 class TDiskNoticeBar;
 class TfrmSettings;
 class TFindBar;
+class TfrmFolderFilters;
 class TfrmGoToLine;
 class TOverviewMap;
 
@@ -88,6 +89,11 @@ class TfrmMain : public QMainWindow, public IWorkspaceView {
   void mmBackToFolderClick();
   // Compare -> Refresh (F5): the current comparison made again.
   void mmRefreshClick();
+  // Compare -> Show Equal / Left-only / Right-only Rows: the folder result shows the kinds checked.
+  void mmShowRowsClick();
+  // Compare -> Filters...: the folder comparison's exclude patterns; a folder
+  // result shown is compared again with them.
+  void mmFolderFiltersClick();
   void miAutomatically1Click();
   void miAsTextFiles1Click();
   void miAsComplexDocumentsegPDFDOCXetcwithTIKA1Click();
@@ -206,6 +212,10 @@ class TfrmMain : public QMainWindow, public IWorkspaceView {
   QAction* mmCancelCommand = nullptr;
   QAction* mmBackToFolder = nullptr;
   QAction* mmRefresh = nullptr;
+  QAction* mmShowEqualRows = nullptr;
+  QAction* mmShowLeftOnlyRows = nullptr;
+  QAction* mmShowRightOnlyRows = nullptr;
+  QAction* mmFolderFilters = nullptr;
   QMenu* mmBrowse = nullptr;
   QAction* mmPrevDiff = nullptr;
   QAction* mmNextDiff = nullptr;
@@ -256,6 +266,8 @@ class TfrmMain : public QMainWindow, public IWorkspaceView {
   QToolBar* FindToolBar = nullptr;
   TFindBar* FindBar = nullptr;
   TfrmGoToLine* frmGoToLine = nullptr;
+  // Compare -> Filters..., made when first asked for.
+  TfrmFolderFilters* frmFolderFilters = nullptr;
   QTimer* Timer1 = nullptr;
 
   // The client size the window is designed for (below the menu bar).

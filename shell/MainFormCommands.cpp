@@ -81,6 +81,13 @@ void TfrmMain::mmRefreshClick() {
   RunCommand([&] { FWorkspace.RefreshComparison(); });
 }
 
+void TfrmMain::mmShowRowsClick() {
+  RunCommand([&] {
+    FWorkspace.SetFolderRowsShown(
+        {mmShowEqualRows->isChecked(), mmShowLeftOnlyRows->isChecked(), mmShowRightOnlyRows->isChecked()});
+  });
+}
+
 void TfrmMain::RunComparison(TComparisonCommand Command, bool RecordHistories) {
   RunCommand([&] {
     // An open edit counts among the changes the confirmation asks about.
@@ -113,13 +120,18 @@ void TfrmMain::UpdatePathHistory(QComboBox* PathBox, const QString& Path, TPathH
 }
 
 void TfrmMain::ShowEncodings() {
-  // Each side's encoding at a glance: two files that look alike may differ in
-  // it. Nothing while no text comparison is on screen.
+  // Each side's encoding and line ends at a glance: two files that look alike
+  // may differ in them. Nothing while no text comparison is on screen.
   if (FWorkspace.FolderMode() || FWorkspace.LeftFileName().isEmpty() || FWorkspace.RightFileName().isEmpty()) {
     lblEncodings->clear();
   } else {
+    // With the line ends Save writes: "UTF-8, LF".
+    const auto Side = [](const QString& EncName, const TTextForm& Form) {
+      return EncName + QStringLiteral(", ") + LineEndName(Form.LineEnds.Kind);
+    };
     lblEncodings->setText(Translate(QStringLiteral("Left: %1 | Right: %2"))
-                              .arg(FWorkspace.LeftEncName(), FWorkspace.RightEncName()));
+                              .arg(Side(FWorkspace.LeftEncName(), FWorkspace.LeftForm()),
+                                   Side(FWorkspace.RightEncName(), FWorkspace.RightForm())));
   }
   lblEncodings->setAccessibleName(lblEncodings->text());
   FitStatusLine();

@@ -68,6 +68,7 @@ struct TMainFormControl {
   std::optional<QKeyCombination> ShownShortcut = std::nullopt;
   std::optional<TWorkspaceCommand> Switch = std::nullopt;
   TControlGap Gap = TControlGap::None;
+  bool Checkable = false;  // a menu entry that is on or off (on at first)
 };
 
 // Every row, in creation order.

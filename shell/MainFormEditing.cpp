@@ -67,6 +67,8 @@ void TfrmMain::ConnectCellEditing() {
           [this](int Col, int Row) { RunCommand([&] { FWorkspace.BeginCellEdit(Col, Row); }); });
   connect(grdDiff, &TDiffGrid::CellEditFinished, this,
           [this](bool Apply) { RunCommand([&] { FWorkspace.CommitCellEdit(Apply); }); });
+  connect(grdDiff, &TDiffGrid::CellEditRefused, this,
+          [this](qsizetype Length) { ShowMessage(TMessageKind::Information, LineTooLongToEditMessage(Length)); });
 }
 
 int TfrmMain::GridVisibleRowCount() const { return grdDiff->VisibleRowCount(); }

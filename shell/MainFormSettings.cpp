@@ -4,6 +4,8 @@
 // direction of the chosen language.
 #include "DiffGrid.h"
 #include "MainForm.h"
+
+#include "FolderFiltersDialog.h"
 #include "SettingsDialog.h"
 #include "SettingsFile.h"
 #include "SettingsOptions.h"
@@ -136,6 +138,7 @@ TSettingsValues TfrmMain::CurrentSettingsValues() const {
   V.ColWidth1 = grdDiff->ColWidth(1);
   V.ColWidth2 = grdDiff->ColWidth(2);
   V.CompareFolderContents = FWorkspace.FolderCompareOptions().CompareContents;
+  V.FolderExcludePatterns = FWorkspace.FolderCompareOptions().ExcludePatterns.join(QLatin1Char(';'));
   return V;
 }
 
@@ -143,6 +146,7 @@ void TfrmMain::ApplyOptionsColoursAndGrid(const TSettingsValues& V, bool ApplyLi
   FWorkspace.SetDiffOptions(DiffOptionsOf(V));
   TFolderCompareOptions FolderOptions = FWorkspace.FolderCompareOptions();
   FolderOptions.CompareContents = V.CompareFolderContents;
+  FolderOptions.ExcludePatterns = SplitFolderPatterns(V.FolderExcludePatterns);
   FWorkspace.SetFolderCompareOptions(FolderOptions);
   FWorkspace.SetColorAddedLines(V.fColorAddedLines);
   FWorkspace.SetColorRemovedLines(V.fColorRemovedLines);
@@ -270,6 +274,24 @@ void TfrmMain::btnSettingsClick() {
   // result arrives; the status line is refreshed at once.
   FWorkspace.RecomputeDiffAsync();
   FWorkspace.UpdateStatistics(FWorkspace.LineCountPrefix(), false);
+}
+
+void TfrmMain::mmFolderFiltersClick() {
+  // A folder result is compared again afterwards: not while a comparison runs.
+  if (RefusedWhileCommandRuns()) return;
+  if (!frmFolderFilters) frmFolderFilters = new TfrmFolderFilters(this);
+  TFolderCompareOptions Options = FWorkspace.FolderCompareOptions();
+  frmFolderFilters->SetPatterns(Options.ExcludePatterns);
+  {
+    const TWindowCommand Running(*this);
+    if (frmFolderFilters->exec() != QDialog::Accepted) return;
+  }
+  const QStringList Patterns = frmFolderFilters->Patterns();
+  if (Patterns == Options.ExcludePatterns) return;
+  Options.ExcludePatterns = Patterns;
+  FWorkspace.SetFolderCompareOptions(Options);
+  SaveSettings();
+  if (FWorkspace.FolderMode()) mmRefreshClick();
 }
 
 void TfrmMain::BuildLanguageMenu() {

@@ -121,6 +121,8 @@ void TfrmMain::CommandRunningChanged(bool Running) {
 }
 
 void TfrmMain::GridRowsChanged() {
+  // New contents: their encodings are on the status line before any summary box is shown.
+  ShowEncodings();
   grdDiff->RowsChanged();
   FindBar->RowsChanged();
   OverviewMap->ResultChanged();

@@ -4,6 +4,7 @@
 #include "CommandLine.h"
 #include "RunningMark.h"
 #include "DisplayCheck.h"
+#include "FileWriting.h"
 #include "MainForm.h"
 #include "MergeCommandLine.h"
 #include "Translate.h"
@@ -96,6 +97,9 @@ int main(int argc, char* argv[]) {
     return 2;
   }
   if (!DisplayAvailable()) return 1;
+  // A save past the file-size limit then fails like one on a full disk,
+  // reported, with the unsaved changes kept.
+  platform::KeepRunningPastFileSizeLimit();
   try {
     TApplication Application(argc, argv);
     // The installer refuses to replace the program while this mark is held.

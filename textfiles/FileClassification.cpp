@@ -3,13 +3,13 @@
 #include "FileClassification.h"
 
 #include "CommandError.h"
+#include "SharedReadFile.h"
 #include "StreamFile.h"
 #include "TextEncoding.h"
 #include "Translate.h"
+#include "Utf8Validation.h"
 
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
 
 #include <algorithm>
 #include <array>
@@ -34,23 +34,25 @@ bool StartsWith(const QByteArray& Sample, std::string_view Mark) {
 
 QString DisplayName(const QString& Path) { return QDir::toNativeSeparators(Path); }
 
+std::u16string_view PlatformPath(const QString& Path) {
+  return {reinterpret_cast<const char16_t*>(Path.utf16()), std::size_t(Path.size())};
+}
+
 // The first DiagnoseSampleSize bytes of the file (all of a shorter one).
+// Read by the exact name (any length, bytes that are not text included).
 QByteArray ReadSample(const QString& Path) {
-  QFile File(Path);
-  if (!File.open(QIODevice::ReadOnly))
-    throw ECommandError(Translate(QStringLiteral("Cannot open file \"%1\". %2")).arg(DisplayName(Path), File.errorString()));
-  QByteArray Sample(qsizetype(DiagnoseSampleSize), Qt::Uninitialized);
-  qsizetype Got = 0;
-  while (Got < Sample.size()) {
-    const qint64 N = File.read(Sample.data() + Got, Sample.size() - Got);
-    if (N < 0)
-      throw ECommandError(
-          Translate(QStringLiteral("Cannot read file \"%1\". %2")).arg(DisplayName(Path), File.errorString()));
-    if (N == 0) break;
-    Got += qsizetype(N);
+  std::string Bytes;
+  const platform::ReadFileResult Result = platform::ReadFileStartShared(PlatformPath(Path), DiagnoseSampleSize, Bytes);
+  const QString Reason = QString::fromStdU16String(Result.SystemReason);
+  switch (Result.Status) {
+    case platform::ReadFileStatus::Ok: break;
+    case platform::ReadFileStatus::OpenFailed:
+    case platform::ReadFileStatus::TooLarge:
+      throw ECommandError(Translate(QStringLiteral("Cannot open file \"%1\". %2")).arg(DisplayName(Path), Reason));
+    case platform::ReadFileStatus::ReadFailed:
+      throw ECommandError(Translate(QStringLiteral("Cannot read file \"%1\". %2")).arg(DisplayName(Path), Reason));
   }
-  Sample.truncate(Got);
-  return Sample;
+  return QByteArray(Bytes.data(), qsizetype(Bytes.size()));
 }
 
 // The first byte below 0x20 other than TAB, LF and CR, or -1.
@@ -64,19 +66,18 @@ int FirstControlByte(const QByteArray& Sample) {
 
 }  // namespace
 
-bool IsExistingFile(const QString& Path) {
-  const QFileInfo Info(Path);
-  return !Path.isEmpty() && Info.exists() && Info.isFile();
+platform::PathKind PathKindOf(const QString& Path) {
+  return Path.isEmpty() ? platform::PathKind::Missing : platform::KindOfPath(PlatformPath(Path));
 }
+
+bool IsExistingFile(const QString& Path) { return PathKindOf(Path) == platform::PathKind::Regular; }
 
 bool IsStreamFile(const QString& Path) {
-  return platform::StreamKindOf(Path.toStdU16String()) != platform::StreamKind::None;
+  const platform::PathKind Kind = PathKindOf(Path);
+  return Kind == platform::PathKind::Pipe || Kind == platform::PathKind::NullDevice;
 }
 
-bool IsExistingFolder(const QString& Path) {
-  const QFileInfo Info(Path);
-  return !Path.isEmpty() && Info.exists() && Info.isDir();
-}
+bool IsExistingFolder(const QString& Path) { return PathKindOf(Path) == platform::PathKind::Folder; }
 
 bool DiagnoseFile(const QString& Path, QString& Reason) {
   Reason.clear();
@@ -105,7 +106,8 @@ bool DiagnoseFile(const QString& Path, QString& Reason) {
     Reason = Translate(QStringLiteral("Contains null bytes -> binary."));
     return false;
   }
-  if (IsValidUtf8(Sample.constData(), Sample.size())) {
+  // As the reader decides: well-formed UTF-8 only (ill-formed bytes are ANSI).
+  if (IsValidUtf8(Sample.constData(), Sample.size()) && FindInvalidUtf8(Sample.constData(), Sample.size()) < 0) {
     Reason = Translate(QStringLiteral("Valid UTF-8 (no BOM)."));
     return true;
   }

@@ -3,8 +3,12 @@
 // by its name (a document whose text has to come from the extraction server)
 // and by its first bytes (text this program reads itself, or binary).
 
+#include "StreamFile.h"
+
 #include <QString>
 
+// What is at Path (links followed), looked up by its exact name at any length.
+platform::PathKind PathKindOf(const QString& Path);
 // A regular file (or a link to one) is at Path; folders, devices and pipes do not count.
 bool IsExistingFile(const QString& Path);
 // The null device or a pipe is at Path: read once, whole, as a file

@@ -1,7 +1,7 @@
 // Detecting a file's line-end style from its bytes.
 #include "LineEndStyle.h"
 
-#include <QFile>
+#include "FileWriting.h"
 
 #include <cstdint>
 
@@ -19,11 +19,12 @@ std::uint16_t Unit(const unsigned char* P, qsizetype I) {
 }
 
 template <int UnitBytes, bool BigEndian>
-TLineEndStyle Scan(const QByteArray& Bytes) {
-  const auto* P = reinterpret_cast<const unsigned char*>(Bytes.constData());
-  const qsizetype Units = Bytes.size() / UnitBytes;
+TLineEndStyle Scan(const char* Bytes, qsizetype Count) {
+  const auto* P = reinterpret_cast<const unsigned char*>(Bytes);
+  const qsizetype Units = Count / UnitBytes;
   qsizetype CrLfCount = 0;
-  qsizetype OtherCount = 0;
+  qsizetype LfCount = 0;
+  qsizetype CrCount = 0;
   for (qsizetype I = 0; I < Units; ++I) {
     const std::uint16_t C = Unit<UnitBytes, BigEndian>(P, I);
     if (C == '\r') {
@@ -31,14 +32,19 @@ TLineEndStyle Scan(const QByteArray& Bytes) {
         ++CrLfCount;
         ++I;
       } else {
-        ++OtherCount;
+        ++CrCount;
       }
     } else if (C == '\n') {
-      ++OtherCount;
+      ++LfCount;
     }
   }
   TLineEndStyle Style;
-  Style.CrLf = CrLfCount > OtherCount;
+  if (CrLfCount > 0 || LfCount > 0 || CrCount > 0) {
+    if (CrLfCount >= LfCount && CrLfCount >= CrCount)
+      Style.Kind = TLineEnd::CrLf;
+    else
+      Style.Kind = LfCount >= CrCount ? TLineEnd::Lf : TLineEnd::Cr;
+  }
   if (Units > 0) {
     const std::uint16_t Last = Unit<UnitBytes, BigEndian>(P, Units - 1);
     Style.FinalLineEnd = Last == '\r' || Last == '\n';
@@ -48,21 +54,30 @@ TLineEndStyle Scan(const QByteArray& Bytes) {
 
 }  // namespace
 
-TLineEndStyle DetectLineEndStyle(const QByteArray& Bytes, TTextEncoding Encoding) {
+TLineEnd NativeLineEnd() { return platform::NativeLineEndIsCrLf() ? TLineEnd::CrLf : TLineEnd::Lf; }
+
+QString LineEndName(TLineEnd Kind) {
+  switch (Kind) {
+    case TLineEnd::Lf: return QStringLiteral("LF");
+    case TLineEnd::Cr: return QStringLiteral("CR");
+    case TLineEnd::CrLf: break;
+  }
+  return QStringLiteral("CR LF");
+}
+
+TLineEndStyle DetectLineEndStyle(const char* Bytes, qsizetype Count, TTextEncoding Encoding) {
   switch (Encoding) {
     case TTextEncoding::Utf16LE:
-      return Scan<2, false>(Bytes);
+      return Scan<2, false>(Bytes, Count);
     case TTextEncoding::Utf16BE:
-      return Scan<2, true>(Bytes);
+      return Scan<2, true>(Bytes, Count);
     case TTextEncoding::Utf8:
     case TTextEncoding::Ansi:
       break;
   }
-  return Scan<1, false>(Bytes);
+  return Scan<1, false>(Bytes, Count);
 }
 
-TLineEndStyle DetectLineEndStyleOfFile(const QString& FileName, TTextEncoding Encoding) {
-  QFile File(FileName);
-  if (!File.open(QIODevice::ReadOnly)) return {};
-  return DetectLineEndStyle(File.readAll(), Encoding);
+TLineEndStyle DetectLineEndStyle(const QByteArray& Bytes, TTextEncoding Encoding) {
+  return DetectLineEndStyle(Bytes.constData(), Bytes.size(), Encoding);
 }

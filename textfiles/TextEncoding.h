@@ -2,6 +2,7 @@
 // Reading text files: encoding detection by byte-order mark and UTF-8 shape,
 // strict decoding, splitting into a line list.
 
+#include "CommandError.h"
 #include "FileIdentity.h"
 
 #include <QString>
@@ -18,10 +19,28 @@ enum class TTextEncoding {
   Utf16BE,
 };
 
+struct TTextForm;  // TextForm.h
+
 struct TDetectedEncoding {
   TTextEncoding Encoding = TTextEncoding::Ansi;
   bool HasBOM = false;
   QString EncName;  // "UTF-8 with BOM", "UTF-16 LE with BOM", "UTF-16 BE with BOM", "ANSI/ASCII", "UTF-8", "ANSI"
+};
+
+// The error of a file whose byte-order mark says UTF-8 but whose bytes are
+// not well-formed UTF-8 (a file without the mark is read as ANSI instead).
+class EInvalidUtf8 : public ECommandError {
+ public:
+  // "The file "NAME" is not valid UTF-8: byte E9 at offset 7."
+  EInvalidUtf8(const QString& FileName, qsizetype Offset, unsigned char Byte);
+  qsizetype Offset() const { return FOffset; }
+  unsigned char Byte() const { return FByte; }
+  // The same for one side of a comparison: "The left file is not valid UTF-8: byte E9 at offset 7."
+  QString SideMessage(bool Left) const;
+
+ private:
+  qsizetype FOffset;
+  unsigned char FByte;
 };
 
 // Files of this size or more are refused before they are read.
@@ -35,15 +54,17 @@ bool IsValidUtf8(const char* Bytes, qsizetype Count);
 // cannot be opened or read, or is 2 GiB or larger.
 TDetectedEncoding DetectEncoding(const QString& FileName);
 
-// Detects, decodes and replaces Lines by the file's lines. The file is read
-// once; the encoding is decided from the same bytes that are decoded. On any
-// error (ECommandError) Lines and the three encoding outputs are left unchanged.
-void LoadTextFile(const QString& FileName, QStringList& Lines, TTextEncoding& Encoding, bool& HasBOM,
-                  QString& EncName);
+// Detects, decodes and replaces Lines by the file's lines, and Form by the
+// file's form (encoding, byte-order mark, line ends). The file is read once;
+// the encoding is decided from the same bytes that are decoded: well-formed
+// UTF-8 as UTF-8, other bytes without a mark as ANSI. On any error
+// (ECommandError; EInvalidUtf8 for a UTF-8 mark before ill-formed bytes)
+// Lines, Form and EncName are left unchanged.
+void LoadTextFile(const QString& FileName, QStringList& Lines, TTextForm& Form, QString& EncName);
 // The same, recording in Identity what the file was when read (changed
 // together with the other outputs, and only on success).
-void LoadTextFile(const QString& FileName, QStringList& Lines, TTextEncoding& Encoding, bool& HasBOM,
-                  QString& EncName, TFileIdentity& Identity);
+void LoadTextFile(const QString& FileName, QStringList& Lines, TTextForm& Form, QString& EncName,
+                  TFileIdentity& Identity);
 
 // All bytes of the file, read as LoadTextFile reads them (other programs may
 // go on using the file; the size is checked first). Throws ECommandError.
@@ -51,8 +72,8 @@ std::string ReadTextFileBytes(const QString& FileName);
 
 // Detects and decodes bytes already read from FileName (a pipe's, say), as
 // LoadTextFile does. Throws ECommandError; the outputs change only on success.
-void DecodeTextBytes(const QString& FileName, std::string&& Bytes, QStringList& Lines, TTextEncoding& Encoding,
-                     bool& HasBOM, QString& EncName);
+void DecodeTextBytes(const QString& FileName, std::string&& Bytes, QStringList& Lines, TTextForm& Form,
+                     QString& EncName);
 
 // All bytes of the null device (none) or of a pipe, read once. Waits at most
 // WaitMs for a pipe's first bytes, then says that no program writes to it;

@@ -4,6 +4,7 @@
 #include "SharedReadFile.h"
 #include "StreamFile.h"
 #include "TextEncoding.h"
+#include "TextForm.h"
 #include "Translate.h"
 #include "Utf8Validation.h"
 
@@ -62,11 +63,7 @@ QString DecodeUtf16(const char* Bytes, qsizetype Count, bool BigEndian) {
   return text;
 }
 
-[[noreturn]] void ThrowDecodeError(const QString& FileName, qsizetype Offset) {
-  throw ECommandError(Translate("Cannot decode file \"%1\": no mapping for the Unicode character exists in the "
-                                "target multi-byte code page (invalid UTF-8 at byte offset %2).")
-                          .arg(DisplayName(FileName), QString::number(Offset)));
-}
+QString ByteText(unsigned char Byte) { return QString::number(Byte, 16).toUpper().rightJustified(2, QLatin1Char('0')); }
 
 // Bytes already checked to be well-formed UTF-8.
 QString DecodeUtf8(const char* Bytes, qsizetype Count) {
@@ -86,9 +83,9 @@ struct TDetection {
   qsizetype InvalidUtf8At = -1;    // for UTF-8: offset of the first ill-formed byte
 };
 
-// The detection rules in order. The strict UTF-8 check runs first because
-// well-formed UTF-8 that is not all ASCII always passes the shape test; the
-// shape test then runs only to tell ill-formed "UTF-8" from ANSI.
+// The detection rules in order. Without a mark, bytes that are not
+// well-formed UTF-8 are ANSI (every byte has a meaning there); with the UTF-8
+// mark they are an error.
 TDetection Detect(const char* Bytes, qsizetype Count) {
   const auto* p = reinterpret_cast<const unsigned char*>(Bytes);
   TDetection d;
@@ -108,11 +105,8 @@ TDetection Detect(const char* Bytes, qsizetype Count) {
   } else if (IsAscii(Bytes, Count)) {
     d.Detected = {TTextEncoding::Ansi, false, QStringLiteral("ANSI/ASCII")};
     d.AllAscii = true;
-  } else if (const qsizetype bad = FindInvalidUtf8(Bytes, Count); bad < 0) {
+  } else if (FindInvalidUtf8(Bytes, Count) < 0) {
     d.Detected = {TTextEncoding::Utf8, false, QStringLiteral("UTF-8")};
-  } else if (IsValidUtf8(Bytes, Count)) {
-    d.Detected = {TTextEncoding::Utf8, false, QStringLiteral("UTF-8")};
-    d.InvalidUtf8At = bad;
   } else {
     d.Detected = {TTextEncoding::Ansi, false, QStringLiteral("ANSI")};
   }
@@ -120,6 +114,18 @@ TDetection Detect(const char* Bytes, qsizetype Count) {
 }
 
 }  // namespace
+
+EInvalidUtf8::EInvalidUtf8(const QString& FileName, qsizetype Offset, unsigned char Byte)
+    : ECommandError(Translate(QStringLiteral("The file \"%1\" is not valid UTF-8: byte %2 at offset %3."))
+                        .arg(DisplayName(FileName), ByteText(Byte), QString::number(Offset))),
+      FOffset(Offset),
+      FByte(Byte) {}
+
+QString EInvalidUtf8::SideMessage(bool Left) const {
+  return Translate(Left ? QStringLiteral("The left file is not valid UTF-8: byte %1 at offset %2.")
+                        : QStringLiteral("The right file is not valid UTF-8: byte %1 at offset %2."))
+      .arg(ByteText(FByte), QString::number(FOffset));
+}
 
 TDetectedEncoding DetectEncodingOfBytes(const char* Bytes, qsizetype Count) { return Detect(Bytes, Count).Detected; }
 
@@ -142,15 +148,15 @@ std::string ReadTextFileBytes(const QString& FileName) {
 
 namespace {
 
-void LoadTextFileInto(const QString& FileName, QStringList& Lines, TTextEncoding& Encoding, bool& HasBOM,
-                      QString& EncName, TFileIdentity* Identity) try {
+void LoadTextFileInto(const QString& FileName, QStringList& Lines, TTextForm& Form, QString& EncName,
+                      TFileIdentity* Identity) try {
   // The time is taken before the bytes are read: a write while they are read
   // then shows as a change rather than being missed.
   const QDateTime LastWrite = Identity ? FileLastWriteTime(FileName) : QDateTime();
   std::string data = ReadWholeFile(FileName);
   TFileIdentity ReadIdentity;
   if (Identity) ReadIdentity = FileIdentityOfBytes(LastWrite, data.data(), qsizetype(data.size()));
-  DecodeTextBytes(FileName, std::move(data), Lines, Encoding, HasBOM, EncName);
+  DecodeTextBytes(FileName, std::move(data), Lines, Form, EncName);
   if (Identity) *Identity = ReadIdentity;
 } catch (const std::bad_alloc&) {
   ThrowOutOfMemory(FileName);
@@ -158,12 +164,13 @@ void LoadTextFileInto(const QString& FileName, QStringList& Lines, TTextEncoding
 
 }  // namespace
 
-void DecodeTextBytes(const QString& FileName, std::string&& Bytes, QStringList& Lines, TTextEncoding& Encoding,
-                     bool& HasBOM, QString& EncName) try {
+void DecodeTextBytes(const QString& FileName, std::string&& Bytes, QStringList& Lines, TTextForm& Form,
+                     QString& EncName) try {
   std::string data = std::move(Bytes);
   const TDetection d = Detect(data.data(), qsizetype(data.size()));
   // UTF-8 decoding is strict; there is no fallback to ANSI.
-  if (d.InvalidUtf8At >= 0) ThrowDecodeError(FileName, d.InvalidUtf8At);
+  if (d.InvalidUtf8At >= 0)
+    throw EInvalidUtf8(FileName, d.InvalidUtf8At, static_cast<unsigned char>(data[std::size_t(d.InvalidUtf8At)]));
 
   // The byte-order mark is not part of the text.
   const char* bytes = data.data() + d.TextStart;
@@ -187,14 +194,16 @@ void DecodeTextBytes(const QString& FileName, std::string&& Bytes, QStringList& 
       break;
   }
 
+  const TLineEndStyle LineEnds = DetectLineEndStyle(bytes, count, d.Detected.Encoding);
   std::string().swap(data);  // the bytes are not needed while the lines are made
 
   // The lines share the decoded text: it is kept once, in one block.
   QStringList lines = SplitIntoSharedLines(std::move(text));
   // Nothing can fail from here on: the outputs change together.
   Lines.swap(lines);
-  Encoding = d.Detected.Encoding;
-  HasBOM = d.Detected.HasBOM;
+  Form.Encoding = d.Detected.Encoding;
+  Form.HasBOM = d.Detected.HasBOM;
+  Form.LineEnds = LineEnds;
   EncName = d.Detected.EncName;
 } catch (const std::bad_alloc&) {
   ThrowOutOfMemory(FileName);
@@ -223,12 +232,11 @@ std::string ReadStreamFile(const QString& FileName, int WaitMs, const std::atomi
   return Bytes;
 }
 
-void LoadTextFile(const QString& FileName, QStringList& Lines, TTextEncoding& Encoding, bool& HasBOM,
-                  QString& EncName) {
-  LoadTextFileInto(FileName, Lines, Encoding, HasBOM, EncName, nullptr);
+void LoadTextFile(const QString& FileName, QStringList& Lines, TTextForm& Form, QString& EncName) {
+  LoadTextFileInto(FileName, Lines, Form, EncName, nullptr);
 }
 
-void LoadTextFile(const QString& FileName, QStringList& Lines, TTextEncoding& Encoding, bool& HasBOM,
-                  QString& EncName, TFileIdentity& Identity) {
-  LoadTextFileInto(FileName, Lines, Encoding, HasBOM, EncName, &Identity);
+void LoadTextFile(const QString& FileName, QStringList& Lines, TTextForm& Form, QString& EncName,
+                  TFileIdentity& Identity) {
+  LoadTextFileInto(FileName, Lines, Form, EncName, &Identity);
 }

@@ -3,6 +3,7 @@
 
 #include "AnsiCodePage.h"
 #include "CommandError.h"
+#include "FileWriting.h"
 #include "Translate.h"
 
 #include <QDir>
@@ -46,14 +47,17 @@ void AppendAnsi(QByteArray& Out, QStringView Text) {
 }
 
 // The line end in the file's encoding.
-QByteArray LineEnd(TTextEncoding Encoding) {
+QByteArray LineEnd(TLineEnd Kind, TTextEncoding Encoding) {
+  const QString End = Kind == TLineEnd::CrLf ? QStringLiteral("\r\n") : Kind == TLineEnd::Cr ? QStringLiteral("\r")
+                                                                                           : QStringLiteral("\n");
+  QByteArray Out;
   switch (Encoding) {
-    case TTextEncoding::Utf16LE: return QByteArray("\r\0\n\0", 4);
-    case TTextEncoding::Utf16BE: return QByteArray("\0\r\0\n", 4);
+    case TTextEncoding::Utf16LE: AppendUtf16(Out, End, false); break;
+    case TTextEncoding::Utf16BE: AppendUtf16(Out, End, true); break;
     case TTextEncoding::Utf8:
-    case TTextEncoding::Ansi: break;
+    case TTextEncoding::Ansi: Out = End.toLatin1(); break;
   }
-  return QByteArray("\r\n");
+  return Out;
 }
 
 }  // namespace
@@ -68,9 +72,10 @@ bool WritesPreamble(TTextEncoding Encoding, bool HasBOM) {
   return false;
 }
 
-QByteArray EncodeTextFile(const QStringList& Lines, TTextEncoding Encoding, bool HasBOM) {
+QByteArray EncodeTextFile(const QStringList& Lines, const TTextForm& Form) {
+  const TTextEncoding Encoding = Form.Encoding;
   QByteArray Out;
-  if (WritesPreamble(Encoding, HasBOM)) {
+  if (WritesPreamble(Encoding, Form.HasBOM)) {
     switch (Encoding) {
       case TTextEncoding::Utf8: Out.append("\xEF\xBB\xBF"); break;
       case TTextEncoding::Utf16LE: Out.append("\xFF\xFE"); break;
@@ -78,15 +83,18 @@ QByteArray EncodeTextFile(const QStringList& Lines, TTextEncoding Encoding, bool
       case TTextEncoding::Ansi: break;
     }
   }
-  const QByteArray End = LineEnd(Encoding);
-  for (const QString& Line : Lines) {
+  const QByteArray End = LineEnd(Form.LineEnds.Kind, Encoding);
+  const qsizetype Count = Lines.size();
+  for (qsizetype I = 0; I < Count; ++I) {
+    const QString& Line = Lines.at(I);
     switch (Encoding) {
       case TTextEncoding::Utf8: Out.append(Line.toUtf8()); break;
       case TTextEncoding::Utf16LE: AppendUtf16(Out, Line, false); break;
       case TTextEncoding::Utf16BE: AppendUtf16(Out, Line, true); break;
       case TTextEncoding::Ansi: AppendAnsi(Out, Line); break;
     }
-    Out.append(End);
+    // An unterminated empty last line would not be read back as a line.
+    if (I + 1 < Count || Form.LineEnds.FinalLineEnd || Line.isEmpty()) Out.append(End);
   }
   return Out;
 }
@@ -149,13 +157,16 @@ bool WriteAllBytes(QIODevice& File, const QByteArray& Bytes) {
   return true;
 }
 
-TFileIdentity SaveTextFile(const QString& FileName, const QStringList& Lines, TTextEncoding Encoding, bool HasBOM) {
+TFileIdentity SaveTextFile(const QString& FileName, const QStringList& Lines, const TTextForm& Form) {
   QByteArray Bytes;
   try {
-    Bytes = EncodeTextFile(Lines, Encoding, HasBOM);
+    Bytes = EncodeTextFile(Lines, Form);
   } catch (const std::bad_alloc&) {
     throw ECommandError(Translate("Not enough memory to write file \"%1\".").arg(DisplayName(FileName)));
   }
+  // What the replaced file's own mode bits and owner were: QSaveFile keeps
+  // only its read, write and run bits.
+  const platform::FileAttributes Kept = platform::AttributesOf(FileName.toStdU16String());
   QSaveFile File(FileName);
   // Unbuffered: every write reaches the file at once, so a failure is seen
   // where it happens.
@@ -165,5 +176,6 @@ TFileIdentity SaveTextFile(const QString& FileName, const QStringList& Lines, TT
   // its temporary file.
   if (!WriteAllBytes(File, Bytes) || !File.commit())
     throw ECommandError(Translate("Cannot write file \"%1\". %2").arg(DisplayName(FileName), File.errorString()));
+  platform::RestoreAttributes(FileName.toStdU16String(), Kept);
   return FileIdentityOfBytes(FileLastWriteTime(FileName), Bytes.constData(), Bytes.size());
 }

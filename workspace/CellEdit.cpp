@@ -1,5 +1,6 @@
 // In-cell editing: which line a cell stands for, opening the editor on it,
-// and writing the edited text back as one line.
+// and writing the edited text back: its line breaks (pasted ones) make new
+// lines after the edited one.
 #include "FormatText.h"
 #include "Translate.h"
 #include "Workspace.h"
@@ -8,16 +9,40 @@
 
 namespace {
 
-// Every line break removed: CR LF pairs, then lone CRs, then lone LFs; the
-// pieces are joined with nothing between them.
-QString WithoutLineBreaks(QString Text) {
-  Text.remove(QStringLiteral("\r\n"));
-  Text.remove(QLatin1Char('\r'));
-  Text.remove(QLatin1Char('\n'));
-  return Text;
+// The lines of Text as a file read splits them: at CR LF, CR and LF.
+QStringList SplitAtLineBreaks(const QString& Text) {
+  QStringList Lines;
+  qsizetype Start = 0;
+  for (qsizetype I = 0; I < Text.size(); ++I) {
+    const QChar C = Text.at(I);
+    if (C != u'\r' && C != u'\n') continue;
+    Lines << Text.mid(Start, I - Start);
+    if (C == u'\r' && I + 1 < Text.size() && Text.at(I + 1) == u'\n') ++I;
+    Start = I + 1;
+  }
+  Lines << Text.mid(Start);
+  return Lines;
 }
 
 }  // namespace
+
+qsizetype LongestLineLength(QStringView Text) {
+  qsizetype Longest = 0, Length = 0;
+  for (const QChar C : Text) {
+    if (C == u'\r' || C == u'\n') {
+      Length = 0;
+      continue;
+    }
+    Longest = std::max(Longest, ++Length);
+  }
+  return Longest;
+}
+
+QString LineTooLongToEditMessage(qsizetype Length) {
+  return FormatText(Translate(QStringLiteral("This line is too long to edit in place (%d characters). "
+                                             "Edit it in a text editor, then compare again.")),
+                    {Length});
+}
 
 bool TWorkspace::CanEditCell(int ACol, int ARow, int& LineIndex) {
   LineIndex = -1;
@@ -43,10 +68,7 @@ void TWorkspace::BeginCellEdit(int ACol, int ARow) {
   }
   const QString& Line = (ACol == 1 ? FLeftLines : FRightLines).at(LineIndex);
   if (Line.size() > MaxCellEditLength) {
-    FView.ShowMessage(TMessageKind::Information,
-                      FormatText(Translate(QStringLiteral("This line is too long to edit in place (%d characters). "
-                                                          "Edit it in a text editor, then compare again.")),
-                                 {Line.size()}));
+    FView.ShowMessage(TMessageKind::Information, LineTooLongToEditMessage(Line.size()));
     return;
   }
   FEditingCol = ACol;
@@ -82,11 +104,21 @@ void TWorkspace::CommitCellEdit(bool Apply) {
   const int LineIndex = FEditingLineIndex;
   if (LineIndex < 0 || LineIndex >= Lines.size()) return;
 
-  const QString NewText = WithoutLineBreaks(FView.CellEditorText());
+  // The first line replaces the edited one, the others follow it: one change, one snapshot.
+  const QStringList NewLines = SplitAtLineBreaks(FView.CellEditorText());
   // The line as it was is no edit: no snapshot, no unsaved mark, no re-comparison.
-  if (NewText == Lines.at(LineIndex)) return;
+  if (NewLines.size() == 1 && NewLines.first() == Lines.at(LineIndex)) return;
   PushUndoState();
-  Lines[LineIndex] = NewText;
+  if (NewLines.size() == 1) {
+    Lines[LineIndex] = NewLines.first();
+  } else {
+    QStringList Joined;
+    Joined.reserve(Lines.size() + NewLines.size() - 1);
+    Joined.append(Lines.mid(0, LineIndex));
+    Joined.append(NewLines);
+    Joined.append(Lines.mid(LineIndex + 1));
+    Lines = std::move(Joined);
+  }
   FView.GridRowEdited(FEditingRow);
   TextsChanged(Left, !Left);
   UpdateStatistics(LineCountPrefix(), false);

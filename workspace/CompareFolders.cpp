@@ -61,6 +61,15 @@ class TFolderWalk : public TWaitingCommand {
   std::shared_ptr<TResultMailbox> FMailbox = std::make_shared<TResultMailbox>();
 };
 
+// The names of a tree's files, without its folders: what the result watches.
+QStringList FileNamesOf(const QStringList& Names, const std::vector<TFolderEntryKind>& Kinds) {
+  QStringList Files;
+  Files.reserve(Names.size());
+  for (qsizetype I = 0; I < Names.size(); ++I)
+    if (Kinds[std::size_t(I)] == TFolderEntryKind::File) Files.append(Names[I]);
+  return Files;
+}
+
 }  // namespace
 
 void TWorkspace::CompareFolders(const QString& LeftPath, const QString& RightPath, const TCommandCompleted& Completed) {
@@ -74,7 +83,8 @@ void TWorkspace::CompareFolders(const QString& LeftPath, const QString& RightPat
                                                  if (!Result) throw std::bad_alloc();
                                                  // What the result, once shown, watches.
                                                  FFolderWatch = FolderResultWatchPaths(
-                                                     LeftPath, Result->LeftNames, RightPath, Result->RightNames);
+                                                     LeftPath, FileNamesOf(Result->LeftNames, Result->LeftKinds),
+                                                     RightPath, FileNamesOf(Result->RightNames, Result->RightKinds));
                                                  FolderWalkDone(std::move(*Result), LeftPath, RightPath, Completed);
                                                });
                                              }));
@@ -85,6 +95,7 @@ void TWorkspace::FolderWalkDone(TFolderComparison&& Result, const QString& LeftR
   const QString Status = FolderStatusText(Result);
   // Never "identical" while a folder or a file could not be read.
   const bool Complete = FolderComparisonComplete(Result);
+  const bool BySize = Result.PairsEqualBySize > 0;
   InstallContents(std::move(Result));
   FFolderLeftRoot = LeftRoot;
   FFolderRightRoot = RightRoot;
@@ -92,8 +103,11 @@ void TWorkspace::FolderWalkDone(TFolderComparison&& Result, const QString& LeftR
   FCurrentLeft = LeftRoot;
   FCurrentRight = RightRoot;
   FCurrentFromFolderRow = false;
-  FView.SetStatusText(Status);
+  FFolderStatusBase = Status;
+  FView.SetStatusText(FolderStatusLine());
   if (!HasDifferences() && Complete)
-    FView.ShowMessage(TMessageKind::Information, Translate(QStringLiteral("The folders are identical (no different files).")));
+    FView.ShowMessage(TMessageKind::Information,
+                      BySize ? Translate(QStringLiteral("The folders are identical by size (contents not compared)."))
+                             : Translate(QStringLiteral("The folders are identical (no different files).")));
   if (Completed) Completed();
 }

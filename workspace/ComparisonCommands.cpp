@@ -148,8 +148,13 @@ void TWorkspace::CompareFilesAutomatically(const QString& LeftPath, const QStrin
     return;
   }
   const TBusyCursor Busy(FView, *this);
+  // A missing file or a device is named before anything is read.
+  if (!CheckTwoFiles(LeftPath, RightPath)) {
+    if (Completed) Completed();
+    return;
+  }
   if (IsComplexDocumentExtension(LeftPath) && IsComplexDocumentExtension(RightPath)) {
-    CompareComplexDocuments(LeftPath, RightPath, Completed);
+    CompareComplexDocuments(LeftPath, RightPath, Completed, true);
     return;
   }
   // The right file is looked at only when the left one is text.
@@ -157,5 +162,5 @@ void TWorkspace::CompareFilesAutomatically(const QString& LeftPath, const QStrin
   if (DiagnoseFile(LeftPath, Reason) && DiagnoseFile(RightPath, Reason))
     CompareTextFiles(LeftPath, RightPath, Completed);
   else
-    CompareComplexDocuments(LeftPath, RightPath, Completed);
+    CompareComplexDocuments(LeftPath, RightPath, Completed, true);
 }

@@ -200,8 +200,8 @@ void TWorkspace::ReloadSides(bool Left, bool Right) {
   TLoadedSide NewLeft, NewRight;
   TDiffItems Items;
   try {
-    if (Left) FTextFileReader(FLeftFileName, NewLeft);
-    if (Right) FTextFileReader(FRightFileName, NewRight);
+    if (Left) ReadNamingTheSide(true, [&] { FTextFileReader(FLeftFileName, NewLeft); });
+    if (Right) ReadNamingTheSide(false, [&] { FTextFileReader(FRightFileName, NewRight); });
     Items = ComputeDiff(Left ? NewLeft.Lines : FLeftLines, Right ? NewRight.Lines : FRightLines, FDiffOptions);
   } catch (const std::bad_alloc&) {
     throw ECommandError(Translate(QStringLiteral("Not enough memory to compare these files.")));
@@ -217,8 +217,7 @@ void TWorkspace::ReloadSides(bool Left, bool Right) {
       if (!(Side ? Left : Right)) continue;
       TLoadedSide& New = Side ? NewLeft : NewRight;
       (Side ? FLeftLines : FRightLines) = std::move(New.Lines);
-      (Side ? FLeftEncoding : FRightEncoding) = New.Encoding;
-      (Side ? FLeftHasBOM : FRightHasBOM) = New.HasBOM;
+      (Side ? FLeftForm : FRightForm) = New.Form;
       (Side ? FLeftEncName : FRightEncName) = std::move(New.EncName);
       (Side ? FLeftFileIdentity : FRightFileIdentity) = New.Identity;
       (Side ? FUnsavedChanges.Left : FUnsavedChanges.Right) = false;

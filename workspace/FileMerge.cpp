@@ -25,7 +25,7 @@ constexpr int PipeWaitMs = 10000;
 QString DisplayName(const QString& FileName) { return QDir::toNativeSeparators(FileName); }
 
 bool IsAsciiOnly(const TMergeSide& Side, const QString& EncName) {
-  return Side.Encoding == TTextEncoding::Ansi && (EncName == QLatin1String("ANSI/ASCII") || Side.Lines.isEmpty());
+  return Side.Form.Encoding == TTextEncoding::Ansi && (EncName == QLatin1String("ANSI/ASCII") || Side.Lines.isEmpty());
 }
 
 }  // namespace
@@ -39,12 +39,10 @@ TMergeSide ReadMergeSide(const QString& Path) {
     Side.Binary = true;
     return Side;
   }
-  // The bytes are read once: their line ends are looked at before they are decoded.
+  // The bytes are read once; decoding them finds their form too.
   std::string Bytes = Stream ? ReadStreamFile(Path, PipeWaitMs) : ReadTextFileBytes(Path);
-  const TTextEncoding Encoding = DetectEncodingOfBytes(Bytes.data(), qsizetype(Bytes.size())).Encoding;
-  Side.LineEnds = DetectLineEndStyle(QByteArray::fromRawData(Bytes.data(), qsizetype(Bytes.size())), Encoding);
   QString EncName;
-  DecodeTextBytes(Path, std::move(Bytes), Side.Lines, Side.Encoding, Side.HasBOM, EncName);
+  DecodeTextBytes(Path, std::move(Bytes), Side.Lines, Side.Form, EncName);
   Side.AsciiOnly = IsAsciiOnly(Side, EncName);
   return Side;
 }
@@ -72,17 +70,22 @@ const TMergeSide* FirstBinarySide(const TFileMerge& Merge) {
 
 bool WriteMergedFile(const TFileMerge& Merge, TConflictOutput Output, const TMergeLabels& Labels,
                      const std::function<bool(QByteArrayView)>& Write) {
-  const TMergeSide& Form = Merge.Local;
-  const TMergeSide& Encoded = Form.AsciiOnly && !Merge.Remote.AsciiOnly ? Merge.Remote : Form;
+  const TMergeSide& Local = Merge.Local;
+  const TTextForm& Encoded = (Local.AsciiOnly && !Merge.Remote.AsciiOnly ? Merge.Remote : Local).Form;
   const QStringList Lines =
       MergedLines(Merge.Hunks, Merge.Base.Lines, Merge.Local.Lines, Merge.Remote.Lines, Output, Labels);
-  const bool Final = MergedFinalLineEnd(Merge.Hunks, Output, Merge.Base.LineEnds.FinalLineEnd,
-                                        Merge.Local.LineEnds.FinalLineEnd, Merge.Remote.LineEnds.FinalLineEnd);
+  const bool Final = MergedFinalLineEnd(Merge.Hunks, Output, Merge.Base.Form.LineEnds.FinalLineEnd,
+                                        Local.Form.LineEnds.FinalLineEnd, Merge.Remote.Form.LineEnds.FinalLineEnd);
   // Lines hold no CR or LF (reading split at them), so a block of lines
   // joined by the form's line end, encoded as one line, is that part of the
   // file; the line end the encoder puts after it is cut off again, and so is
   // the preamble of every block but the first.
-  const QString LineEnd = Form.LineEnds.CrLf ? QStringLiteral("\r\n") : QStringLiteral("\n");
+  const TLineEnd Kind = Local.Form.LineEnds.Kind;
+  const QString LineEnd = Kind == TLineEnd::CrLf ? QStringLiteral("\r\n")
+                          : Kind == TLineEnd::Cr ? QStringLiteral("\r")
+                                                 : QStringLiteral("\n");
+  // Each block is encoded as one line ended by CR LF, which is cut off again.
+  const TTextForm BlockForm{Encoded.Encoding, Encoded.HasBOM, TLineEndStyle{TLineEnd::CrLf, true}};
   const bool Utf16 = Encoded.Encoding == TTextEncoding::Utf16LE || Encoded.Encoding == TTextEncoding::Utf16BE;
   const qsizetype Preamble = !WritesPreamble(Encoded.Encoding, Encoded.HasBOM) ? 0 : Utf16 ? 2 : 3;
   constexpr qsizetype BlockLines = 1 << 14;
@@ -93,7 +96,7 @@ bool WriteMergedFile(const TFileMerge& Merge, TConflictOutput Output, const TMer
     QString Text = Lines.mid(At, Count).join(LineEnd);
     At += Count;
     if (Count > 0 && (At < Lines.size() || Final)) Text += LineEnd;
-    QByteArray Block = EncodeTextFile(QStringList{Text}, Encoded.Encoding, Encoded.HasBOM);
+    QByteArray Block = EncodeTextFile(QStringList{Text}, BlockForm);
     Block.chop(Utf16 ? 4 : 2);
     if (!Write(First ? QByteArrayView(Block) : QByteArrayView(Block).sliced(Preamble))) return false;
   } while (At < Lines.size());

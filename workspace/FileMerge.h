@@ -4,8 +4,8 @@
 // and the merged text written in LOCAL's form. The command-line merge of
 // velmarch-diff and of the program share it.
 
-#include "LineEndStyle.h"
 #include "TextEncoding.h"
+#include "TextForm.h"
 #include "ThreeWayMerge.h"
 
 #include <QByteArray>
@@ -19,9 +19,7 @@
 struct TMergeSide {
   QString Path;
   QStringList Lines;
-  TTextEncoding Encoding = TTextEncoding::Ansi;
-  bool HasBOM = false;
-  TLineEndStyle LineEnds;
+  TTextForm Form;  // encoding, byte-order mark and line ends as read
   bool AsciiOnly = false;  // read as "ANSI/ASCII" or empty: the same bytes in every encoding but UTF-16
   bool Binary = false;  // the file classification calls it binary; Lines is then empty
 };

@@ -249,15 +249,23 @@ void TFindSession::Search(const TFindQuery& Query, int StartRow) {
 }
 
 void TFindSession::Step(const TFindQuery& Query, bool Forward, int StartRow) {
-  if (!FLast.Match.IsValid() || FLast.Query != Query) {
+  // The user moved on (Go to Line, a click, a difference step): the next
+  // occurrence is looked for from there, not from the last one.
+  if (!FLast.Match.IsValid() || FLast.Query != Query || FLast.Match.Row != std::max(StartRow, 1)) {
     Start(Query, TFindMatch{std::max(StartRow, 1), Forward ? 1 : 2, Forward ? 0 : INT_MAX - 1, 0}, Forward, true);
     return;
   }
   Start(Query, FLast.Match, Forward, false);
 }
 
+void TFindSession::SearchFrom(const TFindQuery& Query, const TFindMatch& From) { Start(Query, From, true, true); }
+
 void TFindSession::RowsChanged() {
-  FLast.Match = {};
+  // A search still running read the old rows: its result is dropped.
+  if (FCancel) FCancel->store(true);
+  ++FJob;
+  FBusy = false;
+  FLast = {};
   FCells.reset();
 }
 

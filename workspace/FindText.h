@@ -102,11 +102,15 @@ class TFindSession : public QObject {
 
   // The first occurrence from the start of StartRow on (typing, a changed option).
   void Search(const TFindQuery& Query, int StartRow);
-  // The occurrence after (Forward) or before the current one; without one,
-  // a Search from StartRow.
+  // The occurrence after (Forward) or before the current one while StartRow
+  // (the selected row) is still its row; else the first occurrence from the
+  // start of StartRow on (the last one from its end backward).
   void Step(const TFindQuery& Query, bool Forward, int StartRow);
-  // The rows changed: the current occurrence, the count and the copy of the
-  // cells no longer hold. Every change of the rows must be told.
+  // The first occurrence at or after From (the count taken again where the
+  // mark was, once the rows changed).
+  void SearchFrom(const TFindQuery& Query, const TFindMatch& From);
+  // The rows changed: the last result, its count and the copy of the cells
+  // no longer hold. Every change of the rows must be told.
   void RowsChanged();
   // A search runs.
   bool Busy() const { return FBusy; }

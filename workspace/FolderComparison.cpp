@@ -12,6 +12,7 @@
 #include <QCollator>
 #include <QDir>
 #include <QHash>
+#include <QSet>
 #include <QLocale>
 #include <QThreadPool>
 
@@ -65,9 +66,26 @@ TFolderEntryKind KindOf(platform::FolderEntryKind Kind) {
   switch (Kind) {
     case platform::FolderEntryKind::UnreadableFolder: return TFolderEntryKind::UnreadableFolder;
     case platform::FolderEntryKind::FolderLink: return TFolderEntryKind::FolderLink;
+    case platform::FolderEntryKind::Folder: return TFolderEntryKind::Folder;
     case platform::FolderEntryKind::File: break;
   }
   return TFolderEntryKind::File;
+}
+
+TFolderFileType TypeOf(platform::FileType Type) {
+  switch (Type) {
+    case platform::FileType::Regular: return TFolderFileType::Regular;
+    case platform::FileType::Pipe: return TFolderFileType::Pipe;
+    case platform::FileType::Device: return TFolderFileType::Device;
+    case platform::FileType::Socket: return TFolderFileType::Socket;
+    case platform::FileType::Unknown: break;
+  }
+  return TFolderFileType::Unknown;
+}
+
+// A folder's cell and key end in the separator, so that it sorts just before its files.
+bool EndsInSeparator(TFolderEntryKind Kind) {
+  return Kind == TFolderEntryKind::Folder || Kind == TFolderEntryKind::UnreadableFolder;
 }
 
 // Runs Work(0 .. Count-1) on the calling thread and on up to Helpers threads
@@ -108,12 +126,13 @@ std::size_t PoolHelpers() {
 
 QString Grouped(std::size_t N) { return QLocale().toString(qulonglong(N)); }
 
-// What one side of a pair or a one-sided entry shows.
-// Spelling: the name shown (a pair shows the left spelling on both sides).
-QString CellText(const TFolderFiles& Files, qsizetype I, const QString& Spelling, bool ContentsUnreadable) {
+// What one side of a pair or a one-sided entry shows, under its own spelling.
+QString CellText(const TFolderFiles& Files, qsizetype I, bool ContentsUnreadable) {
   const TFolderEntryKind Kind = Files.Kinds[std::size_t(I)];
-  QString Cell = VisibleFileName(Spelling);
+  QString Cell = VisibleFileName(Files.Names[I]);
   switch (Kind) {
+    case TFolderEntryKind::Folder:
+      return Cell + QDir::separator();
     case TFolderEntryKind::UnreadableFolder:
       return Cell + QDir::separator() + QLatin1Char(' ') + Translate(QStringLiteral("(folder could not be read)"));
     case TFolderEntryKind::FolderLink: {
@@ -125,6 +144,13 @@ QString CellText(const TFolderFiles& Files, qsizetype I, const QString& Spelling
     case TFolderEntryKind::File:
       break;
   }
+  switch (Files.Types[std::size_t(I)]) {
+    case TFolderFileType::Pipe: return Cell + QLatin1Char(' ') + Translate(QStringLiteral("(named pipe)"));
+    case TFolderFileType::Device: return Cell + QLatin1Char(' ') + Translate(QStringLiteral("(device)"));
+    case TFolderFileType::Socket: return Cell + QLatin1Char(' ') + Translate(QStringLiteral("(socket)"));
+    case TFolderFileType::Regular:
+    case TFolderFileType::Unknown: break;
+  }
   if (ContentsUnreadable) return Cell + QLatin1Char(' ') + Translate(QStringLiteral("(could not be read)"));
   if (Files.Sizes[std::size_t(I)] < 0) return Cell + QLatin1Char(' ') + Translate(QStringLiteral("(size unknown)"));
   return Cell;
@@ -135,10 +161,23 @@ TDiffKind PairKind(const TFolderFiles& Left, std::size_t L, const TFolderFiles& 
   const TFolderEntryKind Kind = Left.Kinds[L];
   if (Kind != Right.Kinds[R]) return dkDifferent;
   switch (Kind) {
+    case TFolderEntryKind::Folder: return dkEqual;  // a folder on both sides is no row
     case TFolderEntryKind::UnreadableFolder: return dkDifferent;  // nothing known about either
     case TFolderEntryKind::FolderLink:
       return Left.ListedAs[qsizetype(L)] == Right.ListedAs[qsizetype(R)] ? dkEqual : dkDifferent;
     case TFolderEntryKind::File: break;
+  }
+  // Entries of different types are never equal; as with diff, two pipes or
+  // two sockets have nothing to compare, and two devices are equal only
+  // when they are the same device.
+  const TFolderFileType Type = Left.Types[L];
+  if (Type != Right.Types[R]) return dkDifferent;
+  switch (Type) {
+    case TFolderFileType::Pipe:
+    case TFolderFileType::Socket: return dkDifferent;
+    case TFolderFileType::Device: return Left.DeviceNumbers[L] == Right.DeviceNumbers[R] ? dkEqual : dkDifferent;
+    case TFolderFileType::Regular:
+    case TFolderFileType::Unknown: break;
   }
   return Left.Sizes[L] >= 0 && Left.Sizes[L] == Right.Sizes[R] ? dkEqual : dkDifferent;
 }
@@ -153,11 +192,10 @@ void FillCells(const TFolderFiles& Left, const TFolderFiles& Right, TFolderCompa
   for (std::size_t I = 0; I < N; ++I) {
     const TDiffItem& Item = Result.Items[I];
     const qsizetype L = Item.LeftIndex, R = Item.RightIndex;
-    const QString& Spelling = L >= 0 ? Left.Names[L] : Right.Names[R];
-    Result.LeftCells.push_back(L >= 0 ? CellText(Left, L, Spelling, LeftUnreadable[I]) : QString());
-    Result.RightCells.push_back(R >= 0 ? CellText(Right, R, Spelling, RightUnreadable[I]) : QString());
+    Result.LeftCells.push_back(L >= 0 ? CellText(Left, L, LeftUnreadable[I]) : QString());
+    Result.RightCells.push_back(R >= 0 ? CellText(Right, R, RightUnreadable[I]) : QString());
     if (Item.Kind != dkDifferent || L < 0 || R < 0) continue;
-    if (Left.Kinds[std::size_t(L)] != TFolderEntryKind::File || Right.Kinds[std::size_t(R)] != TFolderEntryKind::File)
+    if (Left.Types[std::size_t(L)] != TFolderFileType::Regular || Right.Types[std::size_t(R)] != TFolderFileType::Regular)
       continue;
     const qint64 LeftTime = Left.LastWriteTimes[std::size_t(L)], RightTime = Right.LastWriteTimes[std::size_t(R)];
     if (LeftTime > 0 && RightTime > 0 && LeftTime != RightTime)
@@ -166,13 +204,16 @@ void FillCells(const TFolderFiles& Left, const TFolderFiles& Right, TFolderCompa
 }
 
 // Items matched but not yet final, with the two sides' positions.
-TFolderComparison MatchFolderFiles(const TFolderFiles& Left, const TFolderFiles& Right) {
+TFolderComparison MatchFolderFiles(const TFolderFiles& Left, const TFolderFiles& Right, TFolderNameMatch Match) {
   TFolderComparison Result;
   Result.LeftFileCount = Left.FileCount;
   Result.RightFileCount = Right.FileCount;
   Result.UnreadableFolders = Left.UnreadableFolders + Right.UnreadableFolders;
+  Result.Excluded = Left.Excluded + Right.Excluded;
   Result.LeftNames = Left.Names;
   Result.RightNames = Right.Names;
+  Result.LeftKinds = Left.Kinds;
+  Result.RightKinds = Right.Kinds;
   const std::size_t LeftCount = Left.Keys.size(), RightCount = Right.Keys.size();
   Result.Items.reserve(std::max(LeftCount, RightCount));
 
@@ -189,6 +230,8 @@ TFolderComparison MatchFolderFiles(const TFolderFiles& Left, const TFolderFiles&
     Result.Items.push_back(Item);
   };
   auto Pair = [&](std::size_t L, std::size_t R) {
+    // A folder on both sides: its files are the rows.
+    if (Left.Kinds[L] == TFolderEntryKind::Folder && Right.Kinds[R] == TFolderEntryKind::Folder) return;
     TDiffItem Item;
     Item.LeftIndex = std::int32_t(L);
     Item.RightIndex = std::int32_t(R);
@@ -196,9 +239,10 @@ TFolderComparison MatchFolderFiles(const TFolderFiles& Left, const TFolderFiles&
     Result.Items.push_back(Item);
   };
 
-  // Names that differ only in letter case form a group, found by their
-  // folded text (never by the collation's keys, so that a collation whose
-  // keys are not exact cannot keep two equal names apart).
+  // Names that match form a group: where case is ignored, the names that
+  // differ only in letter case, found by their folded text (never by the
+  // collation's keys, so that a collation whose keys are not exact cannot
+  // keep two equal names apart); elsewhere the same name.
   struct TGroup {
     std::vector<std::size_t> L, R;
   };
@@ -214,8 +258,15 @@ TFolderComparison MatchFolderFiles(const TFolderFiles& Left, const TFolderFiles&
     }
     return Groups[*It];
   };
-  for (std::size_t L = 0; L < LeftCount; ++L) GroupFor(Left.Keys[L].Folded).L.push_back(L);
-  for (std::size_t R = 0; R < RightCount; ++R) GroupFor(Right.Keys[R].Folded).R.push_back(R);
+  const bool IgnoreCase = Match == TFolderNameMatch::IgnoreCase;
+  // A folder's group key ends in the separator, as its sort key does, so a
+  // file and a folder of one name stay apart.
+  auto GroupKey = [&](const TFolderFiles& Files, std::size_t I) {
+    if (IgnoreCase) return Files.Keys[I].Folded;
+    return EndsInSeparator(Files.Kinds[I]) ? Files.Names[qsizetype(I)] + QDir::separator() : Files.Names[qsizetype(I)];
+  };
+  for (std::size_t L = 0; L < LeftCount; ++L) GroupFor(GroupKey(Left, L)).L.push_back(L);
+  for (std::size_t R = 0; R < RightCount; ++R) GroupFor(GroupKey(Right, R)).R.push_back(R);
 
   struct TRow {
     std::ptrdiff_t L, R;
@@ -264,10 +315,29 @@ TFolderComparison MatchFolderFiles(const TFolderFiles& Left, const TFolderFiles&
     if (const int Order = CompareKeys(KeyOf(A), KeyOf(B))) return Order < 0;
     return SpellingOf(A).compare(SpellingOf(B)) < 0;
   });
+  // A folder one tree lacks is a row, as diff's "Only in" line is: the
+  // outermost one only, not each folder inside it (its files are rows).
+  QSet<QString> OneSidedFolders[2];
+  for (const TRow& Row : Rows) {
+    if ((Row.L >= 0) == (Row.R >= 0)) continue;
+    const bool OnLeft = Row.L >= 0;
+    const TFolderFiles& Files = OnLeft ? Left : Right;
+    const std::size_t I = std::size_t(OnLeft ? Row.L : Row.R);
+    if (Files.Kinds[I] == TFolderEntryKind::Folder) OneSidedFolders[OnLeft ? 0 : 1].insert(Files.Names[qsizetype(I)]);
+  }
+  auto InsideOneSided = [&](const TFolderFiles& Files, std::size_t I, const QSet<QString>& Folders) {
+    if (Folders.isEmpty() || Files.Kinds[I] != TFolderEntryKind::Folder) return false;
+    const QString& Name = Files.Names[qsizetype(I)];
+    const qsizetype Cut = Name.lastIndexOf(QDir::separator());
+    return Cut > 0 && Folders.contains(Name.left(Cut));
+  };
   for (const TRow& Row : Rows) {
     if (Row.L >= 0 && Row.R >= 0) Pair(std::size_t(Row.L), std::size_t(Row.R));
-    else if (Row.L >= 0) LeftOnly(std::size_t(Row.L));
-    else RightOnly(std::size_t(Row.R));
+    else if (Row.L >= 0) {
+      if (!InsideOneSided(Left, std::size_t(Row.L), OneSidedFolders[0])) LeftOnly(std::size_t(Row.L));
+    } else if (!InsideOneSided(Right, std::size_t(Row.R), OneSidedFolders[1])) {
+      RightOnly(std::size_t(Row.R));
+    }
   }
   return Result;
 }
@@ -283,8 +353,11 @@ bool FolderComparisonComplete(const TFolderComparison& Comparison) {
 }
 
 TFolderFiles EnumerateFolderFiles(const QString& Root, std::atomic<std::size_t>* FilesFound,
-                                  const std::atomic<bool>* Cancelled) {
-  platform::FolderListing Listing = platform::ListFolderFiles(PlatformText(Root), FilesFound, Cancelled);
+                                  const std::atomic<bool>* Cancelled, const TFolderFilter* Exclude) {
+  platform::FolderEntryFilter Filter;
+  if (Exclude && !Exclude->IsEmpty())
+    Filter = [Exclude](std::u16string_view Relative, bool Folder) { return Exclude->Excludes(Relative, Folder); };
+  platform::FolderListing Listing = platform::ListFolderFiles(PlatformText(Root), FilesFound, Cancelled, &Filter);
   std::vector<platform::FolderFileEntry>& Entries = Listing.Entries;
   const TNameOrder Order;
   std::vector<TFolderNameKey> Keys;
@@ -294,9 +367,8 @@ TFolderFiles EnumerateFolderFiles(const QString& Root, std::atomic<std::size_t>*
   const QChar Separator = QDir::separator();
   for (const auto& Entry : Entries) {
     Names.push_back(FromPlatform(Entry.RelativePath));
-    // An unreadable folder sorts with the files that would be in it.
-    Keys.push_back(Order.Key(Entry.Kind == platform::FolderEntryKind::UnreadableFolder ? Names.back() + Separator
-                                                                                        : Names.back()));
+    // A folder sorts just before its files.
+    Keys.push_back(Order.Key(EndsInSeparator(KindOf(Entry.Kind)) ? Names.back() + Separator : Names.back()));
   }
 
   // By key; names that differ only in letter case by their exact text.
@@ -314,6 +386,8 @@ TFolderFiles EnumerateFolderFiles(const QString& Root, std::atomic<std::size_t>*
   Files.LastWriteTimes.reserve(Entries.size());
   Files.Kinds.reserve(Entries.size());
   Files.Regular.reserve(Entries.size());
+  Files.Types.reserve(Entries.size());
+  Files.DeviceNumbers.reserve(Entries.size());
   for (const std::size_t I : SortedOrder) {
     const platform::FolderFileEntry& Entry = Entries[I];
     Files.Names.push_back(Names[qsizetype(I)]);
@@ -322,10 +396,13 @@ TFolderFiles EnumerateFolderFiles(const QString& Root, std::atomic<std::size_t>*
     Files.LastWriteTimes.push_back(Entry.LastWriteTime);
     Files.Kinds.push_back(KindOf(Entry.Kind));
     Files.Regular.push_back(Entry.Regular);
+    Files.Types.push_back(TypeOf(Entry.Type));
+    Files.DeviceNumbers.push_back(Entry.DeviceNumber);
     Files.ListedAs.push_back(FromPlatform(Entry.ListedAs));
     if (Entry.Kind == platform::FolderEntryKind::File) ++Files.FileCount;
   }
   Files.UnreadableFolders = qsizetype(Listing.UnreadableFolders);
+  Files.Excluded = qsizetype(Listing.Excluded);
   Files.Cancelled = Listing.Cancelled;
   return Files;
 }
@@ -338,8 +415,12 @@ QString VisibleFileName(const QString& Name) {
   return Plain ? Name : FromPlatform(platform::VisibleFileName(PlatformText(Name)));
 }
 
-TFolderComparison MergeFolderFiles(const TFolderFiles& Left, const TFolderFiles& Right) {
-  TFolderComparison Result = MatchFolderFiles(Left, Right);
+TFolderNameMatch PlatformNameMatch() {
+  return platform::FileNamesIgnoreCase() ? TFolderNameMatch::IgnoreCase : TFolderNameMatch::Exact;
+}
+
+TFolderComparison MergeFolderFiles(const TFolderFiles& Left, const TFolderFiles& Right, TFolderNameMatch Match) {
+  TFolderComparison Result = MatchFolderFiles(Left, Right, Match);
   const std::vector<char> None(Result.Items.size(), 0);
   FillCells(Left, Right, Result, None, None);
   return Result;
@@ -354,25 +435,30 @@ TFolderComparison CompareFolderTrees(const QString& LeftRoot, const QString& Rig
   // thread is free, else here afterwards.
   TFolderFiles Sides[2];
   const QString* Roots[2] = {&LeftRoot, &RightRoot};
-  auto Walk = [&](std::size_t Side) { Sides[Side] = EnumerateFolderFiles(*Roots[Side], &Control.FilesFound, &Control.Cancelled); };
+  const TFolderFilter Exclude(Options.ExcludePatterns);
+  auto Walk = [&](std::size_t Side) {
+    Sides[Side] = EnumerateFolderFiles(*Roots[Side], &Control.FilesFound, &Control.Cancelled, &Exclude);
+  };
   ForEachShared(2, 1, Walk);
   if (Control.Cancelled.load() || Sides[0].Cancelled || Sides[1].Cancelled) return Cancelled;
   const TFolderFiles& Left = Sides[0];
   const TFolderFiles& Right = Sides[1];
 
-  TFolderComparison Result = MatchFolderFiles(Left, Right);
+  TFolderComparison Result = MatchFolderFiles(Left, Right, Options.NameMatch);
   std::vector<char> LeftUnreadable(Result.Items.size(), 0), RightUnreadable(Result.Items.size(), 0);
 
+  // Pairs of regular files of the same size (empty ones are equal as they are).
+  std::vector<std::size_t> Pending;
+  for (std::size_t I = 0; I < Result.Items.size(); ++I) {
+    const TDiffItem& Item = Result.Items[I];
+    if (Item.Kind != dkEqual || Item.LeftIndex < 0 || Item.RightIndex < 0) continue;
+    const std::size_t L = std::size_t(Item.LeftIndex), R = std::size_t(Item.RightIndex);
+    if (Left.Kinds[L] == TFolderEntryKind::File && Left.Regular[L] && Right.Regular[R] && Left.Sizes[L] > 0 &&
+        Left.Types[L] == TFolderFileType::Regular)
+      Pending.push_back(I);
+  }
+  if (!Options.CompareContents) Result.PairsEqualBySize = qsizetype(Pending.size());
   if (Options.CompareContents) {
-    // Pairs of regular files of the same size (empty ones are equal as they are).
-    std::vector<std::size_t> Pending;
-    for (std::size_t I = 0; I < Result.Items.size(); ++I) {
-      const TDiffItem& Item = Result.Items[I];
-      if (Item.Kind != dkEqual || Item.LeftIndex < 0 || Item.RightIndex < 0) continue;
-      const std::size_t L = std::size_t(Item.LeftIndex), R = std::size_t(Item.RightIndex);
-      if (Left.Kinds[L] == TFolderEntryKind::File && Left.Regular[L] && Right.Regular[R] && Left.Sizes[L] > 0)
-        Pending.push_back(I);
-    }
     Control.PairsToCompare.store(Pending.size());
     std::vector<platform::FileContents> Outcomes(Pending.size(), platform::FileContents::Same);
     auto ComparePair = [&](std::size_t P) {
@@ -386,7 +472,8 @@ TFolderComparison CompareFolderTrees(const QString& LeftRoot, const QString& Rig
       Outcomes[P] = platform::CompareFileContents(PlatformText(LeftPath), PlatformText(RightPath), &Control.Cancelled);
       Control.PairsCompared.fetch_add(1, std::memory_order_relaxed);
     };
-    ForEachShared(Pending.size(), PoolHelpers(), ComparePair);
+    const std::size_t Readers = std::size_t(std::max(1, Options.ReadingThreads));
+    ForEachShared(Pending.size(), std::min(PoolHelpers(), Readers - 1), ComparePair);
     if (Control.Cancelled.load()) return Cancelled;
     for (std::size_t P = 0; P < Pending.size(); ++P) {
       const std::size_t I = Pending[P];
@@ -405,6 +492,11 @@ TFolderComparison CompareFolderTrees(const QString& LeftRoot, const QString& Rig
           Result.Items[I].Kind = dkDifferent;
           RightUnreadable[I] = 1;
           ++Result.UnreadableFiles;
+          break;
+        case platform::FileContents::BothUnreadable:
+          Result.Items[I].Kind = dkDifferent;
+          LeftUnreadable[I] = RightUnreadable[I] = 1;
+          Result.UnreadableFiles += 2;
           break;
         case platform::FileContents::Cancelled:
           return Cancelled;
@@ -452,6 +544,9 @@ QString FolderStatusText(const TFolderComparison& Comparison) {
   if (Comparison.UnreadableFiles > 0)
     Text += QLatin1Char(' ') +
             FormatText(Translate(QStringLiteral("%d files could not be read.")), {Comparison.UnreadableFiles});
+  if (Comparison.Excluded > 0)
+    Text += QLatin1Char(' ') + Translate(QStringLiteral("%1 entries hidden by the filters."))
+                                   .arg(QLocale().toString(qlonglong(Comparison.Excluded)));
   return Text;
 }
 

@@ -6,6 +6,7 @@
 // the workspace installs.
 
 #include "DiffTypes.h"
+#include "FolderFilter.h"
 
 #include <QCollatorSortKey>
 #include <QString>
@@ -26,9 +27,14 @@ struct TFolderNameKey {
 
 enum class TFolderEntryKind : std::uint8_t {
   File,
+  Folder,            // a folder that was listed; a row only when the other tree lacks it
   UnreadableFolder,  // its files are missing from the result
   FolderLink,        // a link into a folder whose files are listed elsewhere
 };
+
+// What a File entry is (a link counts as what it leads to). Entries of
+// different types never match; only regular files have contents to compare.
+enum class TFolderFileType : std::uint8_t { Unknown, Regular, Pipe, Device, Socket };
 
 // One tree's entries in order: by key, names that differ only in letter
 // case next to each other (by their exact text). Every name is kept.
@@ -39,11 +45,22 @@ struct TFolderFiles {
   std::vector<qint64> LastWriteTimes;  // ms since 1970-01-01 UTC; 0 when unknown
   std::vector<TFolderEntryKind> Kinds;
   std::vector<bool> Regular;  // a regular file, whose contents can be read
+  std::vector<TFolderFileType> Types;
+  std::vector<std::uint64_t> DeviceNumbers;  // a device's number: the same device on both sides is equal
   QStringList ListedAs;       // FolderLink: where that folder's files are listed
   qsizetype FileCount = 0;    // entries that are files
   qsizetype UnreadableFolders = 0;
+  qsizetype Excluded = 0;  // entries the exclude patterns left out
   bool Cancelled = false;
 };
+
+// How names of the two trees are matched.
+enum class TFolderNameMatch : std::uint8_t {
+  Exact,       // letter case counts (the file systems of Linux)
+  IgnoreCase,  // names that differ only in case are one file (Windows)
+};
+// The way the file system of this platform matches names.
+TFolderNameMatch PlatformNameMatch();
 
 // Which side of a pair is the newer one.
 enum class TFolderNewer : std::uint8_t { None, Left, Right };
@@ -57,26 +74,40 @@ struct TFolderComparison {
   std::vector<TFolderNewer> Newer;  // per item: the newer of two different files
   QStringList LeftNames;   // each tree's names exactly, to open the files again
   QStringList RightNames;
+  std::vector<TFolderEntryKind> LeftKinds;  // per name: what each tree's entry is
+  std::vector<TFolderEntryKind> RightKinds;
   qsizetype LeftFileCount = 0;
   qsizetype RightFileCount = 0;
   qsizetype UnreadableFolders = 0;  // both trees, the roots included
   qsizetype UnreadableFiles = 0;    // files whose contents could not be read, both trees
+  qsizetype Excluded = 0;           // entries the exclude patterns left out, both trees
   qsizetype PairsCompared = 0;      // pairs whose contents were compared
+  qsizetype PairsEqualBySize = 0;   // pairs called equal by their size alone (contents not compared)
   bool Cancelled = false;           // ended early: to be discarded
 };
 
 // Nothing was left out: every folder was listed and every file compared.
 bool FolderComparisonComplete(const TFolderComparison& Comparison);
 
+// How many threads open and read files at once in a contents comparison.
+// More contend in the kernel for the process's table of open files and cost
+// CPU time without ending sooner (bench_folder_contents measures it).
+inline constexpr int DefaultFolderReadingThreads = 4;
+
 struct TFolderCompareOptions {
   bool CompareContents = true;  // pairs of equal size are compared byte for byte
+  TFolderNameMatch NameMatch = PlatformNameMatch();
+  // Files and folders left out of the walk (see FolderFilter.h).
+  QStringList ExcludePatterns = SplitFolderPatterns(DefaultFolderExcludes());
+  // Threads reading contents, the calling one included (at most the shared pool's threads and it).
+  int ReadingThreads = DefaultFolderReadingThreads;
 };
 
 // Every entry below Root (hidden and system files too, links followed, each
-// folder listed once), sorted. FilesFound, when given, is raised as files are
-// found; Cancelled, when set, ends the walk soon.
+// folder listed once) that Exclude lets through, sorted. FilesFound, when
+// given, is raised as files are found; Cancelled, when set, ends the walk soon.
 TFolderFiles EnumerateFolderFiles(const QString& Root, std::atomic<std::size_t>* FilesFound = nullptr,
-                                  const std::atomic<bool>* Cancelled = nullptr);
+                                  const std::atomic<bool>* Cancelled = nullptr, const TFolderFilter* Exclude = nullptr);
 
 // The size in bytes of the file at Path; -1 when there is no such file or it is a folder.
 qint64 FileSizeOf(const QString& Path);
@@ -85,10 +116,13 @@ qint64 FileSizeOf(const QString& Path);
 QString VisibleFileName(const QString& Name);
 
 // The union of the two trees' entries in order, with kinds by size and cell
-// texts. Names match without regard to letter case where that is unambiguous:
-// when a tree holds several names that differ only in case, only the same
-// spelling matches (and one name left over on each side).
-TFolderComparison MergeFolderFiles(const TFolderFiles& Left, const TFolderFiles& Right);
+// texts; each cell shows its own tree's spelling. A folder becomes a row
+// only when the other tree lacks it. With IgnoreCase, names match without
+// regard to letter case where that is unambiguous: when a tree holds several
+// names that differ only in case, only the same spelling matches (and one
+// name left over on each side).
+TFolderComparison MergeFolderFiles(const TFolderFiles& Left, const TFolderFiles& Right,
+                                   TFolderNameMatch Match = PlatformNameMatch());
 
 // Shared by a folder comparison running on a worker thread and the window
 // that waits for it: the window reads the progress from a timer and may ask

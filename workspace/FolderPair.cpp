@@ -45,21 +45,28 @@ void TWorkspace::OpenFolderRow(int Row) {
                       Translate(QStringLiteral("This row is a folder: only a pair of files can be opened.")));
     return;
   }
+  // A side that is a device or a socket is named; the absent side of a
+  // one-sided row stands for an empty file.
+  for (const bool Left : {true, false}) {
+    const bool Absent = (Left ? Item->LeftIndex : Item->RightIndex) < 0;
+    const QString Problem = SideFileProblem(Left ? LeftPath : RightPath, Left, Absent);
+    if (!Problem.isEmpty()) {
+      FView.ShowMessage(TMessageKind::Error, Problem);
+      return;
+    }
+  }
   if (!ConfirmReplacingChanges(Translate(QStringLiteral("Load and compare the specified files?")))) return;
 
   TSavedFolderResult Saved;
-  Saved.Items = FDiffItems;
-  Saved.LeftCells = FFolderLeftCells;
-  Saved.RightCells = FFolderRightCells;
+  Saved.All = FFolderAll;
   Saved.LeftNames = FFolderLeftNames;
   Saved.RightNames = FFolderRightNames;
-  Saved.Newer = FFolderNewer;
   Saved.LeftRoot = FFolderLeftRoot;
   Saved.RightRoot = FFolderRightRoot;
-  Saved.Status = FView.StatusText();
-  Saved.SelectedRow = Row;
+  Saved.StatusBase = FFolderStatusBase;
+  Saved.SelectedItem = std::size_t(Row - 1) < FFolderShownItems.size() ? FFolderShownItems[std::size_t(Row - 1)] : 0;
+  Saved.RowsAboveSelected = Row - FView.GridTopRow();
   Saved.SelectedCol = std::max(1, FView.GridSelectedCol());
-  Saved.TopRow = FView.GridTopRow();
   Saved.PairLeft = LeftPath;
   Saved.PairRight = RightPath;
   FSavedFolder = std::move(Saved);
@@ -97,12 +104,10 @@ void TWorkspace::GoBackToFolder() {
   FSavedFolder.reset();
   ReplaceContents(TReplacement::Comparison, [&] {
     FFolderMode = true;
-    FDiffItems = std::move(Saved.Items);
-    FFolderLeftCells = std::move(Saved.LeftCells);
-    FFolderRightCells = std::move(Saved.RightCells);
+    FFolderAll = std::move(Saved.All);
+    FilterFolderRows();
     FFolderLeftNames = std::move(Saved.LeftNames);
     FFolderRightNames = std::move(Saved.RightNames);
-    FFolderNewer = std::move(Saved.Newer);
     FFolderLeftRoot = Saved.LeftRoot;
     FFolderRightRoot = Saved.RightRoot;
     FUnsavedChanges = false;
@@ -113,9 +118,12 @@ void TWorkspace::GoBackToFolder() {
   FCurrentFromFolderRow = false;
   EnableCommandsOfMode(true);
   FView.SetSidePathTexts(QDir::toNativeSeparators(Saved.LeftRoot), QDir::toNativeSeparators(Saved.RightRoot));
-  FView.SetStatusText(Saved.Status);
-  FView.SetGridTopRow(Saved.TopRow);
-  FView.SetGridSelection(Saved.SelectedRow, Saved.SelectedCol);
+  FFolderStatusBase = Saved.StatusBase;
+  FView.SetStatusText(FolderStatusLine());
+  // The row as it was left, unless the kinds shown changed meanwhile.
+  const int Row = FolderRowOfItem(Saved.SelectedItem);
+  FView.SetGridTopRow(std::max(1, Row - Saved.RowsAboveSelected));
+  FView.SetGridSelection(Row, Saved.SelectedCol);
 }
 
 void TWorkspace::RefreshComparison() {

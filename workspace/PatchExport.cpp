@@ -36,17 +36,17 @@ class TSideWriter {
  public:
   explicit TSideWriter(const TPatchSide& Side) : FSide(Side) {
     FBytes.reserve(Side.Lines.size());
-    for (const QString& Line : Side.Lines) FBytes.push_back(EncodeLine(Line, Side.Encoding));
-    if (Side.HasBOM && Side.Encoding == TTextEncoding::Utf8 && !FBytes.empty()) FBytes.front().prepend("\xEF\xBB\xBF");
+    for (const QString& Line : Side.Lines) FBytes.push_back(EncodeLine(Line, Side.Form.Encoding));
+    if (Side.Form.HasBOM && Side.Form.Encoding == TTextEncoding::Utf8 && !FBytes.empty()) FBytes.front().prepend("\xEF\xBB\xBF");
   }
   const QByteArray& Bytes(int Line) const { return FBytes[std::size_t(Line)]; }
   // The byte-order mark the line starts with, if any.
-  bool StartsWithBOM(int Line) const { return Line == 0 && FSide.HasBOM && FSide.Encoding == TTextEncoding::Utf8; }
-  bool Terminated(int Line) const { return Line + 1 < int(FBytes.size()) || FSide.LineEnds.FinalLineEnd; }
+  bool StartsWithBOM(int Line) const { return Line == 0 && FSide.Form.HasBOM && FSide.Form.Encoding == TTextEncoding::Utf8; }
+  bool Terminated(int Line) const { return Line + 1 < int(FBytes.size()) || FSide.Form.LineEnds.FinalLineEnd; }
   // The line's terminator as the file has it.
-  const char* LineEnd(int Line) const { return !Terminated(Line) ? "" : FSide.LineEnds.CrLf ? "\r\n" : "\n"; }
+  const char* LineEnd(int Line) const { return !Terminated(Line) ? "" : FSide.Form.LineEnds.CrLf() ? "\r\n" : "\n"; }
   int Count() const { return int(FBytes.size()); }
-  const TLineEndStyle& Style() const { return FSide.LineEnds; }
+  const TLineEndStyle& Style() const { return FSide.Form.LineEnds; }
   // Appends the line with its prefix, its own line end, or the missing-newline marker.
   void Write(QByteArray& Out, char Prefix, int Line) const {
     Out.append(Prefix);
@@ -73,7 +73,7 @@ std::vector<TOp> BuildOps(const TSideWriter& L, const TSideWriter& R, const TDif
     Ops.insert(Ops.end(), Inserts.begin(), Inserts.end());
     Inserts.clear();
   };
-  const char* RightLineEnd = R.Style().CrLf ? "\r\n" : "\n";
+  const char* RightLineEnd = R.Style().CrLf() ? "\r\n" : "\n";
   // Nothing may follow a right last line without a line end.
   const bool RightEndsOpen = R.Count() > 0 && !R.Terminated(R.Count() - 1);
   int RightSeen = 0;  // right lines up to the last one met
@@ -121,7 +121,7 @@ std::vector<TOp> BuildOps(const TSideWriter& L, const TSideWriter& R, const TDif
 }
 
 bool OnlyByteOrderMark(const TPatchSide& Side) {
-  return Side.Lines.isEmpty() && Side.HasBOM && Side.Encoding == TTextEncoding::Utf8;
+  return Side.Lines.isEmpty() && Side.Form.HasBOM && Side.Form.Encoding == TTextEncoding::Utf8;
 }
 
 // A file of a byte-order mark only (an editor's empty UTF-8 file) has no
@@ -135,7 +135,7 @@ bool WithByteOrderMarkLine(const TPatchSide& Left, const TPatchSide& Right, cons
   const bool LeftMark = OnlyByteOrderMark(Left), RightMark = OnlyByteOrderMark(Right);
   if (!LeftMark && !RightMark) return false;
   const TPatchSide& Other = LeftMark ? Right : Left;
-  const bool OtherStartsWithMark = Other.HasBOM && Other.Encoding == TTextEncoding::Utf8;
+  const bool OtherStartsWithMark = Other.Form.HasBOM && Other.Form.Encoding == TTextEncoding::Utf8;
   if (OtherStartsWithMark && std::all_of(Items.begin(), Items.end(), [](const TDiffItem& I) { return I.Kind == dkEqual; }))
     return false;
   NewLeft = Left;
@@ -143,7 +143,7 @@ bool WithByteOrderMarkLine(const TPatchSide& Left, const TPatchSide& Right, cons
   NewItems.clear();
   TPatchSide& Marked = LeftMark ? NewLeft : NewRight;
   Marked.Lines = QStringList{QString()};
-  Marked.LineEnds.FinalLineEnd = false;
+  Marked.Form.LineEnds.FinalLineEnd = false;
   // The other side has no line (or is a mark only as well, which the test above took).
   if (LeftMark) NewItems.push_back({0, -1, dkLeftOnly, -1, 0, -1, 0});
   NewItems.insert(NewItems.end(), Items.begin(), Items.end());
@@ -251,7 +251,7 @@ QByteArray FormatUnifiedDiff(const TPatchSide& Left, const TPatchSide& Right, co
     while (Stop < OpCount && Stop < End + Context && Ops[std::size_t(Stop)].Kind == TOpKind::Context) ++Stop;
 
     if (Out.isEmpty()) {
-      if (IsUtf16(Left.Encoding) || IsUtf16(Right.Encoding))
+      if (IsUtf16(Left.Form.Encoding) || IsUtf16(Right.Form.Encoding))
         Out.append("# A side read as UTF-16 is written in this patch as UTF-8.\n");
       AppendHeader("--- ", Left);
       AppendHeader("+++ ", Right);

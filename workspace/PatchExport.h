@@ -8,8 +8,7 @@
 // the patch, as the left file has it.
 
 #include "DiffTypes.h"
-#include "LineEndStyle.h"
-#include "TextEncoding.h"
+#include "TextForm.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -21,9 +20,9 @@ struct TPatchSide {
   QString Path;          // as written in the header
   QDateTime Modified;    // invalid: no time in the header
   QStringList Lines;
-  TTextEncoding Encoding = TTextEncoding::Utf8;  // UTF-16 sides are written as UTF-8
-  bool HasBOM = false;  // a UTF-8 byte-order mark belongs to the first line's bytes
-  TLineEndStyle LineEnds;
+  // The side's form: UTF-16 sides are written as UTF-8, a UTF-8 byte-order
+  // mark belongs to the first line's bytes, a lone CR is written as LF.
+  TTextForm Form{TTextEncoding::Utf8, false, {TLineEnd::Lf, true}};
 };
 
 inline constexpr int DefaultPatchContext = 3;

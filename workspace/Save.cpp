@@ -1,5 +1,5 @@
-// Save Left and Save Right: one side's lines written in the encoding it was
-// read in, to a file the user picks.
+// Save Left and Save Right: one side's lines written in the form it was read
+// in, to a file the user picks.
 #include "FormatText.h"
 #include "TextFileWriter.h"
 #include "Translate.h"
@@ -47,13 +47,13 @@ bool TWorkspace::ConfirmSaving(bool Left, const QString& FileName) {
 
   // Characters the encoding cannot hold would change without a word.
   const QStringList& Lines = Left ? FLeftLines : FRightLines;
-  const TTextEncoding Encoding = Left ? FLeftEncoding : FRightEncoding;
+  const TTextEncoding Encoding = (Left ? FLeftForm : FRightForm).Encoding;
   if (Encoding == TTextEncoding::Ansi) {
     if (const qsizetype Nuls = CountNulCharacters(Lines); Nuls > 0) {
       const QString Question = FormatText(
           Translate(QStringLiteral("This text holds %d NUL characters: it is probably a UTF-16 file without a "
-                                   "byte-order mark, read as ANSI. Its line ends were read byte by byte and would be "
-                                   "written as CR LF, which corrupts such a file. Save anyway?")),
+                                   "byte-order mark, read as ANSI. Its line ends were read byte by byte and would not be "
+                                   "written back as they were, which corrupts such a file. Save anyway?")),
           {Nuls});
       if (!FView.ShowMessage(TMessageKind::Confirmation, Question)) return false;
     }
@@ -123,8 +123,7 @@ void TWorkspace::SaveSide(bool Left) {
 
   // A failed write ends the command here: the old file stays, and the side
   // keeps its unsaved state.
-  const TFileIdentity Written = SaveTextFile(Chosen, Left ? FLeftLines : FRightLines,
-                                             Left ? FLeftEncoding : FRightEncoding, Left ? FLeftHasBOM : FRightHasBOM);
+  const TFileIdentity Written = SaveTextFile(Chosen, Left ? FLeftLines : FRightLines, Left ? FLeftForm : FRightForm);
   // A compared file written over is now what this save wrote.
   if (IsSameFile(Chosen, FLeftFileName)) FLeftFileIdentity = Written;
   if (IsSameFile(Chosen, FRightFileName)) FRightFileIdentity = Written;

@@ -29,8 +29,7 @@ TLoadedSide ReadSide(const QString& Path, int Kind, const std::optional<TLoadedS
       Side.FileName = Path;
       break;
     case 1:  // a pipe or the null device
-      DecodeTextBytes(Path, ReadStreamFile(Path, WaitMs, &Cancelled), Side.Lines, Side.Encoding, Side.HasBOM,
-                      Side.EncName);
+      DecodeTextBytes(Path, ReadStreamFile(Path, WaitMs, &Cancelled), Side.Lines, Side.Form, Side.EncName);
       Side.FileName = Path;
       Side.FromStream = true;
       break;
@@ -57,8 +56,9 @@ class TSideRead : public TWaitingCommand {
                 RightKept, WaitMs, this] {
       auto Outcome = std::make_shared<TSidesOutcome>();
       try {
-        Outcome->Left = ReadSide(LeftPath, LeftKind, LeftKept, WaitMs, *Cancelled);
-        Outcome->Right = ReadSide(RightPath, RightKind, RightKept, WaitMs, *Cancelled);
+        ReadNamingTheSide(true, [&] { Outcome->Left = ReadSide(LeftPath, LeftKind, LeftKept, WaitMs, *Cancelled); });
+        ReadNamingTheSide(false,
+                          [&] { Outcome->Right = ReadSide(RightPath, RightKind, RightKept, WaitMs, *Cancelled); });
       } catch (const ECommandError& Error) {
         Outcome->Error = Error.Message();
       } catch (const std::bad_alloc&) {
@@ -123,8 +123,7 @@ void TWorkspace::CompareSidesInBackground(TSideSource Left, TSideSource Right, c
 
 void TWorkspace::SidesRead(TLoadedSide&& Left, TLoadedSide&& Right, const TCommandCompleted& Completed) {
   InstallTextComparison(std::move(Left), std::move(Right));
-  if (!HasDifferences())
-    FView.ShowMessage(TMessageKind::Information, Translate(QStringLiteral("The files are identical.")));
+  if (!HasDifferences()) FView.ShowMessage(TMessageKind::Information, IdenticalFilesMessage());
   UpdateStatistics(LineCountPrefix(), true);
   if (Completed) Completed();
 }

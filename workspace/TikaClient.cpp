@@ -19,13 +19,24 @@ std::unique_ptr<QFile> OpenFileForUpload(const QString& Path, QString& Error) {
   return nullptr;
 }
 
+int AddressPort(const QUrl& Address) {
+  return Address.port(Address.scheme() == QLatin1String("https") ? 443 : 80);
+}
+
 namespace {
+
+constexpr qint64 AnswerPieceBytes = qint64(1) << 20;
 
 // "HTTP/1.1 422 Unprocessable Entity": the status line as the server sent it.
 QString StatusLine(const QNetworkReply& Reply, int Status) {
   const bool Http2 = Reply.attribute(QNetworkRequest::Http2WasUsedAttribute).toBool();
   const QString Reason = QString::fromUtf8(Reply.attribute(QNetworkRequest::HttpReasonPhraseAttribute).toByteArray());
   return QStringLiteral("%1 %2 %3").arg(Http2 ? QStringLiteral("HTTP/2") : QStringLiteral("HTTP/1.1")).arg(Status).arg(Reason).trimmed();
+}
+
+// The same scheme, host and port (a port left out is the scheme's own).
+bool SameServer(const QUrl& A, const QUrl& B) {
+  return A.scheme() == B.scheme() && A.host() == B.host() && AddressPort(A) == AddressPort(B);
 }
 
 }  // namespace
@@ -37,7 +48,8 @@ TTikaExtraction::TTikaExtraction(QNetworkAccessManager& Client, const QString& P
   FFile = OpenFileForUpload(Path, OpenError);
   if (!FFile) {
     // Reported from the event loop all the same, so the caller sees one way of ending.
-    QMetaObject::invokeMethod(this, [this, OpenError] { Report({false, QString(), OpenError}); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, OpenError] { Report({false, QString(), OpenError, TTikaFailure::File}); }, Qt::QueuedConnection);
     return;
   }
 
@@ -45,15 +57,36 @@ TTikaExtraction::TTikaExtraction(QNetworkAccessManager& Client, const QString& P
   Request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/octet-stream"));
   Request.setRawHeader(QByteArrayLiteral("Accept"), QByteArrayLiteral("text/plain; charset=utf-8"));
   Request.setHeader(QNetworkRequest::ContentLengthHeader, FFile->size());
-  // Redirects are the client's default: followed within the same scheme.
+  // A redirect is followed only to the same server: the document goes
+  // nowhere else.
+  Request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
 
+  FMaxTextBytes = Server.MaxTextBytes;
   FReply = Client.put(Request, FFile.get());
+  // The answer is taken in pieces as it comes, so the client never holds more
+  // than this of it.
+  FReply->setReadBufferSize(AnswerPieceBytes);
+  connect(FReply, &QNetworkReply::readyRead, this, &TTikaExtraction::ReadAnswer);
+  connect(FReply, &QNetworkReply::metaDataChanged, this, [this] {
+    // A text announced too long is refused before any of it comes.
+    bool Known = false;
+    const qint64 Length = FReply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&Known);
+    if (Known && Length >= FMaxTextBytes && !AnswerIsError()) Refuse(FTooLarge);
+  });
   FReadTimeout.setSingleShot(true);
   FReadTimeout.setInterval(Server.ReadTimeoutMs);
   const auto Alive = [this] { FReadTimeout.start(); };
   connect(FReply, &QNetworkReply::uploadProgress, this, Alive);
   connect(FReply, &QNetworkReply::downloadProgress, this, Alive);
   connect(FReply, &QNetworkReply::metaDataChanged, this, Alive);
+  connect(FReply, &QNetworkReply::redirected, this, [this, From = Server.Address](const QUrl& To) {
+    if (SameServer(From, To)) {
+      emit FReply->redirectAllowed();
+      return;
+    }
+    FRefusedRedirect = To;
+    FReply->abort();  // finished follows
+  });
   connect(&FReadTimeout, &QTimer::timeout, this, [this] {
     FTimedOut = true;
     FReply->abort();  // finished follows
@@ -82,24 +115,82 @@ void TTikaExtraction::ReplyFinished() {
   TTikaOutcome Outcome;
   const QVariant StatusAttribute = FReply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
   const int Status = StatusAttribute.isValid() ? StatusAttribute.toInt() : 0;
-  if (FTimedOut) {
+  const TTikaFailure Transport = StatusAttribute.isValid() ? TTikaFailure::Broken : TTikaFailure::NoAnswer;
+  if (!FRefusedRedirect.isEmpty()) {
+    Outcome.Error = Translate(QStringLiteral("Error:")) + QLatin1Char(' ') +
+                    Translate(QStringLiteral("The server redirected the document to %s, which is another server; "
+                                             "it was not sent there."))
+                        .replace(QStringLiteral("%s"), FRefusedRedirect.toDisplayString());
+    Outcome.Failure = TTikaFailure::Redirected;
+  } else if (FOutOfMemory) {
+    Outcome.Error = Translate(QStringLiteral("Not enough memory to compare these documents."));
+    Outcome.Failure = TTikaFailure::OutOfMemory;
+  } else if (FTooLarge) {
+    Outcome.Error = Translate(QStringLiteral("The document's text is 2 GiB or more; texts that large are not supported."));
+    Outcome.Failure = TTikaFailure::TooLarge;
+  } else if (FTimedOut) {
     Outcome.Error = Translate(QStringLiteral("Error:")) + QLatin1Char(' ') + Translate(QStringLiteral("Read timed out."));
+    Outcome.Failure = TTikaFailure::TimedOut;
   } else if (Status >= 300 && FReply->error() != QNetworkReply::NoError) {
     Outcome.Error = QStringLiteral("HTTP error (%1): %2").arg(Status).arg(StatusLine(*FReply, Status));
+    Outcome.Failure = TTikaFailure::HttpStatus;
   } else if (FReply->error() != QNetworkReply::NoError) {
     Outcome.Error = Translate(QStringLiteral("Error:")) + QLatin1Char(' ') + FReply->errorString();
+    Outcome.Failure =
+        FReply->error() == QNetworkReply::ConnectionRefusedError ? TTikaFailure::ConnectionRefused : Transport;
   } else {
-    QStringDecoder Decoder(QStringDecoder::Utf8);
-    Outcome.Text = Decoder(FReply->readAll());
+    ReadAnswer();
+    if (FOutOfMemory || FTooLarge) {
+      ReplyFinished();
+      return;
+    }
+    // Only the unused room goes; the text itself is not copied.
+    FText.squeeze();
+    Outcome.Text = std::move(FText);
     Outcome.Ok = !Outcome.Text.isEmpty();
   }
-  Report(Outcome);
+  FText = QString();
+  Report(std::move(Outcome));
 }
 
-void TTikaExtraction::Report(const TTikaOutcome& Outcome) {
+bool TTikaExtraction::AnswerIsError() const {
+  return FReply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() >= 300;
+}
+
+void TTikaExtraction::Refuse(bool& Reason) {
+  Reason = true;
+  FText = QString();  // the memory goes back at once
+  // From the event loop, outside the reply's own signal; finished follows.
+  QMetaObject::invokeMethod(FReply, &QNetworkReply::abort, Qt::QueuedConnection);
+}
+
+void TTikaExtraction::ReadAnswer() {
+  if (FOutOfMemory || FTooLarge || FFinished) return;
+  // Every allocation here may fail when memory runs out: the piece read, the text's growth.
+  try {
+    const QByteArray Piece = FReply->readAll();
+    // An error status's page is not the text.
+    if (Piece.isEmpty() || AnswerIsError()) return;
+    FReceived += Piece.size();
+    if (FReceived >= FMaxTextBytes) {
+      Refuse(FTooLarge);
+      return;
+    }
+    // Decoded straight into the text's own room, which grows geometrically:
+    // UTF-8 never gives more UTF-16 units than it has bytes.
+    const qsizetype Used = FText.size();
+    FText.resize(Used + Piece.size());
+    const QChar* End = FDecoder.appendToBuffer(FText.data() + Used, Piece);
+    FText.truncate(End - FText.constData());
+  } catch (const std::bad_alloc&) {
+    Refuse(FOutOfMemory);
+  }
+}
+
+void TTikaExtraction::Report(TTikaOutcome&& Outcome) {
   if (FFinished) return;
   FFinished = true;
   // Done may destroy this object: nothing of it is used afterwards.
   const TDone Done = FDone;
-  Done(Outcome);
+  Done(std::move(Outcome));
 }

@@ -50,7 +50,15 @@ constexpr TWorkspaceCommand ContentOnlyCommands[] = {
 }  // namespace
 
 void ReadTextFile(const QString& Path, TLoadedSide& Side) {
-  LoadTextFile(Path, Side.Lines, Side.Encoding, Side.HasBOM, Side.EncName, Side.Identity);
+  LoadTextFile(Path, Side.Lines, Side.Form, Side.EncName, Side.Identity);
+}
+
+void ReadNamingTheSide(bool Left, const std::function<void()>& Read) {
+  try {
+    Read();
+  } catch (const EInvalidUtf8& Error) {
+    throw ECommandError(Error.SideMessage(Left));
+  }
 }
 
 TWorkspace::TWorkspace(IWorkspaceView& View)
@@ -75,6 +83,25 @@ TWorkspace::~TWorkspace() {
   FRecomputeMailbox->Close();
 }
 
+QString TWorkspace::IdenticalFilesMessage() const {
+  // Lines the same code unit by code unit (no option made them equal) in
+  // files of other bytes differ in their line ends or marks.
+  if (LinesIdentical(FLeftLines, FRightLines)) {
+    const bool BytesDiffer = FLeftFileIdentity.Recorded && FRightFileIdentity.Recorded &&
+                             (FLeftFileIdentity.Size != FRightFileIdentity.Size ||
+                              FLeftFileIdentity.Hash != FRightFileIdentity.Hash);
+    switch (FormDifference(FLeftForm, FRightForm, BytesDiffer)) {
+      case TFormDifference::LineEnds:
+        return Translate(QStringLiteral("The lines are identical; only the line ends differ."));
+      case TFormDifference::ByteOrderMark:
+        return Translate(QStringLiteral("The lines are identical; only the byte-order marks differ."));
+      case TFormDifference::None:
+        break;
+    }
+  }
+  return Translate(QStringLiteral("The files are identical."));
+}
+
 QString TWorkspace::LineCountPrefix() const {
   return FormatText(Translate(QStringLiteral("%d lines (left file) vs %d lines (right file).")),
                     {FLeftLines.size(), FRightLines.size()});
@@ -85,15 +112,38 @@ bool TWorkspace::CheckTwoFiles(const QString& LeftPath, const QString& RightPath
     FView.ShowMessage(TMessageKind::Warning, Translate(QStringLiteral("Please select both left and right files.")));
     return false;
   }
-  if (!IsExistingFile(LeftPath) && !IsStreamFile(LeftPath)) {
-    FView.ShowMessage(TMessageKind::Error, Translate(QStringLiteral("Left file does not exist.")));
-    return false;
-  }
-  if (!IsExistingFile(RightPath) && !IsStreamFile(RightPath)) {
-    FView.ShowMessage(TMessageKind::Error, Translate(QStringLiteral("Right file does not exist.")));
-    return false;
+  for (const bool Left : {true, false}) {
+    const QString Problem = SideFileProblem(Left ? LeftPath : RightPath, Left, false);
+    if (!Problem.isEmpty()) {
+      FView.ShowMessage(TMessageKind::Error, Problem);
+      return false;
+    }
   }
   return true;
+}
+
+QString TWorkspace::SideFileProblem(const QString& Path, bool Left, bool AllowMissing) const {
+  switch (PathKindOf(Path)) {
+    case platform::PathKind::Regular:
+    case platform::PathKind::Pipe:
+    case platform::PathKind::NullDevice:
+      return {};
+    case platform::PathKind::Device:
+      // Another device (a terminal, /dev/zero) may never end.
+      return Left ? Translate(QStringLiteral("Left file is a device: only the null device can be compared."))
+                  : Translate(QStringLiteral("Right file is a device: only the null device can be compared."));
+    case platform::PathKind::Socket:
+      return Left ? Translate(QStringLiteral("Left file is a socket: it cannot be compared."))
+                  : Translate(QStringLiteral("Right file is a socket: it cannot be compared."));
+    case platform::PathKind::Missing:
+      if (AllowMissing) return {};
+      break;
+    case platform::PathKind::Folder:
+    case platform::PathKind::Other:
+      break;
+  }
+  return Left ? Translate(QStringLiteral("Left file does not exist."))
+              : Translate(QStringLiteral("Right file does not exist."));
 }
 
 void TWorkspace::EnableCommandsOfMode(bool FolderMode) {
@@ -150,10 +200,8 @@ void TWorkspace::InstallContents(TTextComparison&& New) {
     FLeftLines = std::move(New.Left.Lines);
     FRightLines = std::move(New.Right.Lines);
     FDiffItems = std::move(New.Items);
-    FLeftEncoding = New.Left.Encoding;
-    FRightEncoding = New.Right.Encoding;
-    FLeftHasBOM = New.Left.HasBOM;
-    FRightHasBOM = New.Right.HasBOM;
+    FLeftForm = New.Left.Form;
+    FRightForm = New.Right.Form;
     FLeftEncName = std::move(New.Left.EncName);
     FRightEncName = std::move(New.Right.EncName);
     FLeftFileName = std::move(New.Left.FileName);
@@ -176,10 +224,8 @@ void TWorkspace::InstallContents(TFolderComparison&& New) {
   // replaces only the rows.
   ReplaceContents(TReplacement::Comparison, [&] {
     FFolderMode = true;
-    FDiffItems = std::move(New.Items);
-    FFolderLeftCells = std::move(New.LeftCells);
-    FFolderRightCells = std::move(New.RightCells);
-    FFolderNewer = std::move(New.Newer);
+    FFolderAll = {std::move(New.Items), std::move(New.LeftCells), std::move(New.RightCells), std::move(New.Newer)};
+    FilterFolderRows();
     FFolderLeftNames = std::move(New.LeftNames);
     FFolderRightNames = std::move(New.RightNames);
   });
@@ -187,12 +233,13 @@ void TWorkspace::InstallContents(TFolderComparison&& New) {
   EnableCommandsOfMode(true);
 }
 
-void TWorkspace::InstallTextComparison(TLoadedSide&& Left, TLoadedSide&& Right) {
+void TWorkspace::InstallTextComparison(TLoadedSide&& Left, TLoadedSide&& Right, bool Documents) {
   TTextComparison New{std::move(Left), std::move(Right), {}};
   try {
     New.Items = ComputeDiff(New.Left.Lines, New.Right.Lines, FDiffOptions);
   } catch (const std::bad_alloc&) {
-    throw ECommandError(Translate(QStringLiteral("Not enough memory to compare these files.")));
+    throw ECommandError(Documents ? Translate(QStringLiteral("Not enough memory to compare these documents."))
+                                  : Translate(QStringLiteral("Not enough memory to compare these files.")));
   }
   InstallContents(std::move(New));
   FView.SetCursor(TCursorKind::Default);
@@ -215,16 +262,15 @@ void TWorkspace::CompareTextFiles(const QString& LeftPath, const QString& RightP
     // changes (the error ends the command).
     TLoadedSide Left, Right;
     try {
-      FTextFileReader(LeftPath, Left);
-      FTextFileReader(RightPath, Right);
+      ReadNamingTheSide(true, [&] { FTextFileReader(LeftPath, Left); });
+      ReadNamingTheSide(false, [&] { FTextFileReader(RightPath, Right); });
     } catch (const std::bad_alloc&) {
       throw ECommandError(Translate(QStringLiteral("Not enough memory to compare these files.")));
     }
     Left.FileName = LeftPath;
     Right.FileName = RightPath;
     InstallTextComparison(std::move(Left), std::move(Right));
-    if (!HasDifferences())
-      FView.ShowMessage(TMessageKind::Information, Translate(QStringLiteral("The files are identical.")));
+    if (!HasDifferences()) FView.ShowMessage(TMessageKind::Information, IdenticalFilesMessage());
     UpdateStatistics(LineCountPrefix(), true);
   }
   if (Completed) Completed();
@@ -240,8 +286,9 @@ void TWorkspace::RecomputeDiff() {
 }
 
 bool TWorkspace::HasDifferences() const {
-  return std::any_of(FDiffItems.begin(), FDiffItems.end(),
-                     [](const TDiffItem& Item) { return Item.Kind != dkEqual; });
+  // A folder result's hidden rows count too.
+  const TDiffItems& Items = FFolderMode ? FFolderAll.Items : FDiffItems;
+  return std::any_of(Items.begin(), Items.end(), [](const TDiffItem& Item) { return Item.Kind != dkEqual; });
 }
 
 void TWorkspace::CheckContentsLoaded() const {

@@ -8,6 +8,7 @@
 #include "DiffTypes.h"
 #include "DiskWatch.h"
 #include "TextEncoding.h"
+#include "TextForm.h"
 #include "FolderComparison.h"
 #include "TikaClient.h"
 #include "WaitingCommand.h"
@@ -39,6 +40,10 @@ inline constexpr int MaxUndoStates = 3;
 // The longest line the in-cell editor opens on: its text control lays out the
 // whole line at once, which takes seconds for lines of megabytes.
 inline constexpr qsizetype MaxCellEditLength = 100000;
+// The length of the longest line in Text (lines end at CR LF, CR or LF).
+qsizetype LongestLineLength(QStringView Text);
+// Why a line of Length characters is not edited in place (translated).
+QString LineTooLongToEditMessage(qsizetype Length);
 
 // The line alignment the background re-comparison runs (ComputeDiff unless a
 // test puts a slower or failing one in its place).
@@ -60,8 +65,7 @@ struct TUnsavedChanges {
 // workspace's side.
 struct TLoadedSide {
   QStringList Lines;
-  TTextEncoding Encoding = TTextEncoding::Ansi;
-  bool HasBOM = false;
+  TTextForm Form;
   QString EncName;
   QString FileName;
   // What the text file was when read (nothing recorded for a document).
@@ -86,6 +90,18 @@ struct TTextComparison {
 // unless a test puts a failing one in its place). Throws ECommandError.
 using TTextFileReader = std::function<void(const QString& Path, TLoadedSide& Side)>;
 void ReadTextFile(const QString& Path, TLoadedSide& Side);
+
+// Runs Read, which reads one side; a file that is not valid UTF-8 is then
+// reported by its side ("The left file is not valid UTF-8: ...").
+void ReadNamingTheSide(bool Left, const std::function<void()>& Read);
+
+// Which kinds of rows a folder result shows; different rows always show.
+struct TFolderRowsShown {
+  bool Equal = true;
+  bool LeftOnly = true;
+  bool RightOnly = true;
+  bool operator==(const TFolderRowsShown&) const = default;
+};
 
 // Called when a comparison command has run to its end (whatever it reported),
 // now or later from the event loop; never when it was refused, cancelled or
@@ -128,8 +144,11 @@ class TWorkspace {
                                  const TCommandCompleted& Completed = {});
   // Extracts the text of two documents through the Tika server, both at
   // once, and compares the texts like two text files. Paths arrive trimmed.
+  // With CompareBytesWithoutServer (the automatic choice), two files that no
+  // server answered for are still compared byte for byte, and the user told
+  // whether they are the same.
   void CompareComplexDocuments(const QString& LeftPath, const QString& RightPath,
-                               const TCommandCompleted& Completed = {});
+                               const TCommandCompleted& Completed = {}, bool CompareBytesWithoutServer = false);
   // Where the Tika server listens (a setting; http://127.0.0.1:9998/tika by default).
   const TTikaServer& TikaServer() const { return FTikaServer; }
   void SetTikaServer(const TTikaServer& Server) { FTikaServer = Server; }
@@ -147,6 +166,12 @@ class TWorkspace {
   void RefreshComparison();
   // How long a pipe is waited for before the comparison says no program writes to it.
   void SetStreamWaitLimit(int Ms) { FStreamWaitMs = Ms; }
+  // Folder mode: the kinds of rows shown. Changing them shows the folder
+  // result again with only those rows (at once, no walk), keeping the
+  // selected row, or the next one shown; the status line counts each kind
+  // and the rows hidden. Kept while other comparisons are shown.
+  const TFolderRowsShown& FolderRowsShown() const { return FFolderRowsShown; }
+  void SetFolderRowsShown(const TFolderRowsShown& Shown);
   // How a folder comparison runs (its contents setting).
   const TFolderCompareOptions& FolderCompareOptions() const { return FFolderCompareOptions; }
   void SetFolderCompareOptions(const TFolderCompareOptions& Options) { FFolderCompareOptions = Options; }
@@ -225,7 +250,7 @@ class TWorkspace {
   // In-cell editing. CanEditCell tells whether the cell stands for a line,
   // and which; BeginCellEdit opens the editor on it (a beep when it cannot);
   // CommitCellEdit closes it, with Apply writing its text into the line the
-  // edit was opened on.
+  // edit was opened on (pasted line breaks make new lines after it).
   bool CanEditCell(int ACol, int ARow, int& LineIndex);
   void BeginCellEdit(int ACol, int ARow);
   void CommitCellEdit(bool Apply);
@@ -293,10 +318,15 @@ class TWorkspace {
   bool UnsavedChanges() const { return FUnsavedChanges; }
   bool LeftUnsavedChanges() const { return FUnsavedChanges.Left; }
   bool RightUnsavedChanges() const { return FUnsavedChanges.Right; }
-  TTextEncoding LeftEncoding() const { return FLeftEncoding; }
-  TTextEncoding RightEncoding() const { return FRightEncoding; }
-  bool LeftHasBOM() const { return FLeftHasBOM; }
-  bool RightHasBOM() const { return FRightHasBOM; }
+  TTextEncoding LeftEncoding() const { return FLeftForm.Encoding; }
+  TTextEncoding RightEncoding() const { return FRightForm.Encoding; }
+  bool LeftHasBOM() const { return FLeftForm.HasBOM; }
+  bool RightHasBOM() const { return FRightForm.HasBOM; }
+  const TTextForm& LeftForm() const { return FLeftForm; }
+  const TTextForm& RightForm() const { return FRightForm; }
+  // What a text comparison without differences says: "The files are
+  // identical.", or that only the line ends or the byte-order marks differ.
+  QString IdenticalFilesMessage() const;
   const QString& LeftEncName() const { return FLeftEncName; }
   const QString& RightEncName() const { return FRightEncName; }
   // The files the current text comparison read ("" before the first one).
@@ -325,9 +355,14 @@ class TWorkspace {
   // The two files' checks that begin a text or document comparison; false
   // (after the message) when one fails.
   bool CheckTwoFiles(const QString& LeftPath, const QString& RightPath);
+  // Why the file at Path cannot be one side of a comparison (translated),
+  // or empty when it can: a regular file, a pipe, the null device, or with
+  // AllowMissing nothing at all.
+  QString SideFileProblem(const QString& Path, bool Left, bool AllowMissing) const;
   // The text comparison of two sides read into Left and Right: their lines
   // aligned, then installed; a lack of memory becomes the command's error.
-  void InstallTextComparison(TLoadedSide&& Left, TLoadedSide&& Right);
+  // Documents: two documents' texts, told apart in the out-of-memory message.
+  void InstallTextComparison(TLoadedSide&& Left, TLoadedSide&& Right, bool Documents = false);
   // The contents or the texts changed: the job number advances, and so
   // everything begun before (a background job, an open edit) knows it is
   // stale. The only place that changes the number.
@@ -345,7 +380,10 @@ class TWorkspace {
   // Enables the commands of text or folder mode and hides the getting-started panel.
   void EnableCommandsOfMode(bool FolderMode);
   // The last steps of a document comparison, once both sides have answered.
-  void DocumentsExtracted(const TTikaOutcome& Left, const TTikaOutcome& Right, const QString& LeftPath,
+  // Tells the outcome of a byte comparison made without the server; false
+  // when a file could not be read, and the failure is reported as usual.
+  bool BytesCompared(const TByteComparison& Bytes, bool Refused);
+  void DocumentsExtracted(TTikaOutcome& Left, TTikaOutcome& Right, const QString& LeftPath,
                           const QString& RightPath, const TCommandCompleted& Completed);
   // The last steps of a folder comparison, once the worker is done.
   void FolderWalkDone(TFolderComparison&& Result, const QString& LeftRoot, const QString& RightRoot,
@@ -425,12 +463,26 @@ class TWorkspace {
   QString FFolderLeftRoot, FFolderRightRoot;
   QStringList FFolderLeftNames, FFolderRightNames;
   // The folder result behind a pair opened from it, with where the user was.
-  struct TSavedFolderResult {
+  // A folder result's rows, all of them, before some kinds are hidden.
+  struct TFolderRows {
     TDiffItems Items;
-    QStringList LeftCells, RightCells, LeftNames, RightNames;
+    QStringList LeftCells, RightCells;
     std::vector<TFolderNewer> Newer;
-    QString LeftRoot, RightRoot, Status;
-    int SelectedRow = 1, SelectedCol = 1, TopRow = 1;
+  };
+  // Fills FDiffItems and the folder cells with the rows of FFolderAll that
+  // FFolderRowsShown lets through (inside a ReplaceContents step).
+  void FilterFolderRows();
+  // The grid row that shows item Item of FFolderAll, or the next one shown
+  // after it (the last row when none follows); 1 without rows.
+  int FolderRowOfItem(int Item) const;
+  // The status line of a folder result: the walk's text, the counts of each
+  // kind and the rows hidden.
+  QString FolderStatusLine() const;
+  struct TSavedFolderResult {
+    TFolderRows All;
+    QStringList LeftNames, RightNames;
+    QString LeftRoot, RightRoot, StatusBase;
+    int SelectedItem = 0, RowsAboveSelected = 0, SelectedCol = 1;  // the selection, and how far down the view it was
     QString PairLeft, PairRight;  // the pair opened from it
   };
   std::optional<TSavedFolderResult> FSavedFolder;
@@ -451,12 +503,17 @@ class TWorkspace {
   QStringList FFolderLeftCells;
   QStringList FFolderRightCells;
   std::vector<TFolderNewer> FFolderNewer;  // one per item
+  // Folder mode: every row of the result, the kinds shown, the item of
+  // FFolderAll each shown row is, and the walk's status text.
+  TFolderRows FFolderAll;
+  TFolderRowsShown FFolderRowsShown;
+  std::vector<int> FFolderShownItems;
+  QString FFolderStatusBase;
 
   // How each side was read.
-  TTextEncoding FLeftEncoding = TTextEncoding::Ansi;
-  TTextEncoding FRightEncoding = TTextEncoding::Ansi;
-  bool FLeftHasBOM = false;
-  bool FRightHasBOM = false;
+  // Each side's form as read: what Save and the patch write it in.
+  TTextForm FLeftForm;
+  TTextForm FRightForm;
   QString FLeftEncName = QStringLiteral("ANSI/ASCII");
   QString FRightEncName = QStringLiteral("ANSI/ASCII");
   QString FLeftFileName;

@@ -2,7 +2,6 @@
 #include "Workspace.h"
 
 #include "CommandError.h"
-#include "LineEndStyle.h"
 #include "PatchExport.h"
 #include "TextFileWriter.h"
 #include "Translate.h"
@@ -13,20 +12,17 @@
 namespace {
 
 // A side as the window holds it: its lines (edits included) in UTF-8, with the
-// line ends and time of the file it was read from.
-TPatchSide WindowSide(const QString& FileName, const QStringList& Lines, TTextEncoding Encoding, bool HasBOM) {
+// line ends it was read with and the time of its file.
+TPatchSide WindowSide(const QString& FileName, const QStringList& Lines, const TTextForm& Form) {
   TPatchSide Side;
   Side.Path = FileName;
   Side.Lines = Lines;
+  Side.Form = Form;
   // UTF-16 keeps its name so the patch says that it was written as UTF-8.
-  const bool Utf16 = Encoding == TTextEncoding::Utf16LE || Encoding == TTextEncoding::Utf16BE;
-  Side.Encoding = Utf16 ? Encoding : TTextEncoding::Utf8;
-  Side.HasBOM = HasBOM && Encoding == TTextEncoding::Utf8;
-  const QFileInfo Info(FileName);
-  if (Info.exists()) {
-    Side.Modified = Info.lastModified();
-    Side.LineEnds = DetectLineEndStyleOfFile(FileName, Encoding);
-  }
+  const bool Utf16 = Form.Encoding == TTextEncoding::Utf16LE || Form.Encoding == TTextEncoding::Utf16BE;
+  Side.Form.Encoding = Utf16 ? Form.Encoding : TTextEncoding::Utf8;
+  Side.Form.HasBOM = Form.HasBOM && Form.Encoding == TTextEncoding::Utf8;
+  if (const QFileInfo Info(FileName); Info.exists()) Side.Modified = Info.lastModified();
   return Side;
 }
 
@@ -36,8 +32,8 @@ QByteArray TWorkspace::ComparisonAsPatch() {
   CheckContentsLoaded();
   // An open edit belongs in the patch, and the items must describe the lines written.
   CommitEditAndFinishRecompute();
-  return FormatUnifiedDiff(WindowSide(FLeftFileName, FLeftLines, FLeftEncoding, FLeftHasBOM),
-                           WindowSide(FRightFileName, FRightLines, FRightEncoding, FRightHasBOM), FDiffItems,
+  return FormatUnifiedDiff(WindowSide(FLeftFileName, FLeftLines, FLeftForm), WindowSide(FRightFileName, FRightLines, FRightForm),
+                           FDiffItems,
                            DiffOptions());
 }
 

@@ -5,6 +5,9 @@
 // until the recomputed result is installed, and, as the peer measured in the
 // same run, ComputeDiff alone on the same texts.
 //
+// The same for 20,000 lines pasted into the cell editor and committed; and
+// the paste itself against QPlainTextEdit::insertPlainText of the same text.
+//
 //   QT_QPA_PLATFORM=offscreen build/bin/bench_editing [lines] [runs]
 
 #include "DiffEngine.h"
@@ -13,6 +16,7 @@
 #include "WorkspaceTestAccess.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QElapsedTimer>
 #include <QPlainTextEdit>
 #include <QRandomGenerator>
@@ -140,7 +144,12 @@ int main(int argc, char** argv) {
   std::printf("%d left lines, %d right lines, %d rows; %d pool threads; %d runs, medians\n", int(Left.size()),
               int(Right.size()), Form.grdDiff->RowCount() - 1, QThreadPool::globalInstance()->maxThreadCount(), Runs);
 
-  TTimes Merge, Undo, Edit;
+  // Lines to paste into the cell editor (as copied from another editor).
+  QString Pasted;
+  for (int I = 0; I < 20000; ++I) Pasted += QStringLiteral("    int pasted%1 = compute(Items[%1], Count);\n").arg(I);
+  std::vector<double> PasteMs, PeerPasteMs;
+
+  TTimes Merge, Undo, Edit, PastedEdit;
   for (int Run = 0; Run < Runs; ++Run) {
     TWorkspace& W = Form.Workspace();
     // A block merge far down, then its undo.
@@ -154,10 +163,32 @@ int main(int argc, char** argv) {
     Form.grdDiff->CellEditor()->setPlainText(QStringLiteral("edited in run %1").arg(Run));
     TimeCommand(Form, [&] { emit Form.grdDiff->CellEditFinished(true); }, Edit);
     TimeCommand(Form, [&] { Form.btnUndoClick(); }, Undo);
+    // 20,000 lines pasted over a line, then committed: new lines after it.
+    Form.grdDiff->SetSelection(Row + 1, 1);
+    Form.grdDiffDblClick();
+    QGuiApplication::clipboard()->setText(Pasted);
+    QElapsedTimer PasteClock;
+    PasteClock.start();
+    Form.grdDiff->CellEditor()->paste();
+    PasteMs.push_back(Ms(PasteClock));
+    TimeCommand(Form, [&] { emit Form.grdDiff->CellEditFinished(true); }, PastedEdit);
+    TimeCommand(Form, [&] { Form.btnUndoClick(); }, Undo);
+    // The peer: a plain text edit of the same width taking the same text.
+    QPlainTextEdit Peer;
+    Peer.resize(Form.grdDiff->CellEditor()->size());
+    Peer.show();
+    QElapsedTimer PeerClock;
+    PeerClock.start();
+    Peer.insertPlainText(Pasted);
+    PeerPasteMs.push_back(Ms(PeerClock));
   }
   Report("Copy to Right", Merge);
   Report("Undo", Undo);
   Report("Committed edit", Edit);
+  Report("Pasted lines", PastedEdit);
+  const double Paste = Median(PasteMs), PeerPaste = Median(PeerPasteMs);
+  std::printf("Pasting %d lines into the cell editor %6.1f ms | QPlainTextEdit::insertPlainText %6.1f ms | ratio %.2f\n",
+              int(Pasted.count(QLatin1Char('\n'))), Paste, PeerPaste, PeerPaste > 0 ? Paste / PeerPaste : 0.0);
   // Nothing left unsaved is asked about at exit; the window just closes.
   return 0;
 }

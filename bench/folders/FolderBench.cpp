@@ -2,7 +2,10 @@
 // order, the merge; then also the workspace's CompareFolders, which installs
 // the rows, with a view that shows nothing) on two trees of 100,000 files in 1,000 folders each,
 // against `find LEFT RIGHT -type f -printf '%s %T@\n' > /dev/null` on the
-// same trees in the same run, and prints medians and the ratio.
+// same trees in the same run, and prints medians and the ratio. Then the
+// same trees with contents compared, with the readers bounded to 2, 4 (the
+// default), 8 and the whole pool, against `diff -rq LEFT RIGHT`: wall time
+// and CPU time (all threads; diff's as a child) of each.
 //
 //   bench_folders [RUNS] [TREES_FOLDER]
 //
@@ -18,6 +21,9 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLocale>
+#include <QThreadPool>
+
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -66,6 +72,15 @@ class TSilentView : public IWorkspaceView {
   void SetGridSelection(int, int) override {}
   void SetGridTopRow(int) override {}
 };
+
+// CPU time in ms, user and system, of this process's threads (RUSAGE_SELF)
+// or of its children waited for (RUSAGE_CHILDREN).
+double CpuMs(int Who) {
+  rusage Usage{};
+  getrusage(Who, &Usage);
+  return double(Usage.ru_utime.tv_sec + Usage.ru_stime.tv_sec) * 1e3 +
+         double(Usage.ru_utime.tv_usec + Usage.ru_stime.tv_usec) / 1e3;
+}
 
 double Median(std::vector<double> Values) {
   std::sort(Values.begin(), Values.end());
@@ -126,5 +141,36 @@ int main(int argc, char** argv) {
   std::printf("ratio: %.2f x find's time (target <= 2)\n", OurMedian / PeerMedian);
   std::printf("TWorkspace::CompareFolders (the same and the rows installed): median %.1f ms, %.2f x find's time\n",
               Median(Installed), Median(Installed) / PeerMedian);
+
+  // Contents compared: the readers bounded, against diff -rq.
+  const QByteArray Diff = "diff -rq '" + Left.toLocal8Bit() + "' '" + Right.toLocal8Bit() + "' > /dev/null";
+  std::vector<double> DiffWall, DiffCpu;
+  for (int Run = 0; Run < Runs; ++Run) {
+    const double Cpu = CpuMs(RUSAGE_CHILDREN);
+    QElapsedTimer Clock;
+    Clock.start();
+    if (std::system(Diff.constData()) == -1) return 1;
+    DiffWall.push_back(double(Clock.nsecsElapsed()) / 1e6);
+    DiffCpu.push_back(CpuMs(RUSAGE_CHILDREN) - Cpu);
+  }
+  std::printf("contents compared: diff -rq: median %.1f ms, CPU %.1f ms\n", Median(DiffWall), Median(DiffCpu));
+  const int Pool = QThreadPool::globalInstance()->maxThreadCount();
+  for (const int Readers : {Pool + 1, 2, DefaultFolderReadingThreads, 8}) {
+    TFolderCompareOptions Contents;
+    Contents.ReadingThreads = Readers;
+    std::vector<double> Wall, Cpu;
+    for (int Run = 0; Run < Runs; ++Run) {
+      const double Before = CpuMs(RUSAGE_SELF);
+      QElapsedTimer Clock;
+      Clock.start();
+      TFolderCompareControl Control;
+      Result = CompareFolderTrees(Left, Right, Contents, Control);
+      Wall.push_back(double(Clock.nsecsElapsed()) / 1e6);
+      Cpu.push_back(CpuMs(RUSAGE_SELF) - Before);
+    }
+    std::printf("contents compared, %2d readers%s: median %.1f ms (%.2f x diff -rq's), CPU %.1f ms (%.2f x)\n", Readers,
+                Readers == Pool + 1 ? " (the whole pool)" : Readers == DefaultFolderReadingThreads ? " (default)" : "",
+                Median(Wall), Median(Wall) / Median(DiffWall), Median(Cpu), Median(Cpu) / Median(DiffCpu));
+  }
   return 0;
 }

@@ -4,7 +4,9 @@
 // of the files different in their last byte, against two peers on the same
 // trees in the same run: `diff -rq LEFT RIGHT` and reading every byte once
 // (`find LEFT RIGHT -type f -print0 | xargs -0 cat > /dev/null`). Prints
-// medians and the ratios.
+// medians and the ratios, with CPU time (all threads; the peers' as
+// children), and then ours with the readers bounded to 2, 8 and the whole
+// pool besides the default.
 //
 //   bench_folder_contents [RUNS] [TREES_FOLDER] [--cold]
 //
@@ -19,6 +21,7 @@
 #include <QFile>
 #include <QThreadPool>
 
+#include <sys/resource.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -66,6 +69,15 @@ bool DropCaches() {
   return std::fclose(Control) == 0 && Ok;
 }
 
+// CPU time in ms, user and system, of this process's threads (RUSAGE_SELF)
+// or of its children waited for (RUSAGE_CHILDREN).
+double CpuMs(int Who) {
+  rusage Usage{};
+  getrusage(Who, &Usage);
+  return double(Usage.ru_utime.tv_sec + Usage.ru_stime.tv_sec) * 1e3 +
+         double(Usage.ru_utime.tv_usec + Usage.ru_stime.tv_usec) / 1e3;
+}
+
 double TimeCommand(const QByteArray& Command, int ExpectedExit) {
   QElapsedTimer Clock;
   Clock.start();
@@ -103,11 +115,13 @@ int main(int argc, char** argv) {
   const QByteArray Diff = "diff -rq " + L + " " + R + " > /dev/null";
   const QByteArray Cat = "find " + L + " " + R + " -type f -print0 | xargs -0 cat > /dev/null";
 
-  auto Ours = [&] {
+  auto Ours = [&](int Readers) {
     TFolderCompareControl Control;
+    TFolderCompareOptions Options;
+    Options.ReadingThreads = Readers;
     QElapsedTimer Clock;
     Clock.start();
-    const TFolderComparison Result = CompareFolderTrees(Left, Right, TFolderCompareOptions{true}, Control);
+    const TFolderComparison Result = CompareFolderTrees(Left, Right, Options, Control);
     const double Ms = double(Clock.nsecsElapsed()) / 1e6;
     qsizetype Different = 0;
     for (const TDiffItem& Item : Result.Items) Different += Item.Kind == dkDifferent;
@@ -122,16 +136,20 @@ int main(int argc, char** argv) {
   if (!Cold) {  // one untimed round of each warms the caches
     TimeCommand(Diff, 1);
     TimeCommand(Cat, 0);
-    Ours();
+    Ours(DefaultFolderReadingThreads);
   }
-  std::vector<double> OurTimes, DiffTimes, CatTimes;
+  std::vector<double> OurTimes, DiffTimes, CatTimes, OurCpu, DiffCpu;
   for (int Run = 0; Run < Runs; ++Run) {
     if (Cold) DropCaches();
+    const double Children = CpuMs(RUSAGE_CHILDREN);
     DiffTimes.push_back(TimeCommand(Diff, 1));
+    DiffCpu.push_back(CpuMs(RUSAGE_CHILDREN) - Children);
     if (Cold) DropCaches();
     CatTimes.push_back(TimeCommand(Cat, 0));
     if (Cold) DropCaches();
-    OurTimes.push_back(Ours());
+    const double Self = CpuMs(RUSAGE_SELF);
+    OurTimes.push_back(Ours(DefaultFolderReadingThreads));
+    OurCpu.push_back(CpuMs(RUSAGE_SELF) - Self);
   }
   const double Our = Median(OurTimes), DiffMedian = Median(DiffTimes), CatMedian = Median(CatTimes);
   std::printf("page cache: %s; %d files of %lld bytes a tree, 1 %% different; pool threads: %d\n",
@@ -142,5 +160,19 @@ int main(int argc, char** argv) {
   std::printf("cat of every file: median %.1f ms\n", CatMedian);
   std::printf("ratio: %.2f x diff -rq's time (target <= 1.5), %.2f x cat's time (target <= 1)\n", Our / DiffMedian,
               Our / CatMedian);
+  std::printf("CPU: ours %.1f ms with %d readers, diff -rq %.1f ms (%.2f x)\n", Median(OurCpu),
+              DefaultFolderReadingThreads, Median(DiffCpu), Median(OurCpu) / Median(DiffCpu));
+  const int Pool = QThreadPool::globalInstance()->maxThreadCount();
+  for (const int Readers : {Pool + 1, 2, 8}) {
+    std::vector<double> Wall, Cpu;
+    for (int Run = 0; Run < Runs; ++Run) {
+      if (Cold) DropCaches();
+      const double Self = CpuMs(RUSAGE_SELF);
+      Wall.push_back(Ours(Readers));
+      Cpu.push_back(CpuMs(RUSAGE_SELF) - Self);
+    }
+    std::printf("%2d readers%s: median %.1f ms (%.2f x diff -rq's), CPU %.1f ms\n", Readers,
+                Readers == Pool + 1 ? " (the whole pool)" : "", Median(Wall), Median(Wall) / DiffMedian, Median(Cpu));
+  }
   return 0;
 }

@@ -9,6 +9,7 @@
 #include "BenchSupport.h"
 #include "FileIdentity.h"
 #include "TextEncoding.h"
+#include "TextForm.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -36,13 +37,12 @@ int main(int argc, char** argv) {
   }
 
   QStringList Lines;
-  TTextEncoding Encoding = TTextEncoding::Ansi;
-  bool HasBOM = false;
+  TTextForm Form;
   QString EncName;
   TFileIdentity Identity;
-  const double Plain = TimeMedian(Runs, [&] { LoadTextFile(Path, Lines, Encoding, HasBOM, EncName); });
+  const double Plain = TimeMedian(Runs, [&] { LoadTextFile(Path, Lines, Form, EncName); });
   const double Recorded =
-      TimeMedian(Runs, [&] { LoadTextFile(Path, Lines, Encoding, HasBOM, EncName, Identity); });
+      TimeMedian(Runs, [&] { LoadTextFile(Path, Lines, Form, EncName, Identity); });
   Lines.clear();
   bool Same = true;
   const double Check = TimeMedian(Runs, [&] { Same = Same && CompareFileWithDisk(Path, Identity) == TFileOnDisk::Unchanged; });

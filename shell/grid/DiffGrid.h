@@ -112,6 +112,9 @@ class TDiffGrid : public QAbstractScrollArea {
   };
   const TFindMark& FindMark() const { return FFindMark; }
   void SetFindMark(const TFindMark& Mark);
+  // A marked row taller than the view (a long line) scrolls through itself
+  // until the visual line holding the mark stands in the middle of the view.
+  void ScrollFindMarkIntoView();
 
   // The cell rectangle in viewport coordinates (as wide as the column, as
   // high as the row; the grid line lies just right of and below it). Empty
@@ -175,6 +178,9 @@ class TDiffGrid : public QAbstractScrollArea {
   void RowSizingFinished();
   // The editor is closed: by Enter or by leaving it (Apply), or by Esc.
   void CellEditFinished(bool Apply);
+  // A paste or drop into the editor was refused: it would make a line of
+  // Length characters, more than the editor opens on.
+  void CellEditRefused(qsizetype Length);
   // Enter on the grid: the selected row is to be opened (a folder result's pair).
   void RowActivated(int Row);
   // F2 on the grid: edit cell (Col, Row), the selected one.
@@ -272,6 +278,8 @@ class TDiffGrid : public QAbstractScrollArea {
   // Lays out the segments of the very long cells in view, so that their
   // rows' heights (and the scroll range) count them exactly before painting.
   void SettleSegmentedCellsInView();
+  // Row's height follows the lines its segmented wraps count now; true when it changed.
+  bool FollowSegmentedHeights(int Row);
   struct TRunColours {
     QColor Text;
     QColor Back;

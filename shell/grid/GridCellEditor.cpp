@@ -10,6 +10,7 @@
 #include <QFocusEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMetaObject>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QScrollBar>
@@ -86,6 +87,19 @@ QString SelectedTextOfDocument(const QTextCursor& Selection) {
   return Text;
 }
 
+// The longest line (as the commit splits the text) that inserting Text in
+// place of Cursor's selection would make. Document positions match the
+// characters of TextOfDocument one for one.
+qsizetype LengthAfterInsert(const QTextCursor& Cursor, const QString& Text) {
+  const QString Whole = TextOfDocument(*Cursor.document());
+  const qsizetype Start = Cursor.selectionStart(), End = Cursor.selectionEnd();
+  const QStringView Before = QStringView(Whole).left(Start), After = QStringView(Whole).mid(End);
+  const qsizetype LineStart = Before.lastIndexOf(u'\n') + 1;
+  qsizetype LineEnd = After.indexOf(u'\n');
+  if (LineEnd < 0) LineEnd = After.size();
+  return LongestLineLength(Before.mid(LineStart).toString() + Text + After.left(LineEnd).toString());
+}
+
 // Enter commits and Esc discards (the grid says so through CellEditFinished);
 // Tab inserts a tab; leaving the editor commits, except for its own context
 // menu and a switch to another window.
@@ -132,8 +146,17 @@ class TCellEditor : public QPlainTextEdit {
   void insertFromMimeData(const QMimeData* Source) override {
     if (!Source || !Source->hasText()) return;
     QTextCursor Cursor = textCursor();
+    const QString Pasted = Source->text();
+    // A line longer than the editor opens on would take it seconds or
+    // minutes to lay out: such a paste is refused, with the reason (shown
+    // once the paste or drop has returned).
+    if (const qsizetype Length = LengthAfterInsert(Cursor, Pasted); Length > MaxCellEditLength) {
+      QMetaObject::invokeMethod(FGrid, [Grid = FGrid, Length] { emit Grid->CellEditRefused(Length); },
+                                Qt::QueuedConnection);
+      return;
+    }
     Cursor.beginEditBlock();
-    InsertKeepingCharacters(Cursor, Source->text());
+    InsertKeepingCharacters(Cursor, Pasted);
     Cursor.endEditBlock();
     setTextCursor(Cursor);
     ensureCursorVisible();

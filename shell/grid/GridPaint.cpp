@@ -8,6 +8,7 @@
 #include "LongTextWrap.h"
 #include "Workspace.h"
 
+#include <QFontMetrics>
 #include <QMetaObject>
 #include <QPaintEvent>
 #include <QPainter>
@@ -161,14 +162,12 @@ void TDiffGrid::SettleSegmentedCellsInView() {
   if (N <= 1) return;
   const int ViewTop = DataAreaTop();
   const int ViewBottom = viewport()->height();
-  const bool Records = FCellSizing.size() == std::size_t(N - 1) * std::size_t(ColCount() - 1);
   bool Changed = false;
   // A view at the end stays at the end when the heights change.
   if (!FRowTopsValid) RebuildRowTops();
   const bool AtEnd = StepTop(FTopRow) + FTopSteps >= MaxScrollStep() && MaxScrollStep() > 0;
   std::int64_t Y = std::int64_t(DataAreaTop()) - TopOffset();
   for (int R = FTopRow; R < N && Y < ViewBottom; ++R) {
-    bool RowChanged = false;
     for (int C = 1; C < ColCount(); ++C) {
       const int Width = FColWidths[std::size_t(C)] - 4;
       if (Width + 4 <= 0) continue;
@@ -179,20 +178,8 @@ void TDiffGrid::SettleSegmentedCellsInView() {
       const std::int64_t First = std::max<std::int64_t>(0, (ViewTop - InnerTop) / Wrap.LineHeight());
       const std::int64_t Last = (ViewBottom - InnerTop) / Wrap.LineHeight();
       if (Last >= 0) Wrap.LayOutLines(First, Last);
-      // The row is as high as what the wrap now counts.
-      if (!Records) continue;
-      TCellSizing& Cell = CellSizing(C, R);
-      const int Height = int(std::min<qint64>(Wrap.Height(), INT_MAX / 4));
-      if (Cell.Text.constData() == Text.constData() && Cell.Width == Width && Cell.Height != Height) {
-        Cell.Height = Height;
-        RowChanged = true;
-      }
     }
-    if (RowChanged) {
-      MeasureRows(R, R + 1, TWrappedTextMeasure(font()), false);
-      FRowTopsValid = false;
-      Changed = true;
-    }
+    if (FollowSegmentedHeights(R)) Changed = true;
     Y += RowPitch(R);
   }
   // The scroll range follows from the event loop, not from inside a paint.
@@ -205,6 +192,57 @@ void TDiffGrid::SettleSegmentedCellsInView() {
           viewport()->update();
         },
         Qt::QueuedConnection);
+}
+
+bool TDiffGrid::FollowSegmentedHeights(int Row) {
+  if (FCellSizing.size() != std::size_t(RowCount() - 1) * std::size_t(ColCount() - 1)) return false;
+  bool Changed = false;
+  for (int C = 1; C < ColCount(); ++C) {
+    const int Width = FColWidths[std::size_t(C)] - 4;
+    if (Width + 4 <= 0) continue;
+    const QString Text = FModel->CellText(C, Row);
+    if (Text.size() < SegmentedTextChars) continue;
+    TCellSizing& Cell = CellSizing(C, Row);
+    if (Cell.Text.constData() != Text.constData() || Cell.Width != Width) continue;
+    const int Height = int(std::min<qint64>(SegmentedWrap(C, Row, Text, Width).Height(), INT_MAX / 4));
+    if (Cell.Height == Height) continue;
+    Cell.Height = Height;
+    Changed = true;
+  }
+  if (Changed) {
+    MeasureRows(Row, Row + 1, TWrappedTextMeasure(font()), false);
+    FRowTopsValid = false;
+  }
+  return Changed;
+}
+
+void TDiffGrid::ScrollFindMarkIntoView() {
+  const int Row = FFindMark.Row, Col = FFindMark.Col;
+  if (FFindMark.Length <= 0 || Row < 1 || Row >= int(FRowHeights.size()) || Col < 1 || Col >= ColCount()) return;
+  // Other rows scroll whole, and selecting the row brought it into view.
+  if (ExtraSteps(Row) == 0) return;
+  const int Width = FColWidths[std::size_t(Col)] - 4;
+  if (Width <= 2) return;
+  const QString Text = FModel->CellText(Col, Row);
+  const TCellAppearance Look = FAppearance.CellAppearance(Col, Row, Text);
+  const QString& Shown = Look.Highlighted ? Text : Look.DisplayText;
+  // The top of the visual line that holds the text, from the cell's top.
+  qint64 Top = 2;
+  int LineHeight = QFontMetrics(font()).height();
+  if (Shown.size() >= SegmentedTextChars) {
+    TSegmentedTextWrap& Wrap = SegmentedWrap(Col, Row, Shown, Width);
+    LineHeight = Wrap.LineHeight();
+    Top += Wrap.LineOfPosition(FFindMark.Start) * LineHeight;
+    // Its segment is laid out now: the row's height counts its exact lines.
+    FollowSegmentedHeights(Row);
+  } else {
+    Top += FindMarkLineTop(font(), Shown, Look.Highlighted, FFindMark.Start, Width);
+  }
+  // That line in the middle of the view, as far as the row can move through itself.
+  const qint64 Offset = std::max<qint64>(0, Top - (VisibleDataHeight() - LineHeight) / 2);
+  SetScrollStep(StepTop(Row) + std::min<qint64>(Offset / ScrollLinePixels(), ExtraSteps(Row)));
+  UpdateScrollBar();
+  viewport()->update();
 }
 
 void TDiffGrid::DrawSegmentedCell(QPainter& Canvas, int ACol, int ARow, const QRect& Rect, const QString& Text,

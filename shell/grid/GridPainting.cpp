@@ -267,6 +267,38 @@ int HeaderRowHeight(int BaseRowHeight) {
 
 QColor FindMarkColour() { return QColor(255, 150, 50); }
 
+int FindMarkLineTop(const QFont& Font, const QString& Text, bool ChangedCell, int Start, int Width) {
+  if (Start <= 0 || Start >= Text.size() || Width <= 2) return 0;
+  const QFontMetrics Metrics(Font);
+  if (ChangedCell) {
+    const int LineHeight = Metrics.height() > 0 ? Metrics.height() : 14;
+    int Pos = 0, Y = 0, Count = 0;
+    while (FitTextToWidth(Metrics, Text, Pos, Width, Count) && Count > 0 && Pos + Count <= Start) {
+      Pos += Count;
+      Y += LineHeight;
+    }
+    return Y;
+  }
+  QString Laid = Text;
+  Laid.replace(QLatin1Char('\n'), QChar::LineSeparator);
+  QTextLayout Layout(Laid, Font);
+  QTextOption Option(Qt::AlignLeft);
+  Option.setWrapMode(QTextOption::WordWrap);
+  Layout.setTextOption(Option);
+  const qreal Leading = Metrics.leading();
+  qreal Height = 0, Top = 0;
+  Layout.beginLayout();
+  for (QTextLine Line = Layout.createLine(); Line.isValid(); Line = Layout.createLine()) {
+    Line.setLineWidth(Width);
+    Height = std::ceil(Height + Leading);
+    Top = Height;
+    Height += Line.height();
+    if (Line.textStart() + Line.textLength() > Start) break;
+  }
+  Layout.endLayout();
+  return int(Top);
+}
+
 void DrawFindMark(QPainter& Canvas, const QRect& Rect, const QString& Text, bool ChangedCell, int Start, int Length,
                   const QColor& TextColour, int StopY) {
   const QRect Inner = Rect.adjusted(2, 2, -2, -2);

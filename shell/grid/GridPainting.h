@@ -76,6 +76,9 @@ void DrawFindMark(QPainter& Canvas, const QRect& Rect, const QString& Text, bool
                   const QColor& TextColour, int StopY = INT_MAX);
 // The find mark's background.
 QColor FindMarkColour();
+// The top of the visual line that holds code unit Start of Text wrapped at
+// Width in Font as DrawFindMark breaks it, from the top of the text.
+int FindMarkLineTop(const QFont& Font, const QString& Text, bool ChangedCell, int Start, int Width);
 
 // Height of Text word-wrapped (the platform's rule, words never cut) in a box
 // Width pixels wide; the same rule the plain cells are drawn with.

@@ -358,3 +358,14 @@ TSegmentedTextWrap::TLine TSegmentedTextWrap::Line(qint64 K) {
   Result.Index = int(InSegment);
   return Result;
 }
+
+qint64 TSegmentedTextWrap::LineOfPosition(int Pos) {
+  if (SegmentCount() <= 0) return 0;
+  const auto It = std::upper_bound(FCuts.begin(), FCuts.end() - 1, Pos);
+  const int Segment = std::clamp(int(It - FCuts.begin()) - 1, 0, SegmentCount() - 1);
+  const bool WasExact = FExact[std::size_t(Segment)] != 0;
+  const QTextLayout* Layout = LayOutSegment(Segment).Layout;
+  if (!WasExact) RebuildPrefix();
+  const QTextLine Line = Layout->lineForTextPosition(std::max(0, Pos - FCuts[std::size_t(Segment)]));
+  return FPrefix[std::size_t(Segment)] + (Line.isValid() ? Line.lineNumber() : Layout->lineCount() - 1);
+}

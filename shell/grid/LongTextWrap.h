@@ -97,6 +97,9 @@ class TSegmentedTextWrap {
     int Index = -1;
   };
   TLine Line(qint64 K);
+  // The visual line that holds code unit Pos, its segment laid out (which
+  // changes no line before that segment).
+  qint64 LineOfPosition(int Pos);
 
  private:
   struct TKeptSegment {

@@ -15,9 +15,18 @@ TInstallerDownload::~TInstallerDownload() {
   }
 }
 
-void TInstallerDownload::Start(const QUrl& Url, const QString& TargetPath, const TUpdateHttpOptions& Options) {
+namespace {
+
+// The client holds at most this much of the answer; the rest waits in the network.
+constexpr qint64 PieceBytes = qint64(1) << 20;
+
+}  // namespace
+
+void TInstallerDownload::Start(const QUrl& Url, const QString& TargetPath, const TUpdateHttpOptions& Options,
+                               qint64 MaxBytes) {
   FRunning = true;
   FReceived = 0;
+  FMaxBytes = MaxBytes;
   FFailure.clear();
   // A new file, never one that another program placed there under this name
   // (a link would redirect the write elsewhere).
@@ -28,6 +37,8 @@ void TInstallerDownload::Start(const QUrl& Url, const QString& TargetPath, const
     return;
   }
   FReply = FNetwork->get(UpdateRequest(Url, Options, false));
+  FReply->setReadBufferSize(PieceBytes);
+  connect(FReply, &QNetworkReply::metaDataChanged, this, &TInstallerDownload::CheckAnnouncedLength);
   connect(FReply, &QNetworkReply::readyRead, this, &TInstallerDownload::ReplyReadyRead);
   connect(FReply, &QNetworkReply::finished, this, &TInstallerDownload::ReplyFinished);
 }
@@ -62,6 +73,10 @@ void TInstallerDownload::ReplyReadyRead() {
     return;
   }
   const QByteArray Data = FReply->readAll();
+  if (FReceived + Data.size() > FMaxBytes) {
+    Fail(TooLargeText());
+    return;
+  }
   if (FTarget.write(Data) != Data.size()) {
     Fail(Translate(QStringLiteral("Cannot write file \"%1\". %2")).arg(FTarget.fileName(), FTarget.errorString()));
     return;
@@ -81,12 +96,28 @@ void TInstallerDownload::ReplyFinished() {
   Finish(Reason);
 }
 
+void TInstallerDownload::CheckAnnouncedLength() {
+  if (!FReply || !FFailure.isEmpty() || !ReplyFailure(*FReply).isEmpty()) return;
+  bool Known = false;
+  const qint64 Length = FReply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&Known);
+  // From the event loop, outside the reply's own signal.
+  if (Known && Length > FMaxBytes) QMetaObject::invokeMethod(this, [this] { Fail(TooLargeText()); }, Qt::QueuedConnection);
+}
+
+QString TInstallerDownload::TooLargeText() const {
+  return Translate(QStringLiteral("The download is larger than %1 MB, more than any installer of this program; it "
+                                  "was stopped."))
+      .arg(FMaxBytes / (1024 * 1024));
+}
+
 void TInstallerDownload::Finish(const QString& Reason) {
   QString Outcome = Reason;
   if (FTarget.isOpen()) {
     if (!FTarget.flush() && Outcome.isEmpty())
       Outcome = Translate(QStringLiteral("Cannot write file \"%1\". %2")).arg(FTarget.fileName(), FTarget.errorString());
     FTarget.close();
+    // What a failed download wrote is no installer: it goes.
+    if (!Outcome.isEmpty()) FTarget.remove();
   }
   FRunning = false;
   emit Finished(Outcome);

@@ -21,9 +21,10 @@ class TInstallerDownload : public QObject {
   ~TInstallerDownload() override;
 
   // Removes any file at TargetPath, creates it anew and GETs Url into it
-  // (redirects are not followed). Finished follows exactly once, possibly
-  // before Start returns.
-  void Start(const QUrl& Url, const QString& TargetPath, const TUpdateHttpOptions& Options);
+  // (redirects are not followed), written as it arrives; more than MaxBytes
+  // fails. Finished follows exactly once, possibly before Start returns. A
+  // download that fails leaves no file behind.
+  void Start(const QUrl& Url, const QString& TargetPath, const TUpdateHttpOptions& Options, qint64 MaxBytes);
 
   // Ends a running download; Finished reports Reason.
   void Fail(const QString& Reason);
@@ -44,11 +45,14 @@ class TInstallerDownload : public QObject {
   void ReplyReadyRead();
   void ReplyFinished();
   void Finish(const QString& Reason);
+  void CheckAnnouncedLength();
+  QString TooLargeText() const;
 
   QNetworkAccessManager* FNetwork;
   QPointer<QNetworkReply> FReply;
   QFile FTarget;
   qint64 FReceived = 0;
+  qint64 FMaxBytes = 0;
   QString FFailure;
   bool FRunning = false;
 };

@@ -216,7 +216,8 @@ void TfrmNewVersion::btUpdateNowClick() {
   FDownload = new TInstallerDownload(this);
   connect(FDownload, &TInstallerDownload::Progress, this, &TfrmNewVersion::DownloadProgress);
   connect(FDownload, &TInstallerDownload::Finished, this, &TfrmNewVersion::DownloadFinished, Qt::QueuedConnection);
-  FDownload->Start(FDownloadSettings.InstallerUrl, FDownloadSettings.TargetPath, FDownloadSettings.Http);
+  FDownload->Start(FDownloadSettings.InstallerUrl, FDownloadSettings.TargetPath, FDownloadSettings.Http,
+                   FDownloadSettings.MaxInstallerBytes);
 }
 
 void TfrmNewVersion::DownloadProgress(qint64 Received) {

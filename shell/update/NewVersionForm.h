@@ -26,6 +26,8 @@ struct TUpdateDownloadSettings {
   QUrl InstallerUrl;
   QString TargetPath;
   TUpdateHttpOptions Http;
+  // A larger download is no installer of this program.
+  qint64 MaxInstallerBytes = qint64(1) << 30;
   std::function<platform::InstallerStartResult(const QString& Path)> StartInstaller;
   std::function<void()> OpenWebsite;
 };

@@ -8,10 +8,10 @@ namespace {
 
 const QString LineBreak = QStringLiteral("\r\n");
 
-// A decimal whole number with an optional sign that fits 32 bits.
+// Decimal digits without a sign that fit 32 bits.
 std::optional<int> WholeNumber(const QString& Text) {
   const QString Trimmed = Text.trimmed();
-  static const QRegularExpression Pattern(QStringLiteral("^[+-]?[0-9]+$"));
+  static const QRegularExpression Pattern(QStringLiteral("^[0-9]+$"));
   if (!Pattern.match(Trimmed).hasMatch()) return std::nullopt;
   bool Ok = false;
   const int Value = Trimmed.toInt(&Ok);
@@ -34,7 +34,9 @@ std::optional<TVersionLine> ParseVersionLine(const QString& Line) {
   const QString LatestText = Line.left(Slash).trimmed();
   const std::optional<int> Latest = WholeNumber(LatestText);
   const std::optional<int> Minimum = WholeNumber(Line.mid(Slash + 1));
-  if (!Latest || !Minimum) return std::nullopt;
+  // A latest version below the oldest one allowed is a server's error, not
+  // a reason to lock the user out.
+  if (!Latest || !Minimum || *Latest < *Minimum) return std::nullopt;
   return TVersionLine{*Latest, *Minimum, DisplayVersion(LatestText)};
 }
 

@@ -25,7 +25,8 @@ struct TNewVersionOffer {
 QString DisplayVersion(const QString& Number);
 
 // The first line of the version page, split at its first "/"; nothing when
-// the line has no "/" or a part is not a whole number.
+// the line has no "/", a part is not a whole number without a sign, or the
+// latest version is below the minimum.
 std::optional<TVersionLine> ParseVersionLine(const QString& Line);
 
 // The page's lines, split at CR LF, LF or CR.

@@ -109,6 +109,10 @@ TEST(VelmarchDiffTool, ExitStatusSaysWhetherTheFilesDiffer) {
   WriteFile(Upper, "ONE\ntwo\nThree\n");
   WriteFile(Blanks, "one\n\ntwo\n  \nthree\n");
   WriteFile(CrLf, "one\r\ntwo\r\nthree");
+  const QString Bom = Dir.filePath("bom.txt");
+  const QString Mixed = Dir.filePath("mixed.txt");
+  WriteFile(Bom, "\xEF\xBB\xBFone\ntwo\nthree\n");
+  WriteFile(Mixed, "one\r\ntwo\nthree\n");
   struct TCase {
     QStringList Args;
     int Exit;
@@ -117,7 +121,11 @@ TEST(VelmarchDiffTool, ExitStatusSaysWhetherTheFilesDiffer) {
   };
   const TCase Cases[] = {
       {{A, A}, 0, 3, ""},
-      {{A, CrLf}, 0, 3, ""},  // line ends do not count
+      {{A, CrLf}, 1, 3, ""},  // equal lines, other line ends: the files differ, as diff says
+      {{"--ignore-case", A, CrLf}, 1, 3, ""},
+      {{"--ignore-case", CrLf, Upper}, 0, 3, ""},  // an option made the lines equal
+      {{A, Bom}, 1, 3, ""},                          // only the byte-order mark differs
+      {{A, Mixed}, 1, 3, ""},                        // one line end of three differs
       {{A, Upper}, 1, 3, "0\t0\t3\t0\t3\t0\t3\n2\t2\t3\t0\t1\t0\t1\n"},
       {{"--ignore-case", A, Upper}, 0, 3, ""},
       {{A, Blanks}, 1, 5, "-1\t1\t2\t-1\t0\t-1\t0\n-1\t3\t2\t-1\t0\t-1\t0\n"},
@@ -142,6 +150,29 @@ TEST(VelmarchDiffTool, WriteFailureExitsWithTwo) {
   const TRun Run = RunTool({Left, Right}, "/dev/full");
   EXPECT_EQ(Run.ExitCode, 2);
   EXPECT_FALSE(Run.Err.isEmpty());
+}
+
+// Output past the file-size limit (ulimit -f) is a failed write like any
+// other, not the end of the program by SIGXFSZ.
+TEST(VelmarchDiffTool, OutputPastTheFileSizeLimitExitsWithTwo) {
+  QTemporaryDir Dir;
+  ASSERT_TRUE(Dir.isValid());
+  QProcess Process;
+  if (!testos::LimitFileSizeOfChild(Process, 4096)) GTEST_SKIP() << testos::NoFileSizeLimitReason();
+  // Rows of about 100 KB.
+  QByteArray A, B;
+  for (int I = 0; I < 5000; ++I) {
+    A += "line " + QByteArray::number(I) + "\n";
+    B += "line " + QByteArray::number(I % 2 ? I : -I) + "\n";
+  }
+  WriteFile(Dir.filePath("a.txt"), A);
+  WriteFile(Dir.filePath("b.txt"), B);
+  Process.setStandardOutputFile(Dir.filePath("out.tsv"));
+  Process.start(QStringLiteral(VELMARCH_DIFF_EXE), {Dir.filePath("a.txt"), Dir.filePath("b.txt")});
+  ASSERT_TRUE(Process.waitForFinished(30000));
+  EXPECT_EQ(Process.exitStatus(), QProcess::NormalExit) << "ended by a signal";
+  EXPECT_EQ(Process.exitCode(), 2);
+  EXPECT_TRUE(Process.readAllStandardError().startsWith("velmarch-diff: cannot write the output"));
 }
 
 TEST(VelmarchDiffTool, EmptyFilesGiveNoOutput) {

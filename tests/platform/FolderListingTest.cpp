@@ -5,6 +5,7 @@
 #include "PathText.h"
 #include "RemoveFile.h"
 #include "SharedReadFile.h"
+#include "StreamFile.h"
 
 #include "MiniTest.h"
 #include "TestFiles.h"
@@ -156,6 +157,8 @@ TEST_CASE(FolderListing_LinksToFilesCarryTheirTargetsSizeAndTime) {
 
   std::atomic<std::size_t> found{0};
   auto byPath = ByPath(ListFolderFiles(scratch / u"links", &found).Entries);
+  CHECK(byPath[u"sub"].Kind == FolderEntryKind::Folder);
+  byPath.erase(u"sub");
   // Wine hides a dangling Unix link from listings; Windows and Linux list it.
   const bool danglingListed = byPath.count(u"gone.txt") == 1;
   CHECK(danglingListed || testfiles::UnderWine());
@@ -173,14 +176,16 @@ TEST_CASE(FolderListing_LinksToFilesCarryTheirTargetsSizeAndTime) {
   }
 }
 
-// An empty root lists nothing; a root that cannot be listed says so.
+// An empty root lists nothing but its folders; a root that cannot be listed says so.
 TEST_CASE(FolderListing_EmptyMissingAndFileRoots) {
   testfiles::ScratchFolder scratch;
   REQUIRE(testfiles::MakeFolder(scratch / u"empty"));
   REQUIRE(testfiles::MakeFolder(scratch / Rel(u"empty/nested")));
   REQUIRE(testfiles::WriteBytes(scratch / u"file.txt", "x"));
   const platform::FolderListing empty = ListFolderFiles(scratch / u"empty");
-  CHECK_EQ(empty.Entries.size(), std::size_t(0));
+  REQUIRE(empty.Entries.size() == 1);
+  CHECK(empty.Entries[0].RelativePath == u"nested");
+  CHECK(empty.Entries[0].Kind == FolderEntryKind::Folder);
   CHECK(!empty.RootUnreadable);
   CHECK_EQ(empty.UnreadableFolders, std::size_t(0));
   for (const std::u16string& root : {scratch / u"missing", scratch / u"file.txt", std::u16string()}) {
@@ -222,15 +227,43 @@ TEST_CASE(FolderListing_DeepTreeIsWalkedWholeAndItsFilesRead) {
   CHECK_EQ(platform::FileSizeOf(leftFile), std::int64_t(4));
   CHECK(platform::CompareFileContents(leftFile, rightFile) == FileContents::Different);
   CHECK(platform::CompareFileContents(leftFile, leftFile) == FileContents::Same);
-  // On Windows the program's own reading takes such a path too (Linux
-  // opens no path beyond PATH_MAX; only the walk goes deeper there).
-  if (platform::PathDelimiter() == u'\\') {
-    std::string bytes;
-    CHECK_EQ(platform::ReadWholeFileShared(leftFile, bytes).Status, platform::ReadFileStatus::Ok);
-    CHECK_EQ(bytes, std::string("left"));
-  }
+  // Looked at and read whole, or its start, as a comparison opened from the result reads it.
+  CHECK(platform::KindOfPath(leftFile) == platform::PathKind::Regular);
+  CHECK(platform::KindOfPath(testfiles::ChainPath(left, depth, u"d")) == platform::PathKind::Folder);
+  std::string whole, start;
+  CHECK(platform::ReadWholeFileShared(leftFile, whole).Status == platform::ReadFileStatus::Ok);
+  CHECK_EQ(whole, std::string("left"));
+  CHECK(platform::ReadFileStartShared(rightFile, 2, start).Status == platform::ReadFileStatus::Ok);
+  CHECK_EQ(start, std::string("ri"));
   testfiles::RemoveFolderChain(left, depth, u"d");
   testfiles::RemoveFolderChain(right, depth, u"d");
+}
+
+// The filter is asked about each entry; a folder it excludes is not walked
+// at all, and what it leaves out is counted.
+TEST_CASE(FolderListing_ExcludedFoldersAreNotWalked) {
+  testfiles::ScratchFolder scratch;
+  const std::u16string root = scratch / u"root";
+  REQUIRE(testfiles::MakeFolder(root));
+  REQUIRE(testfiles::MakeFolder(JoinPath(root, u".git")));
+  REQUIRE(testfiles::MakeFolder(JoinPath(root, Rel(u".git/objects"))));
+  REQUIRE(testfiles::WriteBytes(JoinPath(root, Rel(u".git/objects/a")), "a"));
+  REQUIRE(testfiles::WriteBytes(JoinPath(root, u"keep.txt"), "k"));
+  REQUIRE(testfiles::WriteBytes(JoinPath(root, u"x.o"), "o"));
+  std::vector<std::u16string> asked;
+  const platform::FolderEntryFilter exclude = [&](std::u16string_view Relative, bool Folder) {
+    asked.emplace_back(Relative);
+    return (Folder && Relative == u".git") || (!Folder && Relative.size() > 2 && Relative.substr(Relative.size() - 2) == u".o");
+  };
+  std::atomic<std::size_t> found{0};
+  const platform::FolderListing listing = ListFolderFiles(root, &found, nullptr, &exclude);
+  CHECK_EQ(listing.Excluded, std::size_t(2));
+  const auto byPath = ByPath(listing.Entries);
+  CHECK_EQ(byPath.size(), std::size_t(1));
+  CHECK_EQ(byPath.count(u"keep.txt"), std::size_t(1));
+  CHECK_EQ(found.load(), std::size_t(1));
+  std::sort(asked.begin(), asked.end());
+  CHECK(asked == (std::vector<std::u16string>{u".git", u"keep.txt", u"x.o"}));  // nothing inside .git
 }
 
 TEST_CASE(FolderListing_CancelledWalkEndsEarly) {

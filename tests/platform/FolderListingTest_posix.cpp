@@ -4,6 +4,8 @@
 
 #include "NativeText_posix.h"
 #include "PathText.h"
+#include "SharedReadFile.h"
+#include "StreamFile.h"
 
 #include "MiniTest.h"
 #include "TestFiles.h"
@@ -11,6 +13,8 @@
 #include <fcntl.h>
 #include <linux/capability.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -18,6 +22,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 
 using platform::FileContents;
 using platform::FolderEntryKind;
@@ -83,8 +88,10 @@ TEST_CASE(FolderListing_NamesThatAreNotUtf8AreKeptExactly) {
   std::vector<std::u16string> shown;
   for (const FolderFileEntry& entry : listing.Entries) shown.push_back(platform::VisibleFileName(entry.RelativePath));
   std::sort(shown.begin(), shown.end());
-  CHECK(shown == (std::vector<std::u16string>{u"caf\\xE8.txt", u"caf\\xE9.txt", u"caf\u00e9.txt", u"sub\\xFF/x\\xE9\\xE9.txt"}));
+  CHECK(shown == (std::vector<std::u16string>{u"caf\\xE8.txt", u"caf\\xE9.txt", u"caf\u00e9.txt", u"sub\\xFF",
+                                              u"sub\\xFF/x\\xE9\\xE9.txt"}));
   for (const FolderFileEntry& entry : listing.Entries) {
+    if (entry.Kind == FolderEntryKind::Folder) continue;
     const std::u16string full = JoinPath(scratch / u"root", entry.RelativePath);
     CHECK_EQ(platform::FileSizeOf(full), entry.Size);
     CHECK(platform::CompareFileContents(full, full) == FileContents::Same);
@@ -153,6 +160,8 @@ TEST_CASE(FolderListing_UnreadableFoldersAreCountedNeverSkipped) {
       if (entry.Kind == FolderEntryKind::UnreadableFolder && entry.RelativePath != u"secret") return 4;
     const std::u16string locked = JoinPath(root, u"locked.txt");
     if (platform::CompareFileContents(locked, JoinPath(root, u"open/seen.txt")) != FileContents::LeftUnreadable) return 5;
+    // Each side's failure is known, so both are noted.
+    if (platform::CompareFileContents(locked, locked) != FileContents::BothUnreadable) return 7;
     // The root itself.
     const platform::FolderListing inside = ListFolderFiles(JoinPath(root, u"secret"));
     if (!inside.RootUnreadable || inside.UnreadableFolders != 1) return 6;
@@ -171,4 +180,91 @@ TEST_CASE(FolderListing_NamesDifferingOnlyInCaseAreBothListed) {
   REQUIRE(testfiles::WriteBytes(JoinPath(root, u"same.TXT"), "22"));
   const platform::FolderListing listing = ListFolderFiles(root);
   CHECK_EQ(listing.Entries.size(), std::size_t(2));
+}
+
+namespace {
+
+// A socket bound at Path (kept open until the end of the test); false where
+// the path is too long for a socket address.
+struct BoundSocket {
+  explicit BoundSocket(const std::string& Path) {
+    sockaddr_un address{};
+    if (Path.size() >= sizeof address.sun_path) return;
+    address.sun_family = AF_UNIX;
+    std::copy(Path.begin(), Path.end(), address.sun_path);
+    Fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    Bound = Fd >= 0 && bind(Fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+  }
+  ~BoundSocket() {
+    if (Fd >= 0) close(Fd);
+  }
+  int Fd = -1;
+  bool Bound = false;
+};
+
+}  // namespace
+
+// A pipe, a socket and devices (links to /dev/null and /dev/zero) are
+// entries of their own type with nothing to read; the path's kind tells
+// them apart, and only the null device counts as one.
+TEST_CASE(FolderListing_PipesSocketsAndDevicesCarryTheirType) {
+  testfiles::ScratchFolder scratch;
+  const std::u16string root = scratch / u"root";
+  REQUIRE(testfiles::MakeFolder(root));
+  REQUIRE(mkfifo(Bytes(JoinPath(root, u"pipe")).c_str(), 0600) == 0);
+  REQUIRE(symlink("/dev/null", Bytes(JoinPath(root, u"null")).c_str()) == 0);
+  REQUIRE(symlink("/dev/zero", Bytes(JoinPath(root, u"zero")).c_str()) == 0);
+  REQUIRE(testfiles::WriteBytes(JoinPath(root, u"empty.txt"), ""));
+  const BoundSocket sock(Bytes(JoinPath(root, u"sock")));
+  auto byPath = std::map<std::u16string, FolderFileEntry>();
+  for (const FolderFileEntry& entry : ListFolderFiles(root).Entries) byPath[entry.RelativePath] = entry;
+  CHECK(byPath[u"pipe"].Type == platform::FileType::Pipe);
+  CHECK(!byPath[u"pipe"].Regular);
+  CHECK(byPath[u"null"].Type == platform::FileType::Device);
+  CHECK(byPath[u"zero"].Type == platform::FileType::Device);
+  CHECK(byPath[u"null"].DeviceNumber != byPath[u"zero"].DeviceNumber);
+  CHECK(byPath[u"empty.txt"].Type == platform::FileType::Regular);
+  using platform::PathKind;
+  CHECK(platform::KindOfPath(JoinPath(root, u"pipe")) == PathKind::Pipe);
+  CHECK(platform::KindOfPath(JoinPath(root, u"null")) == PathKind::NullDevice);
+  CHECK(platform::KindOfPath(u"/dev/zero") == PathKind::Device);
+  CHECK(platform::KindOfPath(JoinPath(root, u"empty.txt")) == PathKind::Regular);
+  CHECK(platform::KindOfPath(root) == PathKind::Folder);
+  CHECK(platform::KindOfPath(JoinPath(root, u"missing")) == PathKind::Missing);
+  CHECK(platform::KindOfPath(u"") == PathKind::Missing);
+  if (sock.Bound) {
+    CHECK(byPath[u"sock"].Type == platform::FileType::Socket);
+    CHECK(platform::KindOfPath(JoinPath(root, u"sock")) == PathKind::Socket);
+  }
+}
+
+// A file below a path longer than the system's limit, and one whose name is
+// not text, are looked at and read by their exact names.
+TEST_CASE(FolderListing_LongPathsAndNamesThatAreNotTextAreReadExactly) {
+  testfiles::ScratchFolder scratch;
+  const std::u16string root = scratch / u"root";
+  constexpr std::size_t depth = 2500;  // over 5,000 characters
+  REQUIRE(testfiles::MakeFolder(root));
+  REQUIRE(testfiles::MakeFolderChain(root, depth, u"d"));
+  REQUIRE(testfiles::WriteInChain(root, depth, u"d", u"deep.txt", "deep text"));
+  REQUIRE(WriteRaw(Bytes(root) + "/caf\xe9.txt", "latin-1 name"));
+  const std::u16string deep = JoinPath(testfiles::ChainPath(root, depth, u"d"), u"deep.txt");
+  const std::u16string latin = JoinPath(root, platform::detail::FileNameFromBytes("caf\xe9.txt"));
+  REQUIRE(deep.size() > 5000);
+  struct Case {
+    std::u16string Path;
+    std::string Text;
+  } cases[] = {{deep, "deep text"}, {latin, "latin-1 name"}};
+  for (const Case& c : cases) {
+    CHECK(platform::KindOfPath(c.Path) == platform::PathKind::Regular);
+    std::string whole, start;
+    CHECK(platform::ReadWholeFileShared(c.Path, whole).Status == platform::ReadFileStatus::Ok);
+    CHECK_EQ(whole, c.Text);
+    CHECK(platform::ReadFileStartShared(c.Path, 4, start).Status == platform::ReadFileStatus::Ok);
+    CHECK_EQ(start, c.Text.substr(0, 4));
+  }
+  CHECK(platform::KindOfPath(testfiles::ChainPath(root, depth, u"d")) == platform::PathKind::Folder);
+  std::string none;
+  CHECK(platform::ReadFileStartShared(JoinPath(root, u"missing"), 4, none).Status == platform::ReadFileStatus::OpenFailed);
+  testfiles::RemoveFolderChain(root, depth, u"d");
 }

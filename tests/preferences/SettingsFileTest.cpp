@@ -59,6 +59,7 @@ TSettingsValues EveryFieldSet() {
   V.ColWidth1 = 510;
   V.ColWidth2 = -3;
   V.CompareFolderContents = false;
+  V.FolderExcludePatterns = QStringLiteral("*.o;build/");
   return V;
 }
 
@@ -78,12 +79,14 @@ TEST(SettingsFile, EmptyStateIsThe81ByteFileFieldByField) {
   V.fIgnoreCase = true;  // the sixth option byte
   V.ShowLineNumbers = true;
   V.ShowGridLines = false;
+  V.FolderExcludePatterns.clear();
   const QByteArray Expected = Int32(1) + Int32(0) + Int32(0) + QByteArray("\0\0\0\0\0\1\1\0", 8) +
                               QByteArray::fromHex("080000ff") + Int32(11) + Int32(0) +
                               QByteArray::fromHex("e0f0ff00fff0e000ffe0e000ffff0000") + Int32(0) + Int32(0) +
                               QByteArray(1, '\0') + Int32(10) + Int32(20) + Int32(1138) + Int32(650) +
-                              Int32(432) + Int32(573) + QByteArray(1, '\1');  // then: compare folder contents
-  ASSERT_EQ(Expected.size(), 81 + 1);
+                              Int32(432) + Int32(573) + QByteArray(1, '\1') +  // then: compare folder contents
+                              Int32(0);  // and the folder exclude patterns
+  ASSERT_EQ(Expected.size(), 81 + 1 + 4);
   EXPECT_EQ(EncodeSettings(V).toHex(' '), Expected.toHex(' '));
 }
 
@@ -142,9 +145,11 @@ struct TCutCase {
 TEST(SettingsFile, CutOffFilesKeepTheFieldsBeforeTheCut) {
   const TSettingsValues Written = EveryFieldSet();
   const TSettingsValues Defaults;
+  // The fields after the contents flag: the exclude patterns.
+  const qsizetype Tail = 4 + 2 * Written.FolderExcludePatterns.size();
   // Offset of the right history: after the left history's last entry.
   const auto RightHistoryStart = [&](const QByteArray& Full) {
-    return Full.size() - (4 + 4 + 2 * 5 + 4 + 2 * 5) - (1 + 6 * 4) - 1;
+    return Full.size() - (4 + 4 + 2 * 5 + 4 + 2 * 5) - (1 + 6 * 4) - 1 - Tail;
   };
   const TCutCase Cases[] = {
       {"empty file", [](const QByteArray&) { return 0; }, 0,
@@ -164,17 +169,24 @@ TEST(SettingsFile, CutOffFilesKeepTheFieldsBeforeTheCut) {
          EXPECT_EQ(R.WindowMaximized, Defaults.WindowMaximized);
          EXPECT_EQ(R.ColWidth1, Defaults.ColWidth1);
        }},
-      {"inside the last column width", [](const QByteArray& Full) { return Full.size() - 2; }, 28,
+      {"inside the last column width", [&](const QByteArray& Full) { return Full.size() - Tail - 2; }, 28,
        [&](const TSettingsValues& R, const TSettingsValues& W) {
          EXPECT_EQ(R.ColWidth1, W.ColWidth1);
          EXPECT_EQ(R.ColWidth2, Defaults.ColWidth2);
        }},
       // A file written before the contents flag existed compares contents.
-      {"without the contents flag", [](const QByteArray& Full) { return Full.size() - 1; }, 29,
+      {"without the contents flag", [&](const QByteArray& Full) { return Full.size() - Tail - 1; }, 29,
        [&](const TSettingsValues& R, const TSettingsValues& W) {
          EXPECT_EQ(R.ColWidth2, W.ColWidth2);
          EXPECT_FALSE(W.CompareFolderContents);
          EXPECT_TRUE(R.CompareFolderContents);
+       }},
+      // A file written before the exclude patterns existed leaves out the version-control folders.
+      {"without the exclude patterns", [&](const QByteArray& Full) { return Full.size() - Tail; }, 30,
+       [&](const TSettingsValues& R, const TSettingsValues& W) {
+         EXPECT_FALSE(R.CompareFolderContents);
+         EXPECT_EQ(W.FolderExcludePatterns, "*.o;build/");
+         EXPECT_EQ(R.FolderExcludePatterns, ".git/;.hg/;.svn/");
        }},
   };
   const QByteArray Full = EncodeSettings(Written);
@@ -194,13 +206,14 @@ TEST(SettingsFile, LengthsBeyondTheRemainingBytesStopWithoutAllocating) {
     int FieldsRead;
   } const Cases[] = {
       {"huge folder length", 4, 0x7FFFFFFF, 1},
-      {"folder one code unit too long", 4, 45, 1},
+      {"folder one code unit too long", 4, 47, 1},
       {"huge history count", 56, 0x7FFFFFFF, 19},
       {"huge history entry", 60, 0x40000000, 19},
   };
   TSettingsValues Source;
-  Source.GridFontName = QStringLiteral("Mono");  // 4 + 8 bytes: the left history starts at 56; 96 bytes in all
+  Source.GridFontName = QStringLiteral("Mono");  // 4 + 8 bytes: the left history starts at 56; 100 bytes in all
   Source.LeftHistory = {QStringLiteral("x")};
+  Source.FolderExcludePatterns.clear();
   for (const auto& Case : Cases) {
     SCOPED_TRACE(Case.Name);
     QByteArray Bytes = EncodeSettings(Source);

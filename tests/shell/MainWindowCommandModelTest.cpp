@@ -121,7 +121,8 @@ TEST_F(MainWindowCommandModel, ADropAndASecondCompareWhileDocumentsWaitLeaveOneC
   EXPECT_EQ(Form->Workspace().LeftFileName(), QDir::fromNativeSeparators(LeftPdf));
   EXPECT_EQ(Form->Workspace().GridCellText(1, 2), "Revenue 10");
   EXPECT_EQ(Form->Workspace().GridCellText(2, 2), "Revenue 12");
-  EXPECT_EQ(Form->lblEncodings->text(), "Left: UTF-8 with BOM | Right: UTF-8 with BOM");
+  EXPECT_EQ(Form->lblEncodings->text(), testos::IsWindows() ? "Left: UTF-8 with BOM, CR LF | Right: UTF-8 with BOM, CR LF"
+                                                             : "Left: UTF-8 with BOM, LF | Right: UTF-8 with BOM, LF");
   ASSERT_EQ(Answerer.Seen().size(), 1u);
   EXPECT_TRUE(Answerer.Seen()[0].Text.startsWith("Compared:\n2 lines (left file) vs 2 lines (right file)."));
   EXPECT_EQ(Entries(Form->cmbLeft), QStringList({LeftPdf}));
@@ -293,7 +294,14 @@ TEST_F(MainWindowCommandModel, TheEncodingsFollowWhatIsLoaded) {
   EXPECT_TRUE(Form->lblEncodings->text().isEmpty());
   ClickCompare(*Form, Put("empty1.txt", ""), Put("empty2.txt", "\xEF\xBB\xBF"));
   EXPECT_TRUE(Form->lblEncodings->text().startsWith("Left: ANSI")) << Form->lblEncodings->text().toStdString();
-  EXPECT_TRUE(Form->lblEncodings->text().endsWith(" | Right: UTF-8 with BOM")) << Form->lblEncodings->text().toStdString();
+  EXPECT_TRUE(Form->lblEncodings->text().contains(" | Right: UTF-8 with BOM, ")) << Form->lblEncodings->text().toStdString();
+  // Each side's line ends; the note is written before the summary box is shown.
+  const auto Seen = ClickCompare(*Form, Put("ansi.txt", "a\xE9\nb\n"), Put("utf16.txt", QByteArray("\xFF\xFE" "a\0\r\0\n\0", 8)));
+  const QString Expected = "Left: ANSI, LF | Right: UTF-16 LE with BOM, CR LF";
+  EXPECT_EQ(Form->lblEncodings->text(), Expected);
+  ASSERT_EQ(Seen.size(), 1u);
+  EXPECT_TRUE(Seen[0].Text.startsWith("Compared:")) << Seen[0].Text.toStdString();
+  EXPECT_EQ(Seen[0].Encodings, Expected);
   // A folder comparison holds no texts.
   Put("L/a.txt", "1");
   Put("R/a.txt", "22");

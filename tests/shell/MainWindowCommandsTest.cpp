@@ -25,6 +25,7 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -226,7 +227,7 @@ TEST_F(MainWindow, AFileThatCannotBeDecodedIsReportedInAnErrorBox) {
   ASSERT_EQ(Seen.size(), 1u);
   EXPECT_EQ(Seen[0].Icon, QMessageBox::Critical);
   EXPECT_EQ(Seen[0].Title, QStringLiteral("Velmarch"));
-  EXPECT_TRUE(Seen[0].Text.startsWith(QStringLiteral("Cannot decode file"))) << Seen[0].Text.toStdString();
+  EXPECT_EQ(Seen[0].Text, QStringLiteral("The right file is not valid UTF-8: byte E9 at offset 6."));
   EXPECT_EQ(Form->lblStatus->text(), QStringLiteral("Ready."));
   EXPECT_FALSE(Form->btnSaveLeft->isEnabled());
   EXPECT_FALSE(Form->mmSaveRight->isEnabled());
@@ -343,6 +344,33 @@ TEST(ProgramEntry, WithoutADisplayPrintsOneLineAndEndsWithStatus1) {
   EXPECT_EQ(Error.count(QLatin1Char('\n')), 1) << Error.toStdString();
   EXPECT_TRUE(Error.startsWith(QStringLiteral("velmarch: no display found"))) << Error.toStdString();
   EXPECT_TRUE(Program.readAllStandardOutput().isEmpty());
+}
+
+// A save past the file-size limit (ulimit -f) must fail like one on a full
+// disk, reported, with the unsaved changes kept: the program started with
+// SIGXFSZ at its default action comes to ignore it.
+TEST(ProgramEntry, TheProgramOutlivesAWritePastTheFileSizeLimit) {
+  QTemporaryDir Home;
+  ASSERT_TRUE(Home.isValid());
+  QProcess Program;
+  if (!testos::LimitFileSizeOfChild(Program, 1 << 20)) GTEST_SKIP() << testos::NoFileSizeLimitReason();
+  QProcessEnvironment Environment = QProcessEnvironment::systemEnvironment();
+  Environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  Environment.insert(QStringLiteral("HOME"), Home.path());
+  Environment.insert(QStringLiteral("XDG_CONFIG_HOME"), Home.path());
+  Program.setProcessEnvironment(Environment);
+  Program.start(QStringLiteral(VELMARCH_PROGRAM));
+  ASSERT_TRUE(Program.waitForStarted(30000));
+  std::optional<bool> Ignores;
+  for (int Poll = 0; Poll < 3000 && Program.state() == QProcess::Running; ++Poll) {
+    Ignores = testos::IgnoresFileSizeSignal(Program.processId());
+    if (!Ignores || *Ignores) break;
+    QTest::qWait(10);
+  }
+  Program.kill();
+  Program.waitForFinished(30000);
+  if (!Ignores) GTEST_SKIP() << "the signals a process ignores cannot be seen here";
+  EXPECT_TRUE(*Ignores);
 }
 
 }  // namespace

@@ -79,13 +79,15 @@ TEST_F(MainWindowComparisons, FoldersFromTheToolbarAndTheMenu) {
     ASSERT_TRUE(WaitForCommandEnd(*Form));
     EXPECT_TRUE(Answerer.Seen().empty());  // different folders: no message
     ASSERT_TRUE(Form->Workspace().FolderMode());
-    EXPECT_EQ(Grid().RowCount(), 4);
+    EXPECT_EQ(Grid().RowCount(), 5);
     EXPECT_EQ(Form->Workspace().GridCellText(1, 1), "");
     EXPECT_EQ(Form->Workspace().GridCellText(2, 1), "right.txt");
     EXPECT_TRUE(Form->Workspace().GridCellText(1, 2).startsWith("same.txt"));
-    EXPECT_EQ(Form->Workspace().GridCellText(1, 3), QDir::toNativeSeparators("sub/left.txt"));
+    EXPECT_EQ(Form->Workspace().GridCellText(1, 3), QDir::toNativeSeparators("sub/"));  // the folder the right lacks
+    EXPECT_EQ(Form->Workspace().GridCellText(1, 4), QDir::toNativeSeparators("sub/left.txt"));
     EXPECT_EQ(Form->lblStatus->text(),
-              "Compared 2 files (left folder, including subfolders) vs 2 files (right folder, including subfolders).");
+              "Compared 2 files (left folder, including subfolders) vs 2 files (right folder, including subfolders). "
+              "1 different, 2 only left, 1 only right, 0 equal.");
     EXPECT_TRUE(Form->btnNextDiff->isEnabled());
     EXPECT_FALSE(Form->btnSaveLeft->isEnabled());
     EXPECT_FALSE(Form->mmEditSelected->isEnabled());
@@ -123,7 +125,9 @@ TEST_F(MainWindowComparisons, DocumentsThroughTheServerShowTheirTextAndEncodings
   EXPECT_TRUE(Seen[0].Text.startsWith("Compared:\n2 lines (left file) vs 2 lines (right file)."));
   EXPECT_EQ(Form->Workspace().GridCellText(1, 2), "Revenue 10");
   EXPECT_EQ(Form->Workspace().GridCellText(2, 2), "Revenue 12");
-  EXPECT_EQ(Form->lblEncodings->text(), "Left: UTF-8 with BOM | Right: UTF-8 with BOM");
+  // A document's text is saved with the system's line ends.
+  EXPECT_EQ(Form->lblEncodings->text(), testos::IsWindows() ? "Left: UTF-8 with BOM, CR LF | Right: UTF-8 with BOM, CR LF"
+                                                             : "Left: UTF-8 with BOM, LF | Right: UTF-8 with BOM, LF");
   EXPECT_TRUE(Form->btnSaveLeft->isEnabled());
 }
 
@@ -139,13 +143,34 @@ TEST_F(MainWindowComparisons, NoServerReportsBothSidesWithTheHint) {
   EXPECT_EQ(Answerer.Seen()[0].Icon, QMessageBox::Warning);
   EXPECT_TRUE(Answerer.Seen()[0].Text.startsWith("Comparison failed.\nLeft: Error: Connection refused\nRight: Error: "))
       << Answerer.Seen()[0].Text.toStdString();
-  EXPECT_TRUE(Answerer.Seen()[0].Text.endsWith("please reinstall Velmarch and confirm the TIKA installation when prompted."));
+  EXPECT_TRUE(Answerer.Seen()[0].Text.endsWith(
+      "\n\nVelmarch does not start the Tika server. Start it with Java 11 or newer, for example:\n"
+      "    java -jar tika-server-standard-2.9.2.jar --port 1"))
+      << Answerer.Seen()[0].Text.toStdString();
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
   // Nothing was compared: the window stays as it was, nothing to save.
   EXPECT_EQ(Form->lblStatus->text(), "Ready.");
   EXPECT_FALSE(Form->btnSaveLeft->isEnabled());
   EXPECT_FALSE(Form->btnCancelCommand->isEnabled());
   EXPECT_TRUE(Form->lblEncodings->text().isEmpty());
+}
+
+// git difftool on two images with no server running: Load and Compare still
+// says whether they differ, and how to get their text compared.
+TEST_F(MainWindowComparisons, TwoImagesWithoutAServerAreComparedByTheirBytes) {
+  Form->Workspace().SetTikaServer({QUrl("http://127.0.0.1:1/tika"), 2000});
+  const std::vector<TSeenMessage> Seen =
+      ClickCompare(*Form, Put("old.png", QByteArray("\x89PNG\r\n\x1A\n\0\0", 10)),
+                   Put("new.png", QByteArray("\x89PNG\r\n\x1A\n\0\0\0", 11)));
+  ASSERT_EQ(Seen.size(), 1u);
+  EXPECT_EQ(Seen[0].Icon, QMessageBox::Information);
+  EXPECT_EQ(Seen[0].Text,
+            "The files differ (10 bytes against 11 bytes); they are not text, and no Tika server answered at "
+            "http://127.0.0.1:1/tika.\n\nVelmarch does not start the Tika server. Start it with Java 11 or newer, "
+            "for example:\n    java -jar tika-server-standard-2.9.2.jar --port 1");
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+  EXPECT_EQ(Form->lblStatus->text(), "Ready.");
+  EXPECT_FALSE(Form->btnSaveLeft->isEnabled());
 }
 
 TEST_F(MainWindowComparisons, MessageBoxesShowTheArrowAndTheCommandEndsOnIt) {
@@ -164,8 +189,8 @@ TEST_F(MainWindowComparisons, MessageBoxesShowTheArrowAndTheCommandEndsOnIt) {
 }
 
 TEST_F(MainWindowComparisons, TextComparisonShowsEachSidesEncoding) {
-  ClickCompare(*Form, Put("plain.txt", "same\n"), Put("marked.txt", "\xEF\xBB\xBFsame\n"));
-  EXPECT_EQ(Form->lblEncodings->text(), "Left: ANSI/ASCII | Right: UTF-8 with BOM");
+  ClickCompare(*Form, Put("plain.txt", "same\n"), Put("marked.txt", "\xEF\xBB\xBFsame\r\n"));
+  EXPECT_EQ(Form->lblEncodings->text(), "Left: ANSI/ASCII, LF | Right: UTF-8 with BOM, CR LF");
   EXPECT_EQ(Form->lblEncodings->accessibleName(), Form->lblEncodings->text());
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }

@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
+#include <QTextCursor>
 #include <QTest>
 #include <QToolButton>
 #include <private/qguiapplication_p.h>
@@ -224,6 +225,61 @@ TEST_F(MainWindowEditing, DoubleClickEditsTheClickedSideAndEnterCommits) {
   WaitForResult();
 }
 
+// Lines pasted into the editor (here a C file's first lines, as copied from
+// another editor) become lines after the edited one, and one undo takes them
+// all back.
+TEST_F(MainWindowEditing, PastedLinesBecomeLinesAfterTheEditedOne) {
+  CompareTexts(SixLeft, SixRight);
+  DoubleClickCell(2, 2);  // "x", all of it selected
+  ASSERT_TRUE(Editor()->isVisible());
+  QGuiApplication::clipboard()->setText(QStringLiteral(" * Copyright (C) Linus Torvalds, 2005\r\n */\r\n#include \"cache.h\"\r\n"));
+  QTest::keySequence(Editor(), QKeySequence::Paste);
+  QTest::keyClicks(Editor(), QStringLiteral("#define X"));
+  QTest::keyClick(Editor(), Qt::Key_Return);
+  EXPECT_FALSE(Editor()->isVisible());
+  EXPECT_EQ(Form->Workspace().RightLines(),
+            QStringList({QStringLiteral("a"), QStringLiteral(" * Copyright (C) Linus Torvalds, 2005"), QStringLiteral(" */"),
+                         QStringLiteral("#include \"cache.h\""), QStringLiteral("#define X"), QStringLiteral("c"),
+                         QStringLiteral("d"), QStringLiteral("f")}));
+  WaitForResult();
+  EXPECT_TRUE(Form->lblStatus->text().startsWith(QStringLiteral("6 lines (left file) vs 8 lines (right file).")));
+  Form->btnUndo->click();
+  EXPECT_EQ(Right(), QStringLiteral("a,x,c,d,f"));
+  WaitForResult();
+  QGuiApplication::clipboard()->clear();
+}
+
+// A paste that would make the line longer than the editor opens on is
+// refused with the reason, and the editor stays open with its text.
+TEST_F(MainWindowEditing, APasteThatMakesTheLineTooLongIsExplained) {
+  CompareTexts(SixLeft, SixRight);
+  DoubleClickCell(1, 3);  // "c"
+  ASSERT_TRUE(Editor()->isVisible());
+  QTextCursor Cursor = Editor()->textCursor();
+  Cursor.movePosition(QTextCursor::End);
+  Editor()->setTextCursor(Cursor);
+  QGuiApplication::clipboard()->setText(QString(MaxCellEditLength, QLatin1Char('y')));
+  std::vector<TSeenMessage> Seen;
+  {
+    TMessageBoxAnswerer Answerer;
+    QTest::keySequence(Editor(), QKeySequence::Paste);
+    QDeadlineTimer Deadline(10000);
+    while (Answerer.Seen().empty() && !Deadline.hasExpired()) QTest::qWait(5);
+    Seen = Answerer.Seen();
+  }
+  ASSERT_EQ(Seen.size(), 1u);
+  EXPECT_EQ(Seen[0].Icon, QMessageBox::Information);
+  EXPECT_EQ(Seen[0].Text, QStringLiteral("This line is too long to edit in place (100001 characters). "
+                                         "Edit it in a text editor, then compare again."));
+  Activate();
+  ASSERT_TRUE(Editor()->isVisible());
+  EXPECT_EQ(Editor()->toPlainText(), QStringLiteral("c"));
+  QTest::keyClick(Editor(), Qt::Key_Return);
+  EXPECT_EQ(Left(), QStringLiteral("a,b,c,d,e,f"));
+  EXPECT_FALSE(Form->Workspace().UnsavedChanges());
+  QGuiApplication::clipboard()->clear();
+}
+
 TEST_F(MainWindowEditing, EscDiscardsAndLeavingCommits) {
   CompareTexts(SixLeft, SixRight);
   DoubleClickCell(1, 3);
@@ -332,7 +388,8 @@ TEST_F(MainWindowEditing, SaveLeftAndRightInTheirEncodings) {
     EXPECT_EQ(Answerer.Proposed, QStringLiteral("left.txt"));
   }
   Activate();
-  EXPECT_EQ(ReadAll(SavedLeft), QByteArray("\xEF\xBB\xBFgr\xC3\xBC\xC3\x9F\r\nzwei\r\n"));
+  // The line carried from the CR LF side takes the left file's LF.
+  EXPECT_EQ(ReadAll(SavedLeft), QByteArray("\xEF\xBB\xBFgr\xC3\xBC\xC3\x9F\nzwei\n"));
   EXPECT_EQ(Form->lblStatus->text(), QStringLiteral("Left file saved as UTF-8 with BOM."));
   EXPECT_FALSE(Form->Workspace().LeftUnsavedChanges());
 

@@ -4,6 +4,7 @@
 // changes asked about; the null device and a real FIFO with and without a
 // writer; command-line comparisons and the path histories.
 #include "DiffGrid.h"
+#include "FolderFiltersDialog.h"
 #include "MainForm.h"
 #include "TestOs.h"
 #include "WindowTestSupport.h"
@@ -16,6 +17,8 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QMenu>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -66,6 +69,19 @@ class MainWindowFolderPair : public MainWindow {
     Grid().setFocus();
     QTest::keyClick(&Grid(), Key, Modifiers);
     ASSERT_TRUE(WaitForCommandEnd(*Form));
+  }
+  // The Compare menu opened from the keyboard alone (F10, then Right) with
+  // Entry active (Down, past the disabled entries); false when it cannot be.
+  bool OpenCompareMenuAt(QAction* Entry) {
+    Form->activateWindow();
+    if (!QTest::qWaitForWindowActive(Form.get())) return false;
+    QTest::keyClick(Form.get(), Qt::Key_F10);
+    if (!QTest::qWaitFor([&] { return Form->mmFile->isVisible(); }, 5000)) return false;
+    QTest::keyClick(Form->mmFile, Qt::Key_Right);
+    if (!QTest::qWaitFor([&] { return Form->mmCompare->isVisible(); }, 5000)) return false;
+    for (int Steps = 0; Steps < 30 && Form->mmCompare->activeAction() != Entry; ++Steps)
+      QTest::keyClick(Form->mmCompare, Qt::Key_Down);
+    return Form->mmCompare->activeAction() == Entry;
   }
   QTemporaryDir Dir;
 };
@@ -241,6 +257,180 @@ TEST_F(MainWindowFolderPair, TheNullDeviceAndAFifoCountAsFilesFromTheCommandLine
   // A comparison begun in the window does enter the histories.
   ClickCompare(*Form, Dir.filePath("L/f11.txt"), Dir.filePath("R/f11.txt"));
   EXPECT_EQ(Form->cmbLeft->count(), 1);
+}
+
+// Rows whose names are not text, and a pair whose paths are longer than the
+// system takes, open from the result by Enter: each side read by the exact
+// name the walk found, a one-sided row against an empty side.
+TEST_F(MainWindowFolderPair, NamesThatAreNotTextAndOverLongPathsOpenByEnter) {
+  if (const QString Failure = testos::WriteFileNamedByBytes(Dir.filePath("L"), "caf\xe9.txt", "left caf\n");
+      !Failure.isEmpty())
+    GTEST_SKIP() << Failure.toStdString();
+  ASSERT_TRUE(testos::WriteFileNamedByBytes(Dir.filePath("R"), "caf\xe9.txt", "right caf\n").isEmpty());
+  ASSERT_TRUE(testos::WriteFileNamedByBytes(Dir.filePath("R"), "na\xefve.txt", "naive\n").isEmpty());
+  constexpr int Depth = 3000;  // some 6,000 characters
+  QString Failure;
+  const QString Deep = testos::MakeDeepFile(Dir.filePath("L"), Depth, "deep.txt", "deep left\n", Failure);
+  ASSERT_FALSE(Deep.isEmpty()) << Failure.toStdString();
+  ASSERT_FALSE(testos::MakeDeepFile(Dir.filePath("R"), Depth, "deep.txt", "deep right!\n", Failure).isEmpty());
+  ASSERT_GT(Dir.filePath("L/" + Deep).size(), 6000);
+  CompareFolders();
+
+  struct TCase {
+    QString Cell;
+    QStringList Left, Right;
+  } Cases[] = {
+      {"caf\\xE9.txt", {"left caf"}, {"right caf"}},
+      {"na\\xEFve.txt", {}, {"naive"}},
+      {QDir::toNativeSeparators(Deep), {"deep left"}, {"deep right!"}},
+  };
+  for (const TCase& C : Cases) {
+    const int Row = RowOf(C.Cell);
+    ASSERT_GT(Row, 0) << C.Cell.toStdString();
+    Grid().SetSelection(Row, 1);
+    TMessageBoxAnswerer Answerer;
+    Key(Qt::Key_Return);
+    ASSERT_FALSE(Form->Workspace().FolderMode()) << C.Cell.toStdString();
+    EXPECT_EQ(Form->Workspace().LeftLines(), C.Left) << C.Cell.toStdString();
+    EXPECT_EQ(Form->Workspace().RightLines(), C.Right) << C.Cell.toStdString();
+    for (const TSeenMessage& Seen : Answerer.Seen())
+      EXPECT_FALSE(Seen.Text.contains("does not exist")) << Seen.Text.toStdString();
+    Key(Qt::Key_Left, Qt::AltModifier);
+    ASSERT_TRUE(Form->Workspace().FolderMode());
+  }
+  testos::RemoveDeepTree(Dir.filePath("L"), Depth, "deep.txt");
+  testos::RemoveDeepTree(Dir.filePath("R"), Depth, "deep.txt");
+}
+
+// A device other than the null device cannot be compared, and the message
+// says so, from the command line as from a folder's row.
+TEST_F(MainWindowFolderPair, ADeviceOtherThanTheNullDeviceIsNamedAsSuch) {
+  if (!QFileInfo(QStringLiteral("/dev/zero")).exists()) GTEST_SKIP() << "no /dev/zero here";
+  {
+    TMessageBoxAnswerer Answerer;
+    Form->ComparePathsSoon(QStringLiteral("/dev/zero"), Dir.filePath("R/f11.txt"), false);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Answerer.Seen().empty(); }, 10000));
+    ASSERT_TRUE(WaitForCommandEnd(*Form));
+    EXPECT_EQ(Answerer.Seen()[0].Text, "Left file is a device: only the null device can be compared.");
+  }
+  ASSERT_TRUE(testos::MakeSymbolicLink("/dev/zero", Dir.filePath("R/zero")).isEmpty());
+  Put("L/zero", "");
+  CompareFolders();
+  const int Row = RowOf("zero");
+  ASSERT_GT(Row, 0);
+  EXPECT_EQ(Form->Workspace().GridCellText(2, Row), "zero (device)");
+  Grid().SetSelection(Row, 1);
+  TMessageBoxAnswerer Answerer;
+  Key(Qt::Key_Return);
+  ASSERT_EQ(Answerer.Seen().size(), 1u);
+  EXPECT_EQ(Answerer.Seen()[0].Text, "Right file is a device: only the null device can be compared.");
+  EXPECT_TRUE(Form->Workspace().FolderMode());
+}
+
+// Only the differences: Ctrl+Shift+E, L and R hide and show equal,
+// left-only and right-only rows at once (no walk), the selected row stays,
+// the status line counts each kind and the rows hidden, a pair opened from
+// the shorter list goes back to it; the entries are checkable menu entries
+// named for a screen reader, reached from the keyboard through the menus too.
+TEST_F(MainWindowFolderPair, ShowOnlyTheDifferencesByKeyboard) {
+  CompareFolders();
+  const QString Counts = "1 different, 1 only left, 1 only right, 79 equal.";
+  EXPECT_TRUE(Form->lblStatus->text().endsWith(Counts)) << Form->lblStatus->text().toStdString();
+  EXPECT_EQ(Grid().RowCount(), 83);
+  Grid().SetSelection(RowOf("f40.txt"), 1);
+  // The window's shortcuts, typed on the grid.
+  Key(Qt::Key_E, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_FALSE(Form->mmShowEqualRows->isChecked());
+  EXPECT_EQ(Grid().RowCount(), 4);
+  EXPECT_EQ(Grid().Row(), RowOf("f40.txt"));
+  EXPECT_EQ(RowOf("f11.txt"), -1);
+  EXPECT_TRUE(Form->lblStatus->text().endsWith(Counts + " 79 rows hidden.")) << Form->lblStatus->text().toStdString();
+  Key(Qt::Key_L, Qt::ControlModifier | Qt::ShiftModifier);
+  Key(Qt::Key_R, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_EQ(Grid().RowCount(), 2);
+  EXPECT_EQ(Form->Workspace().GridCellText(1, 1), "f40.txt");
+  EXPECT_TRUE(Form->lblStatus->text().endsWith(Counts + " 81 rows hidden."));
+
+  // A pair opened from the short list, and back to it as it was.
+  {
+    TMessageBoxAnswerer Summary;
+    Key(Qt::Key_Return);
+  }
+  ASSERT_FALSE(Form->Workspace().FolderMode());
+  Key(Qt::Key_Left, Qt::AltModifier);
+  ASSERT_TRUE(Form->Workspace().FolderMode());
+  EXPECT_EQ(Grid().RowCount(), 2);
+  EXPECT_EQ(Grid().Row(), 1);
+  EXPECT_TRUE(Form->lblStatus->text().endsWith(Counts + " 81 rows hidden."));
+
+  // Through the menus by keyboard.
+  ASSERT_TRUE(OpenCompareMenuAt(Form->mmShowEqualRows));
+  QTest::keyClick(Form->mmCompare, Qt::Key_Return);
+  ASSERT_TRUE(WaitForCommandEnd(*Form));
+  EXPECT_TRUE(Form->mmShowEqualRows->isChecked());
+  EXPECT_EQ(Grid().RowCount(), 81);
+  EXPECT_EQ(Grid().Row(), RowOf("f40.txt"));
+
+  // A screen reader reads the entry's name and whether it is on.
+  QAccessibleInterface* Menu = QAccessible::queryAccessibleInterface(Form->mmCompare);
+  ASSERT_NE(Menu, nullptr);
+  QAccessibleInterface* Entry = nullptr;
+  for (int I = 0; I < Menu->childCount() && !Entry; ++I)
+    if (Menu->child(I)->text(QAccessible::Name) == "Show Left-only Rows") Entry = Menu->child(I);
+  ASSERT_NE(Entry, nullptr);
+  EXPECT_TRUE(Entry->state().checkable);
+  EXPECT_FALSE(Entry->state().checked);
+  Key(Qt::Key_L, Qt::ControlModifier | Qt::ShiftModifier);
+  Key(Qt::Key_R, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_EQ(Grid().RowCount(), 83);
+  EXPECT_TRUE(Form->lblStatus->text().endsWith(Counts));
+}
+
+// Compare -> Filters... by keyboard: F10, the Compare menu, the entry; the
+// patterns typed in the dialog (named for a screen reader), Tab to OK and
+// Enter. The folder result is compared again without what they match, and
+// the status line says how much was hidden.
+TEST_F(MainWindowFolderPair, FiltersAreEditedByKeyboardAndCompareTheFoldersAgain) {
+  ASSERT_TRUE(QDir().mkpath(Dir.filePath("L/.git")));
+  Put("L/.git/HEAD", "ref\n");
+  Put("L/build.log", "log\n");
+  CompareFolders();
+  ASSERT_GT(RowOf("build.log"), 0);
+  EXPECT_EQ(RowOf(QDir::toNativeSeparators(".git/HEAD")), -1);  // left out by default
+  EXPECT_TRUE(Form->lblStatus->text().contains("1 entries hidden by the filters."));
+
+  QString Label, Name;
+  bool Typed = false;
+  QTimer Poll;
+  Poll.setInterval(5);
+  int PollsLeft = 2000;
+  QObject::connect(&Poll, &QTimer::timeout, [&] {
+    auto* Dialog = qobject_cast<TfrmFolderFilters*>(QApplication::activeModalWidget());
+    if (Dialog && Dialog->edtExcludePatterns->hasFocus() && !Typed) {
+      Typed = true;
+      Label = Dialog->lblExcludePatterns->text();
+      Name = Dialog->edtExcludePatterns->accessibleName();
+      QTest::keyClick(Dialog->edtExcludePatterns, Qt::Key_End, Qt::ControlModifier);
+      QTest::keyClick(Dialog->edtExcludePatterns, Qt::Key_Return);
+      QTest::keyClicks(Dialog->edtExcludePatterns, "*.log");
+      QTest::keyClick(Dialog->edtExcludePatterns, Qt::Key_Tab);  // to the buttons: OK first
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+      Poll.stop();
+    }
+    if (--PollsLeft <= 0) Poll.stop();
+  });
+  ASSERT_TRUE(OpenCompareMenuAt(Form->mmFolderFilters));
+  Poll.start();
+  QTest::keyClick(Form->mmCompare, Qt::Key_Return);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Typed && !QApplication::activeModalWidget(); }, 10000));
+  ASSERT_TRUE(WaitForCommandEnd(*Form));
+  EXPECT_TRUE(Label.contains("one pattern per line")) << Label.toStdString();
+  EXPECT_EQ(Name, "Exclude patterns");
+  EXPECT_EQ(Form->Workspace().FolderCompareOptions().ExcludePatterns,
+            QStringList({".git/", ".hg/", ".svn/", "*.log"}));
+  ASSERT_TRUE(Form->Workspace().FolderMode());
+  EXPECT_EQ(RowOf("build.log"), -1);
+  EXPECT_TRUE(Form->lblStatus->text().contains("2 entries hidden by the filters.")) << Form->lblStatus->text().toStdString();
 }
 
 }  // namespace

@@ -74,7 +74,9 @@ TEST_F(MainWindow, MenusHoldTheirEntriesAndShortcuts) {
                                                    "Save Right Text As...", "Save Comparison as Patch...", "-", "Exit"}));
   EXPECT_EQ(EntryTexts(Form->mmCompare), (QStringList{"Automatically", "-", "As Text-based Files",
                                                       "As Complex Documents with TIKA", "As Folders", "-", "Cancel",
-                                                      "Refresh", "Back to Folder Comparison"}));
+                                                      "Refresh", "Back to Folder Comparison", "-",
+                                                      "Show Equal Rows", "Show Left-only Rows",
+                                                      "Show Right-only Rows", "Filters..."}));
   EXPECT_EQ(EntryTexts(Form->mmBrowse),
             (QStringList{"Previous Difference", "Next Difference", "First Difference", "Last Difference"}));
   EXPECT_EQ(EntryTexts(Form->mmEdit), (QStringList{"Edit Selected...", "-", "Undo Last Change", "-", "Copy to Right",
@@ -103,6 +105,9 @@ TEST_F(MainWindow, MenusHoldTheirEntriesAndShortcuts) {
       {Form->mmFindNext, QKeySequence(Qt::Key_F3)},
       {Form->mmFindPrevious, QKeySequence(Qt::SHIFT | Qt::Key_F3)},
       {Form->mmGoToLine, QKeySequence(Qt::CTRL | Qt::Key_G)},
+      {Form->mmShowEqualRows, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E)},
+      {Form->mmShowLeftOnlyRows, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_L)},
+      {Form->mmShowRightOnlyRows, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R)},
       {Form->ActionUndo, QKeySequence(Qt::CTRL | Qt::Key_Z)},
       // Shown beside the entry; the window's ActionUndo takes the key outside the menu.
       {Form->mmUndo, QKeySequence(Qt::CTRL | Qt::Key_Z)},

@@ -45,29 +45,6 @@ std::unique_ptr<TfrmMain> ShownWindow() {
   return Form;
 }
 
-// Opens the settings dialog through the toolbar button, lets Edit change it
-// and closes it with OK or Cancel. Bounded: a dialog that never shows fails.
-void UseSettingsDialog(TfrmMain& Form, const std::function<void(TfrmSettings&)>& Edit, bool Ok) {
-  bool Seen = false;
-  QTimer Poll;
-  QElapsedTimer Started;
-  Started.start();
-  QObject::connect(&Poll, &QTimer::timeout, [&] {
-    TfrmSettings* Dialog = Form.frmSettings;
-    if (!Dialog->isVisible()) {
-      if (Started.elapsed() > 10000 && QApplication::activeModalWidget()) QApplication::activeModalWidget()->close();
-      return;
-    }
-    Poll.stop();
-    Seen = true;
-    Edit(*Dialog);
-    QTest::mouseClick(Ok ? Dialog->Button1 : Dialog->Button2, Qt::LeftButton);
-  });
-  Poll.start(10);
-  QTest::mouseClick(Form.btnSettings, Qt::LeftButton);
-  EXPECT_TRUE(Seen);
-}
-
 QPoint FrameCentre(const TfrmMain& Form) { return Form.frameGeometry().center(); }
 
 QPoint ScreenCentre() { return QGuiApplication::primaryScreen()->availableGeometry().center(); }
@@ -345,9 +322,9 @@ TEST_F(MainWindowLanguage, TheEncodingsFollowASwitchOfLanguage) {
     File.write(Name == Left ? "a\r\n" : "\xEF\xBB\xBF" "b\r\n");
   }
   ClickCompare(*Form, Left, Right);
-  EXPECT_EQ(Form->lblEncodings->text(), QStringLiteral("Links: ANSI/ASCII | Rechts: UTF-8 with BOM"));
+  EXPECT_EQ(Form->lblEncodings->text(), QStringLiteral("Links: ANSI/ASCII, CR LF | Rechts: UTF-8 with BOM, CR LF"));
   Entry("en")->trigger();
-  EXPECT_EQ(Form->lblEncodings->text(), QStringLiteral("Left: ANSI/ASCII | Right: UTF-8 with BOM"));
+  EXPECT_EQ(Form->lblEncodings->text(), QStringLiteral("Left: ANSI/ASCII, CR LF | Right: UTF-8 with BOM, CR LF"));
   EXPECT_EQ(Form->lblEncodings->accessibleName(), Form->lblEncodings->text());
 }
 

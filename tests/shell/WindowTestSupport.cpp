@@ -2,10 +2,13 @@
 
 #include "DiffGrid.h"
 #include "MainForm.h"
+#include "SettingsDialog.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
+#include <QLabel>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -30,6 +33,8 @@ void TMessageBoxAnswerer::Poll() {
   Seen.Text = Box->text();
   Seen.Icon = Box->icon();
   for (QAbstractButton* Button : Box->buttons()) Seen.Buttons.append(Box->standardButton(Button));
+  for (QWidget* Window : QApplication::topLevelWidgets())
+    if (const auto* Note = Window->findChild<QLabel*>(QStringLiteral("lblEncodings"))) Seen.Encodings = Note->text();
   FSeen.push_back(Seen);
   QAbstractButton* Press = FAnswer != QMessageBox::NoButton ? Box->button(FAnswer) : nullptr;
   if (!Press) Press = Box->defaultButton();
@@ -79,4 +84,25 @@ void MainWindow::CompareFixtures() {
                                FixturePath(QStringLiteral("right.c")));
   QApplication::processEvents();
   Settle();
+}
+
+void UseSettingsDialog(TfrmMain& Form, const std::function<void(TfrmSettings&)>& Edit, bool Ok) {
+  bool Seen = false;
+  QTimer Poll;
+  QElapsedTimer Started;
+  Started.start();
+  QObject::connect(&Poll, &QTimer::timeout, [&] {
+    TfrmSettings* Dialog = Form.frmSettings;
+    if (!Dialog->isVisible()) {
+      if (Started.elapsed() > 10000 && QApplication::activeModalWidget()) QApplication::activeModalWidget()->close();
+      return;
+    }
+    Poll.stop();
+    Seen = true;
+    Edit(*Dialog);
+    QTest::mouseClick(Ok ? Dialog->Button1 : Dialog->Button2, Qt::LeftButton);
+  });
+  Poll.start(10);
+  QTest::mouseClick(Form.btnSettings, Qt::LeftButton);
+  EXPECT_TRUE(Seen);
 }

@@ -9,11 +9,13 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
 class TDiffGrid;
 class TfrmMain;
+class TfrmSettings;
 
 // One message box as the user saw it.
 struct TSeenMessage {
@@ -21,6 +23,7 @@ struct TSeenMessage {
   QString Text;
   QMessageBox::Icon Icon = QMessageBox::NoIcon;
   QList<QMessageBox::StandardButton> Buttons;
+  QString Encodings;  // the main window's encodings note while the box was open
 };
 
 // While alive, answers every modal message box that opens: records it and
@@ -50,6 +53,10 @@ std::vector<TSeenMessage> ClickCompare(TfrmMain& Form, const QString& Left, cons
 // Runs the event loop until no comparison command runs (a document or folder
 // comparison waits in it); false after TimeoutMs.
 bool WaitForCommandEnd(TfrmMain& Form, int TimeoutMs = 20000);
+
+// Opens the settings dialog through the toolbar button, lets Edit change it
+// and closes it with OK or Cancel. Bounded: a dialog that never shows fails.
+void UseSettingsDialog(TfrmMain& Form, const std::function<void(TfrmSettings&)>& Edit, bool Ok);
 
 // Runs the column-fitting timer's step until the widths are stable (a few ticks).
 void SettleColumns(TfrmMain& Form);

@@ -6,6 +6,8 @@
 
 #include <QByteArray>
 #include <QString>
+
+class QProcess;
 #include <QtGlobal>
 
 #include <functional>
@@ -21,6 +23,20 @@ namespace testos {
 int RunWithFileSizeLimit(long long Limit, const std::function<int()>& Body);
 QString FileTooLargeReason();
 const char* NoFileSizeLimitReason();
+
+// Makes the program Process starts next run with files bound to Limit bytes
+// and SIGXFSZ at its default action (which ends the process), as a shell's
+// "ulimit -f" would start it: this test process ignores the signal, and a
+// child inherits that. False where the OS has no such limit.
+bool LimitFileSizeOfChild(QProcess& Process, long long Limit);
+
+// Sets a file's whole mode (set-ID and sticky bits included) and, when Owner
+// and Group are not -1, its owner and group. False where the OS has no such
+// bits or they cannot be set (only root gives a file to another user).
+bool SetModeAndOwner(const QString& Path, unsigned Mode, long long Owner = -1, long long Group = -1);
+
+// Whether process Pid ignores SIGXFSZ now; nothing where that cannot be seen.
+std::optional<bool> IgnoresFileSizeSignal(qint64 Pid);
 
 // Runs Body in a child process that holds no privileges (root writes in any
 // folder, whatever its permissions) and returns the child's exit status:
@@ -50,12 +66,38 @@ class TLockedFile {
 // system's reason (a Windows user without the right to make links).
 QString MakeSymbolicLink(const QString& Target, const QString& Link);
 
+// Runs Body in a child process (a fork: Body runs on a copy of this
+// thread's state, other threads are not in it) and returns its exit status,
+// or 3 when the child could not be made or did not exit. Returns -1 without
+// running Body where there is no fork (Windows).
+int RunInChildProcess(const std::function<int()>& Body);
+
+// Lets this process's address space grow by at most Extra bytes from now on
+// (a machine that runs out of memory): an allocation past it fails. False
+// where that cannot be done (Windows, a sanitizer build, which reserves far
+// more than it uses); NoAddressSpaceLimitReason() says why.
+bool LimitAddressSpaceGrowth(long long Extra);
+const char* NoAddressSpaceLimitReason();
+
 // The most memory this process has held so far, in KiB.
 long long PeakResidentKiB();
 
 // Creates a named pipe (FIFO) at Path in the file system; empty on success,
 // else why not (Windows has none in folders).
 QString MakeFifo(const QString& Path);
+
+// Creates a socket file at Path (a bound Unix-domain socket, closed again);
+// empty on success, else why not (Windows has none in folders, and a socket's
+// path is at most some hundred bytes long).
+QString MakeSocket(const QString& Path);
+
+// Creates Depth folders, each named "d", one inside the other below Root,
+// and writes Bytes to the file Name in the deepest, handing the system no
+// path longer than one name; gives that file's path relative to Root
+// ("d/d/.../Name"), or empty with Failure set where this cannot be done.
+// RemoveDeepTree removes them again.
+QString MakeDeepFile(const QString& Root, int Depth, const QString& Name, const QByteArray& Bytes, QString& Failure);
+void RemoveDeepTree(const QString& Root, int Depth, const QString& Name);
 
 // Runs Body in a child process that file permissions bind even when the
 // tests run as root (Linux: without the capabilities to read and search

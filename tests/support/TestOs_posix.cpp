@@ -2,12 +2,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 
 #include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 #include <fcntl.h>
 #include <linux/capability.h>
@@ -17,6 +19,7 @@
 #include <sys/syscall.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -55,6 +58,35 @@ QString FileTooLargeReason() { return QString::fromLocal8Bit(std::strerror(EFBIG
 
 const char* NoFileSizeLimitReason() { return ""; }
 
+bool LimitFileSizeOfChild(QProcess& Process, long long Limit) {
+  Process.setChildProcessModifier([Limit] {
+    std::signal(SIGXFSZ, SIG_DFL);
+    const rlimit Bound = {rlim_t(Limit), rlim_t(Limit)};
+    if (setrlimit(RLIMIT_FSIZE, &Bound) != 0) _exit(3);
+  });
+  return true;
+}
+
+bool SetModeAndOwner(const QString& Path, unsigned Mode, long long Owner, long long Group) {
+  const QByteArray Name = QFile::encodeName(Path);
+  if (Owner != -1 && chown(Name.constData(), uid_t(Owner), gid_t(Group)) != 0) return false;
+  return chmod(Name.constData(), mode_t(Mode)) == 0;
+}
+
+std::optional<bool> IgnoresFileSizeSignal(qint64 Pid) {
+  // The "SigIgn:" line of /proc/PID/status: the ignored signals as a hex mask.
+  QFile Status(QStringLiteral("/proc/%1/status").arg(Pid));
+  if (!Status.open(QIODevice::ReadOnly)) return std::nullopt;
+  for (const QByteArray& Line : Status.readAll().split('\n')) {
+    if (!Line.startsWith("SigIgn:")) continue;
+    bool Ok = false;
+    const qulonglong Mask = Line.mid(7).trimmed().toULongLong(&Ok, 16);
+    if (!Ok) return std::nullopt;
+    return (Mask >> (SIGXFSZ - 1) & 1) != 0;
+  }
+  return std::nullopt;
+}
+
 TLockedFile::TLockedFile(const QString& FileName) {
   if (geteuid() == 0) {
     FFailure = QStringLiteral("root opens every file");
@@ -65,6 +97,32 @@ TLockedFile::TLockedFile(const QString& FileName) {
 
 TLockedFile::~TLockedFile() = default;
 
+int RunInChildProcess(const std::function<int()>& Body) {
+  const pid_t Child = fork();
+  if (Child < 0) return 3;
+  if (Child == 0) _exit(Body());
+  int Status = 0;
+  if (waitpid(Child, &Status, 0) != Child || !WIFEXITED(Status)) return 3;
+  return WEXITSTATUS(Status);
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+bool LimitAddressSpaceGrowth(long long) { return false; }
+const char* NoAddressSpaceLimitReason() { return "the address sanitizer reserves more address space than any limit"; }
+#else
+bool LimitAddressSpaceGrowth(long long Extra) {
+  // The first field of statm: the address space in pages.
+  QFile Statm(QStringLiteral("/proc/self/statm"));
+  if (!Statm.open(QIODevice::ReadOnly)) return false;
+  const long long Pages = Statm.readLine().split(' ').value(0).toLongLong();
+  if (Pages <= 0) return false;
+  const rlim_t Limit = rlim_t(Pages * sysconf(_SC_PAGESIZE) + Extra);
+  const rlimit Bound = {Limit, Limit};
+  return setrlimit(RLIMIT_AS, &Bound) == 0;
+}
+const char* NoAddressSpaceLimitReason() { return "the address-space limit could not be set"; }
+#endif
+
 long long PeakResidentKiB() {
   rusage Usage{};
   getrusage(RUSAGE_SELF, &Usage);
@@ -74,6 +132,58 @@ long long PeakResidentKiB() {
 QString MakeFifo(const QString& Path) {
   return mkfifo(QFile::encodeName(Path).constData(), 0600) == 0 ? QString()
                                                                  : QString::fromLocal8Bit(std::strerror(errno));
+}
+
+QString MakeSocket(const QString& Path) {
+  const QByteArray Name = QFile::encodeName(Path);
+  sockaddr_un Address{};
+  if (std::size_t(Name.size()) >= sizeof Address.sun_path) return QStringLiteral("the path is too long for a socket");
+  Address.sun_family = AF_UNIX;
+  std::memcpy(Address.sun_path, Name.constData(), std::size_t(Name.size()));
+  const int Fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (Fd < 0) return QString::fromLocal8Bit(std::strerror(errno));
+  const bool Bound = bind(Fd, reinterpret_cast<const sockaddr*>(&Address), sizeof Address) == 0;
+  const int Error = errno;
+  close(Fd);
+  return Bound ? QString() : QString::fromLocal8Bit(std::strerror(Error));
+}
+
+QString MakeDeepFile(const QString& Root, int Depth, const QString& Name, const QByteArray& Bytes, QString& Failure) {
+  int Fd = open(QFile::encodeName(Root).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  QString Relative;
+  for (int Level = 0; Fd >= 0 && Level < Depth; ++Level) {
+    mkdirat(Fd, "d", 0700);
+    const int Next = openat(Fd, "d", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    close(Fd);
+    Fd = Next;
+    Relative += QStringLiteral("d/");
+  }
+  if (Fd < 0) {
+    Failure = QString::fromLocal8Bit(std::strerror(errno));
+    return {};
+  }
+  const int File = openat(Fd, QFile::encodeName(Name).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  close(Fd);
+  const bool Ok = File >= 0 && write(File, Bytes.constData(), std::size_t(Bytes.size())) == Bytes.size();
+  if (File >= 0) close(File);
+  if (!Ok) {
+    Failure = QStringLiteral("the deepest file could not be written");
+    return {};
+  }
+  return Relative + Name;
+}
+
+void RemoveDeepTree(const QString& Root, int Depth, const QString& Name) {
+  // Down to the deepest folder, one descriptor per level, then removed upwards.
+  std::vector<int> Folders{open(QFile::encodeName(Root).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
+  while (Folders.back() >= 0 && int(Folders.size()) <= Depth)
+    Folders.push_back(openat(Folders.back(), "d", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (Folders.back() >= 0) unlinkat(Folders.back(), QFile::encodeName(Name).constData(), 0);
+  for (std::size_t I = Folders.size(); I-- > 0;) {
+    if (Folders[I] < 0) continue;
+    if (I + 1 < Folders.size()) unlinkat(Folders[I], "d", AT_REMOVEDIR);
+    close(Folders[I]);
+  }
 }
 
 void ResetOnClose(qintptr Socket) {

@@ -16,6 +16,12 @@ int RunAsOrdinaryUser(const std::function<int()>&) { return -1; }
 
 const char* NoOrdinaryUserReason() { return "a read-only attribute does not keep new files out of a Windows folder"; }
 
+bool LimitFileSizeOfChild(QProcess&, long long) { return false; }
+
+bool SetModeAndOwner(const QString&, unsigned, long long, long long) { return false; }
+
+std::optional<bool> IgnoresFileSizeSignal(qint64) { return std::nullopt; }
+
 const char* NoFileSizeLimitReason() { return "Windows has no per-process limit on file sizes to stand in for a full disk"; }
 
 TLockedFile::TLockedFile(const QString& FileName) {
@@ -32,6 +38,12 @@ TLockedFile::~TLockedFile() {
   if (FHandle) CloseHandle(static_cast<HANDLE>(FHandle));
 }
 
+int RunInChildProcess(const std::function<int()>&) { return -1; }
+
+bool LimitAddressSpaceGrowth(long long) { return false; }
+
+const char* NoAddressSpaceLimitReason() { return "Windows has no fork to run a limited child in"; }
+
 long long PeakResidentKiB() {
   PROCESS_MEMORY_COUNTERS Counters{};
   Counters.cb = sizeof Counters;
@@ -40,6 +52,16 @@ long long PeakResidentKiB() {
 }
 
 QString MakeFifo(const QString&) { return QStringLiteral("Windows has no named pipes in folders"); }
+
+QString MakeSocket(const QString&) { return QStringLiteral("Windows has no sockets in folders"); }
+
+QString MakeDeepFile(const QString&, int, const QString&, const QByteArray&, QString& Failure) {
+  // Wine hands every path whole to Linux, which takes at most 4,096 bytes.
+  Failure = QStringLiteral("the tree far deeper than the path limit is made on Linux only");
+  return {};
+}
+
+void RemoveDeepTree(const QString&, int, const QString&) {}
 
 void ResetOnClose(qintptr Socket) {
   linger Abrupt = {1, 0};

@@ -61,6 +61,9 @@ TEST_F(FileClassificationTest, RuleTableInOrder) {
       {"tab, line feed and return pass", B("a\tb\r\nc\n"), true, "ANSI text (no binary sequences detected)."},
       {"DEL passes", B("a\x7F"), true, "ANSI text (no binary sequences detected)."},
       {"single-byte code page", B("na\xEFve \xE9t\xE9"), true, "ANSI text (no binary sequences detected)."},
+      // UTF-8 in shape only is ANSI, as the reader reads it.
+      {"overlong NUL", B("a\xC0\x80" "b"), true, "ANSI text (no binary sequences detected)."},
+      {"CESU-8 surrogates", B("\xED\xA0\xBD\xED\xB8\x80"), true, "ANSI text (no binary sequences detected)."},
       {"UTF-8 cut at the sample end", Utf8Cut, true, "ANSI text (no binary sequences detected)."},
       {"control byte past the sample", QByteArray(4096, 'a') + B("\x01"), true,
        "ANSI text (no binary sequences detected)."},

@@ -34,11 +34,10 @@ class FileIdentityTest : public ::testing::Test {
   }
   static TFileIdentity Load(const QString& Path) {
     QStringList Lines;
-    TTextEncoding Encoding = TTextEncoding::Ansi;
-    bool HasBOM = false;
+    TTextForm Form;
     QString EncName;
     TFileIdentity Identity;
-    LoadTextFile(Path, Lines, Encoding, HasBOM, EncName, Identity);
+    LoadTextFile(Path, Lines, Form, EncName, Identity);
     return Identity;
   }
   QTemporaryDir FDir;
@@ -98,10 +97,9 @@ TEST_F(FileIdentityTest, AFailedReadLeavesTheIdentityAsItWas) {
   const QString Broken = Write(QStringLiteral("broken.txt"), "\xEF\xBB\xBF" "na\xE9ve\r\n");
   TFileIdentity Identity = Load(Good);
   QStringList Lines;
-  TTextEncoding Encoding = TTextEncoding::Ansi;
-  bool HasBOM = false;
+  TTextForm Form;
   QString EncName;
-  EXPECT_THROW(LoadTextFile(Broken, Lines, Encoding, HasBOM, EncName, Identity), ECommandError);
+  EXPECT_THROW(LoadTextFile(Broken, Lines, Form, EncName, Identity), ECommandError);
   EXPECT_EQ(Identity.Size, 5);
   EXPECT_EQ(CompareFileWithDisk(Good, Identity), TFileOnDisk::Unchanged);
 }
@@ -109,7 +107,7 @@ TEST_F(FileIdentityTest, AFailedReadLeavesTheIdentityAsItWas) {
 TEST_F(FileIdentityTest, ASavedFileIsWhatTheSaveReturns) {
   const QString Path = FDir.filePath(QStringLiteral("saved.txt"));
   const TFileIdentity Identity =
-      SaveTextFile(Path, {QStringLiteral("caf\u00E9"), QStringLiteral("x")}, TTextEncoding::Utf16LE, true);
+      SaveTextFile(Path, {QStringLiteral("caf\u00E9"), QStringLiteral("x")}, {TTextEncoding::Utf16LE, true, {TLineEnd::CrLf, true}});
   EXPECT_EQ(Identity.Size, 2 + 2 * 9);
   EXPECT_EQ(CompareFileWithDisk(Path, Identity), TFileOnDisk::Unchanged);
   EXPECT_EQ(Identity.Hash, Load(Path).Hash);

@@ -3,6 +3,7 @@
 #include "CommandError.h"
 #include "TestOs.h"
 #include "TextEncoding.h"
+#include "TextForm.h"
 
 #include <gtest/gtest.h>
 
@@ -26,7 +27,17 @@ struct TLoaded {
   TTextEncoding Encoding;
   bool HasBOM;
   QString EncName;
+  TLineEndStyle LineEnds = {TLineEnd::Cr, false};
 };
+
+// Loads Path into r's fields, as the form the reader fills in.
+void LoadInto(const QString& Path, TLoaded& r) {
+  TTextForm Form{r.Encoding, r.HasBOM, r.LineEnds};
+  LoadTextFile(Path, r.Lines, Form, r.EncName);
+  r.Encoding = Form.Encoding;
+  r.HasBOM = Form.HasBOM;
+  r.LineEnds = Form.LineEnds;
+}
 
 class TextFileReaderTest : public ::testing::Test {
  protected:
@@ -43,7 +54,7 @@ class TextFileReaderTest : public ::testing::Test {
   // Loads into outputs that hold a previous side's values, as the workspace's do.
   static TLoaded Load(const QString& Path) {
     TLoaded r = Previous();
-    LoadTextFile(Path, r.Lines, r.Encoding, r.HasBOM, r.EncName);
+    LoadInto(Path, r);
     return r;
   }
 
@@ -55,7 +66,7 @@ class TextFileReaderTest : public ::testing::Test {
     TLoaded r = Previous();
     QString message;
     try {
-      LoadTextFile(Path, r.Lines, r.Encoding, r.HasBOM, r.EncName);
+      LoadInto(Path, r);
       ADD_FAILURE() << "no error";
     } catch (const ECommandError& e) {
       message = e.Message();
@@ -69,6 +80,7 @@ class TextFileReaderTest : public ::testing::Test {
     EXPECT_EQ(r.Lines, p.Lines);
     EXPECT_EQ(r.Encoding, p.Encoding);
     EXPECT_EQ(r.HasBOM, p.HasBOM);
+    EXPECT_EQ(r.LineEnds, p.LineEnds);
     EXPECT_EQ(r.EncName, p.EncName);
   }
 
@@ -195,30 +207,42 @@ TEST_F(TextFileReaderTest, Utf8WithAndWithoutMarkGiveTheSameLines) {
   EXPECT_EQ(withoutMark.EncName, "UTF-8");
 }
 
-TEST_F(TextFileReaderTest, IllFormedUtf8FailsNamingTheFileAndChangesNothing) {
+// Behind a UTF-8 mark, ill-formed bytes are an error that says which byte
+// and where; without the mark the same bytes are ANSI text, read as such.
+TEST_F(TextFileReaderTest, IllFormedUtf8FailsBehindAMarkAndIsAnsiWithout) {
   struct Case {
     const char* Name;
     QByteArray Bytes;
-    const char* Offset;
+    const char* Error;  // after the file's name; nullptr: read as ANSI
   };
   const Case cases[] = {
-      {"mark and stray E9", B("\xEF\xBB\xBF" "abc\xE9" "def\r\n"), "6"},
-      {"mark and lone continuation", B("\xEF\xBB\xBF\x80"), "3"},
-      {"mark and cut sequence at end", B("\xEF\xBB\xBF" "ok\xC3"), "5"},
-      {"overlong C0 AF", B("x\xC0\xAF"), "1"},
-      {"encoded surrogate", B("\xED\xA0\x80"), "0"},
-      {"above U+10FFFF", B("\xF4\x90\x80\x80"), "0"},
-      {"F5 lead", B("ok \xF5\x80\x80\x80"), "3"},
-      {"overlong three-byte", B("\xE0\x80\xAF"), "0"},
+      {"mark and stray E9", B("\xEF\xBB\xBF" "abc\xE9" "def\r\n"), "byte E9 at offset 6."},
+      {"mark and lone continuation", B("\xEF\xBB\xBF\x80"), "byte 80 at offset 3."},
+      {"mark and cut sequence at end", B("\xEF\xBB\xBF" "ok\xC3"), "byte C3 at offset 5."},
+      {"mark and overlong NUL", B("\xEF\xBB\xBF" "a\xC0\x80" "b"), "byte C0 at offset 4."},
+      {"overlong C0 80", B("a\xC0\x80" "b"), nullptr},
+      {"overlong C0 AF", B("x\xC0\xAF"), nullptr},
+      {"CESU-8 surrogate pair", B("\xED\xA0\xBD\xED\xB8\x80\n"), nullptr},
+      {"above U+10FFFF", B("\xF4\x90\x80\x80"), nullptr},
+      {"F5 lead", B("ok \xF5\x80\x80\x80"), nullptr},
+      {"overlong three-byte", B("\xE0\x80\xAF"), nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
     const QString path = Write("bad utf8.txt", c.Bytes);
-    EXPECT_EQ(DetectEncoding(path).Encoding, TTextEncoding::Utf8);
-    const QString message = LoadError(path);
-    EXPECT_TRUE(message.contains(QDir::toNativeSeparators(path))) << message.toStdString();
-    EXPECT_TRUE(message.contains("No mapping for the Unicode character", Qt::CaseInsensitive)) << message.toStdString();
-    EXPECT_TRUE(message.contains(QString("offset ") + c.Offset)) << message.toStdString();
+    if (c.Error) {
+      EXPECT_EQ(DetectEncoding(path).Encoding, TTextEncoding::Utf8);
+      EXPECT_EQ(LoadError(path),
+                QString("The file \"%1\" is not valid UTF-8: %2").arg(QDir::toNativeSeparators(path), c.Error));
+      continue;
+    }
+    EXPECT_EQ(DetectEncoding(path).Encoding, TTextEncoding::Ansi);
+    const TLoaded r = Load(path);
+    EXPECT_EQ(r.Encoding, TTextEncoding::Ansi);
+    EXPECT_EQ(r.EncName, "ANSI");
+    // One line, every byte a character of its own.
+    ASSERT_EQ(r.Lines.size(), 1);
+    EXPECT_EQ(r.Lines[0].size(), c.Bytes.size() - (c.Bytes.endsWith('\n') ? 1 : 0));
   }
 }
 
@@ -268,7 +292,7 @@ TEST_F(TextFileReaderTest, PipeWithoutSizeIsReadToItsEnd) {
     if (out.open(QIODevice::WriteOnly)) out.write(bytes);
   });
   TLoaded r = Previous();
-  EXPECT_NO_THROW(LoadTextFile(path, r.Lines, r.Encoding, r.HasBOM, r.EncName));
+  EXPECT_NO_THROW(LoadInto(path, r));
   writer.join();
   ASSERT_EQ(r.Lines.size(), 20000);
   EXPECT_EQ(r.Lines.first(), "pipe line 0");

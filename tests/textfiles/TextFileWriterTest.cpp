@@ -1,6 +1,8 @@
-// Saving: the exact bytes for every encoding, the round trip of loaded files,
-// characters the ANSI code page lacks, and a write that fails part-way.
+// Saving: the exact bytes for every encoding and kind of line end, the round
+// trip of loaded files, characters the ANSI code page lacks, the mode bits of
+// a replaced file, and a write that fails part-way.
 #include "CommandError.h"
+#include "FileWriting.h"
 #include "TestOs.h"
 #include "TextEncoding.h"
 #include "TextFileWriter.h"
@@ -27,6 +29,8 @@ QByteArray ReadAll(const QString& Path) {
   EXPECT_TRUE(File.open(QIODevice::ReadOnly)) << Path.toStdString();
   return File.readAll();
 }
+
+TTextForm CrLfForm(TTextEncoding Encoding, bool HasBOM) { return {Encoding, HasBOM, {TLineEnd::CrLf, true}}; }
 
 class TextFileWriterTest : public ::testing::Test {
  protected:
@@ -60,19 +64,20 @@ TEST_F(TextFileWriterTest, BytesForEveryEncoding) {
       {"ANSI, no mark", TTextEncoding::Ansi, false, B("a\xE9\r\n\r\n\x80\r\n")},
   };
   for (const TEncodeCase& Case : Cases) {
-    EXPECT_EQ(EncodeTextFile(Lines, Case.Encoding, Case.HasBOM), Case.Expected) << Case.Name;
+    EXPECT_EQ(EncodeTextFile(Lines, CrLfForm(Case.Encoding, Case.HasBOM)), Case.Expected) << Case.Name;
     const QString File = Path(QStringLiteral("out.txt"));
-    SaveTextFile(File, Lines, Case.Encoding, Case.HasBOM);
+    SaveTextFile(File, Lines, CrLfForm(Case.Encoding, Case.HasBOM));
     EXPECT_EQ(ReadAll(File), Case.Expected) << Case.Name;
   }
 }
 
 TEST_F(TextFileWriterTest, NoLinesGiveOnlyThePreamble) {
-  EXPECT_EQ(EncodeTextFile({}, TTextEncoding::Utf8, true), B("\xEF\xBB\xBF"));
-  EXPECT_EQ(EncodeTextFile({}, TTextEncoding::Utf8, false), QByteArray());
-  EXPECT_EQ(EncodeTextFile({}, TTextEncoding::Utf16BE, true), B("\xFE\xFF"));
-  EXPECT_EQ(EncodeTextFile({}, TTextEncoding::Ansi, false), QByteArray());
-  SaveTextFile(Path(QStringLiteral("empty.txt")), {}, TTextEncoding::Ansi, false);
+  EXPECT_EQ(EncodeTextFile({}, CrLfForm(TTextEncoding::Utf8, true)), B("\xEF\xBB\xBF"));
+  EXPECT_EQ(EncodeTextFile({}, CrLfForm(TTextEncoding::Utf8, false)), QByteArray());
+  EXPECT_EQ(EncodeTextFile({}, CrLfForm(TTextEncoding::Utf16BE, true)), B("\xFE\xFF"));
+  EXPECT_EQ(EncodeTextFile({}, CrLfForm(TTextEncoding::Ansi, false)), QByteArray());
+  EXPECT_EQ(EncodeTextFile({}, {TTextEncoding::Ansi, false, {TLineEnd::Lf, false}}), QByteArray());
+  SaveTextFile(Path(QStringLiteral("empty.txt")), {}, CrLfForm(TTextEncoding::Ansi, false));
   EXPECT_EQ(ReadAll(Path(QStringLiteral("empty.txt"))), QByteArray());
 }
 
@@ -97,24 +102,55 @@ TEST_F(TextFileWriterTest, LoadedFilesComeBackByteForByte) {
   for (const auto& [Name, Bytes] : Files) {
     const QString Source = Write(QStringLiteral("source.txt"), Bytes);
     QStringList Lines;
-    TTextEncoding Encoding = TTextEncoding::Ansi;
-    bool HasBOM = false;
+    TTextForm Form;
     QString EncName;
-    LoadTextFile(Source, Lines, Encoding, HasBOM, EncName);
+    LoadTextFile(Source, Lines, Form, EncName);
     const QString Saved = Path(QStringLiteral("saved.txt"));
-    SaveTextFile(Saved, Lines, Encoding, HasBOM);
+    SaveTextFile(Saved, Lines, Form);
     EXPECT_EQ(ReadAll(Saved), Bytes) << Name << " (" << EncName.toStdString() << ")";
   }
 }
 
-TEST_F(TextFileWriterTest, LineEndsBecomeCrLf) {
-  const QString Source = Write(QStringLiteral("lf.txt"), B("one\ntwo\rthree"));
-  QStringList Lines;
-  TTextEncoding Encoding = TTextEncoding::Ansi;
-  bool HasBOM = false;
-  QString EncName;
-  LoadTextFile(Source, Lines, Encoding, HasBOM, EncName);
-  EXPECT_EQ(EncodeTextFile(Lines, Encoding, HasBOM), B("one\r\ntwo\r\nthree\r\n"));
+TEST_F(TextFileWriterTest, EachKindOfLineEndAndTheFinalOneAreWrittenAsTheFormSays) {
+  const QStringList Lines = {QStringLiteral("a"), QStringLiteral("b")};
+  struct TCase {
+    std::string Name;
+    TTextForm Form;
+    QByteArray Expected;
+  };
+  const std::vector<TCase> Cases = {
+      {"LF", {TTextEncoding::Utf8, false, {TLineEnd::Lf, true}}, B("a\nb\n")},
+      {"CR", {TTextEncoding::Ansi, false, {TLineEnd::Cr, true}}, B("a\rb\r")},
+      {"LF, no final line end", {TTextEncoding::Utf8, false, {TLineEnd::Lf, false}}, B("a\nb")},
+      {"CR LF, no final line end", {TTextEncoding::Utf8, true, {TLineEnd::CrLf, false}}, B("\xEF\xBB\xBF" "a\r\nb")},
+      {"UTF-16 LE, CR", {TTextEncoding::Utf16LE, true, {TLineEnd::Cr, true}}, B("\xFF\xFE" "a\0\r\0b\0\r\0"sv)},
+      {"UTF-16 BE, LF, no final", {TTextEncoding::Utf16BE, true, {TLineEnd::Lf, false}}, B("\xFE\xFF" "\0a\0\n\0b"sv)},
+  };
+  for (const TCase& Case : Cases) EXPECT_EQ(EncodeTextFile(Lines, Case.Form), Case.Expected) << Case.Name;
+  // An empty last line keeps its line end: without it the line would be gone when read again.
+  EXPECT_EQ(EncodeTextFile({QStringLiteral("a"), QString()}, {TTextEncoding::Utf8, false, {TLineEnd::Lf, false}}),
+            B("a\n\n"));
+}
+
+// A replaced file keeps its whole mode, set-ID bits included, and its owner
+// (when this user may give it back: root may).
+TEST_F(TextFileWriterTest, AReplacedFileKeepsItsModeBitsAndOwner) {
+  const QString Target = Write(QStringLiteral("tool.sh"), B("#!/bin/sh\n"));
+  const bool Root = testos::IgnoresFilePermissions();
+  if (!testos::SetModeAndOwner(Target, 06754, Root ? 4321 : -1, Root ? 4322 : -1))
+    GTEST_SKIP() << "no mode bits to set here";
+  const platform::FileAttributes Before = platform::AttributesOf(Target.toStdU16String());
+  ASSERT_TRUE(Before.Known);
+  SaveTextFile(Target, {QStringLiteral("#!/bin/sh"), QStringLiteral("exit 0")}, {TTextEncoding::Utf8, false, {TLineEnd::Lf, true}});
+  EXPECT_EQ(ReadAll(Target), B("#!/bin/sh\nexit 0\n"));
+  const platform::FileAttributes After = platform::AttributesOf(Target.toStdU16String());
+  EXPECT_EQ(After.Mode, 06754u);
+  EXPECT_EQ(After.Owner, Before.Owner);
+  EXPECT_EQ(After.Group, Before.Group);
+  // A new file gets the usual mode, nothing of another file's.
+  const QString Fresh = Path(QStringLiteral("fresh.txt"));
+  SaveTextFile(Fresh, {QStringLiteral("x")}, CrLfForm(TTextEncoding::Utf8, false));
+  EXPECT_EQ(platform::AttributesOf(Fresh.toStdU16String()).Mode & 07000u, 0u);
 }
 
 TEST_F(TextFileWriterTest, CountsCharactersTheAnsiCodePageLacks) {
@@ -133,14 +169,14 @@ TEST_F(TextFileWriterTest, CountsCharactersTheAnsiCodePageLacks) {
   for (const TCase& Case : Cases)
     EXPECT_EQ(CountAnsiUnmappable(Case.Lines), Case.Count) << Case.Lines.join(QLatin1Char('|')).toStdString();
   // The count is the same either way; Windows' best fit writes 'a' for U+0101.
-  EXPECT_EQ(EncodeTextFile({QStringLiteral("\u0101x")}, TTextEncoding::Ansi, false),
+  EXPECT_EQ(EncodeTextFile({QStringLiteral("\u0101x")}, CrLfForm(TTextEncoding::Ansi, false)),
             B(testos::AnsiBestFit() ? "ax\r\n" : "?x\r\n"));
 }
 
 TEST_F(TextFileWriterTest, AFileThatCannotBeCreatedIsReported) {
   const QString Missing = Path(QStringLiteral("no such folder/out.txt"));
   try {
-    SaveTextFile(Missing, {QStringLiteral("x")}, TTextEncoding::Utf8, false);
+    SaveTextFile(Missing, {QStringLiteral("x")}, CrLfForm(TTextEncoding::Utf8, false));
     ADD_FAILURE() << "no error";
   } catch (const ECommandError& Error) {
     const QString Expected = QStringLiteral("Cannot create file \"%1\".").arg(QDir::toNativeSeparators(Missing));
@@ -171,7 +207,7 @@ TEST_F(TextFileWriterTest, AWriteThatFailsPartWayKeepsTheOldFile) {
 
     const int Status = testos::RunWithFileSizeLimit(Case.Limit, [&] {
       try {
-        SaveTextFile(Target, Text, TTextEncoding::Utf8, false);
+        SaveTextFile(Target, Text, CrLfForm(TTextEncoding::Utf8, false));
       } catch (const ECommandError& Error) {
         const bool Named = Error.Message().startsWith(QStringLiteral("Cannot write file \""));
         // The reason is the system's, not "Unknown error".
@@ -186,7 +222,7 @@ TEST_F(TextFileWriterTest, AWriteThatFailsPartWayKeepsTheOldFile) {
     EXPECT_EQ(QDir(FDir.path()).entryList(QDir::Files), QStringList{QStringLiteral("target.txt")});
 
     // Without the limit the same save replaces the file.
-    SaveTextFile(Target, Text, TTextEncoding::Utf8, false);
+    SaveTextFile(Target, Text, CrLfForm(TTextEncoding::Utf8, false));
     EXPECT_EQ(ReadAll(Target).size(), Case.Lines * 102);
   }
 }

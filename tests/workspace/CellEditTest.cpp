@@ -1,6 +1,6 @@
 // In-cell editing: which cells stand for a line, opening on the clicked
-// side, the commit (line breaks removed, snapshot, row measured again, the
-// re-comparison) and the cases where nothing may be written.
+// side, the commit (pasted line breaks make new lines, one snapshot, the row
+// measured again, the re-comparison) and the cases where nothing may be written.
 #include "CommandError.h"
 #include "WorkspaceTestAccess.h"
 #include "WorkspaceTestSupport.h"
@@ -81,17 +81,19 @@ TEST_F(CellEditTest, OpeningShowsTheLineOrSounds) {
   EXPECT_FALSE(W.IsEditingCell());
 }
 
-TEST_F(CellEditTest, CommitWritesOneLine) {
+TEST_F(CellEditTest, CommitWritesTheLineAndPastedLinesAfterIt) {
   struct TCase {
     std::string Name;
-    QString Typed, Written;
+    QString Typed;
+    const char* Right;  // the right side after the commit, lines joined by commas
   };
   for (const TCase& Case : std::vector<TCase>{
-           {"plain", QStringLiteral("new"), QStringLiteral("new")},
-           {"two pasted lines join without a blank", QStringLiteral("one\r\ntwo"), QStringLiteral("onetwo")},
-           {"every kind of break", QStringLiteral("a\rb\nc\r\n\r\nd\n\re"), QStringLiteral("abcde")},
-           {"a tab stays", QStringLiteral("a\tb"), QStringLiteral("a\tb")},
-           {"empty", QString(), QString()},
+           {"plain", QStringLiteral("new"), "a,new,y,c"},
+           {"two pasted lines", QStringLiteral("one\r\ntwo"), "a,one,two,y,c"},
+           {"every kind of break", QStringLiteral("a\rb\nc\r\n\r\nd\n\re"), "a,a,b,c,,d,,e,y,c"},
+           {"a break at the end makes an empty line", QStringLiteral("x\n"), "a,x,,y,c"},
+           {"a tab stays", QStringLiteral("a\tb"), "a,a\tb,y,c"},
+           {"empty", QString(), "a,,y,c"},
        }) {
     SCOPED_TRACE(Case.Name);
     Mutable(W).FUnsavedChanges = false;
@@ -102,7 +104,7 @@ TEST_F(CellEditTest, CommitWritesOneLine) {
     View.EditorText = Case.Typed;
     const int JobBefore = W.DiffRecomputeJobId();
     W.CommitCellEdit(true);
-    EXPECT_EQ(W.RightLines()[1], Case.Written);
+    EXPECT_EQ(W.RightLines(), Lines(Case.Right));
     EXPECT_EQ(W.LeftLines(), Lines("a,b,c"));
     EXPECT_TRUE(W.RightUnsavedChanges());
     EXPECT_FALSE(W.LeftUnsavedChanges());
@@ -117,12 +119,25 @@ TEST_F(CellEditTest, CommitWritesOneLine) {
     EXPECT_EQ(View.Calls.last(), QStringLiteral("HideCellEditor"));
     ASSERT_EQ(View.CallsStartingWith(QStringLiteral("Status")).size(), 1);
     EXPECT_TRUE(View.CallsStartingWith(QStringLiteral("Status"))[0].startsWith(
-        QStringLiteral("Status: 3 lines (left file) vs 4 lines (right file).")));
-    // Undo brings the old line back.
+        QStringLiteral("Status: 3 lines (left file) vs %1 lines (right file).").arg(W.RightLines().size())));
+    // One undo brings the side back as it was.
     W.UndoLastChange();
-    EXPECT_EQ(W.RightLines()[1], QStringLiteral("x"));
+    EXPECT_EQ(W.RightLines(), Lines("a,x,y,c"));
     W.FinishPendingRecompute();
   }
+}
+
+TEST_F(CellEditTest, LongestLineLengthCountsBetweenLineBreaks) {
+  struct TCase {
+    QString Text;
+    qsizetype Longest;
+  };
+  for (const TCase& Case : std::vector<TCase>{{QString(), 0},
+                                              {QStringLiteral("abc"), 3},
+                                              {QStringLiteral("ab\r\nabcd\rx"), 4},
+                                              {QStringLiteral("\n\n"), 0},
+                                              {QStringLiteral("a\u2029b\nc"), 3}})  // a separator is no break
+    EXPECT_EQ(LongestLineLength(Case.Text), Case.Longest) << Case.Text.toStdString();
 }
 
 TEST_F(CellEditTest, CommittingTheLineAsItWasIsNoEdit) {
@@ -135,10 +150,9 @@ TEST_F(CellEditTest, CommittingTheLineAsItWasIsNoEdit) {
   const std::vector<TUndoState> Snapshots = W.UndoStack();
   ASSERT_EQ(Snapshots.size(), 1u);
   const QStringList RightBefore = W.RightLines();
-  for (const QString& Typed : {QString(), QStringLiteral("\r\n"), QStringLiteral("\n")}) {
+  for (int Round = 0; Round < 3; ++Round) {
     for (const int Row : {1, 2, 3}) {
       W.BeginCellEdit(2, Row);
-      View.EditorText += Typed;  // a stray line break is removed, leaving the line as it was
       View.Calls.clear();
       const int JobBefore = W.DiffRecomputeJobId();
       W.CommitCellEdit(true);

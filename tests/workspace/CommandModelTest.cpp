@@ -104,7 +104,7 @@ TEST_F(CommandModelTest, ASecondCommandWhileOneWaitsIsRefusedWithABeep) {
       if (FolderFirst) {
         ASSERT_TRUE(WaitForCommand()) << Name;
         EXPECT_TRUE(W.FolderMode()) << Name;
-        EXPECT_EQ(W.GridRowCount(), 3) << Name;
+        EXPECT_EQ(W.GridRowCount(), 4) << Name;  // the header, sub/, sub/a.txt and b.txt
         EXPECT_EQ(Completed, 1) << Name;
       } else {
         W.CancelWaitingCommand();

@@ -23,6 +23,43 @@ class CompareTextFilesTest : public WorkspaceFixture {
   }
 };
 
+// Equal lines in files whose line ends or byte-order marks differ are not
+// identical files; under an option that made the lines equal, they are.
+TEST_F(CompareTextFilesTest, EqualLinesWithOtherLineEndsOrMarksAreNotIdenticalFiles) {
+  const QString LineEnds = QStringLiteral("Message Information: The lines are identical; only the line ends differ.");
+  const QString Marks = QStringLiteral("Message Information: The lines are identical; only the byte-order marks differ.");
+  struct TCase {
+    const char* Name;
+    QByteArray Left, Right;
+    QString Expected;
+  };
+  const std::vector<TCase> Cases = {
+      {"the same bytes", "a\nb\n", "a\nb\n", Identical},
+      {"LF against CR LF", "a\nb\n", "a\r\nb\r\n", LineEnds},
+      {"CR against LF", "a\rb\r", "a\nb\n", LineEnds},
+      {"final line end or none", "a\nb\n", "a\nb", LineEnds},
+      {"mixed, the same kind most often", "a\nb\r\nc\n", "a\r\nb\nc\n", LineEnds},
+      {"a mark or none", "\xEF\xBB\xBF" "caf\xC3\xA9\n", "caf\xC3\xA9\n", Marks},
+      {"empty against a mark alone", "", "\xEF\xBB\xBF", Marks},
+      {"one encoding against another", "caf\xE9\n", "caf\xC3\xA9\n", Identical},
+  };
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    View.Calls.clear();
+    W.CompareTextFiles(WriteFile("left.txt", Case.Left), WriteFile("right.txt", Case.Right));
+    const QStringList Messages = View.CallsStartingWith(QStringLiteral("Message "));
+    ASSERT_FALSE(Messages.isEmpty());
+    EXPECT_EQ(Messages.first(), Case.Expected);
+  }
+  // Lines an option made equal: the files are identical under it.
+  TDiffOptions Options;
+  Options.IgnoreCase = true;
+  W.SetDiffOptions(Options);
+  View.Calls.clear();
+  W.CompareTextFiles(WriteFile("left.txt", "A\n"), WriteFile("right.txt", "a\r\n"));
+  EXPECT_EQ(View.CallsStartingWith(QStringLiteral("Message ")).value(0), Identical);
+}
+
 TEST_F(CompareTextFilesTest, IdenticalFilesShowIdenticalBoxThenStatusThenSummary) {
   const QString Left = WriteFile("left.txt", "one\ntwo\nthree\n");
   const QString Right = WriteFile("right.txt", "one\ntwo\nthree\n");
@@ -96,12 +133,13 @@ TEST_F(CompareTextFilesTest, IgnoringBlankLinesIgnoresOnlyChangesOfBlankLines) {
   }
 }
 
-TEST_F(CompareTextFilesTest, CrLfAgainstLfIsIdentical) {
+TEST_F(CompareTextFilesTest, CrLfAgainstLfGivesTheSameLines) {
   W.CompareTextFiles(WriteFile("left.txt", "a\r\nb\r\n"), WriteFile("right.txt", "a\nb"));
   EXPECT_EQ(W.LeftLines(), (QStringList{"a", "b"}));
   EXPECT_EQ(W.RightLines(), (QStringList{"a", "b"}));
   ASSERT_FALSE(UserFacingCalls().isEmpty());
-  EXPECT_EQ(UserFacingCalls().front(), Identical);
+  EXPECT_EQ(UserFacingCalls().front(),
+            QStringLiteral("Message Information: The lines are identical; only the line ends differ."));
 }
 
 TEST_F(CompareTextFilesTest, ASecondComparisonReplacesTheFirst) {
@@ -203,8 +241,8 @@ TEST_F(CompareTextFilesTest, AFailedLoadLeavesThePreviousComparisonAsItWas) {
     QString ErrorStart;
   };
   const std::vector<TFailureCase> Cases = {
-      {"left unreadable", Bad, Other, ReadTextFile, "Cannot decode"},
-      {"right unreadable", Other, Bad, ReadTextFile, "Cannot decode"},
+      {"left unreadable", Bad, Other, ReadTextFile, "The left file is not valid UTF-8: byte E9 at offset 6."},
+      {"right unreadable", Other, Bad, ReadTextFile, "The right file is not valid UTF-8: byte E9 at offset 6."},
       {"out of memory", Other, Other, OutOfMemory, "Not enough memory to compare these files."},
   };
   for (const TFailureCase& Case : Cases) {

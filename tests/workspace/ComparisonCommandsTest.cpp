@@ -90,6 +90,10 @@ TEST_F(ComparisonCommandsTest, AutomaticDecisionTableRowByRow) {
       {"8 right binary", Text1, Binary, true, 2, false, "Message Information: The files are identical."},
       {"8 right missing", Text1, Missing, true, 0, false, "Message Error: Right file does not exist."},
       {"9 two text files", Text1, Text2, true, 0, false, TextPrefix},
+      // Text to the classification, and read as it says: UTF-8 in shape only is ANSI.
+      {"9 overlong sequence", WriteFile("overlong.txt", "a\xC0\x80" "b\nleft\n"), Text2, true, 0, false, TextPrefix},
+      {"9 CESU-8 surrogates", Text1, WriteFile("cesu.txt", "\xED\xA0\xBD\xED\xB8\x80\nright\n"), true, 0, false,
+       TextPrefix},
       {"9 listed extension on one side only", Pdf1, Text2, true, 0, false,
        "Message Information: Compared:\n1 lines (left file) vs 2 lines (right file)."},
   };
@@ -100,6 +104,21 @@ TEST_F(ComparisonCommandsTest, AutomaticDecisionTableRowByRow) {
     EXPECT_EQ(O.FolderMode, Row.Folders) << Row.Row;
     ASSERT_FALSE(O.Messages.isEmpty()) << Row.Row;
     EXPECT_TRUE(O.Messages.first().startsWith(Row.FirstMessage)) << Row.Row << ": " << O.Messages.first().toStdString();
+  }
+}
+
+// Text to the classification, but behind a UTF-8 mark the bytes are not
+// UTF-8: the error says so in the user's words, in either mode.
+TEST_F(ComparisonCommandsTest, AMarkBeforeIllFormedUtf8IsSaidInTheUsersWords) {
+  const QString Stray = WriteFile("stray.txt", "\xEF\xBB\xBF" "caf\xE9\nright\n");
+  for (const TComparisonCommand Command : {TComparisonCommand::Automatic, TComparisonCommand::TextFiles}) {
+    try {
+      W.RunComparisonCommand(Command, Text1, Stray);
+      WaitForCommand();
+      ADD_FAILURE() << "no error";
+    } catch (const ECommandError& Error) {
+      EXPECT_EQ(Error.Message(), "The right file is not valid UTF-8: byte E9 at offset 6.");
+    }
   }
 }
 

@@ -14,6 +14,10 @@
 #include <QFile>
 #include <QNetworkAccessManager>
 
+#include <cstdio>
+#include <memory>
+#include <new>
+
 namespace {
 
 constexpr int ShortTimeoutMs = 300;
@@ -25,6 +29,12 @@ QUrl ClosedPortUrl() {
   const quint16 Port = Probe.serverPort();
   Probe.close();
   return QUrl(QStringLiteral("http://127.0.0.1:%1/tika").arg(Port));
+}
+
+// The hint that names the server's command, on the address's own port.
+QString StartServerHint(int Port) {
+  return "Velmarch does not start the Tika server. Start it with Java 11 or newer, for example:\n"
+         "    java -jar tika-server-standard-2.9.2.jar --port " + QString::number(Port);
 }
 
 class DocumentComparisonTest : public WorkspaceFixture {
@@ -117,6 +127,85 @@ TEST_F(DocumentComparisonTest, LargeDocumentIsSentWhole) {
       << Server.Requests[0].left(400).toStdString();
 }
 
+// The text is taken in pieces as it comes: a long answer, its characters
+// split anywhere, arrives whole; a text at the size limit is refused,
+// whether its length is announced or not.
+TEST_F(DocumentComparisonTest, LongAnswersArriveWholeAndTheLimitHolds) {
+  const QString Path = WriteFile("a.pdf", "x");
+  QString Long;
+  for (int I = 0; Long.size() < 3 * 1024 * 1024; ++I) Long += QString::fromUtf8("t\xC3\xA9xt \xE2\x82\xAC \xF0\x9F\x98\x80\n");
+  const TExtracted Whole = Extract(Path, W.TikaServer());  // unscripted: a short text
+  ASSERT_TRUE(Whole.Ok);
+  Server.Answers = {TStandInTika::Text(Long)};
+  const TExtracted R = Extract(Path, W.TikaServer());
+  EXPECT_TRUE(R.Ok);
+  EXPECT_TRUE(R.Text == Long) << R.Text.size() << " characters, not " << Long.size();
+
+  const QString TooLarge = "The document's text is 2 GiB or more; texts that large are not supported.";
+  const QByteArray Head = "HTTP/1.1 200 OK\r\nContent-Type: text/plain; charset=UTF-8\r\n";
+  const QByteArray Ten = "0123456789";
+  struct TCase {
+    const char* Name;
+    TStandInTika::TAnswer Answer;
+    QString Error;
+  };
+  const TCase Cases[] = {
+      {"below the limit", TStandInTika::Text(Ten.left(9)), ""},
+      {"at the limit", TStandInTika::Text(Ten), TooLarge},
+      {"announced at the limit, never sent", {TStandInTika::TAnswer::Silence, {}}, TooLarge},
+      {"chunked past the limit",
+       {TStandInTika::TAnswer::Reply, Head + "Transfer-Encoding: chunked\r\n\r\n6\r\n012345\r\n6\r\n012345\r\n0\r\n\r\n"},
+       TooLarge},
+  };
+  for (const TCase& Case : Cases) {
+    TStandInTika::TAnswer Answer = Case.Answer;
+    if (Answer.Kind == TStandInTika::TAnswer::Silence) {
+      // Headers announcing the limit, then nothing: refused without waiting for the body.
+      Answer = {TStandInTika::TAnswer::ResetMidAnswer, Head + "Content-Length: 10\r\n\r\n"};
+    }
+    Server.Answers = {Answer};
+    const TExtracted Limited = Extract(Path, {Server.Url(), ShortTimeoutMs, 10});
+    EXPECT_EQ(Limited.Error, Case.Error) << Case.Name;
+    EXPECT_EQ(Limited.Ok, Case.Error.isEmpty()) << Case.Name;
+  }
+}
+
+// A machine that runs out of memory while the texts arrive: the command ends
+// with its message, the window stays as it was, and the memory goes back.
+// In a child process whose address space may grow by 48 MB, a text of 40 MB
+// (twice that decoded) cannot fit; the text grows in steps that double, so
+// its step from 32 to 64 MB is what fails, with room left for everything else.
+TEST_F(DocumentComparisonTest, LackOfMemorySaysSoAndGivesTheMemoryBack) {
+  constexpr long long Room = 48LL << 20;
+  const QString Left = WriteFile("a.pdf", "a"), Right = WriteFile("b.pdf", "b");
+  const int Status = testos::RunInChildProcess([&] {
+    // First a small comparison, so the client's thread and buffers exist before the limit.
+    Server.AnswerFor = [](const QByteArray&) { return TStandInTika::Text("warm"); };
+    W.CompareComplexDocuments(Left, Right);
+    if (!WaitForCommand()) return 10;
+    CompareLines("kept,left", "kept,right");
+    if (!testos::LimitAddressSpaceGrowth(Room)) return 2;
+    View.Calls.clear();
+    View.Status = "previous status";
+    Server.AnswerFor = [](const QByteArray& Request) {
+      return Request.endsWith("\r\n\r\na") ? TStandInTika::StreamedText(40LL << 20) : TStandInTika::Text("short");
+    };
+    W.CompareComplexDocuments(Left, Right);
+    if (!WaitForCommand(60000)) return 11;
+    const QStringList Messages = View.CallsStartingWith("Message ");
+    if (Messages != QStringList({"Message Error: Not enough memory to compare these documents."})) {
+      std::fprintf(stderr, "%s\n", qPrintable(Messages.join('|')));
+      return 12;
+    }
+    if (View.Status != "previous status" || W.LeftLines() != QStringList({"kept", "left"})) return 13;
+    // Most of the room can be taken again.
+    const std::unique_ptr<char[]> Again(new (std::nothrow) char[Room * 3 / 4]);
+    return Again ? 0 : 14;
+  });
+  if (Status == -1 || Status == 2) GTEST_SKIP() << testos::NoAddressSpaceLimitReason();
+  EXPECT_EQ(Status, 0);
+}
+
 TEST_F(DocumentComparisonTest, AnswersAndFailures) {
   const QString Path = WriteFile("a.docx", "PK\x03\x04 document");
   struct TCase {
@@ -187,6 +276,52 @@ TEST_F(DocumentComparisonTest, ClosedPortAndUnopenableFile) {
   QString OpenError;
   EXPECT_EQ(OpenFileForUpload(Dir.filePath("missing.pdf"), OpenError), nullptr);
   EXPECT_EQ(OpenError, Missing.Error);
+}
+
+// A redirect is followed to the same scheme, host and port only; the
+// document is never sent anywhere else.
+TEST_F(DocumentComparisonTest, RedirectsStayOnTheSameServer) {
+  const QString Path = WriteFile("a.pdf", "secret document");
+  TStandInTika Elsewhere;
+  ASSERT_TRUE(Elsewhere.Listen());
+  const QByteArray Port = QByteArray::number(Server.Url().port());
+  struct TCase {
+    const char* Name;
+    QByteArray Location;
+    bool Followed;
+  };
+  const TCase Cases[] = {
+      {"same server, other path", "http://127.0.0.1:" + Port + "/tika/again", true},
+      {"relative", "/tika/again", true},
+      {"other port", Elsewhere.Url().toString().toUtf8(), false},
+      {"other host", "http://localhost:" + Port + "/tika", false},
+      {"other scheme", "https://127.0.0.1:" + Port + "/tika", false},
+  };
+  for (const TCase& Case : Cases) {
+    Server.Requests.clear();
+    // By path: the client may send a request again on a fresh connection.
+    Server.AnswerFor = [&](const QByteArray& Request) {
+      return Request.startsWith("PUT /tika HTTP")
+                 ? TStandInTika::Status("HTTP/1.1 307 Temporary Redirect\r\nLocation: " + Case.Location)
+                 : TStandInTika::Text("extracted");
+    };
+    const TExtracted R = Extract(Path, W.TikaServer());
+    EXPECT_EQ(R.Ok, Case.Followed) << Case.Name;
+    if (Case.Followed) {
+      EXPECT_EQ(R.Text, "extracted") << Case.Name;
+      ASSERT_GE(Server.Requests.size(), 2) << Case.Name;
+      EXPECT_TRUE(Server.Requests.last().startsWith("PUT /tika/again HTTP/1.1\r\n")) << Case.Name;
+      EXPECT_TRUE(Server.Requests.last().endsWith("\r\n\r\nsecret document")) << Case.Name;
+    } else {
+      const QString To = QUrl(QString::fromUtf8(Case.Location)).toDisplayString();
+      EXPECT_EQ(R.Error, "Error: The server redirected the document to " + To +
+                             ", which is another server; it was not sent there.")
+          << Case.Name;
+      for (const QByteArray& Request : Server.Requests)
+        EXPECT_TRUE(Request.startsWith("PUT /tika HTTP/1.1\r\n")) << Case.Name;
+    }
+  }
+  EXPECT_TRUE(Elsewhere.Requests.isEmpty());
 }
 
 TEST(TikaServer, DefaultsToPort9998OnTheLocalMachine) {
@@ -274,13 +409,14 @@ TEST_F(DocumentComparisonTest, SaveProposesATextFileBesideTheDocumentAndNeverThe
   W.SaveLeft();
   QFile Saved(View.SaveFileName);
   ASSERT_TRUE(Saved.open(QIODevice::ReadOnly));
-  EXPECT_EQ(Saved.readAll(), QByteArray("\xEF\xBB\xBFleft text\r\n"));
+  // A document's text has no line ends of its own: it gets the system's.
+  EXPECT_EQ(Saved.readAll(), QByteArray(testos::IsWindows() ? "\xEF\xBB\xBFleft text\r\n" : "\xEF\xBB\xBFleft text\n"));
   QFile Document(Left);
   ASSERT_TRUE(Document.open(QIODevice::ReadOnly));
   EXPECT_EQ(Document.readAll(), QByteArray("%PDF left"));
 }
 
-TEST_F(DocumentComparisonTest, FailedSidesAreReportedWithTheHintAndChangeNothing) {
+TEST_F(DocumentComparisonTest, FailedSidesAreReportedAndChangeNothing) {
   const QString Left = WriteFile("left.pdf", "l");
   const QString Right = WriteFile("right.png", "r");
   // The requests arrive in either order: each side's answer is chosen by its body.
@@ -295,6 +431,8 @@ TEST_F(DocumentComparisonTest, FailedSidesAreReportedWithTheHintAndChangeNothing
        "Left: HTTP error (422): HTTP/1.1 422 Unprocessable Entity", "Right: OK"},
       {"both silent", TStandInTika::Silence(), TStandInTika::Silence(), "Left: Error: Read timed out.",
        "Right: Error: Read timed out."},
+      {"right reset mid-answer", TStandInTika::Text("left text"), TStandInTika::ResetMidAnswer(), "Left: OK",
+       "Right: Error: "},
   };
   CompareLines("kept,left", "kept,right");
   Mutable(W).FLeftEncName = "ANSI";
@@ -309,12 +447,12 @@ TEST_F(DocumentComparisonTest, FailedSidesAreReportedWithTheHintAndChangeNothing
     const int Job = W.DiffRecomputeJobId();
     W.CompareComplexDocuments(Left, Right);
     ASSERT_TRUE(WaitForCommand());
-    const QString Report = "Comparison failed.\n" + Case.LeftLine + "\n" + Case.RightLine;
-    EXPECT_EQ(View.CallsStartingWith("Message "),
-              QStringList({"Message Warning: " + Report +
-                           "\n\nPerhaps you opted out of installing TIKA? If so, please reinstall Velmarch and "
-                           "confirm the TIKA installation when prompted."}))
-        << Case.Name;
+    // A server answered (or was waited for): no hint about starting one.
+    const QString Report = "Message Warning: Comparison failed.\n" + Case.LeftLine + "\n" + Case.RightLine;
+    const QStringList Messages = View.CallsStartingWith("Message ");
+    ASSERT_EQ(Messages.size(), 1) << Case.Name;
+    EXPECT_TRUE(Messages[0].startsWith(Report)) << Case.Name << ": " << Messages[0].toStdString();
+    EXPECT_EQ(Messages[0].count('\n'), 2) << Case.Name << ": " << Messages[0].toStdString();
     // The previous comparison stays as it was, its status line too.
     EXPECT_EQ(View.Status, "previous status") << Case.Name;
     EXPECT_EQ(W.LeftLines(), QStringList({"kept", "left"})) << Case.Name;
@@ -331,15 +469,71 @@ TEST_F(DocumentComparisonTest, FailedSidesAreReportedWithTheHintAndChangeNothing
   }
 }
 
-TEST_F(DocumentComparisonTest, NoServerFailsBothSides) {
-  W.SetTikaServer({ClosedPortUrl(), ShortTimeoutMs});
+TEST_F(DocumentComparisonTest, NoServerFailsBothSidesWithTheHintToStartOne) {
+  const QUrl Closed = ClosedPortUrl();
+  W.SetTikaServer({Closed, ShortTimeoutMs});
   W.CompareComplexDocuments(WriteFile("a.pdf", "a"), WriteFile("b.pdf", "b"));
   ASSERT_TRUE(WaitForCommand());
-  const QStringList Messages = View.CallsStartingWith("Message ");
-  ASSERT_EQ(Messages.size(), 1);
-  EXPECT_TRUE(Messages[0].startsWith(
-      "Message Warning: Comparison failed.\nLeft: Error: Connection refused\nRight: Error: Connection refused\n\n"
-      "Perhaps you opted out"));
+  EXPECT_EQ(View.CallsStartingWith("Message "),
+            QStringList({"Message Warning: Comparison failed.\nLeft: Error: Connection refused\nRight: Error: "
+                         "Connection refused\n\n" + StartServerHint(Closed.port())}));
+}
+
+// Two files that are not text, chosen automatically while no server answers:
+// their bytes still say whether they are the same, and the window stays as it was.
+TEST_F(DocumentComparisonTest, AutomaticModeComparesTheBytesWhenNoServerAnswers) {
+  const QUrl Closed = ClosedPortUrl();
+  const QByteArray Image("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16);
+  const QString Left = WriteFile("left.png", Image);
+  const QString Same = WriteFile("same.png", Image);
+  const QString Other = WriteFile("other.bin", Image + QByteArray("\0\x01\x02", 3));
+  struct TCase {
+    const char* Name;
+    bool Refused;  // else a server that closes the connection without an answer
+    QString Right;
+    QString Message;
+  };
+  const QString Differ = "Message Information: The files differ (16 bytes against 19 bytes); they are not text, and "
+                         "no Tika server answered at ";
+  const TCase Cases[] = {
+      {"refused, same", true, Same, "Message Information: The files are identical."},
+      {"refused, different", true, Other,
+       Differ + Closed.toString() + ".\n\n" + StartServerHint(Closed.port())},
+      {"closed at once, different", false, Other, Differ + Server.Url().toString() + "."},
+  };
+  CompareLines("kept,left", "kept,right");
+  for (const TCase& Case : Cases) {
+    View.Calls.clear();
+    View.Status = "previous status";
+    // Every time: the client tries again once on a fresh connection.
+    Server.AnswerFor = [](const QByteArray&) { return TStandInTika::TAnswer{TStandInTika::TAnswer::ResetMidAnswer, {}}; };
+    W.SetTikaServer({Case.Refused ? Closed : Server.Url(), ShortTimeoutMs});
+    bool Completed = false;
+    W.CompareFilesAutomatically(Left, Case.Right, [&] { Completed = true; });
+    ASSERT_TRUE(WaitForCommand()) << Case.Name;
+    EXPECT_TRUE(Completed) << Case.Name;
+    EXPECT_EQ(View.CallsStartingWith("Message "), QStringList({Case.Message})) << Case.Name;
+    EXPECT_EQ(View.Status, "previous status") << Case.Name;
+    EXPECT_EQ(W.LeftLines(), QStringList({"kept", "left"})) << Case.Name;
+    EXPECT_EQ(W.RightLines(), QStringList({"kept", "right"})) << Case.Name;
+  }
+
+  // A server that is there but silent is reported, as is any failure of the
+  // explicit document command.
+  View.Calls.clear();
+  Server.AnswerFor = [](const QByteArray&) { return TStandInTika::Silence(); };
+  W.SetTikaServer({Server.Url(), ShortTimeoutMs});
+  W.CompareFilesAutomatically(Left, Other);
+  ASSERT_TRUE(WaitForCommand());
+  EXPECT_EQ(View.CallsStartingWith("Message "),
+            QStringList({"Message Warning: Comparison failed.\nLeft: Error: Read timed out.\nRight: Error: Read timed "
+                         "out."}));
+  View.Calls.clear();
+  W.SetTikaServer({Closed, ShortTimeoutMs});
+  W.CompareComplexDocuments(Left, Same);
+  ASSERT_TRUE(WaitForCommand());
+  ASSERT_EQ(View.CallsStartingWith("Message ").size(), 1);
+  EXPECT_TRUE(View.CallsStartingWith("Message ")[0].startsWith("Message Warning: Comparison failed."));
 }
 
 TEST_F(DocumentComparisonTest, UnreadableLeftSendsOnlyTheRight) {

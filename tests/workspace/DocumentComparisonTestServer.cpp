@@ -3,6 +3,9 @@
 #include <QHostAddress>
 #include <QTimer>
 
+#include <algorithm>
+#include <memory>
+
 #include "TestOs.h"
 
 TStandInTika::TAnswer TStandInTika::Text(const QString& Text) {
@@ -62,6 +65,22 @@ void TStandInTika::Read(QTcpSocket* Socket) {
       break;
     case TAnswer::Silence:
       break;
+    case TAnswer::StreamText: {
+      Socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/plain; charset=UTF-8\r\nContent-Length: " +
+                    QByteArray::number(Answer.StreamBytes) + "\r\n\r\n");
+      const auto Left = std::make_shared<qint64>(Answer.StreamBytes);
+      const auto More = [Socket, Left] {
+        static const QByteArray Piece = QByteArray("a line of the document's text\n").repeated(8192);
+        while (*Left > 0 && Socket->bytesToWrite() < Piece.size()) {
+          const qint64 Size = std::min<qint64>(*Left, Piece.size());
+          Socket->write(Piece.constData(), Size);
+          *Left -= Size;
+        }
+      };
+      QObject::connect(Socket, &QTcpSocket::bytesWritten, Socket, More);
+      More();
+      break;
+    }
     case TAnswer::ResetMidAnswer: {
       Socket->write(Answer.Bytes);
       Socket->waitForBytesWritten(1000);

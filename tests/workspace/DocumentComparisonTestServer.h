@@ -15,8 +15,9 @@
 class TStandInTika : public QObject {
  public:
   struct TAnswer {
-    enum TKind { Reply, Silence, ResetMidAnswer } Kind = Reply;
+    enum TKind { Reply, Silence, ResetMidAnswer, StreamText } Kind = Reply;
     QByteArray Bytes;  // the whole answer (Reply), or what is sent before the reset
+    qint64 StreamBytes = 0;  // StreamText: this many bytes of text, made as they are sent
     int DelayMs = 0;   // a Reply is sent this long after the request
   };
   // A success status with Text as a UTF-8 body.
@@ -31,6 +32,13 @@ class TStandInTika : public QObject {
   }
   // The status and headers of a longer body, part of the body, then a reset.
   static TAnswer ResetMidAnswer();
+  // A success status with Bytes bytes of text lines, sent piece by piece, so
+  // that the server never holds more than a piece of it.
+  static TAnswer StreamedText(qint64 Bytes) {
+    TAnswer Answer{TAnswer::StreamText, {}};
+    Answer.StreamBytes = Bytes;
+    return Answer;
+  }
 
   bool Listen();
   QUrl Url() const;

@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QThreadPool>
 
 namespace {
 
@@ -27,6 +28,13 @@ class FindTextTest : public WorkspaceFixture {
   }
   static TFindQuery Query(const char* Text, bool MatchCase = false, bool Left = true, bool Right = true) {
     return {QString::fromUtf8(Text), MatchCase, Left, Right};
+  }
+  // Runs the event loop until a session has reported Count results (bounded).
+  static bool WaitFor(const std::vector<TFindResult>& Results, std::size_t Count) {
+    QElapsedTimer Started;
+    Started.start();
+    while (Results.size() < Count && Started.elapsed() < 10000) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    return Results.size() == Count;
   }
 };
 
@@ -126,12 +134,7 @@ TEST_F(FindTextTest, TheSessionSearchesAndStepsOnThePool) {
   TFindSession Session(W);
   std::vector<TFindResult> Results;
   Session.OnResult = [&](const TFindResult& Result) { Results.push_back(Result); };
-  const auto WaitForResults = [&](std::size_t Count) {
-    QElapsedTimer Started;
-    Started.start();
-    while (Results.size() < Count && Started.elapsed() < 10000) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    return Results.size() == Count;
-  };
+  const auto WaitForResults = [&](std::size_t Count) { return WaitFor(Results, Count); };
   Session.Search(Query("alpha"), 2);
   ASSERT_TRUE(WaitForResults(1));
   EXPECT_EQ(Results.back().Match, (TFindMatch{2, 1, 5, 5}));
@@ -153,6 +156,54 @@ TEST_F(FindTextTest, TheSessionSearchesAndStepsOnThePool) {
   EXPECT_EQ(Results.back().Query.Text, QStringLiteral("zeta"));
   EXPECT_FALSE(Results.back().Match.IsValid());
   EXPECT_FALSE(Session.Busy());
+}
+
+// A step goes on from the last occurrence while the selected row is its
+// row; once the user has moved to another row, it starts from that row.
+TEST_F(FindTextTest, AStepStartsFromTheSelectedRowOnceTheUserMovedOn) {
+  const struct {
+    const char* Name;
+    int SearchRow;  // the search that found the last occurrence starts here
+    int StepRow;    // the selected row when stepping
+    bool Forward;
+    TFindMatch Expected;
+    bool Wrapped;
+  } Cases[] = {
+      {"still on the occurrence's row: the next one", 1, 1, true, {1, 1, 11, 5}, false},
+      {"still there, backward: the one before, round the start", 1, 1, false, {2, 1, 5, 5}, true},
+      {"moved down: from the selected row on", 1, 2, true, {2, 1, 5, 5}, false},
+      {"moved below the last one: round to the first", 1, 3, true, {1, 1, 0, 5}, true},
+      {"moved up, backward: from the selected row's end", 2, 1, false, {1, 2, 0, 5}, false},
+      {"moved down, backward: the last one at or above it", 1, 4, false, {2, 1, 5, 5}, false},
+  };
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    TFindSession Session(W);
+    std::vector<TFindResult> Results;
+    Session.OnResult = [&](const TFindResult& Result) { Results.push_back(Result); };
+    const auto WaitForResults = [&](std::size_t Count) { return WaitFor(Results, Count); };
+    Session.Search(Query("alpha"), Case.SearchRow);
+    ASSERT_TRUE(WaitForResults(1));
+    ASSERT_EQ(Results.back().Match.Row, Case.SearchRow);
+    Session.Step(Query("alpha"), Case.Forward, Case.StepRow);
+    ASSERT_TRUE(WaitForResults(2));
+    EXPECT_EQ(Results.back().Match, Case.Expected);
+    EXPECT_EQ(Results.back().Wrapped, Case.Wrapped);
+  }
+}
+
+// Once the rows change, a search still running on the old ones reports nothing.
+TEST_F(FindTextTest, ASearchOnRowsThatChangedIsDropped) {
+  TFindSession Session(W);
+  std::vector<TFindResult> Results;
+  Session.OnResult = [&](const TFindResult& Result) { Results.push_back(Result); };
+  Session.Search(Query("alpha"), 1);
+  Session.RowsChanged();
+  EXPECT_FALSE(Session.Busy());
+  QThreadPool::globalInstance()->waitForDone();
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(Results.empty());
+  EXPECT_FALSE(Session.Last().Match.IsValid());
 }
 
 }  // namespace

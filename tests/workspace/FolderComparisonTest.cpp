@@ -79,10 +79,12 @@ class FolderComparisonTest : public WorkspaceFixture {
     }
     return Rows;
   }
-  // The comparison as the window runs it, contents compared or by size alone.
-  TFolderComparison Compare(bool Contents = true, const QString& Left = "L", const QString& Right = "R") {
+  // The comparison as the window runs it, contents compared or by size
+  // alone, names matched as this platform's file systems do or as given.
+  TFolderComparison Compare(bool Contents = true, const QString& Left = "L", const QString& Right = "R",
+                            TFolderNameMatch Match = PlatformNameMatch()) {
     TFolderCompareControl Control;
-    return CompareFolderTrees(Dir.filePath(Left), Dir.filePath(Right), TFolderCompareOptions{Contents}, Control);
+    return CompareFolderTrees(Dir.filePath(Left), Dir.filePath(Right), TFolderCompareOptions{Contents, Match}, Control);
   }
   // A file whose name is the bytes Name (not necessarily text) below the folder Relative.
   void PutRaw(const QString& Relative, const QByteArray& Name, const QByteArray& Bytes) {
@@ -105,7 +107,7 @@ TEST_F(FolderComparisonTest, UnionInOrderWithKindsMarkersAndIndexes) {
   Put("L/a.txt", "same", Older);
   Put("R/a.txt", "SAME", Newer);  // same size, other contents: equal
   Put("L/Readme.TXT", "left", Older);
-  Put("R/readme.txt", "right!", Newer);  // one entry, the left spelling, right newer
+  Put("R/readme.txt", "right!", Newer);  // one entry where case is ignored, right newer
   Put("L/sub/b.txt", "12345", Newer);
   Put("R/sub/b.txt", "123", Older);
   Put("L/z.txt", "zz", Older);
@@ -116,29 +118,33 @@ TEST_F(FolderComparisonTest, UnionInOrderWithKindsMarkersAndIndexes) {
   Put("R/Only-Right.txt", "r", Newer);
   Put("L/.hidden", "h");
   Put("R/.hidden", "h");
-  Folder("L/empty/nested");
+  Folder("L/empty/nested");  // one row: the outermost folder the right lacks
 
-  const TFolderComparison C = Compare(false);  // by size alone
+  // By size alone; names that differ only in case matched, each cell in its own tree's spelling.
+  const TFolderComparison C = Compare(false, "L", "R", TFolderNameMatch::IgnoreCase);
   EXPECT_EQ(Rows(C), QStringList({
                          "equal|.hidden|.hidden",
                          "equal|a.txt|a.txt",
+                         "left|" + P("empty/") + "|",
                          "left|only-left.txt|",
                          "right||Only-Right.txt",
-                         "different|Readme.TXT|Readme.TXT new",
+                         "different|Readme.TXT|readme.txt new",
                          "different|" + P("sub/b.txt") + " new|" + P("sub/b.txt"),
                          "left|x|",
+                         "right||" + P("x/"),
                          "right||" + P("x/y.txt"),
                          "different|z.txt|z.txt",
                      }));
   EXPECT_EQ(C.LeftFileCount, 7);
   EXPECT_EQ(C.RightFileCount, 7);
-  // Indexes are positions in each tree's own sorted list.
-  EXPECT_EQ(C.Items[2].LeftIndex, 2);
-  EXPECT_EQ(C.Items[2].RightIndex, -1);
-  EXPECT_EQ(C.Items[3].LeftIndex, -1);
-  EXPECT_EQ(C.Items[3].RightIndex, 2);
-  EXPECT_EQ(C.Items[8].LeftIndex, 6);
-  EXPECT_EQ(C.Items[8].RightIndex, 6);
+  // Indexes are positions in each tree's own sorted list (folders included).
+  EXPECT_EQ(C.Items[3].LeftIndex, 4);
+  EXPECT_EQ(C.Items[3].RightIndex, -1);
+  EXPECT_EQ(C.Items[4].LeftIndex, -1);
+  EXPECT_EQ(C.Items[4].RightIndex, 2);
+  EXPECT_EQ(C.Items[10].LeftIndex, 9);
+  EXPECT_EQ(C.Items[10].RightIndex, 8);
+  EXPECT_EQ(C.LeftNames[C.Items[2].LeftIndex], "empty");
   for (const TDiffItem& Item : C.Items) {
     EXPECT_EQ(Item.LeftChangeStart, -1);
     EXPECT_EQ(Item.RightChangeStart, -1);
@@ -153,25 +159,42 @@ TEST_F(FolderComparisonTest, FilesOfSubfoldersMixWithTheRootByName) {
   for (const char* Name : {"z.txt", "sub/b.txt", "a.txt", "B.txt", "sub/A.txt", "subway.txt"}) Put(QStringLiteral("L/") + Name, "x");
   Folder("R");
   const TFolderComparison C = CompareFolderTrees(Dir.filePath("L"), Dir.filePath("R"));
-  EXPECT_EQ(C.LeftCells, QStringList({"a.txt", "B.txt", P("sub/A.txt"), P("sub/b.txt"), "subway.txt", "z.txt"}));
+  EXPECT_EQ(C.LeftCells, QStringList({"a.txt", "B.txt", P("sub/"), P("sub/A.txt"), P("sub/b.txt"), "subway.txt", "z.txt"}));
 }
 
 // On a file system that tells letter case apart, twins are both kept, and
-// names match across the sides without regard to case only where one name
-// stands on each side.
-TEST_F(FolderComparisonTest, NamesDifferingOnlyInCaseAreKeptAndMatchedWhereUnambiguous) {
+// each cell shows its own tree's name. Where case counts (Linux), names that
+// differ only in case are two one-sided rows; where the file system ignores
+// case (Windows), they match where one name stands on each side.
+TEST_F(FolderComparisonTest, NamesDifferingOnlyInCaseAreKeptAndMatchedAsTheFileSystemDoes) {
   Put("probe/Case", "x");
   if (QFileInfo::exists(Dir.filePath("probe/CASE"))) GTEST_SKIP() << "this file system does not tell letter case apart";
   struct TCase {
     QStringList Left, Right;
-    QStringList Expected;
+    QStringList Exact, IgnoringCase;
   } Cases[] = {
-      {{"Same.txt", "same.TXT"}, {}, {"left|Same.txt|", "left|same.TXT|"}},
-      {{"Same.txt", "same.TXT"}, {"same.TXT"}, {"left|Same.txt|", "equal|same.TXT|same.TXT"}},
-      {{"Same.txt", "same.TXT"}, {"SAME.txt"}, {"right||SAME.txt", "left|Same.txt|", "left|same.TXT|"}},
-      {{"Same.txt", "same.TXT"}, {"same.TXT", "SAME.TXT"}, {"equal|Same.txt|Same.txt", "equal|same.TXT|same.TXT"}},
-      {{"A.txt"}, {"a.txt"}, {"equal|A.txt|A.txt"}},
-      {{"Sub/x.txt", "sub/x.txt"}, {"sub/x.txt"}, {"left|" + P("Sub/x.txt") + "|", "equal|" + P("sub/x.txt") + "|" + P("sub/x.txt")}},
+      {{"Same.txt", "same.TXT"}, {}, {"left|Same.txt|", "left|same.TXT|"}, {"left|Same.txt|", "left|same.TXT|"}},
+      {{"Same.txt", "same.TXT"},
+       {"same.TXT"},
+       {"left|Same.txt|", "equal|same.TXT|same.TXT"},
+       {"left|Same.txt|", "equal|same.TXT|same.TXT"}},
+      {{"Same.txt", "same.TXT"},
+       {"SAME.txt"},
+       {"right||SAME.txt", "left|Same.txt|", "left|same.TXT|"},
+       {"right||SAME.txt", "left|Same.txt|", "left|same.TXT|"}},
+      {{"Same.txt", "same.TXT"},
+       {"same.TXT", "SAME.TXT"},
+       {"right||SAME.TXT", "left|Same.txt|", "equal|same.TXT|same.TXT"},
+       {"equal|Same.txt|SAME.TXT", "equal|same.TXT|same.TXT"}},
+      {{"Makefile"}, {"makefile"}, {"left|Makefile|", "right||makefile"}, {"equal|Makefile|makefile"}},
+      {{"Sub/x.txt", "sub/x.txt"},
+       {"sub/x.txt"},
+       {"left|" + P("Sub/") + "|", "left|" + P("Sub/x.txt") + "|", "equal|" + P("sub/x.txt") + "|" + P("sub/x.txt")},
+       {"left|" + P("Sub/") + "|", "left|" + P("Sub/x.txt") + "|", "equal|" + P("sub/x.txt") + "|" + P("sub/x.txt")}},
+      {{"Docs/a.txt"},
+       {"docs/a.txt"},
+       {"left|" + P("Docs/") + "|", "right||" + P("docs/"), "left|" + P("Docs/a.txt") + "|", "right||" + P("docs/a.txt")},
+       {"equal|" + P("Docs/a.txt") + "|" + P("docs/a.txt")}},
   };
   int N = 0;
   for (const TCase& C : Cases) {
@@ -180,8 +203,11 @@ TEST_F(FolderComparisonTest, NamesDifferingOnlyInCaseAreKeptAndMatchedWhereUnamb
     Folder(Case + "/R");
     for (const QString& Name : C.Left) Put(Case + "/L/" + Name, "x");
     for (const QString& Name : C.Right) Put(Case + "/R/" + Name, "x");
-    EXPECT_EQ(Rows(Compare(true, Case + "/L", Case + "/R")), C.Expected) << N;
+    EXPECT_EQ(Rows(Compare(true, Case + "/L", Case + "/R", TFolderNameMatch::Exact)), C.Exact) << N;
+    EXPECT_EQ(Rows(Compare(true, Case + "/L", Case + "/R", TFolderNameMatch::IgnoreCase)), C.IgnoringCase) << N;
   }
+  // This platform's file systems decide.
+  EXPECT_EQ(PlatformNameMatch(), testos::UnderWine() ? TFolderNameMatch::IgnoreCase : TFolderNameMatch::Exact);
 }
 
 // Latin-1 names from an old archive: each is its own row, shown with its
@@ -236,9 +262,20 @@ TEST_F(FolderComparisonTest, PairsOfEqualSizeAreComparedByContentsWhenAsked) {
   EXPECT_TRUE(View.CallsStartingWith("Message ").isEmpty());
   ASSERT_EQ(W.DiffItems().size(), 1u);
   EXPECT_EQ(W.DiffItems()[0].Kind, dkDifferent);
+  // By size alone, "identical" says what it rests on.
   W.SetFolderCompareOptions({false});
   View.Calls.clear();
   W.CompareFolders(Dir.filePath("L2"), Dir.filePath("R2"));
+  ASSERT_TRUE(WaitForCommand());
+  EXPECT_EQ(View.CallsStartingWith("Message "),
+            QStringList({"Message Information: The folders are identical by size (contents not compared)."}));
+  // Nothing of equal size to read (empty files alone): plainly identical.
+  Folder("L3");
+  Folder("R3");
+  Put("L3/empty.txt", "");
+  Put("R3/empty.txt", "");
+  View.Calls.clear();
+  W.CompareFolders(Dir.filePath("L3"), Dir.filePath("R3"));
   ASSERT_TRUE(WaitForCommand());
   EXPECT_EQ(View.CallsStartingWith("Message "),
             QStringList({"Message Information: The folders are identical (no different files)."}));
@@ -253,11 +290,15 @@ TEST_F(FolderComparisonTest, UnreadableFoldersAndFilesAreRowsThatSaySoAndAreCoun
     Put(QStringLiteral("%1/open/a.txt").arg(Side), "same");
     Put(QStringLiteral("%1/secret/hidden.txt").arg(Side), "h");
     Put(QStringLiteral("%1/locked.txt").arg(Side), "lock", Older);  // the same time: no newer mark
+    Put(QStringLiteral("%1/both.txt").arg(Side), "both", Older);
   }
   Put("R/only-right/b.txt", "b");
   if (*testos::NoPermissionsChildReason()) GTEST_SKIP() << testos::NoPermissionsChildReason();
   ASSERT_TRUE(QFile::setPermissions(Dir.filePath("L/secret"), {}));
   ASSERT_TRUE(QFile::setPermissions(Dir.filePath("L/locked.txt"), {}));
+  // Unreadable on both sides: each side is noted and counted.
+  ASSERT_TRUE(QFile::setPermissions(Dir.filePath("L/both.txt"), {}));
+  ASSERT_TRUE(QFile::setPermissions(Dir.filePath("R/both.txt"), {}));
   const std::optional<QByteArray> Got = testos::RunBoundByPermissions([&] {
     TFolderCompareControl Control;
     const TFolderComparison C = CompareFolderTrees(Dir.filePath("L"), Dir.filePath("R"), {true}, Control);
@@ -268,13 +309,15 @@ TEST_F(FolderComparisonTest, UnreadableFoldersAndFilesAreRowsThatSaySoAndAreCoun
   QFile::setPermissions(Dir.filePath("L/secret"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
   ASSERT_TRUE(Got.has_value());
   EXPECT_EQ(QString::fromUtf8(*Got).split('\n'),
-            QStringList({"different|locked.txt (could not be read)|locked.txt",
+            QStringList({"different|both.txt (could not be read)|both.txt (could not be read)",
+                         "different|locked.txt (could not be read)|locked.txt",
+                         "right||" + P("only-right/"),
                          "right||" + P("only-right/b.txt"),
                          "equal|" + P("open/a.txt") + "|" + P("open/a.txt"),
-                         "left|" + P("secret/") + " (folder could not be read)|",
+                         "different|" + P("secret/") + " (folder could not be read)|" + P("secret/"),
                          "right||" + P("secret/hidden.txt"),
-                         "Compared 2 files (left folder, including subfolders) vs 4 files (right folder, including "
-                         "subfolders). 1 folders could not be read. 1 files could not be read.",
+                         "Compared 3 files (left folder, including subfolders) vs 5 files (right folder, including "
+                         "subfolders). 1 folders could not be read. 3 files could not be read.",
                          "incomplete"}));
 }
 
@@ -361,13 +404,14 @@ TEST_F(FolderComparisonTest, ProgressTextGivesTheFilesFoundThenThePairsCompared)
   EXPECT_EQ(FolderCompareProgressText(Control), QString::fromUtf8("Comparing contents: 3 of 1,000 pairs…"));
 }
 
-TEST_F(FolderComparisonTest, CLocaleStillIgnoresCase) {
+TEST_F(FolderComparisonTest, CLocaleStillOrdersAndMatchesWithoutCase) {
   TLocaleScope C(QLocale::c());
   Put("L/b.txt", "1");
   Put("L/A.txt", "1");
   Put("R/a.TXT", "1");
   Put("R/C.txt", "1");
-  EXPECT_EQ(Rows(Compare()), QStringList({"equal|A.txt|A.txt", "left|b.txt|", "right||C.txt"}));
+  EXPECT_EQ(Rows(Compare(true, "L", "R", TFolderNameMatch::IgnoreCase)),
+            QStringList({"equal|A.txt|a.TXT", "left|b.txt|", "right||C.txt"}));
 }
 
 TEST_F(FolderComparisonTest, MissingTimeOrSizeNeverMarksAndCountsAsDifferent) {
@@ -408,13 +452,13 @@ TEST_F(FolderComparisonTest, LinkBackToAnAncestorEnds) {
   Link(Dir.filePath("L"), "L/sub/loop");
   Folder("R");
   const TFolderComparison C = Compare();
-  EXPECT_EQ(C.LeftCells, QStringList({"a.txt", P("sub/b.txt"), P("sub/loop") + " (link to the compared folder)"}));
+  EXPECT_EQ(C.LeftCells, QStringList({"a.txt", P("sub/"), P("sub/b.txt"), P("sub/loop") + " (link to the compared folder)"}));
   EXPECT_EQ(C.LeftFileCount, 2);
 }
 
 TEST_F(FolderComparisonTest, EmptyTreesAreIdenticalWithOnlyTheHeaderRow) {
   Folder("L/empty/nested");
-  Folder("R");
+  Folder("R/empty/nested");
   Mutable(W).FUnsavedChanges = true;
   W.CompareFolders(Dir.filePath("L"), Dir.filePath("R"));
   ASSERT_TRUE(WaitForCommand());
@@ -427,6 +471,168 @@ TEST_F(FolderComparisonTest, EmptyTreesAreIdenticalWithOnlyTheHeaderRow) {
             "subfolders).");
   EXPECT_EQ(View.CallsStartingWith("Message "),
             QStringList({"Message Information: The folders are identical (no different files)."}));
+}
+
+// A folder one tree lacks is a difference, empty or not, as diff -rq's
+// "Only in" line says: one row for the outermost such folder.
+TEST_F(FolderComparisonTest, AFolderOnOneSideOnlyIsARowAndADifference) {
+  Put("L/a.txt", "a");
+  Put("R/a.txt", "a");
+  Folder("L/logs");
+  Folder("R/cache/objects/empty");
+  Put("R/cache/objects/x.o", "o");
+  W.CompareFolders(Dir.filePath("L"), Dir.filePath("R"));
+  ASSERT_TRUE(WaitForCommand());
+  EXPECT_EQ(GridTexts(), QStringList({"||", "1|a.txt|a.txt", "2||" + P("cache/"), "3||" + P("cache/objects/x.o"),
+                                      "4|" + P("logs/") + "|"}));
+  EXPECT_EQ(W.DiffItems()[3].Kind, dkLeftOnly);
+  EXPECT_TRUE(View.CallsStartingWith("Message ").isEmpty());  // never "identical"
+  // Only the files are counted as files.
+  EXPECT_EQ(View.CallsStartingWith("Status: ").last(),
+            "Status: Compared 1 files (left folder, including subfolders) vs 2 files (right folder, including "
+            "subfolders). 0 different, 1 only left, 2 only right, 1 equal.");
+  // Enter on a folder's row says what it is.
+  View.Calls.clear();
+  W.OpenFolderRow(4);
+  EXPECT_EQ(View.CallsStartingWith("Message "),
+            QStringList({"Message Information: This row is a folder: only a pair of files can be opened."}));
+}
+
+// A pipe, a socket or a device is never equal to a file, not even an empty
+// one, and its cell says what it is; as with diff, two pipes or two sockets
+// have nothing to compare, and two devices are equal when they are one.
+TEST_F(FolderComparisonTest, PipesSocketsAndDevicesAreTheirOwnKindAndNeverEqualToFiles) {
+  if (const QString Failure = testos::MakeFifo(Folder("L") + "/pipe"); !Failure.isEmpty())
+    GTEST_SKIP() << Failure.toStdString();
+  Folder("R");
+  Put("R/pipe", "");
+  ASSERT_TRUE(testos::MakeFifo(Dir.filePath("L/pipes")).isEmpty());
+  ASSERT_TRUE(testos::MakeFifo(Dir.filePath("R/pipes")).isEmpty());
+  Link("/dev/null", "L/null");
+  Put("R/null", "");
+  Link("/dev/zero", "L/zero");
+  Link("/dev/null", "R/zero");
+  Link("/dev/null", "L/same-device");
+  Link("/dev/null", "R/same-device");
+  const bool Sockets = testos::MakeSocket(Dir.filePath("L/sock")).isEmpty();
+  if (Sockets) Put("R/sock", "");
+  QStringList Expected = {"different|null (device)|null",
+                          "different|pipe (named pipe)|pipe",
+                          "different|pipes (named pipe)|pipes (named pipe)",
+                          "equal|same-device (device)|same-device (device)",
+                          "different|zero (device)|zero (device)"};
+  if (Sockets) Expected.insert(4, "different|sock (socket)|sock");
+  EXPECT_EQ(Rows(Compare()), Expected);
+  EXPECT_EQ(Rows(Compare(false)), Expected);
+
+  // The workspace never calls them identical; Enter names what cannot be opened.
+  W.CompareFolders(Dir.filePath("L"), Dir.filePath("R"));
+  ASSERT_TRUE(WaitForCommand());
+  EXPECT_TRUE(View.CallsStartingWith("Message ").isEmpty());
+  const auto RowOf = [&](const QString& Name) {
+    for (int Row = 1; Row < W.GridRowCount(); ++Row)
+      if (W.GridCellText(1, Row).startsWith(Name + ' ')) return Row;
+    return -1;
+  };
+  View.Calls.clear();
+  W.OpenFolderRow(RowOf("zero"));
+  EXPECT_EQ(View.CallsStartingWith("Message "),
+            QStringList({"Message Error: Left file is a device: only the null device can be compared."}));
+  if (Sockets) {
+    View.Calls.clear();
+    W.OpenFolderRow(RowOf("sock"));
+    EXPECT_EQ(View.CallsStartingWith("Message "),
+              QStringList({"Message Error: Left file is a socket: it cannot be compared."}));
+  }
+  EXPECT_TRUE(W.FolderMode());
+}
+
+// Kinds hidden before a result apply to it; different rows always show,
+// the counts cover every row, and "identical" still rests on all of them.
+TEST_F(FolderComparisonTest, HiddenKindsOfRowsApplyToTheNextResultAndAreCounted) {
+  W.SetFolderRowsShown({false, false, true});
+  Put("L/a.txt", "same");
+  Put("R/a.txt", "same");
+  Put("L/b.txt", "1");
+  Put("R/b.txt", "22");
+  Put("L/c.txt", "only left");
+  W.CompareFolders(Dir.filePath("L"), Dir.filePath("R"));
+  ASSERT_TRUE(WaitForCommand());
+  EXPECT_EQ(GridTexts(), QStringList({"||", "1|b.txt|b.txt"}));
+  EXPECT_TRUE(View.CallsStartingWith("Status: ").last().endsWith("1 different, 1 only left, 0 only right, 1 equal. 2 rows hidden."));
+  // Shown again at once, the selection kept on its row.
+  View.SetGridSelection(1, 1);
+  W.SetFolderRowsShown({true, true, true});
+  EXPECT_EQ(GridTexts(), QStringList({"||", "1|a.txt|a.txt", "2|b.txt|b.txt", "3|c.txt|"}));
+  EXPECT_EQ(View.GridSelectedRow(), 2);
+  EXPECT_TRUE(View.CallsStartingWith("Status: ").last().endsWith("1 different, 1 only left, 0 only right, 1 equal."));
+
+  // Equal trees with equal rows hidden: no row, and still "identical".
+  W.SetFolderRowsShown({false, true, true});
+  Folder("L2");
+  Folder("R2");
+  Put("L2/a.txt", "same");
+  Put("R2/a.txt", "same");
+  View.Calls.clear();
+  W.CompareFolders(Dir.filePath("L2"), Dir.filePath("R2"));
+  ASSERT_TRUE(WaitForCommand());
+  EXPECT_EQ(W.GridRowCount(), 1);
+  EXPECT_EQ(View.CallsStartingWith("Message "),
+            QStringList({"Message Information: The folders are identical (no different files)."}));
+}
+
+TEST_F(FolderComparisonTest, ExcludePatternsMatchNamesFoldersAndPaths) {
+  struct TCase {
+    QString Patterns;
+    QString Path;
+    bool Folder;
+    bool Excluded;
+  } Cases[] = {
+      {".git/;.hg/;.svn/", ".git", true, true},
+      {".git/;.hg/;.svn/", "sub/.hg", true, true},
+      {".git/;.hg/;.svn/", ".git", false, false},  // a worktree's .git file stays
+      {"*.o", "lib/x.o", false, true},
+      {"*.o", "lib/x.obj", false, false},
+      {" build/ ;\n*.tmp\n", "a/build", true, true},
+      {" build/ ;\n*.tmp\n", "a/build", false, false},
+      {" build/ ;\n*.tmp\n", "t.tmp", false, true},
+      {"docs/*.pdf", "docs/a.pdf", false, true},
+      {"docs/*.pdf", "x/docs/a.pdf", false, false},
+      {"docs/*.pdf", "docs/sub/a.pdf", false, false},
+      {"/top.txt", "top.txt", false, true},
+      {"", "anything", false, false},
+  };
+  for (const TCase& C : Cases) {
+    const TFolderFilter Filter(SplitFolderPatterns(C.Patterns));
+    const QString Path = P(C.Path);
+    EXPECT_EQ(Filter.Excludes(std::u16string_view(reinterpret_cast<const char16_t*>(Path.utf16()), std::size_t(Path.size())), C.Folder),
+              C.Excluded)
+        << C.Patterns.toStdString() << " " << C.Path.toStdString();
+  }
+  EXPECT_EQ(SplitFolderPatterns(DefaultFolderExcludes()), QStringList({".git/", ".hg/", ".svn/"}));
+}
+
+// A clone against an export: the version-control folder is left out by
+// default (and not walked), and the status line says how much was hidden.
+TEST_F(FolderComparisonTest, TheVersionControlFoldersAreLeftOutByDefaultAndCounted) {
+  Put("L/.git/HEAD", "ref");
+  Put("L/.git/objects/ab/cdef", "blob");
+  Put("L/src/a.c", "int a;");
+  Put("R/src/a.c", "int a;");
+  Put("L/src/a.o", "obj");
+  W.CompareFolders(Dir.filePath("L"), Dir.filePath("R"));
+  ASSERT_TRUE(WaitForCommand());
+  EXPECT_EQ(GridTexts(), QStringList({"||", "1|" + P("src/a.c") + "|" + P("src/a.c"), "2|" + P("src/a.o") + "|"}));
+  EXPECT_EQ(View.CallsStartingWith("Status: ").last(),
+            "Status: Compared 2 files (left folder, including subfolders) vs 1 files (right folder, including "
+            "subfolders). 1 entries hidden by the filters. 0 different, 1 only left, 0 only right, 1 equal.");
+  TFolderCompareOptions Options = W.FolderCompareOptions();
+  Options.ExcludePatterns = SplitFolderPatterns("*.o");
+  W.SetFolderCompareOptions(Options);
+  W.CompareFolders(Dir.filePath("L"), Dir.filePath("R"));
+  ASSERT_TRUE(WaitForCommand());
+  EXPECT_EQ(W.GridRowCount(), 5);  // .git/ left only with its two files, src/a.c
+  EXPECT_TRUE(View.CallsStartingWith("Status: ").last().contains("1 entries hidden by the filters."));
 }
 
 TEST_F(FolderComparisonTest, WorkspaceEntersFolderModeAndShowsTheRows) {
@@ -478,9 +684,9 @@ TEST_F(FolderComparisonTest, LongWalkShowsItsCountWhileTheEventLoopRunsThenTheRe
   for (const QString& Text : Progress) EXPECT_TRUE(Text.startsWith("Listing files: ")) << Text.toStdString();
   EXPECT_EQ(View.CallsStartingWith("Status: ").last(),
             "Status: Compared 4000 files (left folder, including subfolders) vs 0 files (right folder, including "
-            "subfolders).");
+            "subfolders). 0 different, 4,020 only left, 0 only right, 0 equal.");
   EXPECT_EQ(View.CallsStartingWith("Cursor ").last(), "Cursor Default");
-  EXPECT_EQ(W.GridRowCount(), 4001);
+  EXPECT_EQ(W.GridRowCount(), 4021);  // the files and the 20 folders the right lacks
 }
 
 TEST_F(FolderComparisonTest, LongWalkReportsGrowingCountsAtItsPace) {

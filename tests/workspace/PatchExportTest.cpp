@@ -32,8 +32,7 @@ TPatchSide LoadSide(const QString& Root, const QString& Relative) {
   TPatchSide Side;
   Side.Path = Relative;
   QString EncName;
-  LoadTextFile(Root + QLatin1Char('/') + Relative, Side.Lines, Side.Encoding, Side.HasBOM, EncName);
-  Side.LineEnds = DetectLineEndStyleOfFile(Root + QLatin1Char('/') + Relative, Side.Encoding);
+  LoadTextFile(Root + QLatin1Char('/') + Relative, Side.Lines, Side.Form, EncName);
   return Side;
 }
 
@@ -237,7 +236,7 @@ TEST(PatchExport, HeadersHunksAndMissingLineEndMarker) {
   Left.Path = QStringLiteral("left.txt");
   Left.Modified = QDateTime(QDate(2026, 12, 21), QTime(1, 30, 54, 123), QTimeZone(3600));
   Left.Lines = {QStringLiteral("a"), QStringLiteral("b")};
-  Left.LineEnds = {false, false};
+  Left.Form.LineEnds = {TLineEnd::Lf, false};
   TPatchSide Right;
   Right.Path = QStringLiteral("right.txt");
   Right.Lines = {QStringLiteral("a"), QStringLiteral("c")};
@@ -278,7 +277,7 @@ TEST(PatchExport, HeaderNamesAreQuotedWhenTheyHoldAControlCharacter) {
 TEST(PatchExport, Utf16SideIsWrittenAsUtf8WithANote) {
   TPatchSide Left;
   Left.Path = QStringLiteral("l");
-  Left.Encoding = TTextEncoding::Utf16LE;
+  Left.Form.Encoding = TTextEncoding::Utf16LE;
   Left.Lines = {QString::fromUtf8("\xc3\xa9t\xc3\xa9")};
   TPatchSide Right = Left;
   Right.Path = QStringLiteral("r");
@@ -296,13 +295,21 @@ TEST(LineEndStyle, DetectsKindAndFinalLineEnd) {
     TLineEndStyle Expected;
   };
   const TCase Cases[] = {
-      {"", TTextEncoding::Utf8, {false, true}},
-      {"a\nb\n", TTextEncoding::Utf8, {false, true}},
-      {"a\r\nb\r\n", TTextEncoding::Ansi, {true, true}},
-      {"a\r\nb", TTextEncoding::Ansi, {true, false}},
-      {"a\r\nb\nc\n", TTextEncoding::Utf8, {false, true}},
-      {QByteArray("\xff\xfe" "a\0\r\0\n\0b\0", 10), TTextEncoding::Utf16LE, {true, false}},
-      {QByteArray("\xfe\xff\0a\0\r\0\n", 8), TTextEncoding::Utf16BE, {true, true}},
+      // No line end at all: the system's kind.
+      {"", TTextEncoding::Utf8, {NativeLineEnd(), true}},
+      {"a", TTextEncoding::Utf8, {NativeLineEnd(), false}},
+      {"a\nb\n", TTextEncoding::Utf8, {TLineEnd::Lf, true}},
+      {"a\r\nb\r\n", TTextEncoding::Ansi, {TLineEnd::CrLf, true}},
+      {"a\r\nb", TTextEncoding::Ansi, {TLineEnd::CrLf, false}},
+      {"a\rb\r", TTextEncoding::Ansi, {TLineEnd::Cr, true}},
+      {"a\r\nb\nc\n", TTextEncoding::Utf8, {TLineEnd::Lf, true}},
+      {"a\r\nb\rc\r\n", TTextEncoding::Utf8, {TLineEnd::CrLf, true}},
+      {"a\rb\rc\n", TTextEncoding::Utf8, {TLineEnd::Cr, true}},
+      {"a\nb\r", TTextEncoding::Utf8, {TLineEnd::Lf, true}},  // a tie: LF before CR
+      {"a\nb\r\n", TTextEncoding::Utf8, {TLineEnd::CrLf, true}},  // a tie: CR LF first
+      {QByteArray("\xff\xfe" "a\0\r\0\n\0b\0", 10), TTextEncoding::Utf16LE, {TLineEnd::CrLf, false}},
+      {QByteArray("\xfe\xff\0a\0\r\0\n", 8), TTextEncoding::Utf16BE, {TLineEnd::CrLf, true}},
+      {QByteArray("\xfe\xff\0a\0\r", 6), TTextEncoding::Utf16BE, {TLineEnd::Cr, true}},
   };
   for (const TCase& C : Cases)
     EXPECT_EQ(DetectLineEndStyle(C.Bytes, C.Encoding), C.Expected) << C.Bytes.toHex().toStdString();

@@ -1,6 +1,7 @@
 // Save Left and Save Right: the dialog's proposal, the bytes in the side's
-// encoding, the status line, the unsaved state per side, a failing write,
-// and the question before characters the ANSI code page lacks are replaced.
+// form (encoding, mark, line ends), the mode bits, the status line, the
+// unsaved state per side, a failing write, and the question before
+// characters the ANSI code page lacks are replaced.
 #include "CommandError.h"
 #include "TestOs.h"
 #include "WorkspaceTestAccess.h"
@@ -9,6 +10,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 
 #include <string>
 #include <vector>
@@ -51,6 +53,29 @@ class TReadOnlyFile {
   bool FImmutable = false;
 };
 
+// Text in one of the encodings, for files written by the tests.
+struct TEncodingCase {
+  const char* Name;
+  TTextEncoding Encoding;
+  QByteArray Preamble;
+
+  QByteArray Encode(const QString& Text) const {
+    QByteArray Out = Preamble;
+    switch (Encoding) {
+      case TTextEncoding::Utf8: return Out + Text.toUtf8();
+      case TTextEncoding::Ansi: return Out + Text.toLatin1();  // Latin-1 text: the same in Windows-1252
+      case TTextEncoding::Utf16LE:
+      case TTextEncoding::Utf16BE: break;
+    }
+    for (const QChar C : Text) {
+      const char Unit[2] = {char(C.unicode() >> 8), char(C.unicode() & 0xFF)};
+      const bool Le = Encoding == TTextEncoding::Utf16LE;
+      Out.append(Unit[Le ? 1 : 0]).append(Unit[Le ? 0 : 1]);
+    }
+    return Out;
+  }
+};
+
 class SaveTest : public WorkspaceFixture {
  protected:
   // Compares two real files, then marks both sides as edited.
@@ -71,13 +96,13 @@ TEST_F(SaveTest, EachSideInItsEncoding) {
     QString Status;
   };
   const std::vector<TCase> Cases = {
-      {"UTF-8 with BOM", QByteArray("\xEF\xBB\xBF" "a\xC3\xA9\nb"), QByteArray("\xEF\xBB\xBFZ\r\nb\r\n"),
+      {"UTF-8 with BOM", QByteArray("\xEF\xBB\xBF" "a\xC3\xA9\nb"), QByteArray("\xEF\xBB\xBFZ\nb"),
        QStringLiteral("UTF-8 with BOM")},
-      {"UTF-8", QByteArray("a\xC3\xA9\nb"), QByteArray("Z\r\nb\r\n"), QStringLiteral("UTF-8")},
-      {"UTF-16 BE", QByteArray("\xFE\xFF\0a\0\r\0\n\0b", 10), QByteArray("\xFE\xFF\0Z\0\r\0\n\0b\0\r\0\n", 14),
+      {"UTF-8", QByteArray("a\xC3\xA9\r\nb\r\n"), QByteArray("Z\r\nb\r\n"), QStringLiteral("UTF-8")},
+      {"UTF-16 BE", QByteArray("\xFE\xFF\0a\0\r\0\n\0b", 10), QByteArray("\xFE\xFF\0Z\0\r\0\n\0b", 10),
        QStringLiteral("UTF-16 BE with BOM")},
-      {"ANSI", QByteArray("a\xE9\nb"), QByteArray("Z\r\nb\r\n"), QStringLiteral("ANSI")},
-      {"ANSI/ASCII", QByteArray("a\nb"), QByteArray("Z\r\nb\r\n"), QStringLiteral("ANSI/ASCII")},
+      {"ANSI", QByteArray("a\xE9\rb\r"), QByteArray("Z\rb\r"), QStringLiteral("ANSI")},
+      {"ANSI/ASCII", QByteArray("a\nb\n"), QByteArray("Z\nb\n"), QStringLiteral("ANSI/ASCII")},
   };
   for (const TCase& Case : Cases) {
     SCOPED_TRACE(Case.Name);
@@ -103,6 +128,91 @@ TEST_F(SaveTest, EachSideInItsEncoding) {
     // Nothing else changes.
     EXPECT_EQ(W.LeftLines()[0], QStringLiteral("Z"));
   }
+}
+
+// The save table: each kind of line end, mixed ones and a missing final line
+// end, in every encoding. Read and saved unchanged over itself, a file gives
+// its own bytes back (a mixed one takes the kind most of its lines end with);
+// one line carried across from a CR LF file changes exactly that line, and
+// takes the file's own line end.
+TEST_F(SaveTest, EveryFileKeepsItsFormAndAMergedLineChangesOnlyItself) {
+  struct TShape {
+    const char* Name;
+    const char16_t* Text;
+    const char16_t* Saved;  // saved unchanged, when not the same text
+  };
+  const TShape Shapes[] = {
+      {"LF", u"#!/bin/sh\necho caf\u00E9\nexit 0\n", nullptr},
+      {"CR LF", u"#!/bin/sh\r\necho caf\u00E9\r\nexit 0\r\n", nullptr},
+      {"CR", u"#!/bin/sh\recho caf\u00E9\rexit 0\r", nullptr},
+      {"mixed, mostly LF", u"#!/bin/sh\necho caf\u00E9\r\nexit 0\n", u"#!/bin/sh\necho caf\u00E9\nexit 0\n"},
+      {"mixed, mostly CR", u"#!/bin/sh\recho caf\u00E9\nexit 0\r", u"#!/bin/sh\recho caf\u00E9\rexit 0\r"},
+      {"LF, no final line end", u"#!/bin/sh\necho caf\u00E9\nexit 0", nullptr},
+      {"CR LF, no final line end", u"#!/bin/sh\r\necho caf\u00E9\r\nexit 0", nullptr},
+  };
+  const TEncodingCase Encodings[] = {
+      {"UTF-8", TTextEncoding::Utf8, {}},
+      {"UTF-8 with BOM", TTextEncoding::Utf8, "\xEF\xBB\xBF"},
+      {"UTF-16 LE", TTextEncoding::Utf16LE, "\xFF\xFE"},
+      {"UTF-16 BE", TTextEncoding::Utf16BE, "\xFE\xFF"},
+      {"ANSI", TTextEncoding::Ansi, {}},
+  };
+  const TEncodingCase Utf8 = Encodings[0];
+  for (const TShape& Shape : Shapes) {
+    for (const TEncodingCase& E : Encodings) {
+      SCOPED_TRACE(std::string(Shape.Name) + ", " + E.Name);
+      const QString Text = QString::fromUtf16(Shape.Text);
+      Load(E.Encode(Text), Utf8.Encode(QStringLiteral("#!/bin/sh\r\necho merged\r\nexit 0\r\n")));
+      ASSERT_EQ(W.LeftEncoding(), E.Encoding) << W.LeftEncName().toStdString();
+      View.SaveFileName = View.LeftPath;
+      W.SaveLeft();
+      const QString Unchanged = Shape.Saved ? QString::fromUtf16(Shape.Saved) : Text;
+      EXPECT_EQ(ReadAll(View.LeftPath), E.Encode(Unchanged));
+
+      View.SelectedRow = 2;
+      W.CopyToLeft();
+      W.FinishPendingRecompute();
+      W.SaveLeft();
+      QString Merged = Unchanged;
+      Merged.replace(QStringLiteral("echo caf\u00E9"), QStringLiteral("echo merged"));
+      EXPECT_EQ(ReadAll(View.LeftPath), E.Encode(Merged));
+    }
+  }
+}
+
+// An LF shell script with one line merged in from a CR LF copy still runs,
+// and keeps its run bit and its other mode bits.
+TEST_F(SaveTest, AShellScriptStillRunsAfterAMerge) {
+  if (testos::IsWindows()) GTEST_SKIP() << "no shell scripts and no run bit on Windows";
+  Load("#!/bin/sh\necho one\nexit 0\n", "#!/bin/sh\r\necho two\r\nexit 0\r\n");
+  const QFileDevice::Permissions Mode = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                                        QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ExeOther;
+  ASSERT_TRUE(QFile::setPermissions(View.LeftPath, Mode));
+  View.SelectedRow = 2;
+  W.CopyToLeft();
+  W.FinishPendingRecompute();
+  View.SaveFileName = View.LeftPath;
+  W.SaveLeft();
+  EXPECT_EQ(ReadAll(View.LeftPath), QByteArray("#!/bin/sh\necho two\nexit 0\n"));
+  EXPECT_EQ(QFile::permissions(View.LeftPath) & ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser),
+            Mode);
+  QProcess Script;
+  Script.start(View.LeftPath, {});
+  ASSERT_TRUE(Script.waitForFinished(30000)) << Script.errorString().toStdString();
+  EXPECT_EQ(Script.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(Script.exitCode(), 0);
+  EXPECT_EQ(Script.readAllStandardOutput(), QByteArray("two\n"));
+}
+
+// A large LF C file saved unchanged is the same file: version control sees no change.
+TEST_F(SaveTest, ALargeLfFileSavedUnchangedIsTheSameFile) {
+  QByteArray Source;
+  for (int I = 0; I < 20000; ++I)
+    Source += "static int f" + QByteArray::number(I) + "(int x)\n{\n\treturn x * " + QByteArray::number(I) + ";\n}\n\n";
+  Load(Source, "int main(void) { return 0; }\n");
+  View.SaveFileName = View.LeftPath;
+  W.SaveLeft();
+  EXPECT_TRUE(ReadAll(View.LeftPath) == Source);
 }
 
 TEST_F(SaveTest, TheDialogProposesTheFileTheSideWasReadFrom) {
@@ -184,7 +294,7 @@ TEST_F(SaveTest, AnsiAsksBeforeCharactersAreReplaced) {
   View.ConfirmAnswer = true;
   W.SaveLeft();
   // Windows' best fit writes 'a' for U+0101; the CJK character has no similar one.
-  EXPECT_EQ(ReadAll(Target), QByteArray(testos::AnsiBestFit() ? "a? \x80\r\n" : "?? \x80\r\n"));
+  EXPECT_EQ(ReadAll(Target), QByteArray(testos::AnsiBestFit() ? "a? \x80\n" : "?? \x80\n"));
   EXPECT_FALSE(W.LeftUnsavedChanges());
 
   // No question when every character fits.
@@ -270,7 +380,7 @@ TEST_F(SaveTest, OnlyComparedFilesAreCheckedAgainstTheDisk) {
 
 TEST_F(SaveTest, AnAnsiSideHoldingNulCharactersAsksFirst) {
   // A UTF-16 file without a byte-order mark, read as ANSI: saved without a
-  // question, its line end 0D 00 0A 00 would come back as 0D 0A 00 0D 0A ...
+  // question, its line end 0D 00 0A 00 would come back as 0A 00 0A 00.
   const QByteArray Utf16("a\0b\0\r\0\n\0", 8);
   Load(Utf16, "ab\r\n");
   ASSERT_EQ(W.LeftEncoding(), TTextEncoding::Ansi);
@@ -282,13 +392,13 @@ TEST_F(SaveTest, AnAnsiSideHoldingNulCharactersAsksFirst) {
   EXPECT_EQ(View.CallsStartingWith(QStringLiteral("Message")),
             QStringList{QStringLiteral(
                 "Message Confirmation: This text holds 4 NUL characters: it is probably a UTF-16 file without a "
-                "byte-order mark, read as ANSI. Its line ends were read byte by byte and would be written as CR LF, "
-                "which corrupts such a file. Save anyway?")});
+                "byte-order mark, read as ANSI. Its line ends were read byte by byte and would not be written back "
+                "as they were, which corrupts such a file. Save anyway?")});
   EXPECT_EQ(ReadAll(View.LeftPath), Utf16);
 
   View.ConfirmAnswer = true;
   W.SaveLeft();
-  EXPECT_EQ(ReadAll(View.LeftPath), QByteArray("a\0b\0\r\n\0\r\n\0\r\n", 12)) << "what the question warned of";
+  EXPECT_EQ(ReadAll(View.LeftPath), QByteArray("a\0b\0\n\0\n\0", 8)) << "what the question warned of";
 }
 
 TEST_F(SaveTest, UnpairedSurrogatesAskBeforeUtf8ReplacesThem) {
@@ -321,7 +431,7 @@ TEST_F(SaveTest, UnpairedSurrogatesAskBeforeUtf8ReplacesThem) {
       EXPECT_TRUE(W.LeftUnsavedChanges());
     } else {
       EXPECT_TRUE(View.CallsStartingWith(QStringLiteral("Message")).isEmpty());
-      EXPECT_EQ(ReadAll(Target), QByteArray("\xFF\xFE\0\xD8x\0\0\xDC=\xD8\0\xDE\r\0\n\0", 16));
+      EXPECT_EQ(ReadAll(Target), QByteArray("\xFF\xFE\0\xD8x\0\0\xDC=\xD8\0\xDE\n\0", 14));
     }
   }
 }

@@ -5,7 +5,9 @@
 // With -u (or --unified=N) it prints the comparison as a unified diff with 3
 // (or N) lines of context instead.
 // Exit status as diff's: 0 when the files compare equal under the options,
-// 1 when they differ, 2 on trouble. With -u, 1 exactly when a hunk is printed.
+// 1 when they differ (also when only their line ends or byte-order marks do,
+// which the rows do not show), 2 on trouble. With -u, 1 exactly when a hunk
+// is printed.
 // With --merge LOCAL BASE REMOTE it prints the three-way merge with git's
 // conflict markers (--diff3: with the base lines too; -L names the sides;
 // --ours or --theirs: that side's lines for every conflict), in LOCAL's
@@ -16,13 +18,15 @@
 #include "CommandError.h"
 #include "CommandLine.h"
 #include "DiffEngine.h"
+#include "FileIdentity.h"
 #include "FileMerge.h"
+#include "FileWriting.h"
 #include "RunInParallel.h"
-#include "LineEndStyle.h"
 #include "PatchExport.h"
 #include "PathText.h"
 #include "StandardOutput.h"
 #include "TextEncoding.h"
+#include "TextForm.h"
 
 #include <QFileInfo>
 
@@ -71,14 +75,11 @@ TPatchSide Load(const QString& FileName) {
   TPatchSide Side;
   Side.Path = FileName;
   QString EncName;
-  LoadTextFile(FileName, Side.Lines, Side.Encoding, Side.HasBOM, EncName);
+  LoadTextFile(FileName, Side.Lines, Side.Form, EncName);
   return Side;
 }
 
-void AddPatchDetails(TPatchSide& Side) {
-  Side.Modified = QFileInfo(Side.Path).lastModified();
-  Side.LineEnds = DetectLineEndStyleOfFile(Side.Path, Side.Encoding);
-}
+void AddPatchDetails(TPatchSide& Side) { Side.Modified = QFileInfo(Side.Path).lastModified(); }
 
 // N of --unified=N: a whole number from 0 up; -1 when it is not one.
 int ParseContext(const char* Text) {
@@ -164,6 +165,8 @@ int main(int argc, char** argv) {
   mallopt(M_MMAP_THRESHOLD, 128 * 1024);
 #endif
   platform::WriteStandardOutputAsBytes();
+  // Output past the file-size limit is a failed write, reported, not the end of the process.
+  platform::KeepRunningPastFileSizeLimit();
   TDiffOptions Options;
   bool ChangesOnly = false;
   int UnifiedContext = -1;  // -1: the TAB rows
@@ -253,6 +256,14 @@ int main(int argc, char** argv) {
       Out.Row(Item);
     }
     if (!Out.Finish()) return Fail("cannot write the output");
+    if (!Differ && Left.Lines == Right.Lines) {
+      // The same lines (no option made them equal) in files of other bytes:
+      // line ends or marks differ, and diff and cmp call that a difference.
+      const TFileIdentity L = FileIdentityOnDisk(Left.Path);
+      const TFileIdentity R = FileIdentityOnDisk(Right.Path);
+      const bool BytesDiffer = L.Size != R.Size || L.Hash != R.Hash;
+      Differ = FormDifference(Left.Form, Right.Form, BytesDiffer) != TFormDifference::None;
+    }
     return Differ ? 1 : 0;
   } catch (const ECommandError& Error) {
     return Fail(Error.Message().toStdString());

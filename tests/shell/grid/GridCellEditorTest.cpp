@@ -3,8 +3,10 @@
 // without ever crashing.
 #include "DiffGrid.h"
 #include "GridTestSupport.h"
+#include "Workspace.h"
 
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QPlainTextEdit>
@@ -87,8 +89,8 @@ TEST(GridCellEditor, PastingTakesPlainTextAndNeverCrashes) {
       {"rich text only", QString(), true, QStringLiteral("<b>bold</b>"), QStringLiteral("a\u2029b")},
       {"plain text beside rich text", QStringLiteral("plain"), false, QStringLiteral("<b>rich</b>"),
        QStringLiteral("a\u2029bplain")},
-      // A pasted line break stays a break (the commit removes it); a pasted
-      // separator stays the character it is.
+      // A pasted line break stays a break (the commit makes a new line of
+      // what follows it); a pasted separator stays the character it is.
       {"two lines and a separator", QStringLiteral("x\r\ny\u2029z"), false, QString(),
        QStringLiteral("a\u2029bx\ny\u2029z")},
   };
@@ -107,6 +109,57 @@ TEST(GridCellEditor, PastingTakesPlainTextAndNeverCrashes) {
       EXPECT_EQ(F.Grid->CellEditorText(), Case.Expected);
     }
   }
+  QGuiApplication::clipboard()->clear();
+}
+
+// A paste is refused when a line it makes (with what stands before and after
+// it on the edited line) is longer than the editor opens on; the editor's
+// text stays, and the grid says how long the line would have been.
+TEST(GridCellEditor, APasteThatMakesALineTooLongIsRefused) {
+  const qsizetype Limit = MaxCellEditLength;
+  struct TCase {
+    std::string Name;
+    QString Line;      // the editor's text, the cursor at its end (nothing selected)
+    QString Pasted;
+    qsizetype Refused;  // the length reported, 0: pasted
+  };
+  const QString X(Limit - 2, QLatin1Char('x'));
+  const std::vector<TCase> Cases = {
+      {"up to the limit", QStringLiteral("ab"), X, 0},
+      {"one past the limit", QStringLiteral("abc"), X, Limit + 1},
+      {"one past with a separator in the line", QStringLiteral("a\u2029b"), X + QStringLiteral("c"), Limit + 2},
+      {"short lines of a long clipboard", QStringLiteral("ab"), X + QStringLiteral("\n") + X + QStringLiteral("\r\n") + X, 0},
+      {"a long line in the middle", QString(), QStringLiteral("a\n") + X + QStringLiteral("xyz\nb"), Limit + 1},
+      {"the line before a break the edited one ends", QStringLiteral("p\nabc"), X, Limit + 1},
+  };
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    TEditorFixture F;
+    std::vector<qsizetype> Reported;
+    QObject::connect(F.Grid.get(), &TDiffGrid::CellEditRefused, [&](qsizetype Length) { Reported.push_back(Length); });
+    QPlainTextEdit* Editor = F.Open(Case.Line);
+    QTextCursor Cursor = Editor->textCursor();
+    Cursor.movePosition(QTextCursor::End);
+    Editor->setTextCursor(Cursor);
+    auto* Data = new QMimeData;
+    Data->setText(Case.Pasted);
+    F.Paste(Data, QKeySequence::Paste);
+    QCoreApplication::processEvents();  // the refusal is told from the event loop
+    if (Case.Refused == 0) {
+      EXPECT_EQ(F.Grid->CellEditorText(), Case.Line + QString(Case.Pasted).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+      EXPECT_TRUE(Reported.empty());
+    } else {
+      EXPECT_EQ(F.Grid->CellEditorText(), Case.Line);
+      EXPECT_EQ(Reported, std::vector<qsizetype>{Case.Refused});
+    }
+  }
+  // Pasting over a selection counts what stays only.
+  TEditorFixture F;
+  QPlainTextEdit* Editor = F.Open(QStringLiteral("abc"));  // all of it selected
+  auto* Data = new QMimeData;
+  Data->setText(QString(Limit, QLatin1Char('y')));
+  F.Paste(Data, QKeySequence::Paste);
+  EXPECT_EQ(Editor->document()->characterCount() - 1, Limit);
   QGuiApplication::clipboard()->clear();
 }
 

@@ -339,6 +339,39 @@ TEST(NewVersionFormDownload, FailuresAreShownOnceAndOpenTheWebsite) {
     EXPECT_EQ(Form.Tag, 0) << Case.Name;
     EXPECT_EQ(Fixture.Started.size(), Case.Status == 0 ? 1u : 0u) << Case.Name;
     EXPECT_EQ(Fixture.Server.RequestCount(QStringLiteral("/elsewhere.exe")), 0) << Case.Name;
+    // A failed download leaves nothing in the temporary folder (the signature
+    // check deletes a rejected file itself).
+    if (Case.Status != 0) {
+      EXPECT_FALSE(QFile::exists(Fixture.Target())) << Case.Name;
+    }
+  }
+}
+
+// More than the limit is no installer of this program: stopped as soon as
+// its announced length or its bytes show it, and nothing is left behind.
+TEST(NewVersionFormDownload, ADownloadPastTheLimitIsStoppedAndRemoved) {
+  const std::pair<const char*, TTestResponse::TFraming> Cases[] = {
+      {"announced", TTestResponse::TFraming::Length},
+      {"chunked", TTestResponse::TFraming::Chunked},
+      {"without a length", TTestResponse::TFraming::NoLength},
+  };
+  for (const auto& [Name, Framing] : Cases) {
+    TDownloadFixture Fixture;
+    TTestResponse Response;
+    Response.Body = InstallerBytes(3 * 1024 * 1024);
+    Response.Framing = Framing;
+    Fixture.Server.Serve(InstallerPath(), Response);
+    TUpdateDownloadSettings Settings = Fixture.Settings();
+    Settings.MaxInstallerBytes = 2 * 1024 * 1024;
+    TfrmNewVersion Form(OptionalOffer(), std::move(Settings));
+    const std::vector<TSeenMessage> Seen = UpdateNow(Form);
+    ASSERT_EQ(Seen.size(), 1u) << Name;
+    EXPECT_EQ(Seen[0].Text, FailureText + QStringLiteral("\r\n\r\nThe download is larger than 2 MB, more than any "
+                                                         "installer of this program; it was stopped."))
+        << Name;
+    EXPECT_TRUE(Fixture.Started.empty()) << Name;
+    EXPECT_FALSE(QFile::exists(Fixture.Target())) << Name;
+    EXPECT_EQ(Fixture.WebsiteOpened, 1) << Name;
   }
 }
 

@@ -53,7 +53,14 @@ TEST(CheckForNewVersion, VersionPageDecidesWhetherAndHowTheDialogShows) {
        "This version of the software is out of date. You must download the current version 2.4 to continue using "
        "the software.\r\n\r\nWhat's new:\r\n"},
       {"30/20", true, false, "The new version 3.0 is available"},
-      {"23/24", true, true, "This version of the software is out of date. You must download the current version 2.3 "},
+      // A latest version below the minimum, or a sign, is a server's error:
+      // the page is invalid and locks no one out.
+      {"23/24", false, false, ""},
+      {"20/99", false, false, ""},
+      {"+999/-5", false, false, ""},
+      {"+24/23", false, false, ""},
+      {"24/+24", false, false, ""},
+      {"-1/-2", false, false, ""},
       {"2423", false, false, ""},
       {"abc/def", false, false, ""},
       {"24/2x", false, false, ""},

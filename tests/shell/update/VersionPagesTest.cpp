@@ -24,6 +24,10 @@ TEST(VersionPages, FirstLineIsSplitAtItsFirstSlash) {
       {"24/23/9", false, 0, 0, ""},    {"2423", false, 0, 0, ""},       {"2a/23", false, 0, 0, ""},
       {"24/x", false, 0, 0, ""},       {"/23", false, 0, 0, ""},        {"24/", false, 0, 0, ""},
       {"", false, 0, 0, ""},           {"99999999999/1", false, 0, 0, ""},
+      {" 24 / 23 ", true, 24, 23, "2.4"}, {"24/24", true, 24, 24, "2.4"},
+      // Signs and a latest version below the minimum make the line invalid.
+      {"+999/-5", false, 0, 0, ""},    {"+24/23", false, 0, 0, ""},     {"24/-23", false, 0, 0, ""},
+      {"-24/-25", false, 0, 0, ""},    {"23/24", false, 0, 0, ""},      {"20/99", false, 0, 0, ""},
   };
   for (const TCase& Case : Cases) {
     const std::optional<TVersionLine> Line = ParseVersionLine(QLatin1String(Case.Line));
