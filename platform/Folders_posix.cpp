@@ -24,6 +24,8 @@ char16_t PathDelimiter() { return u'/'; }
 
 bool FileNamesIgnoreCase() { return false; }
 
+bool FileNamesMayHoldQuotes() { return true; }
+
 std::u16string AppDataFolder() {
   using detail::EnvironmentValue;
   std::string folder = EnvironmentValue("APPDATA");

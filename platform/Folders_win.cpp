@@ -22,6 +22,8 @@ char16_t PathDelimiter() { return u'\\'; }
 
 bool FileNamesIgnoreCase() { return true; }
 
+bool FileNamesMayHoldQuotes() { return false; }
+
 std::u16string AppDataFolder() { return detail::EnvironmentValue(L"APPDATA"); }
 
 std::u16string ExecutableFolder() {

@@ -35,7 +35,7 @@ std::u16string SignerName(HANDLE State) {
 namespace detail {
 
 bool RemoveFile(std::u16string_view Path) {
-  const std::wstring path = Wide(Path);
+  const std::wstring path = LongPath(Path);
   if (DeleteFileW(path.c_str())) return true;
   return GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES;
 }

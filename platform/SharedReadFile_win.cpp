@@ -2,11 +2,25 @@
 
 #include "WideText_win.h"
 
+#include <cerrno>
+#include <cstring>
+#include <cwchar>
+
 namespace platform {
 
 namespace {
 
 ReadFileResult Failure(ReadFileStatus Status, DWORD Error) { return {Status, detail::SystemErrorText(Error)}; }
+
+// A folder cannot be opened as a file; the system calls that "Access
+// denied", which sends the user looking for a permission. Say what it is, in
+// the C library's words, as on Linux.
+ReadFileResult OpenFailure(std::u16string_view Path, DWORD Error) {
+  const DWORD attributes = GetFileAttributesW(detail::PathForSystem(Path).c_str());
+  if (Error == ERROR_ACCESS_DENIED && attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
+    return {ReadFileStatus::OpenFailed, detail::FromWide(_wcserror(EISDIR), wcslen(_wcserror(EISDIR)))};
+  return Failure(ReadFileStatus::OpenFailed, Error);
+}
 
 HANDLE OpenShared(std::u16string_view Path) {
   return CreateFileW(detail::PathForSystem(Path).c_str(), GENERIC_READ,
@@ -35,7 +49,7 @@ ReadFileResult ReadUpTo(HANDLE File, std::size_t Count, std::string& Bytes) {
 
 ReadFileResult ReadWholeFileShared(std::u16string_view Path, std::string& Bytes) {
   HANDLE file = OpenShared(Path);
-  if (file == INVALID_HANDLE_VALUE) return Failure(ReadFileStatus::OpenFailed, GetLastError());
+  if (file == INVALID_HANDLE_VALUE) return OpenFailure(Path, GetLastError());
   ReadFileResult result;
   LARGE_INTEGER size{};
   if (!GetFileSizeEx(file, &size))
@@ -50,7 +64,7 @@ ReadFileResult ReadWholeFileShared(std::u16string_view Path, std::string& Bytes)
 
 ReadFileResult ReadFileStartShared(std::u16string_view Path, std::size_t Count, std::string& Bytes) {
   HANDLE file = OpenShared(Path);
-  if (file == INVALID_HANDLE_VALUE) return Failure(ReadFileStatus::OpenFailed, GetLastError());
+  if (file == INVALID_HANDLE_VALUE) return OpenFailure(Path, GetLastError());
   const ReadFileResult result = ReadUpTo(file, Count, Bytes);
   CloseHandle(file);
   return result;

@@ -3,10 +3,13 @@
 # (see scripts/windows-qt.sh for where it is looked for), in Release, into
 # build/windows-app/: velmarch.exe, velmarch-diff.exe and the test suites in
 # bin/, then gathers the folder that runs on its own, deploy/, through the
-# CMake install rules (packaging/CMakeLists.txt). Installs nothing on the
+# CMake install rules (packaging/CMakeLists.txt), strips the debug sections
+# of its programs and libraries, and packs it into the installer
+# velmarch-setup.exe (packaging/velmarch.nsi). Installs nothing on the
 # machine: scripts/install-deps.sh does.
 #
 #   VELMARCH_WINDOWS_APP_BUILD  build folder (default: build/windows-app)
+#   VELMARCH_JOBS               parallel build jobs (default: all processors)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/windows-qt.sh
@@ -27,8 +30,15 @@ cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_INSTALL_PREFIX="$BUILD_DIR/deploy" \
   -DVELMARCH_BUILD_BENCH=OFF \
   -DCMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE=PRE_TEST >/dev/null
-cmake --build "$BUILD_DIR" -j "$(nproc)"
+cmake --build "$BUILD_DIR" -j "${VELMARCH_JOBS:-$(nproc)}"
 
 rm -rf "$BUILD_DIR/deploy"
 cmake --install "$BUILD_DIR" --component program >/dev/null
-echo "build-windows: $BUILD_DIR/deploy holds $(find "$BUILD_DIR/deploy" -type f | wc -l) files"
+# The mingw and Qt libraries carry their debug sections (libstdc++-6.dll is
+# 23 MB with them, 4 MB without): the installed program needs none.
+find "$BUILD_DIR/deploy" -type f \( -name '*.dll' -o -name '*.exe' \) -exec x86_64-w64-mingw32-strip --strip-debug {} +
+echo "build-windows: $BUILD_DIR/deploy holds $(find "$BUILD_DIR/deploy" -type f | wc -l) files, $(du -sk "$BUILD_DIR/deploy" | cut -f1) KiB"
+
+rm -f "$BUILD_DIR/velmarch-setup.exe"
+makensis -V2 -DPAYLOAD_DIR="$BUILD_DIR/deploy" -DOUTFILE="$BUILD_DIR/velmarch-setup.exe" packaging/velmarch.nsi
+echo "build-windows: $BUILD_DIR/velmarch-setup.exe ($(( $(stat -c %s "$BUILD_DIR/velmarch-setup.exe") / 1024 )) KiB)"

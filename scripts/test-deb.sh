@@ -57,17 +57,18 @@ set -e
 [ "$code" -eq 1 ] || fail "velmarch-diff ended with $code, not 1"
 [ "$out" = "$(printf '1\t1\t3\t0\t3\t0\t1\n-1\t3\t2\t-1\t0\t-1\t0')" ] || fail "velmarch-diff printed: $out"
 
-# Without a display, a wrong call still gets its usage line.
+# Without a display, a wrong call still gets its usage line (four paths:
+# three are a merge).
 set +e
-env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$bin/velmarch" a b c 2>"$work/usage.txt"
+env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$bin/velmarch" a b c d 2>"$work/usage.txt"
 code=$?
 set -e
-[ "$code" -eq 2 ] && grep -q "^usage: velmarch" "$work/usage.txt" || fail "velmarch a b c without a display: $code"
+[ "$code" -eq 2 ] && grep -q "^usage: velmarch" "$work/usage.txt" || fail "velmarch a b c d without a display: $code"
 
 # The window on an Xvfb display of its own with the real (xcb) plug-in, a
 # user of its own and no update check, used as a user would
 # (scripts/use-window.sh): two identical files give the box saying so and the
-# comparison's summary, both answered with Return; File -> Exit then writes
+# comparison's summary, both answered with Escape; File -> Exit then writes
 # settings.dt under $XDG_CONFIG_HOME/Velmarch.
 home="$work/home"
 mkdir -p "$home/Velmarch/values" && : >"$home/Velmarch/values/UpdateServer"

@@ -23,6 +23,28 @@ WINE="$(command -v wine64 || command -v wine || true)"
 start=$(date +%s)
 timeout 300 wineboot -i >/dev/null 2>&1 || { echo "test-windows-app: wineboot failed" >&2; exit 1; }
 echo "test-windows-app: Wine prefix ready in $(( $(date +%s) - start )) s"
+# Real TrueType fonts for the offscreen platform of the suites in
+# FONT_SUITES, whose font database then reads the folder QT_QPA_FONTDIR names
+# (Wine passes no QT_ variable from Linux, so it is set in the prefix's own
+# environment, read when a Wine session starts): Liberation and DejaVu Sans,
+# as on Linux. The other suites keep the offscreen platform's bare default,
+# which the grid's wrapping tests were written against.
+FONT_SUITES=" preferences_dialog window "
+fonts="$WINEPREFIX/drive_c/windows/Fonts"
+mkdir -p "$fonts"
+for font in /usr/share/fonts/truetype/liberation/Liberation{Mono,Sans}-*.ttf /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf; do
+  [ -f "$font" ] && cp -u "$font" "$fonts/"
+done
+use_fonts() {
+  if [ "$1" = yes ]; then
+    timeout 60 "$WINE" reg add 'HKCU\Environment' /v QT_QPA_FONTDIR /t REG_SZ /d 'C:\windows\Fonts' /f >/dev/null 2>&1
+  else
+    timeout 60 "$WINE" reg delete 'HKCU\Environment' /v QT_QPA_FONTDIR /f >/dev/null 2>&1 || true
+  fi
+  timeout 60 wineserver -k >/dev/null 2>&1 || true
+}
+fonts_in_use=unknown
+
 # The suites load the program's DLLs from the deploy folder, and Qt Test from Qt's own.
 WINEPATH="$(winepath -w "$BUILD_DIR/deploy");$(winepath -w "$BUILD_DIR/qt/qt6-mingw-6.4.2/bin")"
 export WINEPATH
@@ -44,6 +66,9 @@ for suite in "${SUITES[@]}"; do
   exe="$BUILD_DIR/bin/velmarch_${suite}_tests.exe"
   [ -f "$exe" ] || { echo "test-windows-app: $exe is missing" >&2; status=1; continue; }
   log="$BUILD_DIR/test-$suite.log"
+  want_fonts=no
+  [[ "$FONT_SUITES" == *" $suite "* ]] && want_fonts=yes
+  [ "$want_fonts" = "$fonts_in_use" ] || { use_fonts "$want_fonts"; fonts_in_use="$want_fonts"; }
   suite_start=$(date +%s)
   # Windows programs end their lines with CR LF.
   # The preferences suite runs with a German system language, which Wine
@@ -61,6 +86,25 @@ for suite in "${SUITES[@]}"; do
   grep -B1 -E '^\[  SKIPPED \] [A-Za-z]' "$log" | grep -vE '^(--|\[  SKIPPED \] [0-9])' | sed 's/^/    /' || true
   if [ "$result" = FAILED ]; then grep -E '^\[  FAILED  \] [A-Za-z]' "$log" | sort -u | sed 's/^/    /' || tail -n 20 "$log"; fi
 done
+
+# The font dialog once more on Wine's own windows platform (on a display of
+# its own), where the font database names the system font's alias "MS Shell
+# Dlg" without any style, as Windows does when that alias is broken.
+if [[ " ${SUITES[*]} " == *" preferences_dialog "* ]]; then
+  if command -v xvfb-run >/dev/null; then
+    timeout 60 wineserver -k >/dev/null 2>&1 || true
+    log="$BUILD_DIR/test-font-dialog-windows-platform.log"
+    if timeout 300 xvfb-run -a -s "-screen 0 1280x1024x24" "$WINE" "$BUILD_DIR/bin/velmarch_preferences_dialog_tests.exe" \
+         -platform windows --gtest_filter='SettingsDialog.TheRealFontDialog*' --gtest_color=no 2>&1 | tr -d '\r' >"$log"; then
+      echo "test-windows-app: the font dialog on the windows platform passed"
+    else
+      echo "test-windows-app: the font dialog on the windows platform FAILED (log in $log)"; status=1
+    fi
+    timeout 60 wineserver -k >/dev/null 2>&1 || true
+  else
+    echo "test-windows-app: xvfb-run is missing: the font dialog on the windows platform is not tried"
+  fi
+fi
 
 timeout 60 wineserver -k >/dev/null 2>&1 || true
 [ "$status" -eq 0 ] || echo "test-windows-app: FAILED (logs in $BUILD_DIR/test-*.log)" >&2

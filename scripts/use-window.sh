@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Uses Velmarch's window the way a user at the keyboard and mouse would: starts
 # COMMAND (velmarch LEFT RIGHT, or wine velmarch.exe LEFT RIGHT), waits for the
-# main window, answers the boxes the comparison shows with Return, expecting
+# main window, answers the boxes the comparison shows with Escape, expecting
 # exactly BOXES of them, then ends the program through File -> Exit (a click on
 # File, then Up and Return in the open menu: Exit is its last item). Needs a
 # display of its own with no window manager (xvfb-run -a): the windows are
@@ -45,19 +45,21 @@ main="$(find_window '^Velmarch [0-9]' 120)"
 [ -n "$main" ] || fail "no main window within 120 s"
 say "the main window is up after $(elapsed)"
 
-# Each box gets Return until it goes; a key that comes before the box takes
-# the focus is lost, so it is sent again, once a second.
+# Each box gets Escape (its OK button's key; a Return that outlives the box
+# reaches the path box, where Return compares again) until it goes; a key
+# that comes before the box takes the focus is lost, so it is sent again,
+# once a second.
 answered=0
 while [ "$answered" -lt "$boxes" ]; do
   box="$(find_window '^Velmarch$' 60)"
   [ -n "$box" ] || fail "box $((answered + 1)) of $boxes did not come within 60 s"
   for _ in $(seq 1 15); do
     xdotool windowfocus "$box" 2>/dev/null
-    xdotool key --clearmodifiers Return 2>/dev/null
+    xdotool key --clearmodifiers Escape 2>/dev/null
     sleep 1
     is_visible "$box" || break
   done
-  is_visible "$box" && fail "box $((answered + 1)) stayed after Return for 15 s"
+  is_visible "$box" && fail "box $((answered + 1)) stayed after Escape for 15 s"
   answered=$((answered + 1))
   say "box $answered of $boxes answered after $(elapsed)"
 done

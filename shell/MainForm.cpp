@@ -22,13 +22,16 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QCompleter>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QTimer>
@@ -361,8 +364,12 @@ void TfrmMain::CreateTimer() {
 }
 
 void TfrmMain::CreateDialogs() {
-  const auto NewOpenDialog = [this](const char* Name) {
-    auto* Dialog = new QFileDialog(this);
+  // Until a folder is remembered the dialogs open in the user's documents,
+  // not in the working folder (a shortcut's: the program's own folder).
+  QString Documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  if (Documents.isEmpty() || !QFileInfo(Documents).isDir()) Documents = QDir::homePath();
+  const auto NewOpenDialog = [this, Documents](const char* Name) {
+    auto* Dialog = new QFileDialog(this, QString(), Documents);
     Dialog->setObjectName(QLatin1String(Name));
     Dialog->setFileMode(QFileDialog::ExistingFile);
     Dialog->setAcceptMode(QFileDialog::AcceptOpen);
@@ -371,13 +378,13 @@ void TfrmMain::CreateDialogs() {
   };
   dlgOpen1 = NewOpenDialog("dlgOpen1");
   dlgopen2 = NewOpenDialog("dlgopen2");
-  dlgSavePatch = new QFileDialog(this);
+  dlgSavePatch = new QFileDialog(this, QString(), Documents);
   dlgSavePatch->setObjectName(QStringLiteral("dlgSavePatch"));
   dlgSavePatch->setAcceptMode(QFileDialog::AcceptSave);
   dlgSavePatch->setFileMode(QFileDialog::AnyFile);
   dlgSavePatch->setDefaultSuffix(QStringLiteral("patch"));
   dlgSavePatch->setSizeGripEnabled(true);
-  SaveDialog1 = new QFileDialog(this);
+  SaveDialog1 = new QFileDialog(this, QString(), Documents);
   SaveDialog1->setObjectName(QStringLiteral("SaveDialog1"));
   SaveDialog1->setFileMode(QFileDialog::AnyFile);
   SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);

@@ -169,7 +169,7 @@ void TfrmMain::SpeedButton1MouseUp() { PopupMenu1->popup(SpeedButton1->mapToGlob
 
 void TfrmMain::BrowseInto(QComboBox* PathBox, QFileDialog* Dialog, const QString& Caption) {
   // The folder part of the typed path, when it exists, is where the dialog opens.
-  const QString Typed = PathBox->currentText().trimmed();
+  const QString Typed = WorkingPath(PathBox->currentText());
   const qsizetype Separator = std::max(Typed.lastIndexOf(QLatin1Char('/')), Typed.lastIndexOf(QLatin1Char('\\')));
   if (Separator >= 0) {
     QString Folder = Typed.left(Separator);

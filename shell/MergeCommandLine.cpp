@@ -1,6 +1,7 @@
 #include "MergeCommandLine.h"
 
 #include "CommandError.h"
+#include "CommandLine.h"
 #include "FileMerge.h"
 
 #include <QDir>
@@ -12,7 +13,10 @@
 
 namespace {
 
-void Say(const QString& Message) { std::fprintf(stderr, "velmarch: %s\n", Message.toLocal8Bit().constData()); }
+// A console shows the text as characters, whatever its code page.
+void Say(const QString& Message) {
+  platform::WriteStandardText(platform::StandardStream::Error, ("velmarch: " + Message + '\n').toStdString());
+}
 
 QString Native(const QString& Path) { return QDir::toNativeSeparators(Path); }
 
@@ -38,6 +42,12 @@ bool IsQtFlag(const char* Arg) {
 
 TMergeCommandLine ParseMergeCommandLine(int argc, char* argv[]) {
   TMergeCommandLine Result;
+  // The I-th argument as typed: from the system's UTF-16 command line where
+  // it keeps one (Windows), else argv's bytes in the locale's encoding.
+  const std::vector<std::u16string> Wide = platform::WideCommandLineArguments();
+  const auto Text16 = [&](int I) {
+    return int(Wide.size()) == argc ? QString::fromStdU16String(Wide[std::size_t(I)]) : QString::fromLocal8Bit(argv[I]);
+  };
   QStringList Unknown;
   bool OptionsEnded = false;
   bool MergeOption = false;
@@ -48,12 +58,12 @@ TMergeCommandLine ParseMergeCommandLine(int argc, char* argv[]) {
     Matched = true;
     if (std::strcmp(Arg, Short) == 0 || std::strcmp(Arg, Long) == 0) {
       if (I + 1 == argc) {
-        Result.Error = QStringLiteral("%1 needs a value").arg(QString::fromLocal8Bit(Arg));
+        Result.Error = QStringLiteral("%1 needs a value").arg(Text16(I));
         return;
       }
-      Out = QString::fromLocal8Bit(argv[++I]);
+      Out = Text16(++I);
     } else if (std::strncmp(Arg, Long, LongSize) == 0 && Arg[LongSize] == '=') {
-      Out = QString::fromLocal8Bit(Arg + LongSize + 1);
+      Out = Text16(I).mid(qsizetype(LongSize) + 1);
     } else {
       Matched = false;
     }
@@ -61,7 +71,7 @@ TMergeCommandLine ParseMergeCommandLine(int argc, char* argv[]) {
   for (int I = 1; I < argc; ++I) {
     const char* Arg = argv[I];
     if (OptionsEnded || Arg[0] != '-' || Arg[1] == '\0') {
-      Result.Files << QString::fromLocal8Bit(Arg);
+      Result.Files << Text16(I);
       continue;
     }
     if (std::strcmp(Arg, "--") == 0) {
@@ -92,7 +102,7 @@ TMergeCommandLine ParseMergeCommandLine(int argc, char* argv[]) {
       Result.Labels << Text;
       continue;
     }
-    Unknown << QString::fromLocal8Bit(Arg);
+    Unknown << Text16(I);
   }
   Result.IsMerge = MergeOption || Result.Files.size() == 3;
   if (!Result.IsMerge || !Result.Error.isEmpty()) return Result;

@@ -1,6 +1,8 @@
 // Program entry: application object, main window, event loop.
 #include "AppInfo.h"
 #include "Application.h"
+#include "CommandLine.h"
+#include "RunningMark.h"
 #include "DisplayCheck.h"
 #include "FileWriting.h"
 #include "MainForm.h"
@@ -11,7 +13,6 @@
 #include <QComboBox>
 #include <QCoreApplication>
 
-#include <cstdio>
 #include <cstring>
 #include <exception>
 
@@ -39,10 +40,17 @@ TCommandLine CheckCommandLine(int argc, char* argv[]) {
   return !QtOptions && Paths > 2 ? TCommandLine::Wrong : TCommandLine::Run;
 }
 
+// A line for the user on standard output or error. A program of the window
+// subsystem (Windows) writes it into the console it was started from, if any.
+void Print(platform::StandardStream Stream, const QString& Text) {
+  platform::AttachParentConsole();
+  platform::WriteStandardText(Stream, (Text + QLatin1Char('\n')).toStdString());
+}
+
 bool DisplayAvailable() {
   const QString Message = NoDisplayMessage(CurrentDisplayEnvironment());
   if (Message.isEmpty()) return true;
-  std::fprintf(stderr, "%s\n", Message.toLocal8Bit().constData());
+  Print(platform::StandardStream::Error, Message);
   return false;
 }
 
@@ -51,19 +59,21 @@ bool DisplayAvailable() {
 int main(int argc, char* argv[]) {
   switch (CheckCommandLine(argc, argv)) {
     case TCommandLine::Help:
-      std::printf("%s\n       velmarch --help | --version\n"
-                  "Opens the window; with LEFT and RIGHT it compares them at once, with LEFT alone\n"
-                  "it shows LEFT in the left path box.\n"
-                  "With LOCAL BASE REMOTE it merges the changes LOCAL and REMOTE made to BASE:\n"
-                  "  -o, --output=MERGED  the file the merge is written to\n"
-                  "  --auto               write MERGED without a window when no conflict is left\n"
-                  "  -L, --label=LABEL    names Local, Base and Remote in turn (up to three times)\n"
-                  "Exit status 0 when MERGED was written, 1 when it was not (conflicts are left, or\n"
-                  "the inputs are binary), 2 for bad arguments or unreadable input. The merge view\n"
-                  "that resolves conflicts is not available yet.\n", Usage);
+      Print(platform::StandardStream::Output,
+            QLatin1String(Usage) +
+                QStringLiteral("\n       velmarch --help | --version\n"
+                               "Opens the window; with LEFT and RIGHT it compares them at once, with LEFT alone\n"
+                               "it shows LEFT in the left path box.\n"
+                               "With LOCAL BASE REMOTE it merges the changes LOCAL and REMOTE made to BASE:\n"
+                               "  -o, --output=MERGED  the file the merge is written to\n"
+                               "  --auto               write MERGED without a window when no conflict is left\n"
+                               "  -L, --label=LABEL    names Local, Base and Remote in turn (up to three times)\n"
+                               "Exit status 0 when MERGED was written, 1 when it was not (conflicts are left, or\n"
+                               "the inputs are binary), 2 for bad arguments or unreadable input. The merge view\n"
+                               "that resolves conflicts is not available yet."));
       return 0;
     case TCommandLine::Version:
-      std::printf("velmarch %s\n", ProgramVersion().toLocal8Bit().constData());
+      Print(platform::StandardStream::Output, QStringLiteral("velmarch ") + ProgramVersion());
       return 0;
     case TCommandLine::Wrong:
     case TCommandLine::Run:
@@ -72,15 +82,18 @@ int main(int argc, char* argv[]) {
   // git mergetool's call; a clean merge with --auto needs no display.
   if (const TMergeCommandLine Merge = ParseMergeCommandLine(argc, argv); Merge.IsMerge) {
     if (!Merge.Error.isEmpty()) {
-      std::fprintf(stderr, "velmarch: %s\n%s\n", Merge.Error.toLocal8Bit().constData(), Usage);
+      Print(platform::StandardStream::Error, QStringLiteral("velmarch: ") + Merge.Error + QLatin1Char('\n') +
+                                                 QLatin1String(Usage));
       return 2;
     }
+    // The merge's messages reach the console it was started from.
+    platform::AttachParentConsole();
     QCoreApplication Application(argc, argv);
     LoadTranslation();
     return RunMergeCommandLine(Merge);
   }
   if (CheckCommandLine(argc, argv) == TCommandLine::Wrong) {
-    std::fprintf(stderr, "%s\n", Usage);
+    Print(platform::StandardStream::Error, QLatin1String(Usage));
     return 2;
   }
   if (!DisplayAvailable()) return 1;
@@ -89,13 +102,15 @@ int main(int argc, char* argv[]) {
   platform::KeepRunningPastFileSizeLimit();
   try {
     TApplication Application(argc, argv);
+    // The installer refuses to replace the program while this mark is held.
+    platform::MarkProgramRunning(u"Velmarch.Running");
     // "velmarch LEFT RIGHT" opens on their comparison (git difftool); one
     // path (a single file chosen in a file manager) is shown in the left
     // box for the user to pick the other; without arguments the window
     // opens as always.
     const QStringList Arguments = TApplication::arguments().mid(1);
     if (Arguments.size() > 2) {
-      std::fprintf(stderr, "%s\n", Usage);
+      Print(platform::StandardStream::Error, QLatin1String(Usage));
       return 2;
     }
     LoadTranslation();
@@ -110,7 +125,7 @@ int main(int argc, char* argv[]) {
     if (Arguments.size() == 1) frmMain.cmbLeft->setEditText(Arguments[0]);
     return TApplication::exec();
   } catch (const std::exception& Error) {
-    std::fprintf(stderr, "velmarch: %s\n", Error.what());
+    Print(platform::StandardStream::Error, QStringLiteral("velmarch: ") + QString::fromLocal8Bit(Error.what()));
     return 1;
   }
 }

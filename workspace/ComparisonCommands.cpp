@@ -35,6 +35,12 @@ QString WorkingPath(const QString& BoxText) {
   qsizetype Start = 0, End = BoxText.size();
   while (Start < End && IsBlankOrControl(BoxText[Start])) ++Start;
   while (End > Start && IsBlankOrControl(BoxText[End - 1])) --End;
+  if (!platform::FileNamesMayHoldQuotes() && End - Start >= 2 && BoxText[Start] == u'"' && BoxText[End - 1] == u'"') {
+    ++Start;
+    --End;
+    while (Start < End && IsBlankOrControl(BoxText[Start])) ++Start;
+    while (End > Start && IsBlankOrControl(BoxText[End - 1])) --End;
+  }
   return BoxText.mid(Start, End - Start);
 }
 

@@ -22,7 +22,9 @@ enum class TPathHistoryMode {
 inline constexpr qsizetype MaxPathHistoryEntries = 50;
 
 // A path box's text without the characters up to U+0020 (blanks and control
-// characters) at either end.
+// characters) at either end and, where '"' cannot be part of a file name
+// (Windows), without one pair of quotes around it (a path pasted from
+// Explorer's "Copy as path").
 QString WorkingPath(const QString& BoxText);
 
 // How path histories compare entries: without regard to letter case where

@@ -3,7 +3,9 @@
 #include "ColorSwatch.h"
 #include "Translate.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QColorDialog>
 #include <QFontDatabase>
 #include <QFontDialog>
@@ -12,7 +14,9 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QListView>
 #include <QPushButton>
+#include <QStringListModel>
 #include <QVBoxLayout>
 
 namespace {
@@ -32,6 +36,49 @@ QCheckBox* NewCheckBox(QWidget* Parent, QLayout* Layout, const char* Name) {
   Box->setObjectName(QLatin1String(Name));
   Layout->addWidget(Box);
   return Box;
+}
+
+// Qt's font dialog reads past an empty style list (a NULL read that ends the
+// program) when it selects a family the system names but holds no style of.
+// Qt on Windows registers the system font's alias "MS Shell Dlg" that way;
+// Windows resolves the alias to a real font through its font substitutes,
+// unless that entry is broken, while Wine never does, and the application
+// font is that alias. So the dialog gets a family it can show wherever it
+// would meet one it cannot: at its start (the application font), in its
+// list of families, and in the font it opens on.
+bool HasStyles(const QString& Family) { return !QFontDatabase::styles(Family).isEmpty(); }
+
+// Wanted when it has styles, else a family that has (a fixed-pitch one first
+// when asked), or empty when none has any.
+QString ShowableFamily(const QString& Wanted, bool PreferFixedPitch) {
+  if (HasStyles(Wanted)) return Wanted;
+  QString Preferred, Any;
+  for (const QString& Family : QFontDatabase::families()) {
+    if (!HasStyles(Family)) continue;
+    if (Any.isEmpty()) Any = Family;
+    if (Preferred.isEmpty() && QFontDatabase::isFixedPitch(Family) == PreferFixedPitch) Preferred = Family;
+  }
+  return Preferred.isEmpty() ? Any : Preferred;
+}
+
+// The dialog's family list without the families it cannot show; the list
+// is the one whose rows are families.
+void DropFamiliesWithoutStyles(QFontDialog* Dialog) {
+  const QStringList Known = QFontDatabase::families();
+  for (QListView* List : Dialog->findChildren<QListView*>()) {
+    auto* Model = qobject_cast<QStringListModel*>(List->model());
+    if (!Model || Model->rowCount() == 0 || !Known.contains(Model->stringList().first())) continue;
+    const QStringList Rows = Model->stringList();
+    QStringList Kept;
+    for (const QString& Row : Rows)
+      if (HasStyles(Row)) Kept << Row;
+    if (Kept.size() == Rows.size()) return;
+    const QString Current = List->currentIndex().data().toString();
+    Model->setStringList(Kept);
+    const qsizetype Row = Kept.indexOf(Current);
+    List->setCurrentIndex(Model->index(int(Row < 0 ? 0 : Row), 0));
+    return;
+  }
 }
 
 int PointSize(const QFont& Font) {
@@ -56,12 +103,27 @@ TfrmSettings::TfrmSettings(QWidget* Parent) : QDialog(Parent) {
     // The dialog lists installed families only: a font that is missing
     // ("Courier New" on most Linux systems) is offered as the family drawn
     // for it, and handed back under its own name when that choice is kept.
-    const QString Drawn = QFontInfo(Initial).family();
+    const QString Drawn = ShowableFamily(QFontInfo(Initial).family(), true);
+    // Without a single font the dialog has nothing to offer.
+    if (Drawn.isEmpty()) return std::nullopt;
+    // The application font draws the same face under its real family's name.
+    const QFont Application = QApplication::font();
+    if (!HasStyles(Application.family())) {
+      QFont Shown = Application;
+      Shown.setFamily(ShowableFamily(QFontInfo(Application).family(), false));
+      QApplication::setFont(Shown);
+    }
     QFont Offered = Initial;
     Offered.setFamily(Drawn);
-    bool Ok = false;
-    QFont Chosen = QFontDialog::getFont(&Ok, Offered, Owner);
-    if (!Ok) return std::nullopt;
+    QFontDialog Chooser(Owner);
+    // Setting the font and choosing a writing system list the families anew.
+    Chooser.setCurrentFont(Offered);
+    DropFamiliesWithoutStyles(&Chooser);
+    for (QComboBox* WritingSystems : Chooser.findChildren<QComboBox*>())
+      QObject::connect(WritingSystems, &QComboBox::currentIndexChanged, &Chooser,
+                       [&Chooser] { DropFamiliesWithoutStyles(&Chooser); });
+    if (Chooser.exec() != QDialog::Accepted) return std::nullopt;
+    QFont Chosen = Chooser.selectedFont();
     if (Chosen.family() == Drawn) Chosen.setFamily(Initial.family());
     return Chosen;
   };

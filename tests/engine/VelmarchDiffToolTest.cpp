@@ -228,6 +228,46 @@ TEST(VelmarchDiffTool, HelpAndVersionAnswerAndCompareNothing) {
   }
 }
 
+// File names reach the tool as typed, whatever the system's code page holds,
+// and come back in its output and messages as UTF-8. "łódź" beside "lódz":
+// a best-fit mapping of the first name would open the second.
+TEST(VelmarchDiffTool, NamesOutsideTheCodePageNameTheirOwnFiles) {
+  QTemporaryDir Dir;
+  ASSERT_TRUE(Dir.isValid());
+  WriteFile(Dir.filePath(QStringLiteral("same.txt")), "same\n");
+  WriteFile(Dir.filePath(QStringLiteral("l\u00F3dz.txt")), "another\n");
+  const char* Names[] = {"plain", "Gr\u00FC\u00DFe", "\u0395\u03BB\u03BB\u03B7\u03BD\u03B9\u03BA\u03AC",
+                         "\u65E5\u672C\u8A9E", "\u0142\u00F3d\u017A"};
+  for (const char* Name : Names) {
+    const QString File = Dir.filePath(QString::fromUtf8(Name) + QStringLiteral(".txt"));
+    WriteFile(File, "same\n");
+    const TRun Run = RunTool({File, Dir.filePath(QStringLiteral("same.txt"))});
+    EXPECT_EQ(Run.ExitCode, 0) << Name << ": " << Run.Err.toStdString();
+    EXPECT_EQ(Run.Out, "0\t0\t0\t-1\t0\t-1\t0\n") << Name;
+    const TRun Patch = RunTool({"-u", File, Dir.filePath(QStringLiteral("l\u00F3dz.txt"))});
+    EXPECT_EQ(Patch.ExitCode, 1) << Name << ": " << Patch.Err.toStdString();
+    EXPECT_TRUE(Patch.Out.startsWith("--- " + File.toUtf8() + "\t")) << Patch.Out.toStdString();
+    const QString Missing = Dir.filePath(QString::fromUtf8(Name) + QStringLiteral("-missing.txt"));
+    const TRun Error = RunTool({Missing, File});
+    EXPECT_EQ(Error.ExitCode, 2) << Name;
+    EXPECT_TRUE(Error.Err.contains(QDir::toNativeSeparators(Missing).toUtf8())) << Error.Err.toStdString();
+  }
+}
+
+// A folder is named as one, as on Linux; Windows' "/?" asks for the help.
+TEST(VelmarchDiffTool, AFolderIsNamedAndSlashQuestionMarkIsHelpOnWindows) {
+  QTemporaryDir Dir;
+  ASSERT_TRUE(Dir.isValid());
+  const TRun Folder = RunTool({Dir.path(), Left});
+  EXPECT_EQ(Folder.ExitCode, 2);
+  EXPECT_TRUE(Folder.Err.contains("Is a directory")) << Folder.Err.toStdString();
+  EXPECT_TRUE(Folder.Out.isEmpty());
+  if (!testos::IsWindows()) return;
+  const TRun Help = RunTool({"/?"});
+  EXPECT_EQ(Help.ExitCode, 0) << Help.Err.toStdString();
+  EXPECT_TRUE(Help.Out.startsWith("usage: velmarch-diff ")) << Help.Out.toStdString();
+}
+
 // With -u the exit status says whether a hunk was printed: differences the
 // rows do not show (line ends, the final line end, a byte-order mark) are in
 // the patch and count; blank lines the blank-line rule matched do neither.

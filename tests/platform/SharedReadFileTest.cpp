@@ -40,6 +40,10 @@ TEST_CASE(SharedReadFile_FailuresNameTheReasonAndKeepTheBuffer) {
     CHECK(!result.SystemReason.empty());
     CHECK_EQ(bytes, std::string("kept"));
   }
+  // A folder is called one, on Windows too (whose own reason, "Access
+  // denied", sends the user looking for a permission).
+  std::string bytes;
+  CHECK(ReadWholeFileShared(scratch / u"folder", bytes).SystemReason == u"Is a directory");
 }
 
 TEST_CASE(SharedReadFile_TwoGibibytesAreRefused) {

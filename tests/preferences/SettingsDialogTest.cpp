@@ -11,10 +11,12 @@
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QFile>
+#include <QFontDatabase>
 #include <QFontDialog>
 #include <QFontInfo>
 #include <QGroupBox>
 #include <QLabel>
+#include <QListView>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -250,7 +252,6 @@ TEST(SettingsDialog, FontChooserReplacesSizeAndNameOrKeepsThem) {
 // the real font dialog accepted unchanged keeps the grid's font instead of
 // handing back the first family of its list.
 TEST(SettingsDialog, TheRealFontDialogAcceptedUnchangedKeepsTheFont) {
-  if (testos::UnderWine()) GTEST_SKIP() << "under Wine the offscreen platform has no Courier New face (not yet examined)";
   TfrmSettings Dialog;
   TSettingsValues Values = EditedValues();
   Values.GridFontName = QStringLiteral("Courier New");
@@ -268,6 +269,42 @@ TEST(SettingsDialog, TheRealFontDialogAcceptedUnchangedKeepsTheFont) {
   });
   Dialog.btnChangeFontClick();
   EXPECT_EQ(Offered, QFontInfo(QFont(QStringLiteral("Courier New"), 11)).family());
+  TSettingsValues Out;
+  Dialog.StoreInto(Out);
+  EXPECT_EQ(Out.GridFontName, QStringLiteral("Courier New"));
+  EXPECT_EQ(Out.GridFontSize, 11);
+}
+
+// The real font dialog opens on the grid's font and survives every family,
+// style and size the user can pick in it, then Cancel keeps the font. (Qt
+// reads past an empty style list for a family the system names without any
+// style, such as Windows' "MS Shell Dlg"; under Wine's windows platform it
+// did on opening.)
+TEST(SettingsDialog, TheRealFontDialogSurvivesEveryChoiceInIt) {
+  if (QFontDatabase::families().isEmpty()) GTEST_SKIP() << "no fonts are installed";
+  TfrmSettings Dialog;
+  TSettingsValues Values = EditedValues();
+  Values.GridFontName = QStringLiteral("Courier New");
+  Values.GridFontSize = 11;
+  Dialog.LoadFrom(Values);
+  Dialog.show();
+  int Picked = 0;
+  WhenModalOpens([&](QWidget* Modal) {
+    if (auto* Chooser = qobject_cast<QFontDialog*>(Modal)) {
+      // The family, style and size lists, each row of each in turn.
+      for (QListView* List : Chooser->findChildren<QListView*>()) {
+        for (int Row = 0; List->model() && Row < List->model()->rowCount(); ++Row) {
+          List->setCurrentIndex(List->model()->index(Row, 0));
+          ++Picked;
+        }
+      }
+      Chooser->reject();
+    } else {
+      Modal->close();
+    }
+  });
+  Dialog.btnChangeFontClick();
+  EXPECT_GT(Picked, 0);
   TSettingsValues Out;
   Dialog.StoreInto(Out);
   EXPECT_EQ(Out.GridFontName, QStringLiteral("Courier New"));

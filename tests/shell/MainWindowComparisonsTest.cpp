@@ -281,9 +281,10 @@ TEST(ProgramEntry, OnePathOpensTheWindow) {
 }
 
 // Wrong argument counts, --help and --version are answered before the
-// program needs a display: offscreen, and with no display at all.
+// program needs a display: offscreen, and with no display at all. Their
+// lines end as the system's do: CR LF on Windows.
 TEST(ProgramEntry, CommandLineAnswersNeedNoDisplay) {
-  if (testos::UnderWine()) GTEST_SKIP() << "under Wine the program's answers end their lines with CR LF (not yet examined)";
+  const QString LineEnd = testos::IsWindows() ? QStringLiteral("\r\n") : QStringLiteral("\n");
   const struct {
     QStringList Arguments;
     int ExitCode;
@@ -292,7 +293,7 @@ TEST(ProgramEntry, CommandLineAnswersNeedNoDisplay) {
   } Cases[] = {
       // Three paths are a merge (its own tests); four are too many.
       {{"one", "two", "three", "four"}, 2, "", "usage: velmarch [LEFT [RIGHT]]  "},
-      {{"--version"}, 0, "velmarch " VELMARCH_VERSION "\n", ""},
+      {{"--version"}, 0, "velmarch " VELMARCH_VERSION "<LINE END>", ""},
       {{"--help"}, 0, "usage: velmarch [LEFT [RIGHT]]  ", ""},
   };
   for (const bool Offscreen : {true, false}) {
@@ -310,7 +311,8 @@ TEST(ProgramEntry, CommandLineAnswersNeedNoDisplay) {
       EXPECT_EQ(Program.exitCode(), Case.ExitCode);
       const QString Output = QString::fromLocal8Bit(Program.readAllStandardOutput());
       const QString Error = QString::fromLocal8Bit(Program.readAllStandardError());
-      EXPECT_TRUE(Output.contains(QString::fromUtf8(Case.StandardOutput))) << Output.toStdString();
+      EXPECT_TRUE(Output.contains(QString::fromUtf8(Case.StandardOutput).replace(QStringLiteral("<LINE END>"), LineEnd)))
+          << Output.toStdString();
       EXPECT_TRUE(Error.contains(QString::fromUtf8(Case.StandardError))) << Error.toStdString();
       EXPECT_EQ(Error.count("usage:"), *Case.StandardError ? 1 : 0) << Error.toStdString();
     }

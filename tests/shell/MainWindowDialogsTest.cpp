@@ -11,9 +11,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QStyle>
 #include <QTest>
 #include <QTemporaryDir>
@@ -59,6 +61,22 @@ class TFileDialogAnswerer : public QObject {
   QTimer FTimer;
   int FPollsLeft = 2000;
 };
+
+// With no folder remembered and no path typed, every file dialog opens in
+// the user's documents, not in the working folder (a shortcut's is the
+// program's own folder).
+TEST_F(MainWindow, FileDialogsFirstOpenInTheDocumentsFolder) {
+  QString Documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  if (Documents.isEmpty() || !QFileInfo(Documents).isDir()) Documents = QDir::homePath();
+  ASSERT_NE(QDir(Documents).absolutePath(), QDir::currentPath()) << "the test runs in the documents folder";
+  for (QFileDialog* Dialog : Form->findChildren<QFileDialog*>())
+    EXPECT_EQ(Dialog->directory().absolutePath(), QDir(Documents).absolutePath()) << Dialog->objectName().toStdString();
+  Form->cmbLeft->setCurrentText(QString());
+  TFileDialogAnswerer Answerer{QString()};
+  Form->btnBrowseLeft->click();
+  ASSERT_EQ(Answerer.Shown, 1);
+  EXPECT_EQ(Answerer.OpenedIn, QDir(Documents).absolutePath());
+}
 
 TEST_F(MainWindow, BrowsingFillsThePathBoxAndRemembersTheFolder) {
   QTemporaryDir First, Second;
@@ -141,7 +159,6 @@ TEST_F(MainWindow, AboutBoxShowsTitleVersionAndWebsite) {
 }
 
 TEST_F(MainWindow, SaveComparisonAsPatchWritesThePatchWhereTheUserChose) {
-  if (testos::UnderWine()) GTEST_SKIP() << "under Wine a refused patch file is still written (not yet examined)";
   CompareFixtures();
   QTemporaryDir Dir;
   ASSERT_TRUE(Dir.isValid());
@@ -151,14 +168,17 @@ TEST_F(MainWindow, SaveComparisonAsPatchWritesThePatchWhereTheUserChose) {
     Form->mmSavePatch->trigger();
     ASSERT_EQ(Answerer.Shown, 1);
   }
-  QFile Saved(Chosen);
-  ASSERT_TRUE(Saved.open(QIODevice::ReadOnly));
-  const QByteArray Patch = Saved.readAll();
+  QByteArray Patch;
+  {
+    QFile Saved(Chosen);
+    ASSERT_TRUE(Saved.open(QIODevice::ReadOnly));
+    Patch = Saved.readAll();
+  }  // closed, so that Windows lets it be deleted below
   EXPECT_EQ(Patch, Form->Workspace().ComparisonAsPatch());
   EXPECT_TRUE(Patch.contains("\n@@ -")) << Patch.toStdString();
 
   // Cancel writes nothing.
-  QFile::remove(Chosen);
+  ASSERT_TRUE(QFile::remove(Chosen));
   {
     TFileDialogAnswerer Answerer{QString()};
     Form->mmSavePatch->trigger();

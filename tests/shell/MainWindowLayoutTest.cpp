@@ -36,7 +36,6 @@ TEST_F(MainWindow, FirstStartFitsTheScreensWorkArea) {
 }
 
 TEST_F(MainWindow, FirstStartShowsTheDesignedWindowCentred) {
-  if (testos::UnderWine()) GTEST_SKIP() << "under Wine the first column starts 210 pixels wide, not 100 (not yet examined)";
   EXPECT_EQ(Form->windowTitle(), QStringLiteral("Velmarch 2.3"));
   EXPECT_EQ(Form->width(), 1138);
   EXPECT_EQ(Form->height() - Form->menuBar()->height(), 606);
@@ -178,7 +177,6 @@ TEST_F(MainWindow, ThePathBoxesAreNamedByTheirSide) {
 }
 
 TEST_F(MainWindow, ToolbarHoldsItsButtonsInOrderWithImages) {
-  if (testos::UnderWine()) GTEST_SKIP() << "under Wine the toolbar's labels are laid out otherwise (not yet examined)";
   const QStringList Expected = {
       "btnCompare",     "SpeedButton1",   "btnCancelCommand", "btnBackToFolder", "btnPrevDiff",           "btnNextDiff",
       "btnFirstDiff",   "btnLastDiff",    "btnLeftToRight",        "btnRightToLeft",

@@ -63,7 +63,6 @@ TEST(MainWindowPreferences, FirstStartOpensCentredAndWritesTheFileAtExit) {
 }
 
 TEST(MainWindowPreferences, OptionsColoursFontHistoriesBoundsAndColumnsSurviveARestart) {
-  if (testos::UnderWine()) GTEST_SKIP() << "under Wine the first column starts 210 pixels wide, not 120 (not yet examined)";
   auto Form = ShownWindow();
   Form->cmbLeft->addItems({QStringLiteral("/tmp/a.txt"), QStringLiteral("/tmp/b.txt")});
   Form->cmbRight->addItem(QStringLiteral("/tmp/c.txt"));
@@ -225,7 +224,6 @@ TEST(MainWindowPreferences, AMaximisedWindowOpensMaximised) {
 }
 
 TEST(MainWindowPreferences, CancelChangesNothingOkResetsColumnZeroAndRecomputes) {
-  if (testos::UnderWine()) GTEST_SKIP() << "under Wine the first column starts 210 pixels wide, not 120 (not yet examined)";
   auto Form = ShownWindow();
   Form->grdDiff->SetColWidth(0, 77);
   UseSettingsDialog(*Form, [](TfrmSettings& D) { D.chkIgnoreCase->setChecked(true); }, false);

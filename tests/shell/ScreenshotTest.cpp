@@ -113,7 +113,6 @@ int ExpectCellsShowTheirRowColours(const QImage& Picture, TfrmMain& Form, const 
 }
 
 TEST(Screenshot, MainWindowBeforeAndAfterAComparison) {
-  if (testos::UnderWine()) GTEST_SKIP() << "under Wine the offscreen platform paints the getting-started text in two colours only (not yet examined)";
   TfrmMain Form;
   Form.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&Form));

@@ -5,6 +5,7 @@
 #include "CommandError.h"
 #include "ComparisonCommands.h"
 #include "DocumentComparisonTestServer.h"
+#include "PathText.h"
 #include "WorkspaceTestAccess.h"
 #include "WorkspaceTestSupport.h"
 
@@ -252,6 +253,27 @@ TEST(WorkingPath, TrimsEveryCharacterUpToBlank) {
   EXPECT_EQ(WorkingPath(QStringLiteral("  inner  blanks stay ")), "inner  blanks stay");
   EXPECT_EQ(WorkingPath(QString::fromUtf16(u"\u00A0nbsp\u00A0")), QString::fromUtf16(u"\u00A0nbsp\u00A0"));  // above U+0020
   EXPECT_EQ(WorkingPath(QStringLiteral(" \t ")), "");
+}
+
+// Explorer's "Copy as path" puts quotes around the path: on Windows, where
+// '"' cannot be part of a name, one pair of them goes; elsewhere they may be
+// the name's own and stay.
+TEST(WorkingPath, OnePairOfQuotesGoesWhereNamesCannotHoldThem) {
+  const bool Strip = !platform::FileNamesMayHoldQuotes();
+  const struct {
+    QString Typed, Windows, Elsewhere;
+  } Cases[] = {
+      {"\"C:\\vm\\left.txt\"", "C:\\vm\\left.txt", "\"C:\\vm\\left.txt\""},
+      {" \"C:\\a b.txt\" \r\n", "C:\\a b.txt", "\"C:\\a b.txt\""},
+      {"\"\"x\"\"", "\"x\"", "\"\"x\"\""},  // one pair only
+      {"\"C:\\half.txt", "\"C:\\half.txt", "\"C:\\half.txt"},
+      {"C:\\half.txt\"", "C:\\half.txt\"", "C:\\half.txt\""},
+      {"\"", "\"", "\""},
+      {"\"\"", "", "\"\""},
+      {"\" /tmp/x \"", "/tmp/x", "\" /tmp/x \""},
+  };
+  for (const auto& C : Cases)
+    EXPECT_EQ(WorkingPath(C.Typed), Strip ? C.Windows : C.Elsewhere) << C.Typed.toStdString();
 }
 
 TEST(UpdatePathHistory, TwoModesWholeEntriesInTheFileSystemsLetterCase) {

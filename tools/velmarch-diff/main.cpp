@@ -16,12 +16,14 @@
 
 #include "AppInfo.h"
 #include "CommandError.h"
+#include "CommandLine.h"
 #include "DiffEngine.h"
 #include "FileIdentity.h"
 #include "FileMerge.h"
 #include "FileWriting.h"
 #include "RunInParallel.h"
 #include "PatchExport.h"
+#include "PathText.h"
 #include "StandardOutput.h"
 #include "TextEncoding.h"
 #include "TextForm.h"
@@ -34,6 +36,8 @@
 #include <cstring>
 #include <exception>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #ifdef VELMARCH_HAVE_MALLOPT
 #include <malloc.h>
@@ -48,9 +52,19 @@ constexpr const char* Usage =
     "       velmarch-diff --merge [--diff3 | --ours | --theirs] [-L LABEL]... [--] LOCAL BASE REMOTE\n"
     "       velmarch-diff --help | --version";
 
+// Text for the user, in UTF-8; a console shows it as characters.
+void Print(const std::string& Text) { platform::WriteStandardText(platform::StandardStream::Output, Text + "\n"); }
+
 int Fail(const std::string& Message) {
-  std::fprintf(stderr, "velmarch-diff: %s\n", Message.c_str());
+  platform::WriteStandardText(platform::StandardStream::Error, "velmarch-diff: " + Message + "\n");
   return 2;
+}
+
+// The I-th argument as the user typed it: from the system's UTF-16 command
+// line where it keeps one (Windows), else argv's bytes in the locale's encoding.
+QString Argument(const std::vector<std::u16string>& WideArgs, int argc, char** argv, int I) {
+  if (int(WideArgs.size()) == argc) return QString::fromStdU16String(WideArgs[std::size_t(I)]);
+  return QString::fromLocal8Bit(argv[I]);
 }
 
 // Files of this many bytes together are read on two threads.
@@ -108,7 +122,7 @@ class TOutput {
   }
 
   void Flush() {
-    if (FOk && !FBuffer.empty()) FOk = std::fwrite(FBuffer.data(), 1, FBuffer.size(), stdout) == FBuffer.size();
+    if (FOk && !FBuffer.empty()) FOk = platform::WriteStandardText(platform::StandardStream::Output, FBuffer);
     FBuffer.clear();
   }
 
@@ -125,15 +139,16 @@ int PrintMerge(const QStringList& Files, QStringList Labels, TConflictOutput Out
     const bool Diff3 = Output == TConflictOutput::Diff3Markers;
     const TFileMerge Merge = MergeFiles(Files[0], Files[1], Files[2], {.SplitConflicts = !Diff3});
     if (const TMergeSide* Binary = FirstBinarySide(Merge))
-      return Fail("cannot merge binary files as text: " + Binary->Path.toLocal8Bit().toStdString());
+      return Fail("cannot merge binary files as text: " + Binary->Path.toStdString());
     const bool Written = WriteMergedFile(Merge, Output, {Labels[0], Labels[1], Labels[2]}, [](QByteArrayView Block) {
-      return std::fwrite(Block.data(), 1, std::size_t(Block.size()), stdout) == std::size_t(Block.size());
+      return platform::WriteStandardText(platform::StandardStream::Output,
+                                         std::string_view(Block.data(), std::size_t(Block.size())));
     });
     if (!Written || std::fflush(stdout) != 0) return Fail("cannot write the output");
     const bool Markers = Diff3 || Output == TConflictOutput::Markers;
     return Markers && CountConflicts(Merge.Hunks) > 0 ? 1 : 0;
   } catch (const ECommandError& Error) {
-    return Fail(Error.Message().toLocal8Bit().toStdString());
+    return Fail(Error.Message().toStdString());
   } catch (const std::exception& Error) {
     return Fail(Error.what());
   }
@@ -156,6 +171,7 @@ int main(int argc, char** argv) {
   bool ChangesOnly = false;
   int UnifiedContext = -1;  // -1: the TAB rows
   QStringList Files;
+  const std::vector<std::u16string> WideArgs = platform::WideCommandLineArguments();
   bool Merge = false;
   TConflictOutput MergeOutput = TConflictOutput::Markers;
   int MergeStyles = 0;  // of --diff3, --ours, --theirs: at most one
@@ -167,10 +183,10 @@ int main(int argc, char** argv) {
     if (!OptionsEnded && Arg[0] == '-' && Arg[1] != '\0') {
       if (std::strcmp(Arg, "--") == 0) OptionsEnded = true;
       else if (std::strcmp(Arg, "--help") == 0) {
-        std::printf("%s\n", Usage);
+        Print(Usage);
         return 0;
       } else if (std::strcmp(Arg, "--version") == 0) {
-        std::printf("velmarch-diff %s\n", ProgramVersion().toLocal8Bit().constData());
+        Print("velmarch-diff " + ProgramVersion().toStdString());
         return 0;
       }
       else if (std::strcmp(Arg, "--merge") == 0) Merge = true;
@@ -179,9 +195,9 @@ int main(int argc, char** argv) {
       else if (std::strcmp(Arg, "--theirs") == 0) { MergeOutput = TConflictOutput::Remote; ++MergeStyles; }
       else if (std::strcmp(Arg, "-L") == 0 || std::strcmp(Arg, "--label") == 0) {
         if (++I == argc) return Fail(std::string(Arg) + " needs a label\n" + Usage);
-        Labels << QString::fromLocal8Bit(argv[I]);
+        Labels << Argument(WideArgs, argc, argv, I);
       }
-      else if (std::strncmp(Arg, "--label=", 8) == 0) Labels << QString::fromLocal8Bit(Arg + 8);
+      else if (std::strncmp(Arg, "--label=", 8) == 0) Labels << Argument(WideArgs, argc, argv, I).mid(8);
       // Every option from here on belongs to a two-file comparison.
       else if ((OtherThanMerge = true, std::strcmp(Arg, "--ignore-case") == 0)) Options.IgnoreCase = true;
       else if (std::strcmp(Arg, "--ignore-all-space") == 0) Options.IgnoreAllWhiteSpace = true;
@@ -196,8 +212,12 @@ int main(int argc, char** argv) {
         if (UnifiedContext < 0) return Fail(std::string("--unified takes a whole number of lines: ") + Arg + "\n" + Usage);
       }
       else return Fail(std::string("unknown option ") + Arg + "\n" + Usage);
+    } else if (!OptionsEnded && std::strcmp(Arg, "/?") == 0 && platform::PathDelimiter() == u'\\') {
+      // Windows' own way of asking for help; no file there is named "?".
+      Print(Usage);
+      return 0;
     } else {
-      Files << QString::fromLocal8Bit(Arg);
+      Files << Argument(WideArgs, argc, argv, I);
     }
   }
   if (Merge && OtherThanMerge)
@@ -220,8 +240,8 @@ int main(int argc, char** argv) {
       AddPatchDetails(Left);
       AddPatchDetails(Right);
       const QByteArray Patch = FormatUnifiedDiff(Left, Right, Items, Options, UnifiedContext);
-      if (std::fwrite(Patch.constData(), 1, std::size_t(Patch.size()), stdout) != std::size_t(Patch.size()) ||
-          std::fflush(stdout) != 0)
+      if (!platform::WriteStandardText(platform::StandardStream::Output,
+                                       std::string_view(Patch.constData(), std::size_t(Patch.size()))))
         return Fail("cannot write the output");
       // The patch decides: a hunk means there is something to change, be it
       // only a line end or a byte-order mark the rows do not show.
@@ -246,7 +266,7 @@ int main(int argc, char** argv) {
     }
     return Differ ? 1 : 0;
   } catch (const ECommandError& Error) {
-    return Fail(Error.Message().toLocal8Bit().toStdString());
+    return Fail(Error.Message().toStdString());
   } catch (const std::exception& Error) {
     return Fail(Error.what());
   }

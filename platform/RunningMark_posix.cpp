@@ -1,0 +1,7 @@
+#include "RunningMark.h"
+
+namespace platform {
+
+void MarkProgramRunning(std::u16string_view) {}
+
+}  // namespace platform
