@@ -340,9 +340,11 @@ void TfrmMain::StyleControls() {
   // panel: Tab passes it by (HideGettingStarted lets it take the focus).
   grdDiff->setFocusPolicy(Qt::NoFocus);
   cmbLeft->setFocus(Qt::OtherFocusReason);
-  // Return in a path box runs "Load and Compare".
+  // Return in a path box runs "Load and Compare", from the event loop's next
+  // turn: the box first takes the history's spelling of what was typed
+  // where the file system ignores case.
   for (QComboBox* Box : {cmbLeft, cmbRight})
-    connect(Box->lineEdit(), &QLineEdit::returnPressed, this, &TfrmMain::btnCompareClick);
+    connect(Box->lineEdit(), &QLineEdit::returnPressed, this, &TfrmMain::btnCompareClick, Qt::QueuedConnection);
 
   QFont Bold = miAutomatically1->font();
   Bold.setBold(true);

@@ -28,6 +28,19 @@ bool IsAsciiOnly(const TMergeSide& Side, const QString& EncName) {
   return Side.Form.Encoding == TTextEncoding::Ansi && (EncName == QLatin1String("ANSI/ASCII") || Side.Lines.isEmpty());
 }
 
+// A side whose file ends no line (empty, or one unended line) has only the
+// system's kind of line end, not one of its own.
+bool EndsLines(const TMergeSide& Side) {
+  return Side.Lines.size() > 1 || (Side.Lines.size() == 1 && Side.Form.LineEnds.FinalLineEnd);
+}
+
+// LOCAL's kind of line end; REMOTE's, then BASE's, where LOCAL ends no line.
+TLineEnd MergedLineEnd(const TFileMerge& Merge) {
+  for (const TMergeSide* Side : {&Merge.Local, &Merge.Remote, &Merge.Base})
+    if (EndsLines(*Side)) return Side->Form.LineEnds.Kind;
+  return Merge.Local.Form.LineEnds.Kind;
+}
+
 }  // namespace
 
 TMergeSide ReadMergeSide(const QString& Path) {
@@ -80,7 +93,7 @@ bool WriteMergedFile(const TFileMerge& Merge, TConflictOutput Output, const TMer
   // joined by the form's line end, encoded as one line, is that part of the
   // file; the line end the encoder puts after it is cut off again, and so is
   // the preamble of every block but the first.
-  const TLineEnd Kind = Local.Form.LineEnds.Kind;
+  const TLineEnd Kind = MergedLineEnd(Merge);
   const QString LineEnd = Kind == TLineEnd::CrLf ? QStringLiteral("\r\n")
                           : Kind == TLineEnd::Cr ? QStringLiteral("\r")
                                                  : QStringLiteral("\n");

@@ -47,7 +47,8 @@ const TMergeSide* FirstBinarySide(const TFileMerge& Merge);
 // The merged file's bytes in LOCAL's form: its encoding and byte-order mark,
 // its kind of line end; the final line end as MergedFinalLineEnd decides.
 // A LOCAL of ASCII only has no encoding of its own to keep: REMOTE's is
-// taken then, so that the characters REMOTE brings are not lost.
+// taken then, so that the characters REMOTE brings are not lost; a LOCAL
+// that ends no line takes REMOTE's kind of line end (else BASE's) likewise.
 QByteArray EncodeMergedFile(const TFileMerge& Merge, TConflictOutput Output, const TMergeLabels& Labels);
 // The same bytes handed to Write block by block, so that they never live in
 // memory whole; stops with false when Write returns false.

@@ -94,7 +94,8 @@ TEST_F(MainWindowPathBoxes, HistoriesKeepLetterCaseWhereTheFileSystemTellsItApar
   {
     TMessageBoxAnswerer Answerer;
     QTest::keyClick(Form->cmbLeft->lineEdit(), Qt::Key_Return);
-    EXPECT_FALSE(Answerer.Seen().empty());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !Answerer.Seen().empty(); }, 20000));
+    EXPECT_TRUE(WaitForCommandEnd(*Form));
   }
   EXPECT_EQ(Form->cmbLeft->currentText(), TwoFiles ? Lower : Upper);
   EXPECT_EQ(Entries(Form->cmbLeft), TwoFiles ? QStringList({Lower, Upper}) : QStringList({Upper}));

@@ -157,6 +157,9 @@ TEST(FileMerge, WritesInLocalsForm) {
       // ASCII has no encoding to keep: the Greek letters remote brings stay UTF-8.
       {"ASCII local, UTF-8 remote", "a\nb\n", "a\nb\n", "a\n\xCE\x91\n", "a\n\xCE\x91\n"},
       {"empty local, UTF-8 remote", "", "", "\xCE\x91\n", "\xCE\x91\n"},
+      // An empty LOCAL has no line ends of its own: REMOTE's stay, whatever the system's are.
+      {"empty local, CR LF remote", "", "", "x\r\ny\r\n", "x\r\ny\r\n"},
+      {"unended local line, CR LF remote", "a", "a", "a\r\nb\r\n", "a\r\nb\r\n"},
       {"ASCII local, UTF-16 remote", "a\nb\n", "a\nb\n", QByteArray("\xFF\xFE" "a\0\n\0c\0\n\0", 10),
        QByteArray("\xFF\xFE" "a\0\n\0c\0\n\0", 10)},
   };
