@@ -408,10 +408,9 @@ FileContents CompareFileContents(std::u16string_view LeftPath, std::u16string_vi
                                  : left < 0 ? FileContents::LeftUnreadable : FileContents::RightUnreadable;
   }
   constexpr std::size_t kChunk = 256 * 1024;
-  // One pair of buffers per thread, kept: a fresh half-megabyte for every
-  // pair of small files costs a mapping and its removal each time, which
-  // all of the process's threads pay for.
-  thread_local const std::unique_ptr<char[]> buffers(new char[2 * kChunk]);
+  // A pair of buffers per call, not per thread: a thread_local object with
+  // a destructor crashes the MinGW build when a pool thread ends.
+  const std::unique_ptr<char[]> buffers(new char[2 * kChunk]);
   char* const a = buffers.get();
   char* const b = a + kChunk;
   FileContents result = FileContents::Same;
