@@ -33,7 +33,6 @@ TFileIdentity FileIdentityOfBytes(const QDateTime& LastWrite, const char* Bytes,
   Identity.Size = Count;
   Identity.LastWrite = LastWrite;
   Identity.Hash = HashPieces(0, Bytes, Count);
-  Identity.Taken = QDateTime::currentDateTimeUtc();
   return Identity;
 }
 
@@ -93,6 +92,5 @@ TFileIdentity FileIdentityOnDisk(const QString& FileName) {
   Identity.Size = Total;
   Identity.LastWrite = LastWrite;
   Identity.Hash = Hash;
-  Identity.Taken = QDateTime::currentDateTimeUtc();
   return Identity;
 }

@@ -13,7 +13,6 @@ struct TFileIdentity {
   qint64 Size = 0;
   QDateTime LastWrite;  // UTC
   std::size_t Hash = 0;
-  QDateTime Taken;  // UTC: when the bytes were in hand (read or written)
 };
 
 enum class TFileOnDisk {
