@@ -97,6 +97,12 @@ void TfrmMain::RunComparison(TComparisonCommand Command, bool RecordHistories) {
     const TPathHistoryMode Mode = PathHistoryModeOf(Command);
     // The histories follow a comparison that ran to its end, now or once it has waited.
     FWorkspace.RunComparisonCommand(Command, Left, Right, [this, Left, Right, Mode, RecordHistories] {
+      // A comparison typed into a path box goes on in the grid: the keyboard
+      // is where the result is (once a box over the window closes).
+      if (const QWidget* Focused = focusWidget();
+          Focused && (Focused == cmbLeft || Focused == cmbRight || cmbLeft->isAncestorOf(Focused) ||
+                      cmbRight->isAncestorOf(Focused)))
+        grdDiff->setFocus(Qt::OtherFocusReason);
       // A comparison from the command line (git difftool's temporary files) leaves them alone.
       if (!RecordHistories) return;
       UpdatePathHistory(cmbLeft, Left, Mode);

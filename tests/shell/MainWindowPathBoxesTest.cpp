@@ -3,6 +3,7 @@
 // Cancel on the unsaved-changes question after a drop puts the boxes back;
 // the histories tell letter case apart where the file system does.
 #include "ComparisonCommands.h"
+#include "DiffGrid.h"
 #include "MainForm.h"
 #include "WindowTestSupport.h"
 #include "WorkspaceTestAccess.h"
@@ -98,6 +99,8 @@ TEST_F(MainWindowPathBoxes, HistoriesKeepLetterCaseWhereTheFileSystemTellsItApar
     EXPECT_TRUE(WaitForCommandEnd(*Form));
   }
   EXPECT_EQ(Form->cmbLeft->currentText(), TwoFiles ? Lower : Upper);
+  // The keyboard goes on in the grid, where the result is.
+  EXPECT_EQ(Form->focusWidget(), static_cast<QWidget*>(Form->grdDiff));
   EXPECT_EQ(Entries(Form->cmbLeft), TwoFiles ? QStringList({Lower, Upper}) : QStringList({Upper}));
   EXPECT_EQ(PathHistoryCase(), TwoFiles ? Qt::CaseSensitive : Qt::CaseInsensitive);
 }
