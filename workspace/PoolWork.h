@@ -61,8 +61,15 @@ void ForEachOnPool(std::size_t Count, TWork&& Work, std::size_t MaxHelpers = SIZ
   QThreadPool* Pool = QThreadPool::globalInstance();
   const std::size_t Helpers = std::min({Count - 1, MaxHelpers, std::size_t(std::max(1, Pool->maxThreadCount()))});
   // Only threads free now help; a busy pool leaves the work to this thread.
-  for (std::size_t H = 0; H < Helpers; ++H)
-    if (!Pool->tryStart(Drain)) break;
+  for (std::size_t H = 0; H < Helpers; ++H) {
+    // Through a runnable of our own: the pool owns it once started, we delete
+    // it when it was not (the std::function overload crashed the Windows build).
+    QRunnable* Helper = QRunnable::create(Drain);
+    if (!Pool->tryStart(Helper)) {
+      delete Helper;
+      break;
+    }
+  }
   Drain();
   std::unique_lock Guard(State->Lock);
   State->AllDone.wait(Guard, [&] { return State->Done == Count; });

@@ -7,5 +7,9 @@
 int main(int argc, char** argv) {
   LimitSharedPoolThreads();
   ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
+  const int Result = RUN_ALL_TESTS();
+  // The pool's threads end here, while the process runs: left to the static
+  // destructors at exit, Windows joins them under the loader lock and hangs.
+  QThreadPool::globalInstance()->waitForDone();
+  return Result;
 }
