@@ -10,6 +10,7 @@ int main(int argc, char** argv) {
   const int Result = RUN_ALL_TESTS();
   // The pool's threads end here, while the process runs: left to the static
   // destructors at exit, Windows joins them under the loader lock and hangs.
-  QThreadPool::globalInstance()->waitForDone();
+  // (None is left when a test's application object took it away.)
+  if (QThreadPool* Pool = QThreadPool::globalInstance()) Pool->waitForDone();
   return Result;
 }
