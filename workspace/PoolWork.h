@@ -24,11 +24,12 @@ void LimitPoolThreads(QThreadPool& Pool);
 // At start: the shared pool held to ProgramPoolThreads().
 void LimitSharedPoolThreads();
 
-// Runs Work(0 .. Count-1) on the calling thread and on free threads of the
-// shared pool, at most MaxHelpers of them. The calling thread takes items too and waits only for items a
-// helper has already taken, so it never waits for a pool thread that has not
-// started: this may run on a pool thread, with every other one busy. The
-// first exception of an item reaches the caller once every taken item ended.
+// Runs Work(0 .. Count-1) on the calling thread and on up to MaxHelpers
+// threads of the shared pool. The calling thread takes items too and waits
+// only for items a helper has already taken, so it never waits for a pool
+// thread that has not started: this may run on a pool thread, with every
+// other one busy. The first exception of an item reaches the caller once
+// every taken item ended.
 template <class TWork>
 void ForEachOnPool(std::size_t Count, TWork&& Work, std::size_t MaxHelpers = SIZE_MAX) {
   struct TState {
@@ -60,16 +61,10 @@ void ForEachOnPool(std::size_t Count, TWork&& Work, std::size_t MaxHelpers = SIZ
   };
   QThreadPool* Pool = QThreadPool::globalInstance();
   const std::size_t Helpers = std::min({Count - 1, MaxHelpers, std::size_t(std::max(1, Pool->maxThreadCount()))});
-  // Only threads free now help; a busy pool leaves the work to this thread.
-  for (std::size_t H = 0; H < Helpers; ++H) {
-    // Through a runnable of our own: the pool owns it once started, we delete
-    // it when it was not (the std::function overload crashed the Windows build).
-    QRunnable* Helper = QRunnable::create(Drain);
-    if (!Pool->tryStart(Helper)) {
-      delete Helper;
-      break;
-    }
-  }
+  // Helpers are queued; one that starts after every item was taken finds
+  // none left and ends. (With tryStart instead, the folder suite crashed
+  // under Wine as a walk's own thread ended; with start it does not.)
+  for (std::size_t H = 0; H < Helpers; ++H) Pool->start(QRunnable::create(Drain));
   Drain();
   std::unique_lock Guard(State->Lock);
   State->AllDone.wait(Guard, [&] { return State->Done == Count; });

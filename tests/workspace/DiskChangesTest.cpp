@@ -359,6 +359,13 @@ TEST_F(DiskChangesTest, ReloadKeepsTheSelectedRowWhereItsTextStillMatches) {
     View.SetGridSelection(Case.Row, Case.Col);
     View.SetGridTopRow(2);
     WriteInPlace(LeftFile, Case.NewLeft);
+    {
+      // A time clearly apart from the one read: a same-size change inside
+      // one tick of the file system's clock is not what this test is about.
+      QFile Changed(LeftFile);
+      ASSERT_TRUE(Changed.open(QIODevice::ReadWrite));
+      ASSERT_TRUE(Changed.setFileTime(QDateTime::currentDateTimeUtc().addSecs(60), QFileDevice::FileModificationTime));
+    }
     ASSERT_TRUE(WaitForNotice()) << Case.Name;
     W.RunDiskNoticeAction();
     EXPECT_EQ(View.SelectedRow, Case.ExpectedRow) << Case.Name;
