@@ -152,6 +152,11 @@ bool StoreNonStringUserValue(const QString& Title, const QString& Name);
 bool IsWindows();
 bool UnderWine();
 
+// Ends the process at once with Code, after flushing the standard streams:
+// no static destructors, and on Windows no unloading of the DLLs (where Qt's
+// pool joined its threads under the loader lock and the process hung).
+[[noreturn]] void EndProcessNow(int Code);
+
 // Whether encoding to the ANSI code page writes a similar character for one
 // the code page lacks (Windows' best-fit mapping: U+0100 becomes 'A') before
 // falling back to '?'; the portable half writes '?' for every one.

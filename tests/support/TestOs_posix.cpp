@@ -1,5 +1,8 @@
 #include "TestOs.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -270,6 +273,12 @@ bool SetImmutable(const QString& Path, bool On) {
   Done = Done && ioctl(Fd, FS_IOC_SETFLAGS, &Flags) == 0;
   close(Fd);
   return Done;
+}
+
+
+[[noreturn]] void EndProcessNow(int Code) {
+  std::fflush(nullptr);
+  std::_Exit(Code);
 }
 
 }  // namespace testos

@@ -1,5 +1,8 @@
 #include "TestOs.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 #include <winsock2.h>
 #include <windows.h>
 #include <psapi.h>
@@ -160,5 +163,12 @@ namespace testos {
 bool IgnoresFilePermissions() { return false; }
 
 bool SetImmutable(const QString&, bool) { return false; }
+
+
+[[noreturn]] void EndProcessNow(int Code) {
+  std::fflush(nullptr);
+  TerminateProcess(GetCurrentProcess(), UINT(Code));
+  std::_Exit(Code);
+}
 
 }  // namespace testos
