@@ -3,7 +3,7 @@
 // the view's notice, and the notice's action reloads the changed sides (or
 // compares the folders again) through the command model.
 #include "CommandError.h"
-#include "DiffEngine.h"
+#include "RowModel.h"
 #include "Translate.h"
 #include "Workspace.h"
 

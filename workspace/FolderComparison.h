@@ -5,8 +5,8 @@
 // different files is marked. Free of the workspace: it produces a result that
 // the workspace installs.
 
-#include "DiffTypes.h"
 #include "FolderFilter.h"
+#include "RowModel.h"
 
 #include <QCollatorSortKey>
 #include <QString>

@@ -2,7 +2,7 @@
 #include "Workspace.h"
 
 #include "CommandError.h"
-#include "DiffEngine.h"
+#include "RowModel.h"
 #include "FileClassification.h"
 #include "FormatText.h"
 #include "PoolWork.h"

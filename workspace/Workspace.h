@@ -5,7 +5,7 @@
 
 #include "Colors.h"
 #include "ComparisonCommands.h"
-#include "DiffTypes.h"
+#include "RowModel.h"
 #include "DiskWatch.h"
 #include "TextEncoding.h"
 #include "TextForm.h"

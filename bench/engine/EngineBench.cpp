@@ -8,9 +8,9 @@
 // Usage: bench_engine [runs]   (default 5 timed runs per figure)
 
 #include "BenchSupport.h"
-#include "DiffEngine.h"
-#include "DiffEngineInternal.h"
 #include "PlainDiff.h"
+#include "RowModel.h"
+#include "RowsWithBudget.h"
 
 #include <QTemporaryDir>
 
