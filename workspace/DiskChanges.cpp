@@ -107,7 +107,7 @@ void TWorkspace::SetDiskChangeNotice(const TDiskChangeNotice& Notice) {
 
 void TWorkspace::ArmDiskWatch() {
   FFolderChangeSeen = false;
-  if (FFolderMode) {
+  if (FolderMode()) {
     FLeftOnDisk = TSideOnDisk();
     FRightOnDisk = TSideOnDisk();
     // The folder result's paths were gathered when its walk ended.
@@ -123,13 +123,13 @@ void TWorkspace::ArmDiskWatch() {
 }
 
 void TWorkspace::DiskChangesSettled() {
-  if (FFolderMode) FFolderChangeSeen = true;
+  if (FolderMode()) FFolderChangeSeen = true;
   CheckFilesOnDisk();
 }
 
 void TWorkspace::CheckFilesOnDisk() {
   TDiskChangeNotice Notice;
-  if (FFolderMode) {
+  if (FolderMode()) {
     if (FFolderChangeSeen && FDiskWatch.IsWatching()) {
       Notice.FolderMode = true;
       Notice.ActionEnabled = true;
@@ -175,7 +175,7 @@ void TWorkspace::RunDiskNoticeAction() {
     FView.Beep();
     return;
   }
-  if (FFolderMode) {
+  if (FolderMode()) {
     // As Compare -> Refresh: the folders walked again, the selected row kept by its names.
     RefreshComparison();
     return;

@@ -102,7 +102,7 @@ void TWorkspace::CopyBlockToRight(int Index) { CopyBlock(Index, true); }
 void TWorkspace::CopyBlockToLeft(int Index) { CopyBlock(Index, false); }
 
 bool TWorkspace::StartTextChangeCommand() {
-  if (FFolderMode) {
+  if (FolderMode()) {
     FView.Beep();
     return false;
   }
@@ -155,7 +155,7 @@ void TWorkspace::CopyAllToRight() { CopyAllCommand(true); }
 void TWorkspace::CopyAllToLeft() { CopyAllCommand(false); }
 
 void TWorkspace::UndoLastChange() {
-  if (FFolderMode) {
+  if (FolderMode()) {
     FView.Beep();
     return;
   }
