@@ -171,7 +171,7 @@ void TWorkspace::LookAtSideBytes(bool Left) {
         Mailbox->Post([this, Disk, Left, Ticket] {
           TSideOnDisk& Side = Left ? FLeftOnDisk : FRightOnDisk;
           // Changes still settling: the look once they have settled asks again.
-          if (FFolderMode || Side.AwaitedBytes != Ticket || FDiskWatch.IsSettling()) return;
+          if (FolderMode() || Side.AwaitedBytes != Ticket || FDiskWatch.IsSettling()) return;
           Side.AwaitedBytes = 0;
           SideBytesLookedAt(Side, Disk);
           ShowSidesOnDisk();
