@@ -64,6 +64,10 @@ TFolderNameMatch PlatformNameMatch();
 
 // Which side of a pair is the newer one.
 enum class TFolderNewer : std::uint8_t { None, Left, Right };
+// Its pane (0 left, 1 right); -1 for none.
+constexpr int NewerPane(TFolderNewer Newer) {
+  return Newer == TFolderNewer::Left ? 0 : Newer == TFolderNewer::Right ? 1 : -1;
+}
 
 // One row of a folder result: an entry of either tree or a pair of them,
 // how they compare, and which of two different files is the newer.

@@ -1,5 +1,6 @@
 // Merging: carrying the selected difference block, or a whole side, across;
 // and undoing the last changes from the snapshots taken before them.
+#include "GridColumns.h"
 #include "Translate.h"
 #include "Workspace.h"
 
@@ -181,13 +182,14 @@ void TWorkspace::UndoLastMerge() {
 
   // The rows still show the state being undone until the result arrives.
   const int RowCount = GridRowCount();
-  constexpr int ColCount = 3;
   int Row = FView.GridSelectedRow();
   if (State.SelectedRow >= 0 && State.SelectedRow < RowCount)
     Row = State.SelectedRow;
   else if (RowCount > 1)
     Row = 1;
-  const int Col = State.SelectedCol >= 0 && State.SelectedCol < ColCount ? State.SelectedCol : 1;
+  const int Col = State.SelectedCol >= 0 && State.SelectedCol < GridColumnCount
+                      ? State.SelectedCol
+                      : GridColumnOfPane(GridLeftPane);
   FView.SetGridSelection(Row, Col);
   if (State.TopRow >= 0 && State.TopRow < RowCount) FView.SetGridTopRow(State.TopRow);
 }
