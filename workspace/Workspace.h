@@ -460,7 +460,8 @@ class TWorkspace {
   TComparisonMode FMode;
   // The last folder result, shown in folder mode or behind a pair opened from it.
   TFolderSession FFolder;
-  // A text result replaces folder rows shown (by a test, say): nothing is left to refresh.
+  // A text result installed over folder rows leaves folder mode, with no
+  // comparison left to refresh.
   void LeaveFolderMode() {
     if (FolderMode()) FMode = TNoComparison{};
   }
