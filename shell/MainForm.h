@@ -87,6 +87,8 @@ class TfrmMain : public QMainWindow, public IWorkspaceView {
   void grdDiffRowActivated();
   // Compare -> Back to Folder Comparison (Alt+Left, the toolbar button).
   void mmBackToFolderClick();
+  void mmNextFilePairClick();
+  void mmPrevFilePairClick();
   // Compare -> Refresh (F5): the current comparison made again.
   void mmRefreshClick();
   // Compare -> Show Equal / Left-only / Right-only Rows: the folder result shows the kinds checked.
@@ -211,6 +213,8 @@ class TfrmMain : public QMainWindow, public IWorkspaceView {
   QAction* mmAsFolders1 = nullptr;
   QAction* mmCancelCommand = nullptr;
   QAction* mmBackToFolder = nullptr;
+  QAction* mmNextFilePair = nullptr;
+  QAction* mmPrevFilePair = nullptr;
   QAction* mmRefresh = nullptr;
   QAction* mmShowEqualRows = nullptr;
   QAction* mmShowLeftOnlyRows = nullptr;

@@ -77,6 +77,14 @@ void TfrmMain::mmBackToFolderClick() {
   });
 }
 
+void TfrmMain::mmNextFilePairClick() {
+  RunCommand([&] { FWorkspace.OpenNeighbourPair(true); });
+}
+
+void TfrmMain::mmPrevFilePairClick() {
+  RunCommand([&] { FWorkspace.OpenNeighbourPair(false); });
+}
+
 void TfrmMain::mmRefreshClick() {
   RunCommand([&] { FWorkspace.RefreshComparison(); });
 }

@@ -17,7 +17,8 @@ using TWorkspaceCommand::AllLeftDiffsToRight, TWorkspaceCommand::AllRightDiffsTo
     TWorkspaceCommand::FirstDiff, TWorkspaceCommand::LastDiff, TWorkspaceCommand::LeftToRight,
     TWorkspaceCommand::NextDiff, TWorkspaceCommand::PrevDiff, TWorkspaceCommand::RightToLeft,
     TWorkspaceCommand::SaveLeft, TWorkspaceCommand::SavePatch, TWorkspaceCommand::SaveRight, TWorkspaceCommand::Undo,
-    TWorkspaceCommand::CancelCommand, TWorkspaceCommand::BackToFolder, TWorkspaceCommand::Refresh;
+    TWorkspaceCommand::CancelCommand, TWorkspaceCommand::BackToFolder, TWorkspaceCommand::Refresh,
+    TWorkspaceCommand::NextFilePair, TWorkspaceCommand::PrevFilePair;
 
 using F = TfrmMain;
 
@@ -102,6 +103,12 @@ const TMainFormControl Controls[] = {
     {.Member = &F::mmBackToFolder, .Name = "mmBackToFolder", .Place = Menu, .Menu = &F::mmCompare,
      .Caption = "Back to Folder Comparison", .Command = &F::mmBackToFolderClick,
      .Shortcut = Qt::ALT | Qt::Key_Left, .Switch = BackToFolder},
+    {.Member = &F::mmNextFilePair, .Name = "mmNextFilePair", .Place = Menu, .Menu = &F::mmCompare,
+     .Caption = "Next File Pair", .Command = &F::mmNextFilePairClick, .Shortcut = Qt::CTRL | Qt::ALT | Qt::Key_N,
+     .Switch = NextFilePair},
+    {.Member = &F::mmPrevFilePair, .Name = "mmPrevFilePair", .Place = Menu, .Menu = &F::mmCompare,
+     .Caption = "Previous File Pair", .Command = &F::mmPrevFilePairClick, .Shortcut = Qt::CTRL | Qt::ALT | Qt::Key_P,
+     .Switch = PrevFilePair},
     {.Member = &F::mmShowEqualRows, .Name = "mmShowEqualRows", .Place = Menu, .Menu = &F::mmCompare,
      .Caption = "Show Equal Rows", .Command = &F::mmShowRowsClick, .Shortcut = Qt::CTRL | Qt::SHIFT | Qt::Key_E,
      .Gap = Separator, .Checkable = true},

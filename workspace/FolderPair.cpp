@@ -33,12 +33,41 @@ void TWorkspace::OpenFolderRow(int Row) {
     return;
   }
   const TCommandScope Scope(*this);
+  OpenFolderItem(*Item, {FFolder.ItemOfRow(Row), Row - FView.GridTopRow(), std::max(1, FView.GridSelectedCol()), {}, {}});
+}
+
+bool TWorkspace::CanOpenNeighbourPair(bool Forward) const {
+  return CanGoBackToFolder() && FFolder.NeighbourPairItem(Forward) >= 0;
+}
+
+void TWorkspace::OpenNeighbourPair(bool Forward) {
+  if (IsCommandRunning() || !CanOpenNeighbourPair(Forward)) {
+    FView.Beep();
+    return;
+  }
+  const TCommandScope Scope(*this);
+  if (IsEditingCell()) CommitCellEdit(true);
+  const int Next = FFolder.NeighbourPairItem(Forward);
+  const TFolderRow& Row = FFolder.Result().Rows[std::size_t(Next)];
+  TDiffItem Item;
+  Item.LeftIndex = Row.LeftIndex;
+  Item.RightIndex = Row.RightIndex;
+  Item.Kind = Row.Kind;
+  // Going back later lands on this row, as far down the view as the first pair's.
+  TFolderPlace Place = *FFolder.PlaceBehindPair();
+  Place.SelectedItem = Next;
+  OpenFolderItem(Item, Place);
+}
+
+void TWorkspace::OpenFolderItem(const TDiffItem& Item, TFolderPlace Place) {
+  // From the folder result itself, or from a pair opened from it.
+  const bool FromResult = FolderMode();
   // A side without the file stands for where it would be in that tree.
-  const QString LeftName = Item->LeftIndex >= 0 ? FFolder.LeftName(*Item) : FFolder.RightName(*Item);
-  const QString RightName = Item->RightIndex >= 0 ? FFolder.RightName(*Item) : FFolder.LeftName(*Item);
+  const QString LeftName = Item.LeftIndex >= 0 ? FFolder.LeftName(Item) : FFolder.RightName(Item);
+  const QString RightName = Item.RightIndex >= 0 ? FFolder.RightName(Item) : FFolder.LeftName(Item);
   const QString LeftPath = JoinedPath(FFolder.LeftRoot(), LeftName);
   const QString RightPath = JoinedPath(FFolder.RightRoot(), RightName);
-  if ((Item->LeftIndex >= 0 && IsExistingFolder(LeftPath)) || (Item->RightIndex >= 0 && IsExistingFolder(RightPath))) {
+  if ((Item.LeftIndex >= 0 && IsExistingFolder(LeftPath)) || (Item.RightIndex >= 0 && IsExistingFolder(RightPath))) {
     FView.ShowMessage(TMessageKind::Information,
                       Translate(QStringLiteral("This row is a folder: only a pair of files can be opened.")));
     return;
@@ -46,7 +75,7 @@ void TWorkspace::OpenFolderRow(int Row) {
   // A side that is a device or a socket is named; the absent side of a
   // one-sided row stands for an empty file.
   for (const bool Left : {true, false}) {
-    const bool Absent = (Left ? Item->LeftIndex : Item->RightIndex) < 0;
+    const bool Absent = (Left ? Item.LeftIndex : Item.RightIndex) < 0;
     const QString Problem = SideFileProblem(Left ? LeftPath : RightPath, Left, Absent);
     if (!Problem.isEmpty()) {
       FView.ShowMessage(TMessageKind::Error, Problem);
@@ -55,16 +84,25 @@ void TWorkspace::OpenFolderRow(int Row) {
   }
   if (!ConfirmReplacingChanges(Translate(QStringLiteral("Load and compare the specified files?")))) return;
 
-  // The result stays where it is, behind the pair, with where the user was.
-  FFolder.OpenPair({FFolder.ItemOfRow(Row), Row - FView.GridTopRow(), std::max(1, FView.GridSelectedCol()), LeftPath,
-                    RightPath});
-  // The pair's changes are its own; the folder result's unsaved state is not carried in.
-  FUnsavedChanges = false;
+  Place.PairLeft = LeftPath;
+  Place.PairRight = RightPath;
+  const QString ShownLeft = FromResult ? FFolder.LeftRoot() : FFolder.PlaceBehindPair()->PairLeft;
+  const QString ShownRight = FromResult ? FFolder.RightRoot() : FFolder.PlaceBehindPair()->PairRight;
+  if (FromResult) {
+    // The result stays where it is, behind the pair, with where the user was.
+    FFolder.OpenPair(Place);
+    // The pair's changes are its own; the folder result's unsaved state is not carried in.
+    FUnsavedChanges = false;
+  } else {
+    // The pair shown stays behind the result until the next one is in.
+    FFolder.MovePair(Place);
+  }
 
-  const auto Restore = [this] { FView.SetSidePathTexts(QDir::toNativeSeparators(FFolder.LeftRoot()),
-                                                      QDir::toNativeSeparators(FFolder.RightRoot())); };
+  const auto Restore = [this, ShownLeft, ShownRight] {
+    FView.SetSidePathTexts(QDir::toNativeSeparators(ShownLeft), QDir::toNativeSeparators(ShownRight));
+  };
   FView.SetSidePathTexts(QDir::toNativeSeparators(LeftPath), QDir::toNativeSeparators(RightPath));
-  const bool OneSided = Item->LeftIndex < 0 || Item->RightIndex < 0;
+  const bool OneSided = Item.LeftIndex < 0 || Item.RightIndex < 0;
   try {
     if (OneSided)
       CompareSidesInBackground(SideSourceOf(LeftPath, true, std::nullopt), SideSourceOf(RightPath, true, std::nullopt),
@@ -74,7 +112,7 @@ void TWorkspace::OpenFolderRow(int Row) {
         if (FolderMode()) Restore();
       });
   } catch (...) {
-    // Still on the folder result: its paths go back into the boxes.
+    // Still on what was shown: its paths go back into the boxes.
     Restore();
     throw;
   }

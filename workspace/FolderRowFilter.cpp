@@ -15,6 +15,7 @@ void TWorkspace::SetFolderRowsShown(const TFolderRowsShown& Shown) {
   if (!FolderMode() || IsCommandRunning()) {
     // Kept for the next folder result (or the one a pair goes back to).
     FFolder.SetRowsShown(Shown);
+    EnableFilePairCommands();
     return;
   }
   const int Row = FView.GridSelectedRow();

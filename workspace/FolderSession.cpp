@@ -28,6 +28,7 @@ void TFolderSession::Install(TFolderComparison&& Result, const QString& LeftRoot
   FRightRoot = RightRoot;
   FStatusBase = StatusBase;
   FPlaceBehindPair.reset();
+  FMovingTo.reset();
 }
 
 void TFolderSession::Clear() {
@@ -103,4 +104,25 @@ TFolderPlace TFolderSession::ReturnFromPair() {
   TFolderPlace Place = FPlaceBehindPair.value_or(TFolderPlace());
   FPlaceBehindPair.reset();
   return Place;
+}
+
+int TFolderSession::NeighbourPairItem(bool Forward) const {
+  if (!FPlaceBehindPair) return -1;
+  const auto IsFile = [](const std::vector<TFolderEntryKind>& Kinds, int Index) {
+    return Index < 0 || (std::size_t(Index) < Kinds.size() && Kinds[std::size_t(Index)] == TFolderEntryKind::File);
+  };
+  const int Count = int(FResult.Rows.size());
+  for (int I = FPlaceBehindPair->SelectedItem + (Forward ? 1 : -1); I >= 0 && I < Count; I += Forward ? 1 : -1) {
+    const TFolderRow& Row = FResult.Rows[std::size_t(I)];
+    if (Row.Kind != dkEqual && Shown(FRowsShown, Row.Kind) && IsFile(FResult.LeftKinds, Row.LeftIndex) &&
+        IsFile(FResult.RightKinds, Row.RightIndex))
+      return I;
+  }
+  return -1;
+}
+
+bool TFolderSession::InstallPair(const QString& Left, const QString& Right) {
+  std::optional<TFolderPlace> Moving = std::exchange(FMovingTo, std::nullopt);
+  if (Moving && Moving->PairLeft == Left && Moving->PairRight == Right) FPlaceBehindPair = std::move(Moving);
+  return FPlaceBehindPair && FPlaceBehindPair->PairLeft == Left && FPlaceBehindPair->PairRight == Right;
 }

@@ -66,6 +66,15 @@ class TFolderSession {
   const std::optional<TFolderPlace>& PlaceBehindPair() const { return FPlaceBehindPair; }
   // Back at the result: where the user was, forgotten from now on.
   TFolderPlace ReturnFromPair();
+  // From pair to pair: the next (Forward) or previous row of the result
+  // after the pair shown that differs, is shown and names files; -1 when none.
+  int NeighbourPairItem(bool Forward) const;
+  // Place becomes the place behind the pair once that pair is installed
+  // (the pair shown stays where it is if the other one fails to load).
+  void MovePair(const TFolderPlace& Place) { FMovingTo = Place; }
+  // A comparison of Left and Right is installed: whether it is the pair
+  // opened from the result (which then stays) or another one.
+  bool InstallPair(const QString& Left, const QString& Right);
 
  private:
   friend struct TWorkspaceTestAccess;
@@ -76,4 +85,5 @@ class TFolderSession {
   std::vector<int> FShownItems;
   QStringList FShownLeftCells, FShownRightCells;
   std::optional<TFolderPlace> FPlaceBehindPair;
+  std::optional<TFolderPlace> FMovingTo;
 };

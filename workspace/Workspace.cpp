@@ -161,6 +161,12 @@ void TWorkspace::EnableCommandsOfMode(bool FolderMode) {
     for (const TWorkspaceCommand Command : ContentCommands) FView.SetCommandEnabled(Command, true);
   }
   FView.SetCommandEnabled(TWorkspaceCommand::BackToFolder, CanGoBackToFolder());
+  EnableFilePairCommands();
+}
+
+void TWorkspace::EnableFilePairCommands() {
+  FView.SetCommandEnabled(TWorkspaceCommand::NextFilePair, CanOpenNeighbourPair(true));
+  FView.SetCommandEnabled(TWorkspaceCommand::PrevFilePair, CanOpenNeighbourPair(false));
 }
 
 void TWorkspace::ReplaceContents(TReplacement Kind, const std::function<void()>& Swap) {
@@ -191,9 +197,7 @@ void TWorkspace::InstallContents(TTextComparison&& New) {
   const auto SidePath = [](const TLoadedSide& Side) {
     return Side.FileName.isEmpty() ? Side.MissingFileName : Side.FileName;
   };
-  const std::optional<TFolderPlace>& Behind = FFolder.PlaceBehindPair();
-  const bool FromFolderRow =
-      Behind && SidePath(New.Left) == Behind->PairLeft && SidePath(New.Right) == Behind->PairRight;
+  const bool FromFolderRow = FFolder.InstallPair(SidePath(New.Left), SidePath(New.Right));
   TTextMode Mode{SidePath(New.Left), SidePath(New.Right), New.Left.FromDocument, FromFolderRow};
   FLeftStreamSide.reset();
   FRightStreamSide.reset();

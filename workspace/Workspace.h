@@ -155,6 +155,12 @@ class TWorkspace {
   void OpenFolderRow(int Row);
   bool CanGoBackToFolder() const { return FFolder.PlaceBehindPair().has_value() && !FolderMode(); }
   void GoBackToFolder();
+  // From pair to pair without going back: the next (Forward) or previous
+  // row of the folder result that differs and is shown, opened as
+  // OpenFolderRow does (asking first about unsaved changes).
+  bool CanOpenNeighbourPair(bool Forward) const;
+  void OpenNeighbourPair(bool Forward);
+  void EnableFilePairCommands();
   // Makes the current comparison again (a folder walk or the files read
   // again), keeping the selected row where it still exists; a side read from
   // a pipe keeps its text as first read, and the user is told so.
@@ -469,6 +475,9 @@ class TWorkspace {
   }
   // Fills FDiffItems with the folder rows shown (inside a ReplaceContents step).
   void FilterFolderRows() { FDiffItems = FFolder.FilterRows(); }
+  // Opens a folder result's row (from the result or from a pair opened from
+  // it); Place says where the user was in the result.
+  void OpenFolderItem(const TDiffItem& Item, TFolderPlace Place);
   // Refresh of each mode, from the grid's selection and top row before it.
   void RefreshFolders(int Row, int Col, int Top);
   void RefreshTexts(const TTextMode& Text, int Row, int Col, int Top);

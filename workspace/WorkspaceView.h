@@ -34,6 +34,8 @@ enum class TWorkspaceCommand {
   SavePatch,     // menu only: the comparison as a patch
   CancelCommand, // ends a comparison that waits (a document server, a folder walk)
   BackToFolder,  // from a pair opened from a folder result back to that result
+  NextFilePair,  // from such a pair to the next different row's pair
+  PrevFilePair,  // ... or the previous one's
   Refresh,       // the current comparison made again
 };
 

@@ -433,4 +433,99 @@ TEST_F(MainWindowFolderPair, FiltersAreEditedByKeyboardAndCompareTheFoldersAgain
   EXPECT_TRUE(Form->lblStatus->text().contains("2 entries hidden by the filters.")) << Form->lblStatus->text().toStdString();
 }
 
+// From pair to pair: Ctrl+Alt+N and Ctrl+Alt+P open the next or previous
+// different row's pair straight from a pair (one-sided rows too, hidden
+// kinds skipped), disabled where no such row is; unsaved changes are asked
+// about first; going back lands on the last pair's row.
+TEST_F(MainWindowFolderPair, NextAndPreviousFilePairByKeyboard) {
+  Put("L/f20.txt", "changed\n");
+  CompareFolders();
+  const auto Shows = [&](const QString& Name) {
+    return Form->cmbLeft->currentText() == QDir::toNativeSeparators(Dir.filePath("L/" + Name)) &&
+           Form->cmbRight->currentText() == QDir::toNativeSeparators(Dir.filePath("R/" + Name));
+  };
+  EXPECT_FALSE(Form->mmNextFilePair->isEnabled());
+  EXPECT_FALSE(Form->mmPrevFilePair->isEnabled());
+  Grid().SetSelection(RowOf("f20.txt"), 1);
+  {
+    TMessageBoxAnswerer Summary;
+    Key(Qt::Key_Return);
+  }
+  ASSERT_FALSE(Form->Workspace().FolderMode());
+  EXPECT_TRUE(Form->mmNextFilePair->isEnabled());
+  EXPECT_FALSE(Form->mmPrevFilePair->isEnabled());  // f10 to f19 are equal
+
+  struct TStep {
+    bool Next;
+    QString Name;
+    QStringList Left, Right;
+    bool NextEnabled, PrevEnabled;
+  } Steps[] = {
+      {true, "f40.txt", {"same", "40"}, {"same", "4000"}, true, true},
+      {true, "left-only.txt", {"only here"}, {}, true, true},
+      {true, "zz-right-only.txt", {}, {"one", "two"}, false, true},
+      {false, "left-only.txt", {"only here"}, {}, true, true},
+      {false, "f40.txt", {"same", "40"}, {"same", "4000"}, true, true},
+  };
+  for (const TStep& Step : Steps) {
+    TMessageBoxAnswerer Summary;
+    Key(Step.Next ? Qt::Key_N : Qt::Key_P, Qt::ControlModifier | Qt::AltModifier);
+    ASSERT_FALSE(Form->Workspace().FolderMode()) << Step.Name.toStdString();
+    EXPECT_TRUE(Shows(Step.Name)) << Step.Name.toStdString() << " " << Form->cmbLeft->currentText().toStdString();
+    EXPECT_EQ(Form->Workspace().LeftLines(), Step.Left) << Step.Name.toStdString();
+    EXPECT_EQ(Form->Workspace().RightLines(), Step.Right) << Step.Name.toStdString();
+    EXPECT_EQ(Form->mmNextFilePair->isEnabled(), Step.NextEnabled) << Step.Name.toStdString();
+    EXPECT_EQ(Form->mmPrevFilePair->isEnabled(), Step.PrevEnabled) << Step.Name.toStdString();
+  }
+
+  // Unsaved changes: Cancel keeps the pair and its changes, Yes moves on.
+  Grid().SetSelection(2, 1);
+  Form->btnLeftToRightClick();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !Form->Workspace().IsRecomputePending(); }, 10000));
+  ASSERT_TRUE(Form->Workspace().UnsavedChanges());
+  {
+    TMessageBoxAnswerer Cancel(QMessageBox::Cancel);
+    Key(Qt::Key_N, Qt::ControlModifier | Qt::AltModifier);
+    ASSERT_EQ(Cancel.Seen().size(), 1u);
+    EXPECT_TRUE(Cancel.Seen()[0].Text.contains("Current changes will be lost."));
+    EXPECT_TRUE(Shows("f40.txt"));
+    EXPECT_TRUE(Form->Workspace().UnsavedChanges());
+    EXPECT_EQ(Form->Workspace().RightLines(), QStringList({"same", "40"}));
+  }
+  {
+    TMessageBoxAnswerer Yes(QMessageBox::Yes);
+    Key(Qt::Key_N, Qt::ControlModifier | Qt::AltModifier);
+    EXPECT_TRUE(Shows("left-only.txt"));
+    EXPECT_FALSE(Form->Workspace().UnsavedChanges());
+  }
+  // Nothing was written by moving on.
+  EXPECT_EQ(Form->Workspace().LeftLines(), QStringList({"only here"}));
+
+  TMessageBoxAnswerer Summaries;
+  // Back lands on the row of the last pair.
+  Key(Qt::Key_Left, Qt::AltModifier);
+  ASSERT_TRUE(Form->Workspace().FolderMode());
+  EXPECT_EQ(Grid().Row(), RowOf("left-only.txt"));
+  EXPECT_FALSE(Form->mmNextFilePair->isEnabled());
+
+  // Hidden kinds are skipped: without left-only rows, f40 is followed by the right-only row.
+  Key(Qt::Key_L, Qt::ControlModifier | Qt::ShiftModifier);
+  Grid().SetSelection(RowOf("f40.txt"), 1);
+  Key(Qt::Key_Return);
+  Key(Qt::Key_N, Qt::ControlModifier | Qt::AltModifier);
+  EXPECT_TRUE(Shows("zz-right-only.txt"));
+
+  // Through the Compare menu by keyboard; the entry is named for a screen reader.
+  ASSERT_TRUE(OpenCompareMenuAt(Form->mmPrevFilePair));
+  QTest::keyClick(Form->mmCompare, Qt::Key_Return);
+  ASSERT_TRUE(WaitForCommandEnd(*Form));
+  EXPECT_TRUE(Shows("f40.txt"));
+  QAccessibleInterface* Menu = QAccessible::queryAccessibleInterface(Form->mmCompare);
+  ASSERT_NE(Menu, nullptr);
+  bool Named = false;
+  for (int I = 0; I < Menu->childCount(); ++I) Named = Named || Menu->child(I)->text(QAccessible::Name) == "Next File Pair";
+  EXPECT_TRUE(Named);
+  Key(Qt::Key_L, Qt::ControlModifier | Qt::ShiftModifier);
+}
+
 }  // namespace

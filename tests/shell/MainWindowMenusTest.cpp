@@ -74,7 +74,8 @@ TEST_F(MainWindow, MenusHoldTheirEntriesAndShortcuts) {
                                                    "Save Right Text As...", "Save Comparison as Patch...", "-", "Exit"}));
   EXPECT_EQ(EntryTexts(Form->mmCompare), (QStringList{"Automatically", "-", "As Text-based Files",
                                                       "As Complex Documents with TIKA", "As Folders", "-", "Cancel",
-                                                      "Refresh", "Back to Folder Comparison", "-",
+                                                      "Refresh", "Back to Folder Comparison", "Next File Pair",
+                                                      "Previous File Pair", "-",
                                                       "Show Equal Rows", "Show Left-only Rows",
                                                       "Show Right-only Rows", "Filters..."}));
   EXPECT_EQ(EntryTexts(Form->mmBrowse),
@@ -118,6 +119,8 @@ TEST_F(MainWindow, MenusHoldTheirEntriesAndShortcuts) {
       {Form->mmCancelCommand, QKeySequence(Qt::Key_Escape)},
       {Form->mmRefresh, QKeySequence(Qt::Key_F5)},
       {Form->mmBackToFolder, QKeySequence(Qt::ALT | Qt::Key_Left)},
+      {Form->mmNextFilePair, QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_N)},
+      {Form->mmPrevFilePair, QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_P)},
   };
   for (const auto& Entry : Shortcuts)
     EXPECT_EQ(Entry.Action->shortcut(), Entry.Shortcut) << Entry.Action->objectName().toStdString();

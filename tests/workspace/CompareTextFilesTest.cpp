@@ -72,7 +72,8 @@ TEST_F(CompareTextFilesTest, IdenticalFilesShowIdenticalBoxThenStatusThenSummary
                            "SavePatch", "Refresh"})
     Expected << QStringLiteral("Enable %1 1").arg(QLatin1String(Name));
   // No folder result stands behind this comparison to go back to.
-  Expected << QStringLiteral("Enable BackToFolder 0") << QStringLiteral("Cursor Default") << Identical
+  Expected << QStringLiteral("Enable BackToFolder 0") << QStringLiteral("Enable NextFilePair 0")
+           << QStringLiteral("Enable PrevFilePair 0") << QStringLiteral("Cursor Default") << Identical
            << QStringLiteral("Status: 3 lines (left file) vs 3 lines (right file). Equal lines: 3 of 3 (100.0%). "
                              "Different lines: 0.")
            << QStringLiteral("Message Information: Compared:\n3 lines (left file) vs 3 lines (right file).\n"
@@ -168,12 +169,13 @@ TEST_F(CompareTextFilesTest, TextComparisonLeavesFolderModeAndEnablesAllCommands
   QStringList Expected;
   for (int C = int(TWorkspaceCommand::PrevDiff); C <= int(TWorkspaceCommand::SavePatch); ++C)
     Expected << QStringLiteral("Enable %1 1").arg(CommandName(TWorkspaceCommand(C)));
-  Expected << QStringLiteral("Enable Refresh 1") << QStringLiteral("Enable BackToFolder 0");
+  Expected << QStringLiteral("Enable Refresh 1") << QStringLiteral("Enable BackToFolder 0")
+           << QStringLiteral("Enable NextFilePair 0") << QStringLiteral("Enable PrevFilePair 0");
   QStringList Enabled = View.CallsStartingWith(QStringLiteral("Enable "));
   Enabled.sort();
   Expected.sort();
   EXPECT_EQ(Enabled, Expected);
-  EXPECT_EQ(Enabled.size(), 15);
+  EXPECT_EQ(Enabled.size(), 17);
 }
 
 TEST_F(CompareTextFilesTest, ValidationMessagesChangeNothing) {

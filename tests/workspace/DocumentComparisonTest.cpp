@@ -366,9 +366,10 @@ TEST_F(DocumentComparisonTest, BothSidesExtractedAndCompared) {
   // Cancel offered while both sides waited, then every content command.
   EXPECT_EQ(View.CallsStartingWith("Enable CancelCommand"), QStringList({"Enable CancelCommand 1", "Enable CancelCommand 0"}));
   // ... and Refresh; no folder result stands behind it to go back to.
-  EXPECT_EQ(View.CallsStartingWith("Enable ").size(), 17);
+  EXPECT_EQ(View.CallsStartingWith("Enable ").size(), 19);
   EXPECT_EQ(View.CallsStartingWith("Enable ").filter(" 0"),
-            QStringList({"Enable CancelCommand 0", "Enable BackToFolder 0"}));
+            QStringList({"Enable CancelCommand 0", "Enable BackToFolder 0", "Enable NextFilePair 0",
+                         "Enable PrevFilePair 0"}));
 }
 
 TEST_F(DocumentComparisonTest, SameTextIsIdenticalThenSummary) {

@@ -657,7 +657,8 @@ TEST_F(FolderComparisonTest, WorkspaceEntersFolderModeAndShowsTheRows) {
             QStringList({"Enable CancelCommand 1", "Enable CancelCommand 0", "Enable PrevDiff 1", "Enable NextDiff 1", "Enable FirstDiff 1", "Enable LastDiff 1",
                          "Enable Refresh 1", "Enable LeftToRight 0", "Enable RightToLeft 0", "Enable SaveLeft 0", "Enable SaveRight 0",
                          "Enable Undo 0", "Enable AllLeftDiffsToRight 0", "Enable AllRightDiffsToLeft 0",
-                         "Enable EditSelected 0", "Enable SavePatch 0", "Enable BackToFolder 0"}));
+                         "Enable EditSelected 0", "Enable SavePatch 0", "Enable BackToFolder 0",
+                         "Enable NextFilePair 0", "Enable PrevFilePair 0"}));
   EXPECT_TRUE(View.CallsStartingWith("Message ").isEmpty());  // different: no message, no summary
   // The walk ran on a worker: busy meanwhile, with Cancel offered.
   EXPECT_EQ(View.CallsStartingWith("Cursor "), QStringList({"Cursor Busy", "Cursor Default"}));

@@ -71,6 +71,8 @@ QString CommandName(TWorkspaceCommand Command) {
     case TWorkspaceCommand::SavePatch: return QStringLiteral("SavePatch");
     case TWorkspaceCommand::CancelCommand: return QStringLiteral("CancelCommand");
     case TWorkspaceCommand::BackToFolder: return QStringLiteral("BackToFolder");
+    case TWorkspaceCommand::NextFilePair: return QStringLiteral("NextFilePair");
+    case TWorkspaceCommand::PrevFilePair: return QStringLiteral("PrevFilePair");
     case TWorkspaceCommand::Refresh: return QStringLiteral("Refresh");
   }
   return QStringLiteral("?");
