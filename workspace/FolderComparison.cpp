@@ -314,7 +314,7 @@ bool FolderComparisonComplete(const TFolderComparison& Comparison) {
 }
 
 TFolderFiles EnumerateFolderFiles(const QString& Root, std::atomic<std::size_t>* FilesFound,
-                                  const std::atomic<bool>* Cancelled, const TFolderFilter* Exclude) {
+                                  const std::atomic<bool>* Cancelled, TTreeFilter* Exclude) {
   platform::FolderEntryFilter Filter;
   if (Exclude && !Exclude->IsEmpty())
     Filter = [Exclude](std::u16string_view Relative, bool Folder) { return Exclude->Excludes(Relative, Folder); };
@@ -397,8 +397,10 @@ TFolderComparison CompareFolderTrees(const QString& LeftRoot, const QString& Rig
   TFolderFiles Sides[2];
   const QString* Roots[2] = {&LeftRoot, &RightRoot};
   const TFolderFilter Exclude(Options.ExcludePatterns);
+  const TFolderFilter Include(Options.IncludePatterns);
   auto Walk = [&](std::size_t Side) {
-    Sides[Side] = EnumerateFolderFiles(*Roots[Side], &Control.FilesFound, &Control.Cancelled, &Exclude);
+    TTreeFilter Filter(*Roots[Side], Exclude, Include, Options.UseGitIgnore);
+    Sides[Side] = EnumerateFolderFiles(*Roots[Side], &Control.FilesFound, &Control.Cancelled, &Filter);
   };
   ForEachOnPool(2, Walk);
   if (Control.Cancelled.load() || Sides[0].Cancelled || Sides[1].Cancelled) return Cancelled;

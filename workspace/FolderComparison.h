@@ -50,7 +50,7 @@ struct TFolderFiles {
   QStringList ListedAs;       // FolderLink: where that folder's files are listed
   qsizetype FileCount = 0;    // entries that are files
   qsizetype UnreadableFolders = 0;
-  qsizetype Excluded = 0;  // entries the exclude patterns left out
+  qsizetype Excluded = 0;  // entries the filters left out
   bool Cancelled = false;
 };
 
@@ -94,7 +94,7 @@ struct TFolderComparison {
   qsizetype RightFileCount = 0;
   qsizetype UnreadableFolders = 0;  // both trees, the roots included
   qsizetype UnreadableFiles = 0;    // files whose contents could not be read, both trees
-  qsizetype Excluded = 0;           // entries the exclude patterns left out, both trees
+  qsizetype Excluded = 0;           // entries the filters left out, both trees
   qsizetype PairsCompared = 0;      // pairs whose contents were compared
   qsizetype PairsEqualBySize = 0;   // pairs called equal by their size alone (contents not compared)
   bool Cancelled = false;           // ended early: to be discarded
@@ -113,6 +113,10 @@ struct TFolderCompareOptions {
   TFolderNameMatch NameMatch = PlatformNameMatch();
   // Files and folders left out of the walk (see FolderFilter.h).
   QStringList ExcludePatterns = SplitFolderPatterns(DefaultFolderExcludes());
+  // When not empty, only the files these match are compared (folders are walked all the same).
+  QStringList IncludePatterns = {};
+  // What each tree's .gitignore files ignore is left out too.
+  bool UseGitIgnore = false;
   // Threads reading contents, the calling one included (at most the shared pool's threads and it).
   int ReadingThreads = DefaultFolderReadingThreads;
 };
@@ -121,7 +125,7 @@ struct TFolderCompareOptions {
 // folder listed once) that Exclude lets through, sorted. FilesFound, when
 // given, is raised as files are found; Cancelled, when set, ends the walk soon.
 TFolderFiles EnumerateFolderFiles(const QString& Root, std::atomic<std::size_t>* FilesFound = nullptr,
-                                  const std::atomic<bool>* Cancelled = nullptr, const TFolderFilter* Exclude = nullptr);
+                                  const std::atomic<bool>* Cancelled = nullptr, TTreeFilter* Exclude = nullptr);
 
 // The size in bytes of the file at Path; -1 when there is no such file or it is a folder.
 qint64 FileSizeOf(const QString& Path);
