@@ -8,6 +8,7 @@
 #include "Workspace.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -108,17 +109,20 @@ void TWorkspace::SetDiskChangeNotice(const TDiskChangeNotice& Notice) {
 void TWorkspace::ArmDiskWatch() {
   FFolderChangeSeen = false;
   if (FFolderMode) {
-    FLeftOnDisk = TSideOnDisk();
-    FRightOnDisk = TSideOnDisk();
+    FOnDisk = {};
     // The folder result's paths were gathered when its walk ended.
     FDiskWatch.Watch(FFolderWatch.Files, FFolderWatch.Folders);
     SetDiskChangeNotice({});
     return;
   }
   // A document's text did not come from its bytes: nothing to compare its file with.
-  FollowSide(FLeftOnDisk, FLeftFileIdentity.Recorded ? FLeftFileName : QString(), FLeftFileIdentity);
-  FollowSide(FRightOnDisk, FRightFileIdentity.Recorded ? FRightFileName : QString(), FRightFileIdentity);
-  FDiskWatch.WatchFiles({FLeftOnDisk.FileName, FRightOnDisk.FileName});
+  QStringList Files;
+  for (const TPane Pane : Panes) {
+    const TSide& Side = FSides[Pane];
+    FollowSide(FOnDisk[Pane], Side.Identity.Recorded ? Side.FileName : QString(), Side.Identity);
+    Files << FOnDisk[Pane].FileName;
+  }
+  FDiskWatch.WatchFiles(Files);
   CheckFilesOnDisk();
 }
 
@@ -140,10 +144,9 @@ void TWorkspace::CheckFilesOnDisk() {
   }
   // Our own save counts as read: the side follows the identity it wrote.
   for (const bool Left : {true, false}) {
-    TSideOnDisk& Side = Left ? FLeftOnDisk : FRightOnDisk;
-    const TFileIdentity& Identity = Left ? FLeftFileIdentity : FRightFileIdentity;
+    TSideOnDisk& Side = FOnDisk[PaneOf(Left)];
     if (Side.FileName.isEmpty()) continue;
-    FollowSide(Side, Side.FileName, Identity);
+    FollowSide(Side, Side.FileName, FSides[PaneOf(Left)].Identity);
     (Left ? Notice.Left : Notice.Right) = LookAtSideOnDisk(Side);
   }
   Notice.Text = DiskChangeNoticeText(Notice);
@@ -155,7 +158,7 @@ void TWorkspace::IgnoreDiskChanges() {
   if (!FDiskNotice.Shown()) return;
   FFolderChangeSeen = false;
   for (const bool Left : {true, false}) {
-    TSideOnDisk& Side = Left ? FLeftOnDisk : FRightOnDisk;
+    TSideOnDisk& Side = FOnDisk[PaneOf(Left)];
     if ((Left ? FDiskNotice.Left : FDiskNotice.Right) == TDiskSideChange::None) continue;
     // What is on disk now stays out of the notice; a later change comes back into it.
     Side.Ignored = FileIdentityOnDisk(Side.FileName);
@@ -187,7 +190,7 @@ void TWorkspace::ReloadSides(bool Left, bool Right) {
   const TCommandScope Scope(*this);
   // An open edit is part of the side's unsaved text.
   CommitEditAndFinishRecompute();
-  if ((Left && FUnsavedChanges.Left) || (Right && FUnsavedChanges.Right)) {
+  if ((Left && FSides[TPane::Left].Unsaved) || (Right && FSides[TPane::Right].Unsaved)) {
     const QString Question = Left && Right ? Translate(QStringLiteral("Reload both files from disk?"))
                              : Left        ? Translate(QStringLiteral("Reload the left file from disk?"))
                                            : Translate(QStringLiteral("Reload the right file from disk?"));
@@ -197,36 +200,37 @@ void TWorkspace::ReloadSides(bool Left, bool Right) {
   }
   // Both sides are read into temporaries first: a file that cannot be read
   // ends the command with everything as it was.
-  TLoadedSide NewLeft, NewRight;
+  // A side read again keeps where it came from.
+  const TPerPane<bool> Reload{{Left, Right}};
+  TPerPane<std::optional<TLoadedSide>> New;
   TDiffItems Items;
   try {
-    if (Left) ReadNamingTheSide(true, [&] { FTextFileReader(FLeftFileName, NewLeft); });
-    if (Right) ReadNamingTheSide(false, [&] { FTextFileReader(FRightFileName, NewRight); });
-    Items = ComputeDiff(Left ? NewLeft.Lines : FLeftLines, Right ? NewRight.Lines : FRightLines, FDiffOptions);
+    for (const TPane Pane : Panes) {
+      if (!Reload[Pane]) continue;
+      New[Pane] = FSides[Pane].SameSource();
+      ReadNamingTheSide(Pane == TPane::Left, [&] { FTextFileReader(New[Pane]->FileName, *New[Pane]); });
+    }
+    const auto LinesOf = [&](TPane Pane) -> const QStringList& {
+      return New[Pane] ? New[Pane]->Lines : FSides[Pane].Lines;
+    };
+    Items = ComputeDiff(LinesOf(TPane::Left), LinesOf(TPane::Right), FDiffOptions);
   } catch (const std::bad_alloc&) {
     throw ECommandError(Translate(QStringLiteral("Not enough memory to compare these files.")));
   }
   const int Row = FView.GridSelectedRow(), Col = FView.GridSelectedCol(), Top = FView.GridTopRow();
   const TDiffItems OldItems = FDiffItems;
-  const QStringList OldLeft = FLeftLines, OldRight = FRightLines;
+  const QStringList OldLeft = FSides[TPane::Left].Lines, OldRight = FSides[TPane::Right].Lines;
   // The changes of a side not read again stay undoable (replacing the
   // contents empties the stack; it is put back below).
   std::vector<TUndoState> Undo = std::move(FUndoStack);
   ReplaceContents(TReplacement::Comparison, [&] {
-    for (const bool Side : {true, false}) {
-      if (!(Side ? Left : Right)) continue;
-      TLoadedSide& New = Side ? NewLeft : NewRight;
-      (Side ? FLeftLines : FRightLines) = std::move(New.Lines);
-      (Side ? FLeftForm : FRightForm) = New.Form;
-      (Side ? FLeftEncName : FRightEncName) = std::move(New.EncName);
-      (Side ? FLeftFileIdentity : FRightFileIdentity) = New.Identity;
-      (Side ? FUnsavedChanges.Left : FUnsavedChanges.Right) = false;
-    }
+    for (const TPane Pane : Panes)
+      if (New[Pane]) FSides[Pane].Install(std::move(*New[Pane]));
     FDiffItems = std::move(Items);
   });
   KeepUndoOfSidesNotReloaded(std::move(Undo), Left, Right);
-  const int NewRow = RowKeepingText(OldItems, {OldLeft, OldRight, Left, Right}, FDiffItems, FLeftLines, FRightLines,
-                                    Row, Col);
+  const int NewRow = RowKeepingText(OldItems, {OldLeft, OldRight, Left, Right}, FDiffItems, FSides[TPane::Left].Lines,
+                                    FSides[TPane::Right].Lines, Row, Col);
   FView.SetGridSelection(NewRow, Col);
   FView.SetGridTopRow(std::max(1, NewRow - std::max(0, Row - Top)));
   FView.SetCursor(TCursorKind::Default);
@@ -237,13 +241,13 @@ void TWorkspace::KeepUndoOfSidesNotReloaded(std::vector<TUndoState> Undo, bool L
   // Every snapshot takes the reloaded side as it is now read, so an undo
   // restores only the other side. A snapshot that then equals the state
   // after it would undo nothing and goes.
-  const QStringList* NextLeft = &FLeftLines;
-  const QStringList* NextRight = &FRightLines;
+  const QStringList* NextLeft = &FSides[TPane::Left].Lines;
+  const QStringList* NextRight = &FSides[TPane::Right].Lines;
   std::vector<TUndoState> Kept;
   Kept.reserve(Undo.size());
   for (auto State = Undo.rbegin(); State != Undo.rend(); ++State) {
-    if (Left) State->LeftLines = FLeftLines;
-    if (Right) State->RightLines = FRightLines;
+    if (Left) State->LeftLines = FSides[TPane::Left].Lines;
+    if (Right) State->RightLines = FSides[TPane::Right].Lines;
     if (State->LeftLines == *NextLeft && State->RightLines == *NextRight) continue;
     Kept.push_back(std::move(*State));
     NextLeft = &Kept.back().LeftLines;

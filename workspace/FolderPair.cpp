@@ -71,7 +71,7 @@ void TWorkspace::OpenFolderRow(int Row) {
   Saved.PairRight = RightPath;
   FSavedFolder = std::move(Saved);
   // The pair's changes are its own; the folder result's unsaved state is not carried in.
-  FUnsavedChanges = false;
+  ForgetUnsavedChanges();
 
   const auto Restore = [this] { FView.SetSidePathTexts(QDir::toNativeSeparators(FFolderLeftRoot),
                                                       QDir::toNativeSeparators(FFolderRightRoot)); };
@@ -110,7 +110,7 @@ void TWorkspace::GoBackToFolder() {
     FFolderRightNames = std::move(Saved.RightNames);
     FFolderLeftRoot = Saved.LeftRoot;
     FFolderRightRoot = Saved.RightRoot;
-    FUnsavedChanges = false;
+    ForgetUnsavedChanges();
   });
   FCurrentKind = TComparisonKind::Folder;
   FCurrentLeft = Saved.LeftRoot;
@@ -161,8 +161,11 @@ void TWorkspace::RefreshComparison() {
   }
 
   // A pipe gives its text once: it is compared again as first read.
-  const bool LeftKept = FLeftStreamSide && IsStreamFile(Left) && !FLeftStreamSide->FileName.isEmpty();
-  const bool RightKept = FRightStreamSide && IsStreamFile(Right) && !FRightStreamSide->FileName.isEmpty();
+  const auto Kept = [this](TPane Pane, const QString& Path) {
+    const std::optional<TLoadedSide>& AsRead = FSides[Pane].StreamAsRead;
+    return AsRead && IsStreamFile(Path) && !AsRead->FileName.isEmpty();
+  };
+  const bool LeftKept = Kept(TPane::Left, Left), RightKept = Kept(TPane::Right, Right);
   const auto KeepSelection = [this, Row, Col, Top] {
     const int Last = std::max(1, GridRowCount() - 1);
     FView.SetGridTopRow(std::min(Top, Last));
@@ -175,8 +178,8 @@ void TWorkspace::RefreshComparison() {
   if (FCurrentKind == TComparisonKind::Document) {
     CompareComplexDocuments(Left, Right, KeepSelection);
   } else if (FCurrentFromFolderRow || IsStreamFile(Left) || IsStreamFile(Right)) {
-    CompareSidesInBackground(SideSourceOf(Left, FCurrentFromFolderRow, FLeftStreamSide),
-                             SideSourceOf(Right, FCurrentFromFolderRow, FRightStreamSide), KeepSelection);
+    CompareSidesInBackground(SideSourceOf(Left, FCurrentFromFolderRow, FSides[TPane::Left].StreamAsRead),
+                             SideSourceOf(Right, FCurrentFromFolderRow, FSides[TPane::Right].StreamAsRead), KeepSelection);
   } else {
     CompareTextFiles(Left, Right, KeepSelection);
   }

@@ -5,8 +5,8 @@
 
 void TWorkspace::PushUndoState() {
   TUndoState State;
-  State.LeftLines = FLeftLines;  // implicitly shared: the copy is cheap until either side changes
-  State.RightLines = FRightLines;
+  State.LeftLines = FSides[TPane::Left].Lines;  // implicitly shared: the copy is cheap until either side changes
+  State.RightLines = FSides[TPane::Right].Lines;
   State.SelectedRow = FView.GridSelectedRow();
   State.SelectedCol = FView.GridSelectedCol();
   State.TopRow = FView.GridTopRow();

@@ -10,6 +10,7 @@
 #include "TextEncoding.h"
 #include "TextForm.h"
 #include "FolderComparison.h"
+#include "Side.h"
 #include "TikaClient.h"
 #include "WaitingCommand.h"
 #include "WorkspaceView.h"
@@ -49,40 +50,10 @@ QString LineTooLongToEditMessage(qsizetype Length);
 // test puts a slower or failing one in its place).
 using TDiffEngine = std::function<TDiffItems(const QStringList&, const QStringList&, const TDiffOptions&)>;
 
-// Unsaved changes, kept per side: a save clears only its own side. Assigning
-// a Boolean sets both sides; as a Boolean it tells whether either side has some.
-struct TUnsavedChanges {
-  bool Left = false;
-  bool Right = false;
-  TUnsavedChanges& operator=(bool Both) {
-    Left = Right = Both;
-    return *this;
-  }
-  operator bool() const { return Left || Right; }
-};
-
-// One side of a text or document comparison as read, before it replaces the
-// workspace's side.
-struct TLoadedSide {
-  QStringList Lines;
-  TTextForm Form;
-  QString EncName;
-  QString FileName;
-  // What the text file was when read (nothing recorded for a document).
-  TFileIdentity Identity;
-  bool FromDocument = false;
-  // Read from a pipe or the null device: nothing to save over, and a pipe
-  // cannot be read a second time.
-  bool FromStream = false;
-  // An empty side standing for a file its folder lacks (FileName is then
-  // empty): where that file would be, the name Save proposes.
-  QString MissingFileName;
-};
-
 // A whole text comparison read into temporaries: it replaces the contents
 // only once complete, so a failure leaves the previous comparison as it was.
 struct TTextComparison {
-  TLoadedSide Left, Right;
+  TPerPane<TLoadedSide> Sides;
   TDiffItems Items;
 };
 
@@ -307,8 +278,8 @@ class TWorkspace {
 
   // Read access to the state; the fields themselves are private, so only the
   // workspace's own operations change them.
-  const QStringList& LeftLines() const { return FLeftLines; }
-  const QStringList& RightLines() const { return FRightLines; }
+  const QStringList& LeftLines() const { return FSides[TPane::Left].Lines; }
+  const QStringList& RightLines() const { return FSides[TPane::Right].Lines; }
   const TDiffItems& DiffItems() const { return FDiffItems; }
   bool FolderMode() const { return FFolderMode; }
   // Folder mode: the texts of columns 1 and 2, one per item.
@@ -318,23 +289,25 @@ class TWorkspace {
   TFolderNewer FolderNewerSide(int Row) const {
     return Row >= 1 && std::size_t(Row) <= FFolderNewer.size() ? FFolderNewer[std::size_t(Row) - 1] : TFolderNewer::None;
   }
-  bool UnsavedChanges() const { return FUnsavedChanges; }
-  bool LeftUnsavedChanges() const { return FUnsavedChanges.Left; }
-  bool RightUnsavedChanges() const { return FUnsavedChanges.Right; }
-  TTextEncoding LeftEncoding() const { return FLeftForm.Encoding; }
-  TTextEncoding RightEncoding() const { return FRightForm.Encoding; }
-  bool LeftHasBOM() const { return FLeftForm.HasBOM; }
-  bool RightHasBOM() const { return FRightForm.HasBOM; }
-  const TTextForm& LeftForm() const { return FLeftForm; }
-  const TTextForm& RightForm() const { return FRightForm; }
+  // One side of the comparison, as read and edited since.
+  const TSide& Side(TPane Pane) const { return FSides[Pane]; }
+  bool UnsavedChanges() const { return FSides[TPane::Left].Unsaved || FSides[TPane::Right].Unsaved; }
+  bool LeftUnsavedChanges() const { return FSides[TPane::Left].Unsaved; }
+  bool RightUnsavedChanges() const { return FSides[TPane::Right].Unsaved; }
+  TTextEncoding LeftEncoding() const { return FSides[TPane::Left].Form.Encoding; }
+  TTextEncoding RightEncoding() const { return FSides[TPane::Right].Form.Encoding; }
+  bool LeftHasBOM() const { return FSides[TPane::Left].Form.HasBOM; }
+  bool RightHasBOM() const { return FSides[TPane::Right].Form.HasBOM; }
+  const TTextForm& LeftForm() const { return FSides[TPane::Left].Form; }
+  const TTextForm& RightForm() const { return FSides[TPane::Right].Form; }
   // What a text comparison without differences says: "The files are
   // identical.", or that only the line ends or the byte-order marks differ.
   QString IdenticalFilesMessage() const;
-  const QString& LeftEncName() const { return FLeftEncName; }
-  const QString& RightEncName() const { return FRightEncName; }
+  const QString& LeftEncName() const { return FSides[TPane::Left].EncName; }
+  const QString& RightEncName() const { return FSides[TPane::Right].EncName; }
   // The files the current text comparison read ("" before the first one).
-  const QString& LeftFileName() const { return FLeftFileName; }
-  const QString& RightFileName() const { return FRightFileName; }
+  const QString& LeftFileName() const { return FSides[TPane::Left].FileName; }
+  const QString& RightFileName() const { return FSides[TPane::Right].FileName; }
   const std::vector<TUndoState>& UndoStack() const { return FUndoStack; }
   int DiffRecomputeJobId() const { return FDiffRecomputeJobId; }
 
@@ -455,7 +428,7 @@ class TWorkspace {
   void SetDiskChangeNotice(const TDiskChangeNotice& Notice);
   TDiskWatch FDiskWatch{[this] { DiskChangesSettled(); }};
   TDiskChangeNotice FDiskNotice;
-  TSideOnDisk FLeftOnDisk, FRightOnDisk;
+  TPerPane<TSideOnDisk> FOnDisk;
   TWatchPaths FFolderWatch;
   bool FFolderChangeSeen = false;
   // What the current comparison was made of, for Refresh.
@@ -490,19 +463,15 @@ class TWorkspace {
     QString PairLeft, PairRight;  // the pair opened from it
   };
   std::optional<TSavedFolderResult> FSavedFolder;
-  // Sides read from pipes, as read: a pipe cannot be read a second time.
-  std::optional<TLoadedSide> FLeftStreamSide, FRightStreamSide;
   int FStreamWaitMs = 10000;
 
   // Tests and benchmarks build states directly through this (defined in the tests).
   friend struct TWorkspaceTestAccess;
 
-  // Contents of the comparison.
-  QStringList FLeftLines;
-  QStringList FRightLines;
+  // Contents of the comparison: the sides, by pane, and the items.
+  TSides FSides;
   TDiffItems FDiffItems;
   bool FFolderMode = false;
-  TUnsavedChanges FUnsavedChanges;
   // Folder mode: the texts of columns 1 and 2, one per item.
   QStringList FFolderLeftCells;
   QStringList FFolderRightCells;
@@ -513,27 +482,6 @@ class TWorkspace {
   TFolderRowsShown FFolderRowsShown;
   std::vector<int> FFolderShownItems;
   QString FFolderStatusBase;
-
-  // How each side was read.
-  // Each side's form as read: what Save and the patch write it in.
-  TTextForm FLeftForm;
-  TTextForm FRightForm;
-  QString FLeftEncName = QStringLiteral("ANSI/ASCII");
-  QString FRightEncName = QStringLiteral("ANSI/ASCII");
-  QString FLeftFileName;
-  QString FRightFileName;
-  // What each text file was when read (or last saved over), so that Save can
-  // tell whether another program has changed it since.
-  TFileIdentity FLeftFileIdentity;
-  TFileIdentity FRightFileIdentity;
-  // The side's text was extracted from the document FLeftFileName names.
-  bool FLeftFromDocument = false;
-  bool FRightFromDocument = false;
-  // The side came from a pipe or the null device / stands for a file its folder lacks.
-  bool FLeftFromStream = false;
-  bool FRightFromStream = false;
-  QString FLeftMissingFileName;
-  QString FRightMissingFileName;
 
   // Comparison options.
   TDiffOptions FDiffOptions;
@@ -591,6 +539,10 @@ class TWorkspace {
   bool GetBlockCopy(int Index, bool ToRight, int& Start, int& Count, QStringList& Lines) const;
   void ReplaceStretch(bool RightSide, int Start, int Count, const QStringList& Lines);
   void GetTargetRange(int First, int Last, bool RightSide, int& Start, int& Count) const;
+  // The user agreed to lose the unsaved changes of both sides.
+  void ForgetUnsavedChanges() {
+    for (TSide& Side : FSides) Side.Unsaved = false;
+  }
   // Marks the changed side(s) unsaved, enables Undo and starts the re-comparison.
   void TextsChanged(bool Left, bool Right);
 };

@@ -11,14 +11,14 @@ using WorkspaceStateTest = WorkspaceFixture;
 
 TEST_F(WorkspaceStateTest, FourPushesKeepTheThreeNewestInOrder) {
   for (int I = 1; I <= 4; ++I) {
-    Mutable(W).FLeftLines = {QStringLiteral("left %1").arg(I)};
-    Mutable(W).FRightLines = {QStringLiteral("right %1").arg(I)};
+    SideLines(W, TPane::Left) = {QStringLiteral("left %1").arg(I)};
+    SideLines(W, TPane::Right) = {QStringLiteral("right %1").arg(I)};
     View.SelectedRow = 10 * I;
     View.SelectedCol = I % 3;
     View.TopRow = 100 * I;
     W.PushUndoState();
   }
-  Mutable(W).FLeftLines[0] = QStringLiteral("changed after the snapshot");
+  SideLines(W, TPane::Left)[0] = QStringLiteral("changed after the snapshot");
 
   ASSERT_EQ(W.UndoStack().size(), 3u);
   for (int I = 2; I <= 4; ++I) {
