@@ -1,7 +1,5 @@
-// Files that change on disk while their comparison is shown: the watch is
-// armed with each new contents, a settled change is looked at and put in
-// the view's notice, and the notice's action reloads the changed sides (or
-// compares the folders again) through the command model.
+// The disk notice's action: the changed sides read again (or the folders
+// compared again) through the command model.
 #include "CommandError.h"
 #include "DiffEngine.h"
 #include "Translate.h"
@@ -9,48 +7,6 @@
 
 #include <algorithm>
 #include <optional>
-
-namespace {
-
-bool SameIdentity(const TFileIdentity& A, const TFileIdentity& B) {
-  return A.Recorded == B.Recorded && A.Size == B.Size && A.LastWrite == B.LastWrite && A.Hash == B.Hash;
-}
-
-// Side follows the file now read on its side; what was found and ignored
-// about an earlier file (or an earlier read) goes. Just read, the file is
-// what was read at its recorded size and time. (By value: the caller may
-// pass Side's own fields.)
-void FollowSide(TSideOnDisk& Side, QString FileName, TFileIdentity Read) {
-  if (Side.FileName == FileName && SameIdentity(Side.Read, Read)) return;
-  Side = TSideOnDisk();
-  Side.FileName = std::move(FileName);
-  Side.Read = Read;
-  Side.CheckedSize = Read.Size;
-  Side.CheckedWrite = Read.LastWrite;
-}
-
-QString SideNoticeText(bool Left, TDiskSideChange Change) {
-  if (Change == TDiskSideChange::Changed)
-    return Left ? Translate(QStringLiteral("The left file has changed on disk."))
-                : Translate(QStringLiteral("The right file has changed on disk."));
-  return Left ? Translate(QStringLiteral("The left file has been deleted; its lines stay in the window."))
-              : Translate(QStringLiteral("The right file has been deleted; its lines stay in the window."));
-}
-
-}  // namespace
-
-QString DiskChangeNoticeText(const TDiskChangeNotice& Notice) {
-  using enum TDiskSideChange;
-  if (Notice.FolderMode) return Translate(QStringLiteral("Files in the compared folders have changed on disk."));
-  const TDiskSideChange Left = Notice.Left, Right = Notice.Right;
-  if (Left == None && Right == None) return {};
-  if (Left == Right)
-    return Left == Changed ? Translate(QStringLiteral("Both files have changed on disk."))
-                           : Translate(QStringLiteral("Both files have been deleted; their lines stay in the window."));
-  if (Right == None) return SideNoticeText(true, Left);
-  if (Left == None) return SideNoticeText(false, Right);
-  return SideNoticeText(true, Left) + QLatin1Char(' ') + SideNoticeText(false, Right);
-}
 
 namespace {
 
@@ -100,73 +56,6 @@ int RowKeepingText(const TDiffItems& OldItems, const TSidesBefore& Old, const TD
 
 }  // namespace
 
-void TWorkspace::SetDiskChangeNotice(const TDiskChangeNotice& Notice) {
-  if (Notice == FDiskNotice) return;
-  FDiskNotice = Notice;
-  FView.ShowDiskChangeNotice(FDiskNotice);
-}
-
-void TWorkspace::ArmDiskWatch() {
-  FFolderChangeSeen = false;
-  if (FFolderMode) {
-    FOnDisk = {};
-    // The folder result's paths were gathered when its walk ended.
-    FDiskWatch.Watch(FFolderWatch.Files, FFolderWatch.Folders);
-    SetDiskChangeNotice({});
-    return;
-  }
-  // A document's text did not come from its bytes: nothing to compare its file with.
-  QStringList Files;
-  for (const TPane Pane : Panes) {
-    const TSide& Side = FSides[Pane];
-    FollowSide(FOnDisk[Pane], Side.Identity.Recorded ? Side.FileName : QString(), Side.Identity);
-    Files << FOnDisk[Pane].FileName;
-  }
-  FDiskWatch.WatchFiles(Files);
-  CheckFilesOnDisk();
-}
-
-void TWorkspace::DiskChangesSettled() {
-  if (FFolderMode) FFolderChangeSeen = true;
-  CheckFilesOnDisk();
-}
-
-void TWorkspace::CheckFilesOnDisk() {
-  TDiskChangeNotice Notice;
-  if (FFolderMode) {
-    if (FFolderChangeSeen && FDiskWatch.IsWatching()) {
-      Notice.FolderMode = true;
-      Notice.ActionEnabled = true;
-      Notice.Text = DiskChangeNoticeText(Notice);
-    }
-    SetDiskChangeNotice(Notice);
-    return;
-  }
-  // Our own save counts as read: the side follows the identity it wrote.
-  for (const bool Left : {true, false}) {
-    TSideOnDisk& Side = FOnDisk[PaneOf(Left)];
-    if (Side.FileName.isEmpty()) continue;
-    FollowSide(Side, Side.FileName, FSides[PaneOf(Left)].Identity);
-    (Left ? Notice.Left : Notice.Right) = LookAtSideOnDisk(Side);
-  }
-  Notice.Text = DiskChangeNoticeText(Notice);
-  Notice.ActionEnabled = Notice.Left == TDiskSideChange::Changed || Notice.Right == TDiskSideChange::Changed;
-  SetDiskChangeNotice(Notice);
-}
-
-void TWorkspace::IgnoreDiskChanges() {
-  if (!FDiskNotice.Shown()) return;
-  FFolderChangeSeen = false;
-  for (const bool Left : {true, false}) {
-    TSideOnDisk& Side = FOnDisk[PaneOf(Left)];
-    if ((Left ? FDiskNotice.Left : FDiskNotice.Right) == TDiskSideChange::None) continue;
-    // What is on disk now stays out of the notice; a later change comes back into it.
-    Side.Ignored = FileIdentityOnDisk(Side.FileName);
-    Side.CheckedSize = -1;
-  }
-  CheckFilesOnDisk();
-}
-
 void TWorkspace::RunDiskNoticeAction() {
   if (IsCommandRunning()) {
     FView.Beep();
@@ -174,7 +63,7 @@ void TWorkspace::RunDiskNoticeAction() {
   }
   // The notice as the disk stands now, not as it stood when it went up.
   CheckFilesOnDisk();
-  if (!FDiskNotice.ActionEnabled) {
+  if (!DiskChangeNotice().ActionEnabled) {
     FView.Beep();
     return;
   }
@@ -183,7 +72,8 @@ void TWorkspace::RunDiskNoticeAction() {
     RefreshComparison();
     return;
   }
-  ReloadSides(FDiskNotice.Left == TDiskSideChange::Changed, FDiskNotice.Right == TDiskSideChange::Changed);
+  const TDiskChangeNotice& Notice = DiskChangeNotice();
+  ReloadSides(Notice.Left == TDiskSideChange::Changed, Notice.Right == TDiskSideChange::Changed);
 }
 
 void TWorkspace::ReloadSides(bool Left, bool Right) {

@@ -178,7 +178,7 @@ void TWorkspace::ReplaceContents(TReplacement Kind, const std::function<void()>&
   Swap();
   FillGrid();
   // New contents: their files (or folders) are the ones watched.
-  if (Kind == TReplacement::Comparison) ArmDiskWatch();
+  if (Kind == TReplacement::Comparison) FDiskMonitor.Arm();
 }
 
 int TWorkspace::AdvanceJobNumber() { return ++FDiffRecomputeJobId; }

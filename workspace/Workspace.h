@@ -6,7 +6,7 @@
 #include "Colors.h"
 #include "ComparisonCommands.h"
 #include "DiffTypes.h"
-#include "DiskWatch.h"
+#include "DiskMonitor.h"
 #include "TextEncoding.h"
 #include "TextForm.h"
 #include "FolderComparison.h"
@@ -163,20 +163,20 @@ class TWorkspace {
   // states stay as they were before it. Nothing happens when none waits.
   void CancelWaitingCommand();
 
-  // Files that change on disk (DiskChanges.cpp). While a comparison is
+  // Files that change on disk (TDiskMonitor). While a comparison is
   // shown its files (or its folders) are watched; once changes settle, a
   // file whose bytes differ from what was read, or that was deleted, puts
   // up the view's notice (a touch or this program's own save does not).
-  // The notice's action reloads the changed sides, asking first about
-  // their unsaved changes, or compares the folders again; Ignore drops the
-  // notice until the files change once more. Both are refused with a beep
-  // while a command runs.
+  // The notice's action (DiskChanges.cpp) reloads the changed sides, asking
+  // first about their unsaved changes, or compares the folders again;
+  // Ignore drops the notice until the files change once more. Both are
+  // refused with a beep while a command runs.
   void RunDiskNoticeAction();
-  void IgnoreDiskChanges();
+  void IgnoreDiskChanges() { FDiskMonitor.Ignore(); }
   // Looks at the watched files now and updates the notice.
-  void CheckFilesOnDisk();
-  const TDiskChangeNotice& DiskChangeNotice() const { return FDiskNotice; }
-  TDiskWatch& DiskWatch() { return FDiskWatch; }
+  void CheckFilesOnDisk() { FDiskMonitor.Check(); }
+  const TDiskChangeNotice& DiskChangeNotice() const { return FDiskMonitor.Notice(); }
+  TDiskWatch& DiskWatch() { return FDiskMonitor.Watch(); }
 
   // Recomputes FDiffItems from the line lists and options and refills the grid.
   void RecomputeDiff();
@@ -417,20 +417,10 @@ class TWorkspace {
   // unless the command replaced the contents.
   std::optional<std::pair<TDiffItems, int>> FDeferredRecompute;
 
-  // The watch over the files or folders shown, the notice as the view last
-  // heard it, each side's last look at its file, the folders of the last
-  // folder result, and a change seen under them.
-  void ArmDiskWatch();
-  void DiskChangesSettled();
+  // Reads the given sides again (the disk notice's action).
   void ReloadSides(bool Left, bool Right);
   // Puts Undo back as the stack after a reload of the given sides.
   void KeepUndoOfSidesNotReloaded(std::vector<TUndoState> Undo, bool Left, bool Right);
-  void SetDiskChangeNotice(const TDiskChangeNotice& Notice);
-  TDiskWatch FDiskWatch{[this] { DiskChangesSettled(); }};
-  TDiskChangeNotice FDiskNotice;
-  TPerPane<TSideOnDisk> FOnDisk;
-  TWatchPaths FFolderWatch;
-  bool FFolderChangeSeen = false;
   // What the current comparison was made of, for Refresh.
   enum class TComparisonKind { None, Text, Document, Folder };
   TComparisonKind FCurrentKind = TComparisonKind::None;
@@ -507,6 +497,8 @@ class TWorkspace {
   bool FInCellEditCommit = false;
 
   IWorkspaceView& FView;
+  // The watch over the files or folders shown and the notice it puts up.
+  TDiskMonitor FDiskMonitor{FView, [this] { return TDiskMonitor::TShown{FFolderMode, FSides}; }};
 
   TTextFileReader FTextFileReader;
   // Background re-comparison: the engine, the newest job, whether the items

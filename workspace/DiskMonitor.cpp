@@ -1,0 +1,120 @@
+// Files that change on disk while their comparison is shown: the watch is
+// armed with each new contents, a settled change is looked at and put in
+// the view's notice.
+#include "DiskMonitor.h"
+
+#include "Translate.h"
+
+namespace {
+
+bool SameIdentity(const TFileIdentity& A, const TFileIdentity& B) {
+  return A.Recorded == B.Recorded && A.Size == B.Size && A.LastWrite == B.LastWrite && A.Hash == B.Hash;
+}
+
+// Side follows the file now read on its side; what was found and ignored
+// about an earlier file (or an earlier read) goes. Just read, the file is
+// what was read at its recorded size and time. (By value: the caller may
+// pass Side's own fields.)
+void FollowSide(TSideOnDisk& Side, QString FileName, TFileIdentity Read) {
+  if (Side.FileName == FileName && SameIdentity(Side.Read, Read)) return;
+  Side = TSideOnDisk();
+  Side.FileName = std::move(FileName);
+  Side.Read = Read;
+  Side.CheckedSize = Read.Size;
+  Side.CheckedWrite = Read.LastWrite;
+}
+
+QString SideNoticeText(bool Left, TDiskSideChange Change) {
+  if (Change == TDiskSideChange::Changed)
+    return Left ? Translate(QStringLiteral("The left file has changed on disk."))
+                : Translate(QStringLiteral("The right file has changed on disk."));
+  return Left ? Translate(QStringLiteral("The left file has been deleted; its lines stay in the window."))
+              : Translate(QStringLiteral("The right file has been deleted; its lines stay in the window."));
+}
+
+}  // namespace
+
+QString DiskChangeNoticeText(const TDiskChangeNotice& Notice) {
+  using enum TDiskSideChange;
+  if (Notice.FolderMode) return Translate(QStringLiteral("Files in the compared folders have changed on disk."));
+  const TDiskSideChange Left = Notice.Left, Right = Notice.Right;
+  if (Left == None && Right == None) return {};
+  if (Left == Right)
+    return Left == Changed ? Translate(QStringLiteral("Both files have changed on disk."))
+                           : Translate(QStringLiteral("Both files have been deleted; their lines stay in the window."));
+  if (Right == None) return SideNoticeText(true, Left);
+  if (Left == None) return SideNoticeText(false, Right);
+  return SideNoticeText(true, Left) + QLatin1Char(' ') + SideNoticeText(false, Right);
+}
+
+TDiskMonitor::TDiskMonitor(IWorkspaceView& View, std::function<TShown()> Shown)
+    : FView(View), FShown(std::move(Shown)) {}
+
+void TDiskMonitor::SetNotice(const TDiskChangeNotice& Notice) {
+  if (Notice == FNotice) return;
+  FNotice = Notice;
+  FView.ShowDiskChangeNotice(FNotice);
+}
+
+void TDiskMonitor::Arm() {
+  FFolderChangeSeen = false;
+  const TShown Shown = FShown();
+  if (Shown.FolderMode) {
+    FOnDisk = {};
+    // The folder result's paths were gathered when its walk ended.
+    FWatch.Watch(FFolderWatch.Files, FFolderWatch.Folders);
+    SetNotice({});
+    return;
+  }
+  // A document's text did not come from its bytes: nothing to compare its file with.
+  QStringList Files;
+  for (const TPane Pane : Panes) {
+    const TSide& Side = Shown.Sides[Pane];
+    FollowSide(FOnDisk[Pane], Side.Identity.Recorded ? Side.FileName : QString(), Side.Identity);
+    Files << FOnDisk[Pane].FileName;
+  }
+  FWatch.WatchFiles(Files);
+  Check();
+}
+
+void TDiskMonitor::Settled() {
+  if (FShown().FolderMode) FFolderChangeSeen = true;
+  Check();
+}
+
+void TDiskMonitor::Check() {
+  TDiskChangeNotice Notice;
+  const TShown Shown = FShown();
+  if (Shown.FolderMode) {
+    if (FFolderChangeSeen && FWatch.IsWatching()) {
+      Notice.FolderMode = true;
+      Notice.ActionEnabled = true;
+      Notice.Text = DiskChangeNoticeText(Notice);
+    }
+    SetNotice(Notice);
+    return;
+  }
+  // Our own save counts as read: the side follows the identity it wrote.
+  for (const bool Left : {true, false}) {
+    TSideOnDisk& Side = FOnDisk[PaneOf(Left)];
+    if (Side.FileName.isEmpty()) continue;
+    FollowSide(Side, Side.FileName, Shown.Sides[PaneOf(Left)].Identity);
+    (Left ? Notice.Left : Notice.Right) = LookAtSideOnDisk(Side);
+  }
+  Notice.Text = DiskChangeNoticeText(Notice);
+  Notice.ActionEnabled = Notice.Left == TDiskSideChange::Changed || Notice.Right == TDiskSideChange::Changed;
+  SetNotice(Notice);
+}
+
+void TDiskMonitor::Ignore() {
+  if (!FNotice.Shown()) return;
+  FFolderChangeSeen = false;
+  for (const bool Left : {true, false}) {
+    TSideOnDisk& Side = FOnDisk[PaneOf(Left)];
+    if ((Left ? FNotice.Left : FNotice.Right) == TDiskSideChange::None) continue;
+    // What is on disk now stays out of the notice; a later change comes back into it.
+    Side.Ignored = FileIdentityOnDisk(Side.FileName);
+    Side.CheckedSize = -1;
+  }
+  Check();
+}
