@@ -131,17 +131,20 @@ void TWorkspace::KeepUndoOfSidesNotReloaded(std::vector<TUndoState> Undo, bool L
   // Every snapshot takes the reloaded side as it is now read, so an undo
   // restores only the other side. A snapshot that then equals the state
   // after it would undo nothing and goes.
-  const QStringList* NextLeft = &FSides[TPane::Left].Lines;
-  const QStringList* NextRight = &FSides[TPane::Right].Lines;
+  const TPerPane<bool> Reloaded{{Left, Right}};
+  TPerPane<QStringList> Next;
+  for (const TPane Pane : Panes) Next[Pane] = FSides[Pane].Lines;
   std::vector<TUndoState> Kept;
   Kept.reserve(Undo.size());
   for (auto State = Undo.rbegin(); State != Undo.rend(); ++State) {
-    if (Left) State->LeftLines = FSides[TPane::Left].Lines;
-    if (Right) State->RightLines = FSides[TPane::Right].Lines;
-    if (State->LeftLines == *NextLeft && State->RightLines == *NextRight) continue;
+    bool UndoesSomething = false;
+    for (const TPane Pane : Panes) {
+      if (Reloaded[Pane]) State->Lines[Pane] = FSides[Pane].Lines;
+      UndoesSomething = UndoesSomething || State->Lines[Pane] != Next[Pane];
+    }
+    if (!UndoesSomething) continue;
+    Next = State->Lines;
     Kept.push_back(std::move(*State));
-    NextLeft = &Kept.back().LeftLines;
-    NextRight = &Kept.back().RightLines;
   }
   FUndoStack.assign(std::make_move_iterator(Kept.rbegin()), std::make_move_iterator(Kept.rend()));
 }

@@ -171,12 +171,11 @@ void TWorkspace::UndoLastMerge() {
   // A snapshot holds both texts; the sides it changes are the unsaved ones.
   // (QStringList's equality is quick for a side the change left alone: the
   // snapshot still shares its lines.)
-  TSide& Left = FSides[TPane::Left];
-  TSide& Right = FSides[TPane::Right];
-  if (State.LeftLines != Left.Lines) Left.Unsaved = true;
-  if (State.RightLines != Right.Lines) Right.Unsaved = true;
-  Left.Lines = std::move(State.LeftLines);
-  Right.Lines = std::move(State.RightLines);
+  for (const TPane Pane : Panes) {
+    TSide& Side = FSides[Pane];
+    if (State.Lines[Pane] != Side.Lines) Side.Unsaved = true;
+    Side.Lines = std::move(State.Lines[Pane]);
+  }
   RecomputeDiffAsync();
 
   // The rows still show the state being undone until the result arrives.

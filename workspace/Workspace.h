@@ -27,10 +27,9 @@
 class QObject;
 class QThreadPool;
 
-// One undo snapshot, taken before a change of the texts.
+// One undo snapshot, taken before a change of the texts: each side's lines.
 struct TUndoState {
-  QStringList LeftLines;
-  QStringList RightLines;
+  TPerPane<QStringList> Lines;
   int SelectedRow = 0;
   int SelectedCol = 0;
   int TopRow = 0;

@@ -109,7 +109,7 @@ TEST_F(CellEditTest, CommitWritesTheLineAndPastedLinesAfterIt) {
     EXPECT_TRUE(W.RightUnsavedChanges());
     EXPECT_FALSE(W.LeftUnsavedChanges());
     ASSERT_EQ(W.UndoStack().size(), 1u);
-    EXPECT_EQ(W.UndoStack()[0].RightLines, Lines("a,x,y,c"));
+    EXPECT_EQ(W.UndoStack()[0].Lines[TPane::Right], Lines("a,x,y,c"));
     EXPECT_EQ(W.DiffRecomputeJobId(), JobBefore + 1);
     EXPECT_FALSE(W.IsEditingCell());
     EXPECT_TRUE(View.Calls.contains(QStringLiteral("GridRowEdited 2")));
@@ -163,7 +163,7 @@ TEST_F(CellEditTest, CommittingTheLineAsItWasIsNoEdit) {
   }
   EXPECT_FALSE(W.UnsavedChanges());
   ASSERT_EQ(W.UndoStack().size(), 1u);
-  EXPECT_EQ(W.UndoStack()[0].RightLines, Snapshots[0].RightLines);
+  EXPECT_EQ(W.UndoStack()[0].Lines[TPane::Right], Snapshots[0].Lines[TPane::Right]);
   EXPECT_EQ(W.RightLines(), RightBefore);
 }
 

@@ -61,8 +61,8 @@ TEST_F(MergeTest, CopyBlockCommands) {
     EXPECT_EQ(Right(), Case.ExpectedRight);
     // A snapshot, the flag of the target side and a recomputation.
     ASSERT_EQ(W.UndoStack().size(), 1u);
-    EXPECT_EQ(W.UndoStack()[0].LeftLines, Lines(Case.Left));
-    EXPECT_EQ(W.UndoStack()[0].RightLines, Lines(Case.Right));
+    EXPECT_EQ(W.UndoStack()[0].Lines[TPane::Left], Lines(Case.Left));
+    EXPECT_EQ(W.UndoStack()[0].Lines[TPane::Right], Lines(Case.Right));
     EXPECT_EQ(W.RightUnsavedChanges(), Case.ToRight);
     EXPECT_EQ(W.LeftUnsavedChanges(), !Case.ToRight);
     EXPECT_EQ(W.DiffRecomputeJobId(), JobBefore + 1);

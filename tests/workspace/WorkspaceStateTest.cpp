@@ -23,8 +23,8 @@ TEST_F(WorkspaceStateTest, FourPushesKeepTheThreeNewestInOrder) {
   ASSERT_EQ(W.UndoStack().size(), 3u);
   for (int I = 2; I <= 4; ++I) {
     const TUndoState& State = W.UndoStack()[std::size_t(I - 2)];
-    EXPECT_EQ(State.LeftLines, QStringList{QStringLiteral("left %1").arg(I)});
-    EXPECT_EQ(State.RightLines, QStringList{QStringLiteral("right %1").arg(I)});
+    EXPECT_EQ(State.Lines[TPane::Left], QStringList{QStringLiteral("left %1").arg(I)});
+    EXPECT_EQ(State.Lines[TPane::Right], QStringList{QStringLiteral("right %1").arg(I)});
     EXPECT_EQ(State.SelectedRow, 10 * I);
     EXPECT_EQ(State.SelectedCol, I % 3);
     EXPECT_EQ(State.TopRow, 100 * I);
