@@ -5,6 +5,9 @@
 
 #include "Translate.h"
 
+#include <QObject>
+#include <QThreadPool>
+
 namespace {
 
 bool SameIdentity(const TFileIdentity& A, const TFileIdentity& B) {
@@ -20,8 +23,7 @@ void FollowSide(TSideOnDisk& Side, QString FileName, TFileIdentity Read) {
   Side = TSideOnDisk();
   Side.FileName = std::move(FileName);
   Side.Read = Read;
-  Side.CheckedSize = Read.Size;
-  Side.CheckedWrite = Read.LastWrite;
+  SideCheckedAs(Side, Read);
 }
 
 QString SideNoticeText(bool Left, TDiskSideChange Change) {
@@ -48,7 +50,18 @@ QString DiskChangeNoticeText(const TDiskChangeNotice& Notice) {
 }
 
 TDiskMonitor::TDiskMonitor(IWorkspaceView& View, std::function<TShown()> Shown)
-    : FView(View), FShown(std::move(Shown)) {}
+    : FView(View),
+      FShown(std::move(Shown)),
+      FContext(std::make_unique<QObject>()),
+      FMailbox(std::make_shared<TResultMailbox>()) {
+  FMailbox->Context = FContext.get();
+}
+
+TDiskMonitor::~TDiskMonitor() {
+  // A reading of bytes still running finishes on its own and queues nothing;
+  // answers already queued go with the context object.
+  FMailbox->Close();
+}
 
 void TDiskMonitor::SetNotice(const TDiskChangeNotice& Notice) {
   if (Notice == FNotice) return;
@@ -99,11 +112,37 @@ void TDiskMonitor::Check() {
     TSideOnDisk& Side = FOnDisk[PaneOf(Left)];
     if (Side.FileName.isEmpty()) continue;
     FollowSide(Side, Side.FileName, Shown.Sides[PaneOf(Left)].Identity);
-    (Left ? Notice.Left : Notice.Right) = LookAtSideOnDisk(Side);
+    const TSideLook Look = LookAtSideOnDisk(Side);
+    if (Look.NeedsBytes) LookAtSideBytes(PaneOf(Left));
   }
+  ShowSidesOnDisk();
+}
+
+void TDiskMonitor::ShowSidesOnDisk() {
+  TDiskChangeNotice Notice;
+  if (!FOnDisk[TPane::Left].FileName.isEmpty()) Notice.Left = FOnDisk[TPane::Left].Verdict;
+  if (!FOnDisk[TPane::Right].FileName.isEmpty()) Notice.Right = FOnDisk[TPane::Right].Verdict;
   Notice.Text = DiskChangeNoticeText(Notice);
   Notice.ActionEnabled = Notice.Left == TDiskSideChange::Changed || Notice.Right == TDiskSideChange::Changed;
   SetNotice(Notice);
+}
+
+void TDiskMonitor::LookAtSideBytes(TPane Pane) {
+  // The bytes are read and hashed on the pool; the answer counts only while
+  // the side still waits for this very reading.
+  const int Ticket = ++FBytesTicket;
+  FOnDisk[Pane].AwaitedBytes = Ticket;
+  QThreadPool::globalInstance()->start([FileName = FOnDisk[Pane].FileName, Mailbox = FMailbox, Pane, Ticket, this] {
+    const TFileIdentity Disk = FileIdentityOnDisk(FileName);
+    Mailbox->Post([this, Disk, Pane, Ticket] {
+      TSideOnDisk& Side = FOnDisk[Pane];
+      // Changes still settling: the look once they have settled asks again.
+      if (FShown().FolderMode || Side.AwaitedBytes != Ticket || FWatch.IsSettling()) return;
+      Side.AwaitedBytes = 0;
+      SideBytesLookedAt(Side, Disk);
+      ShowSidesOnDisk();
+    });
+  });
 }
 
 void TDiskMonitor::Ignore() {
@@ -114,7 +153,13 @@ void TDiskMonitor::Ignore() {
     if ((Left ? FNotice.Left : FNotice.Right) == TDiskSideChange::None) continue;
     // What is on disk now stays out of the notice; a later change comes back into it.
     Side.Ignored = FileIdentityOnDisk(Side.FileName);
-    Side.CheckedSize = -1;
+    Side.AwaitedBytes = 0;
+    if (Side.Ignored->Recorded) {
+      SideCheckedAs(Side, *Side.Ignored);
+      Side.Verdict = TDiskSideChange::None;
+    } else {
+      Side.CheckedSize = -1;
+    }
   }
   Check();
 }

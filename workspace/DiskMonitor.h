@@ -7,9 +7,13 @@
 
 #include "DiskWatch.h"
 #include "Side.h"
+#include "WaitingCommand.h"
 #include "WorkspaceView.h"
 
 #include <functional>
+#include <memory>
+
+class QObject;
 
 class TDiskMonitor {
  public:
@@ -19,6 +23,7 @@ class TDiskMonitor {
     const TSides& Sides;
   };
   TDiskMonitor(IWorkspaceView& View, std::function<TShown()> Shown);
+  ~TDiskMonitor();
   TDiskMonitor(const TDiskMonitor&) = delete;
   TDiskMonitor& operator=(const TDiskMonitor&) = delete;
 
@@ -37,15 +42,25 @@ class TDiskMonitor {
 
  private:
   void Settled();
+  // A side's bytes are read on the pool when only they can tell; the
+  // newest reading's answer counts.
+  void LookAtSideBytes(TPane Pane);
+  void ShowSidesOnDisk();
   void SetNotice(const TDiskChangeNotice& Notice);
 
   IWorkspaceView& FView;
   std::function<TShown()> FShown;
   TDiskWatch FWatch{[this] { Settled(); }};
   // The notice as the view last heard it, each side's last look at its
-  // file, the folder result's paths, and a change seen under them.
+  // file, the newest reading of bytes, the folder result's paths, and a
+  // change seen under them.
   TDiskChangeNotice FNotice;
   TPerPane<TSideOnDisk> FOnDisk;
+  int FBytesTicket = 0;
   TWatchPaths FFolderWatch;
   bool FFolderChangeSeen = false;
+  // Where the readings of bytes are queued back to (a context object owned
+  // here, so an answer for a destroyed monitor is dropped).
+  std::unique_ptr<QObject> FContext;
+  std::shared_ptr<TResultMailbox> FMailbox;
 };
