@@ -45,7 +45,7 @@ void TWorkspace::GetTargetRange(int First, int Last, bool RightSide, int& Start,
       Start = Index;
       return;
     }
-  Start = int(FSides[PaneOf(!RightSide)].Lines.size());
+  Start = int(FSides[TargetPane(RightSide)].Lines.size());
 }
 
 void TWorkspace::GetRightTargetRange(int First, int Last, int& Start, int& Count) const {
@@ -61,8 +61,8 @@ bool TWorkspace::GetBlockCopy(int Index, bool ToRight, int& Start, int& Count, Q
   int Last = -1;
   GetDifferenceBlock(Index, First, Last);
   if (First < 0) return false;
-  const QStringList& Source = FSides[PaneOf(ToRight)].Lines;
-  const QStringList& Target = FSides[PaneOf(!ToRight)].Lines;
+  const QStringList& Source = FSides[SourcePane(ToRight)].Lines;
+  const QStringList& Target = FSides[TargetPane(ToRight)].Lines;
   Lines.clear();
   for (int I = First; I <= Last; ++I) {
     const TDiffItem& Item = FDiffItems[std::size_t(I)];
@@ -80,7 +80,7 @@ bool TWorkspace::GetBlockCopy(int Index, bool ToRight, int& Start, int& Count, Q
 }
 
 void TWorkspace::ReplaceStretch(bool RightSide, int Start, int Count, const QStringList& Lines) {
-  QStringList& Target = FSides[PaneOf(!RightSide)].Lines;
+  QStringList& Target = FSides[TargetPane(RightSide)].Lines;
   const int Copied = int(Lines.size());
   const int Overwritten = std::min(Count, Copied);
   for (int I = 0; I < Overwritten; ++I) Target[Start + I] = Lines.at(I);
@@ -136,7 +136,7 @@ void TWorkspace::CopyToLeft() { CopyBlockCommand(false); }
 
 void TWorkspace::CopyAllCommand(bool ToRight) {
   if (!StartTextChangeCommand()) return;
-  const TPane Source = PaneOf(ToRight), Target = PaneOf(!ToRight);
+  const TPane Source = SourcePane(ToRight), Target = TargetPane(ToRight);
   if (LinesIdentical(FSides[Source].Lines, FSides[Target].Lines)) {
     FView.ShowMessage(TMessageKind::Information, Translate(QStringLiteral("Files are already identical.")));
     return;

@@ -19,6 +19,9 @@ enum class TPane { Left, Right };
 inline constexpr std::size_t PaneCount = 2;
 inline constexpr TPane Panes[PaneCount] = {TPane::Left, TPane::Right};
 constexpr TPane PaneOf(bool Left) { return Left ? TPane::Left : TPane::Right; }
+// The sides a copy to the right (or to the left) reads from and writes to.
+constexpr TPane SourcePane(bool ToRight) { return ToRight ? TPane::Left : TPane::Right; }
+constexpr TPane TargetPane(bool ToRight) { return ToRight ? TPane::Right : TPane::Left; }
 
 // One side as read, before it replaces the workspace's side.
 struct TLoadedSide {
