@@ -1,7 +1,7 @@
 // The disk notice's action: the changed sides read again (or the folders
 // compared again) through the command model.
 #include "CommandError.h"
-#include "DiffEngine.h"
+#include "RowModel.h"
 #include "Translate.h"
 #include "Workspace.h"
 
@@ -67,7 +67,7 @@ void TWorkspace::RunDiskNoticeAction() {
     FView.Beep();
     return;
   }
-  if (FFolderMode) {
+  if (FolderMode()) {
     // As Compare -> Refresh: the folders walked again, the selected row kept by its names.
     RefreshComparison();
     return;

@@ -87,7 +87,10 @@ void TDiskMonitor::Arm() {
     Files << FOnDisk[Pane].FileName;
   }
   FWatch.WatchFiles(Files);
-  Check();
+  // The bytes were in hand a moment ago: they are read again only once the
+  // watch has seen a change (on Windows a reading holds the file, and a
+  // save or an editor's rename over it in that moment would be refused).
+  Check(false);
 }
 
 void TDiskMonitor::Settled() {
@@ -95,7 +98,7 @@ void TDiskMonitor::Settled() {
   Check();
 }
 
-void TDiskMonitor::Check() {
+void TDiskMonitor::Check(bool ReadBytes) {
   TDiskChangeNotice Notice;
   const TShown Shown = FShown();
   if (Shown.FolderMode) {
@@ -113,7 +116,7 @@ void TDiskMonitor::Check() {
     if (Side.FileName.isEmpty()) continue;
     FollowSide(Side, Side.FileName, Shown.Sides[PaneOf(Left)].Identity);
     const TSideLook Look = LookAtSideOnDisk(Side);
-    if (Look.NeedsBytes) LookAtSideBytes(PaneOf(Left));
+    if (Look.NeedsBytes && ReadBytes) LookAtSideBytes(PaneOf(Left));
   }
   ShowSidesOnDisk();
 }

@@ -32,8 +32,10 @@ class TDiskMonitor {
   void Arm();
   // What a folder result watches once shown (gathered when its walk ended).
   void SetFolderPaths(TWatchPaths Paths) { FFolderWatch = std::move(Paths); }
-  // Looks at the watched files now and updates the notice.
-  void Check();
+  // Looks at the watched files now and updates the notice. Where only the
+  // bytes can tell (size and time as they were), ReadBytes reads them again
+  // on the pool and the notice follows their answer.
+  void Check(bool ReadBytes = true);
   // Drops the notice: what is on disk now stays out of it.
   void Ignore();
 
