@@ -21,7 +21,6 @@ TFindBar::TFindBar(TWorkspace& Workspace, IWorkspaceView& View, TDiffGrid& Grid,
   lblFind = new QLabel(this);
   edtFindText = new QLineEdit(this);
   edtFindText->setObjectName(QStringLiteral("edtFindText"));
-  edtFindText->setClearButtonEnabled(true);
   edtFindText->setMinimumWidth(240);
   lblFind->setBuddy(edtFindText);
   const auto NewButton = [this](const char* Name, const char* Icon) {
@@ -93,6 +92,9 @@ TFindQuery TFindBar::Query() const {
 
 void TFindBar::Open() {
   const bool WasClosed = !isVisible();
+  // The clear button looks its icon up in every icon theme folder: that is
+  // done when the bar is first opened, not at start-up.
+  edtFindText->setClearButtonEnabled(true);
   if (Show) Show(true);
   edtFindText->setFocus(Qt::ShortcutFocusReason);
   edtFindText->selectAll();

@@ -370,27 +370,32 @@ void TfrmMain::CreateDialogs() {
   // not in the working folder (a shortcut's: the program's own folder).
   QString Documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
   if (Documents.isEmpty() || !QFileInfo(Documents).isDir()) Documents = QDir::homePath();
-  const auto NewOpenDialog = [this, Documents](const char* Name) {
-    auto* Dialog = new QFileDialog(this, QString(), Documents);
+  // Each dialog is made when it is first used.
+  const auto NewDialog = [this](const char* Name, QFileDialog::AcceptMode Accept, QFileDialog::FileMode Mode,
+                                const QString& Directory) {
+    auto* Dialog = new QFileDialog(this, QString(), Directory);
     Dialog->setObjectName(QLatin1String(Name));
-    Dialog->setFileMode(QFileDialog::ExistingFile);
-    Dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    Dialog->setFileMode(Mode);
+    Dialog->setAcceptMode(Accept);
     Dialog->setSizeGripEnabled(true);
     return Dialog;
   };
-  dlgOpen1 = NewOpenDialog("dlgOpen1");
-  dlgopen2 = NewOpenDialog("dlgopen2");
-  dlgSavePatch = new QFileDialog(this, QString(), Documents);
-  dlgSavePatch->setObjectName(QStringLiteral("dlgSavePatch"));
-  dlgSavePatch->setAcceptMode(QFileDialog::AcceptSave);
-  dlgSavePatch->setFileMode(QFileDialog::AnyFile);
-  dlgSavePatch->setDefaultSuffix(QStringLiteral("patch"));
-  dlgSavePatch->setSizeGripEnabled(true);
-  SaveDialog1 = new QFileDialog(this, QString(), Documents);
-  SaveDialog1->setObjectName(QStringLiteral("SaveDialog1"));
-  SaveDialog1->setFileMode(QFileDialog::AnyFile);
-  SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
-  SaveDialog1->setSizeGripEnabled(true);
+  for (TFileDialogSlot* Slot : {&dlgOpen1, &dlgopen2}) {
+    const char* Name = Slot == &dlgOpen1 ? "dlgOpen1" : "dlgopen2";
+    Slot->SetMaker([NewDialog, Name](const QString& Directory) {
+      QFileDialog* Dialog = NewDialog(Name, QFileDialog::AcceptOpen, QFileDialog::ExistingFile, Directory);
+      TrackRememberedFolder(Dialog);
+      return Dialog;
+    }, Documents);
+  }
+  dlgSavePatch.SetMaker([NewDialog](const QString& Directory) {
+    QFileDialog* Dialog = NewDialog("dlgSavePatch", QFileDialog::AcceptSave, QFileDialog::AnyFile, Directory);
+    Dialog->setDefaultSuffix(QStringLiteral("patch"));
+    return Dialog;
+  }, Documents);
+  SaveDialog1.SetMaker([NewDialog](const QString& Directory) {
+    return NewDialog("SaveDialog1", QFileDialog::AcceptSave, QFileDialog::AnyFile, Directory);
+  }, Documents);
 }
 
 void TfrmMain::SetDesignedEnabledStates() {

@@ -3,6 +3,8 @@
 // status bar and menus. It owns the workspace and shows it through
 // IWorkspaceView.
 
+#include "FileDialogSlot.h"
+#include "MadeOnFirstUse.h"
 #include "SettingsValues.h"
 #include "Workspace.h"
 #include "WorkspaceView.h"
@@ -253,12 +255,12 @@ class TfrmMain : public QMainWindow, public IWorkspaceView {
   QAction* miAsFolders1 = nullptr;
 
   // File-open dialogs of the two sides; each keeps its own folder.
-  QFileDialog* dlgOpen1 = nullptr;
-  QFileDialog* dlgopen2 = nullptr;
+  TFileDialogSlot dlgOpen1;
+  TFileDialogSlot dlgopen2;
   // Where "Save Comparison as Patch..." writes; asks before overwriting.
-  QFileDialog* dlgSavePatch = nullptr;
+  TFileDialogSlot dlgSavePatch;
   // The save dialog of both sides; asks before replacing a file.
-  QFileDialog* SaveDialog1 = nullptr;
+  TFileDialogSlot SaveDialog1;
 
   QAction* ActionUndo = nullptr;
   QAction* ActionDiskNotice = nullptr;
@@ -269,7 +271,7 @@ class TfrmMain : public QMainWindow, public IWorkspaceView {
   // Go to Line dialog.
   QToolBar* FindToolBar = nullptr;
   TFindBar* FindBar = nullptr;
-  TfrmGoToLine* frmGoToLine = nullptr;
+  TMadeOnFirstUse<TfrmGoToLine> frmGoToLine;
   // Compare -> Filters..., made when first asked for.
   TfrmFolderFilters* frmFolderFilters = nullptr;
   QTimer* Timer1 = nullptr;

@@ -21,15 +21,18 @@ void TfrmMain::CreateFindBar() {
   FindToolBar->addWidget(FindBar);
   FindToolBar->hide();
   FindBar->Show = [this](bool Visible) { FindToolBar->setVisible(Visible); };
-  frmGoToLine = new TfrmGoToLine(this);
-  frmGoToLine->CheckLine = [this](bool Left, qint64 LineNumber) -> QString {
-    const int Lines = FWorkspace.FolderMode() ? FWorkspace.GridRowCount() - 1
-                                              : int((Left ? FWorkspace.LeftLines() : FWorkspace.RightLines()).size());
-    if (Lines <= 0) return Translate(QStringLiteral("There are no lines to go to."));
-    if (LineNumber >= 1 && LineNumber <= Lines && RowForLine(FWorkspace, Left, int(LineNumber)) > 0) return {};
-    return Translate(QStringLiteral("There is no line %1. Enter a number from 1 to %2."))
-        .arg(QString::number(LineNumber), QString::number(Lines));
-  };
+  frmGoToLine.SetMaker([this] {
+    auto* Dialog = new TfrmGoToLine(this);
+    Dialog->CheckLine = [this](bool Left, qint64 LineNumber) -> QString {
+      const int Lines = FWorkspace.FolderMode() ? FWorkspace.GridRowCount() - 1
+                                                : int((Left ? FWorkspace.LeftLines() : FWorkspace.RightLines()).size());
+      if (Lines <= 0) return Translate(QStringLiteral("There are no lines to go to."));
+      if (LineNumber >= 1 && LineNumber <= Lines && RowForLine(FWorkspace, Left, int(LineNumber)) > 0) return {};
+      return Translate(QStringLiteral("There is no line %1. Enter a number from 1 to %2."))
+          .arg(QString::number(LineNumber), QString::number(Lines));
+    };
+    return Dialog;
+  });
 }
 
 void TfrmMain::mmFindClick() { FindBar->Open(); }

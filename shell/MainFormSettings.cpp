@@ -47,29 +47,6 @@ void SetPathBoxEntries(QComboBox* Box, const QStringList& Entries) {
   Box->setCurrentText(Typed);
 }
 
-// The folder a file dialog opens in, as the settings file keeps it: the
-// folder of the last confirmed choice (or the one read at start-up); empty
-// while there was none.
-const char* const InitialFolderProperty = "VelmarchInitialFolder";
-
-QString DialogFolder(const QFileDialog* Dialog) { return Dialog->property(InitialFolderProperty).toString(); }
-
-void SetDialogFolder(QFileDialog* Dialog, const QString& Folder) {
-  Dialog->setProperty(InitialFolderProperty, Folder);
-  if (!Folder.isEmpty()) Dialog->setDirectory(Folder);
-}
-
-void TrackDialogFolder(QFileDialog* Dialog) {
-  QObject::connect(Dialog, &QFileDialog::accepted, Dialog, [Dialog] {
-    // The chosen file's folder: a path typed into the dialog may lie
-    // elsewhere than the folder it showed.
-    const QStringList Chosen = Dialog->selectedFiles();
-    const QString Folder =
-        Chosen.isEmpty() ? Dialog->directory().absolutePath() : QFileInfo(Chosen.first()).absolutePath();
-    Dialog->setProperty(InitialFolderProperty, QDir::toNativeSeparators(Folder));
-  });
-}
-
 // The work area of the screen the bounds overlap most.
 QRect WorkAreaUnder(const QRect& Bounds) {
   QRect Best;
@@ -113,8 +90,8 @@ bool BoundsTouchAnyScreen(const QRect& Bounds) {
 
 TSettingsValues TfrmMain::CurrentSettingsValues() const {
   TSettingsValues V;
-  V.LeftDialogFolder = DialogFolder(dlgOpen1);
-  V.RightDialogFolder = DialogFolder(dlgopen2);
+  V.LeftDialogFolder = dlgOpen1.RememberedFolder();
+  V.RightDialogFolder = dlgopen2.RememberedFolder();
   StoreDiffOptions(FWorkspace.DiffOptions(), V);
   V.ShowLineNumbers = grdDiff->ColWidth(0) > 0;
   V.ShowGridLines = grdDiff->ShowHorzLines();
@@ -169,8 +146,6 @@ void TfrmMain::ApplyOptionsColoursAndGrid(const TSettingsValues& V, bool ApplyLi
 }
 
 void TfrmMain::LoadSettings() {
-  TrackDialogFolder(dlgOpen1);
-  TrackDialogFolder(dlgopen2);
   TSettingsValues V = CurrentSettingsValues();
   const TSettingsRead Read = ReadSettingsFile(SettingsFileName, V);
   // No file: the window opens centred, as it does when the file holds no
@@ -178,10 +153,10 @@ void TfrmMain::LoadSettings() {
   if (Read.Status != TSettingsReadStatus::Read) return;
   const int N = Read.FieldsRead;
   if (N >= 3) {
-    SetDialogFolder(dlgOpen1, V.LeftDialogFolder);
-    SetDialogFolder(dlgopen2, V.RightDialogFolder);
+    dlgOpen1.SetRememberedFolder(V.LeftDialogFolder);
+    dlgopen2.SetRememberedFolder(V.RightDialogFolder);
   } else if (N >= 2) {
-    SetDialogFolder(dlgOpen1, V.LeftDialogFolder);
+    dlgOpen1.SetRememberedFolder(V.LeftDialogFolder);
   }
   // The options, grid lines, font and colours (fields 4-18) are applied
   // together: V holds the start-up values of the fields not read, so they
@@ -325,26 +300,9 @@ void TfrmMain::LanguageMenuClick(QAction* Entry) {
 }
 
 void TfrmMain::RenewFileDialogs() {
-  // Each dialog's folder and the folder the settings file keeps for it go over.
-  struct TKept {
-    QFileDialog*& Dialog;
-    QString Directory;
-    QVariant Initial;
-  };
-  TKept Kept[] = {{dlgOpen1, {}, {}}, {dlgopen2, {}, {}}, {dlgSavePatch, {}, {}}, {SaveDialog1, {}, {}}};
-  for (TKept& K : Kept) {
-    K.Directory = K.Dialog->directory().absolutePath();
-    K.Initial = K.Dialog->property(InitialFolderProperty);
-    delete K.Dialog;
-    K.Dialog = nullptr;
-  }
-  CreateDialogs();
-  TrackDialogFolder(dlgOpen1);
-  TrackDialogFolder(dlgopen2);
-  for (TKept& K : Kept) {
-    K.Dialog->setDirectory(K.Directory);
-    K.Dialog->setProperty(InitialFolderProperty, K.Initial);
-  }
+  // Each dialog's folder and the folder the settings file keeps for it go over
+  // to the one made at its next use.
+  for (TFileDialogSlot* Slot : {&dlgOpen1, &dlgopen2, &dlgSavePatch, &SaveDialog1}) Slot->Renew();
 }
 
 void ApplyLanguageLayoutDirection() {

@@ -115,11 +115,11 @@ int main(int argc, char* argv[]) {
     }
     LoadTranslation();
     ApplyLanguageLayoutDirection();
-    // A declined mandatory update or "Update Now" ends the program here,
-    // before the main window exists and without writing settings.
-    if (!RunUpdateCheck()) return 0;
     TfrmMain frmMain;
     frmMain.show();
+    // The update check waits for its server in the background; a declined
+    // mandatory update or "Update Now" then closes the window as Exit does.
+    StartUpdateCheckOncePainted(&frmMain, [&frmMain] { frmMain.close(); });
     // git difftool's temporary paths stay out of the path histories.
     if (Arguments.size() == 2) frmMain.ComparePathsSoon(Arguments[0], Arguments[1], false);
     if (Arguments.size() == 1) frmMain.cmbLeft->setEditText(Arguments[0]);

@@ -26,7 +26,7 @@ void TWorkspace::RecomputeDiffAsync() {
   // lists detach on this thread when the workspace changes them.
   FNewestJob = QtConcurrent::run(
       QThreadPool::globalInstance(),
-      [Engine = FDiffEngine, LeftCopy = FLeftLines, RightCopy = FRightLines, Opts, JobId,
+      [Engine = FDiffEngine, LeftCopy = FSides[TPane::Left].Lines, RightCopy = FSides[TPane::Right].Lines, Opts, JobId,
        Mailbox = FRecomputeMailbox, Self = this]() -> std::optional<TDiffItems> {
         std::optional<TDiffItems> Items;
         try {

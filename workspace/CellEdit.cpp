@@ -52,7 +52,7 @@ bool TWorkspace::CanEditCell(int ACol, int ARow, int& LineIndex) {
   LineIndex = ACol == 1 ? Item.LeftIndex : Item.RightIndex;
   // The items describe the current texts once FinishPendingRecompute has
   // run; the bound keeps any look-up inside its list all the same.
-  const QStringList& Lines = ACol == 1 ? FLeftLines : FRightLines;
+  const QStringList& Lines = FSides[PaneOf(ACol == 1)].Lines;
   if (LineIndex >= Lines.size()) LineIndex = -1;
   return LineIndex >= 0;
 }
@@ -66,7 +66,7 @@ void TWorkspace::BeginCellEdit(int ACol, int ARow) {
     FView.Beep();
     return;
   }
-  const QString& Line = (ACol == 1 ? FLeftLines : FRightLines).at(LineIndex);
+  const QString& Line = FSides[PaneOf(ACol == 1)].Lines.at(LineIndex);
   if (Line.size() > MaxCellEditLength) {
     FView.ShowMessage(TMessageKind::Information, LineTooLongToEditMessage(Line.size()));
     return;
@@ -75,7 +75,7 @@ void TWorkspace::BeginCellEdit(int ACol, int ARow) {
   FEditingRow = ARow;
   FEditingLineIndex = LineIndex;
   FEditingJobId = FDiffRecomputeJobId;
-  FView.ShowCellEditor(ACol, ARow, (ACol == 1 ? FLeftLines : FRightLines).at(LineIndex));
+  FView.ShowCellEditor(ACol, ARow, FSides[PaneOf(ACol == 1)].Lines.at(LineIndex));
 }
 
 void TWorkspace::CommitCellEdit(bool Apply) {
@@ -100,7 +100,7 @@ void TWorkspace::CommitCellEdit(bool Apply) {
   // comparison) advanced the job number.
   if (FEditingJobId != FDiffRecomputeJobId || FolderMode()) return;
   const bool Left = FEditingCol == 1;
-  QStringList& Lines = Left ? FLeftLines : FRightLines;
+  QStringList& Lines = FSides[PaneOf(Left)].Lines;
   const int LineIndex = FEditingLineIndex;
   if (LineIndex < 0 || LineIndex >= Lines.size()) return;
 

@@ -82,9 +82,9 @@ void TWorkspace::CompareFolders(const QString& LeftPath, const QString& RightPat
                                                FinishWaiting([&] {
                                                  if (!Result) throw std::bad_alloc();
                                                  // What the result, once shown, watches.
-                                                 FFolderWatch = FolderResultWatchPaths(
+                                                 FDiskMonitor.SetFolderPaths(FolderResultWatchPaths(
                                                      LeftPath, FileNamesOf(Result->LeftNames, Result->LeftKinds),
-                                                     RightPath, FileNamesOf(Result->RightNames, Result->RightKinds));
+                                                     RightPath, FileNamesOf(Result->RightNames, Result->RightKinds)));
                                                  FolderWalkDone(std::move(*Result), LeftPath, RightPath, Completed);
                                                });
                                              }));

@@ -66,7 +66,7 @@ TPathHistoryMode PathHistoryModeOf(TComparisonCommand Command) {
 }
 
 bool TWorkspace::ConfirmReplacingChanges(const QString& Question) {
-  if (!FUnsavedChanges) return true;
+  if (!UnsavedChanges()) return true;
   return FView.ShowMessage(TMessageKind::Confirmation,
                            Question + QLatin1Char('\n') + Translate(QStringLiteral("Current changes will be lost.")));
 }
@@ -116,7 +116,7 @@ void TWorkspace::RunComparisonCommand(TComparisonCommand Command, const QString&
     }
     // The folder command drops the unsaved state, once its result is in.
     CompareFolders(LeftPath, RightPath, [this, Completed] {
-      FUnsavedChanges = false;
+      ForgetUnsavedChanges();
       if (Completed) Completed();
     });
     return;

@@ -1,56 +1,12 @@
-// Files that change on disk while their comparison is shown: the watch is
-// armed with each new contents, a settled change is looked at and put in
-// the view's notice, and the notice's action reloads the changed sides (or
-// compares the folders again) through the command model.
+// The disk notice's action: the changed sides read again (or the folders
+// compared again) through the command model.
 #include "CommandError.h"
 #include "RowModel.h"
 #include "Translate.h"
 #include "Workspace.h"
 
-#include <QThreadPool>
-
 #include <algorithm>
-
-namespace {
-
-bool SameIdentity(const TFileIdentity& A, const TFileIdentity& B) {
-  return A.Recorded == B.Recorded && A.Size == B.Size && A.LastWrite == B.LastWrite && A.Hash == B.Hash;
-}
-
-// Side follows the file now read on its side; what was found and ignored
-// about an earlier file (or an earlier read) goes. Just read, the file is
-// what was read at its recorded size and time. (By value: the caller may
-// pass Side's own fields.)
-void FollowSide(TSideOnDisk& Side, QString FileName, TFileIdentity Read) {
-  if (Side.FileName == FileName && SameIdentity(Side.Read, Read)) return;
-  Side = TSideOnDisk();
-  Side.FileName = std::move(FileName);
-  Side.Read = Read;
-  SideCheckedAs(Side, Read);
-}
-
-QString SideNoticeText(bool Left, TDiskSideChange Change) {
-  if (Change == TDiskSideChange::Changed)
-    return Left ? Translate(QStringLiteral("The left file has changed on disk."))
-                : Translate(QStringLiteral("The right file has changed on disk."));
-  return Left ? Translate(QStringLiteral("The left file has been deleted; its lines stay in the window."))
-              : Translate(QStringLiteral("The right file has been deleted; its lines stay in the window."));
-}
-
-}  // namespace
-
-QString DiskChangeNoticeText(const TDiskChangeNotice& Notice) {
-  using enum TDiskSideChange;
-  if (Notice.FolderMode) return Translate(QStringLiteral("Files in the compared folders have changed on disk."));
-  const TDiskSideChange Left = Notice.Left, Right = Notice.Right;
-  if (Left == None && Right == None) return {};
-  if (Left == Right)
-    return Left == Changed ? Translate(QStringLiteral("Both files have changed on disk."))
-                           : Translate(QStringLiteral("Both files have been deleted; their lines stay in the window."));
-  if (Right == None) return SideNoticeText(true, Left);
-  if (Left == None) return SideNoticeText(false, Right);
-  return SideNoticeText(true, Left) + QLatin1Char(' ') + SideNoticeText(false, Right);
-}
+#include <optional>
 
 namespace {
 
@@ -100,107 +56,6 @@ int RowKeepingText(const TDiffItems& OldItems, const TSidesBefore& Old, const TD
 
 }  // namespace
 
-void TWorkspace::SetDiskChangeNotice(const TDiskChangeNotice& Notice) {
-  if (Notice == FDiskNotice) return;
-  FDiskNotice = Notice;
-  FView.ShowDiskChangeNotice(FDiskNotice);
-}
-
-void TWorkspace::ArmDiskWatch() {
-  FFolderChangeSeen = false;
-  if (FolderMode()) {
-    FLeftOnDisk = TSideOnDisk();
-    FRightOnDisk = TSideOnDisk();
-    // The folder result's paths were gathered when its walk ended.
-    FDiskWatch.Watch(FFolderWatch.Files, FFolderWatch.Folders);
-    SetDiskChangeNotice({});
-    return;
-  }
-  // A document's text did not come from its bytes: nothing to compare its file with.
-  FollowSide(FLeftOnDisk, FLeftFileIdentity.Recorded ? FLeftFileName : QString(), FLeftFileIdentity);
-  FollowSide(FRightOnDisk, FRightFileIdentity.Recorded ? FRightFileName : QString(), FRightFileIdentity);
-  FDiskWatch.WatchFiles({FLeftOnDisk.FileName, FRightOnDisk.FileName});
-  // The bytes were in hand a moment ago: they are read again only once the
-  // watch has seen a change (on Windows a reading holds the file, and a
-  // save or an editor's rename over it in that moment would be refused).
-  CheckFilesOnDisk(false);
-}
-
-void TWorkspace::DiskChangesSettled() {
-  if (FolderMode()) FFolderChangeSeen = true;
-  CheckFilesOnDisk();
-}
-
-void TWorkspace::CheckFilesOnDisk(bool ReadBytes) {
-  TDiskChangeNotice Notice;
-  if (FolderMode()) {
-    if (FFolderChangeSeen && FDiskWatch.IsWatching()) {
-      Notice.FolderMode = true;
-      Notice.ActionEnabled = true;
-      Notice.Text = DiskChangeNoticeText(Notice);
-    }
-    SetDiskChangeNotice(Notice);
-    return;
-  }
-  // Our own save counts as read: the side follows the identity it wrote.
-  for (const bool Left : {true, false}) {
-    TSideOnDisk& Side = Left ? FLeftOnDisk : FRightOnDisk;
-    const TFileIdentity& Identity = Left ? FLeftFileIdentity : FRightFileIdentity;
-    if (Side.FileName.isEmpty()) continue;
-    FollowSide(Side, Side.FileName, Identity);
-    const TSideLook Look = LookAtSideOnDisk(Side);
-    if (Look.NeedsBytes && ReadBytes) LookAtSideBytes(Left);
-  }
-  ShowSidesOnDisk();
-}
-
-void TWorkspace::ShowSidesOnDisk() {
-  TDiskChangeNotice Notice;
-  if (!FLeftOnDisk.FileName.isEmpty()) Notice.Left = FLeftOnDisk.Verdict;
-  if (!FRightOnDisk.FileName.isEmpty()) Notice.Right = FRightOnDisk.Verdict;
-  Notice.Text = DiskChangeNoticeText(Notice);
-  Notice.ActionEnabled = Notice.Left == TDiskSideChange::Changed || Notice.Right == TDiskSideChange::Changed;
-  SetDiskChangeNotice(Notice);
-}
-
-void TWorkspace::LookAtSideBytes(bool Left) {
-  // The bytes are read and hashed on the pool; the answer counts only while
-  // the side still waits for this very reading.
-  const int Ticket = ++FDiskBytesTicket;
-  (Left ? FLeftOnDisk : FRightOnDisk).AwaitedBytes = Ticket;
-  QThreadPool::globalInstance()->start(
-      [FileName = (Left ? FLeftOnDisk : FRightOnDisk).FileName, Mailbox = FDiskMailbox, Left, Ticket, this] {
-        const TFileIdentity Disk = FileIdentityOnDisk(FileName);
-        Mailbox->Post([this, Disk, Left, Ticket] {
-          TSideOnDisk& Side = Left ? FLeftOnDisk : FRightOnDisk;
-          // Changes still settling: the look once they have settled asks again.
-          if (FolderMode() || Side.AwaitedBytes != Ticket || FDiskWatch.IsSettling()) return;
-          Side.AwaitedBytes = 0;
-          SideBytesLookedAt(Side, Disk);
-          ShowSidesOnDisk();
-        });
-      });
-}
-
-void TWorkspace::IgnoreDiskChanges() {
-  if (!FDiskNotice.Shown()) return;
-  FFolderChangeSeen = false;
-  for (const bool Left : {true, false}) {
-    TSideOnDisk& Side = Left ? FLeftOnDisk : FRightOnDisk;
-    if ((Left ? FDiskNotice.Left : FDiskNotice.Right) == TDiskSideChange::None) continue;
-    // What is on disk now stays out of the notice; a later change comes back into it.
-    Side.Ignored = FileIdentityOnDisk(Side.FileName);
-    Side.AwaitedBytes = 0;
-    if (Side.Ignored->Recorded) {
-      SideCheckedAs(Side, *Side.Ignored);
-      Side.Verdict = TDiskSideChange::None;
-    } else {
-      Side.CheckedSize = -1;
-    }
-  }
-  CheckFilesOnDisk();
-}
-
 void TWorkspace::RunDiskNoticeAction() {
   if (IsCommandRunning()) {
     FView.Beep();
@@ -208,7 +63,7 @@ void TWorkspace::RunDiskNoticeAction() {
   }
   // The notice as the disk stands now, not as it stood when it went up.
   CheckFilesOnDisk();
-  if (!FDiskNotice.ActionEnabled) {
+  if (!DiskChangeNotice().ActionEnabled) {
     FView.Beep();
     return;
   }
@@ -217,14 +72,15 @@ void TWorkspace::RunDiskNoticeAction() {
     RefreshComparison();
     return;
   }
-  ReloadSides(FDiskNotice.Left == TDiskSideChange::Changed, FDiskNotice.Right == TDiskSideChange::Changed);
+  const TDiskChangeNotice& Notice = DiskChangeNotice();
+  ReloadSides(Notice.Left == TDiskSideChange::Changed, Notice.Right == TDiskSideChange::Changed);
 }
 
 void TWorkspace::ReloadSides(bool Left, bool Right) {
   const TCommandScope Scope(*this);
   // An open edit is part of the side's unsaved text.
   CommitEditAndFinishRecompute();
-  if ((Left && FUnsavedChanges.Left) || (Right && FUnsavedChanges.Right)) {
+  if ((Left && FSides[TPane::Left].Unsaved) || (Right && FSides[TPane::Right].Unsaved)) {
     const QString Question = Left && Right ? Translate(QStringLiteral("Reload both files from disk?"))
                              : Left        ? Translate(QStringLiteral("Reload the left file from disk?"))
                                            : Translate(QStringLiteral("Reload the right file from disk?"));
@@ -234,36 +90,37 @@ void TWorkspace::ReloadSides(bool Left, bool Right) {
   }
   // Both sides are read into temporaries first: a file that cannot be read
   // ends the command with everything as it was.
-  TLoadedSide NewLeft, NewRight;
+  // A side read again keeps where it came from.
+  const TPerPane<bool> Reload{{Left, Right}};
+  TPerPane<std::optional<TLoadedSide>> New;
   TDiffItems Items;
   try {
-    if (Left) ReadNamingTheSide(true, [&] { FTextFileReader(FLeftFileName, NewLeft); });
-    if (Right) ReadNamingTheSide(false, [&] { FTextFileReader(FRightFileName, NewRight); });
-    Items = ComputeDiff(Left ? NewLeft.Lines : FLeftLines, Right ? NewRight.Lines : FRightLines, FDiffOptions);
+    for (const TPane Pane : Panes) {
+      if (!Reload[Pane]) continue;
+      New[Pane] = FSides[Pane].SameSource();
+      ReadNamingTheSide(Pane == TPane::Left, [&] { FTextFileReader(New[Pane]->FileName, *New[Pane]); });
+    }
+    const auto LinesOf = [&](TPane Pane) -> const QStringList& {
+      return New[Pane] ? New[Pane]->Lines : FSides[Pane].Lines;
+    };
+    Items = ComputeDiff(LinesOf(TPane::Left), LinesOf(TPane::Right), FDiffOptions);
   } catch (const std::bad_alloc&) {
     throw ECommandError(Translate(QStringLiteral("Not enough memory to compare these files.")));
   }
   const int Row = FView.GridSelectedRow(), Col = FView.GridSelectedCol(), Top = FView.GridTopRow();
   const TDiffItems OldItems = FDiffItems;
-  const QStringList OldLeft = FLeftLines, OldRight = FRightLines;
+  const QStringList OldLeft = FSides[TPane::Left].Lines, OldRight = FSides[TPane::Right].Lines;
   // The changes of a side not read again stay undoable (replacing the
   // contents empties the stack; it is put back below).
   std::vector<TUndoState> Undo = std::move(FUndoStack);
   ReplaceContents(TReplacement::Comparison, [&] {
-    for (const bool Side : {true, false}) {
-      if (!(Side ? Left : Right)) continue;
-      TLoadedSide& New = Side ? NewLeft : NewRight;
-      (Side ? FLeftLines : FRightLines) = std::move(New.Lines);
-      (Side ? FLeftForm : FRightForm) = New.Form;
-      (Side ? FLeftEncName : FRightEncName) = std::move(New.EncName);
-      (Side ? FLeftFileIdentity : FRightFileIdentity) = New.Identity;
-      (Side ? FUnsavedChanges.Left : FUnsavedChanges.Right) = false;
-    }
+    for (const TPane Pane : Panes)
+      if (New[Pane]) FSides[Pane].Install(std::move(*New[Pane]));
     FDiffItems = std::move(Items);
   });
   KeepUndoOfSidesNotReloaded(std::move(Undo), Left, Right);
-  const int NewRow = RowKeepingText(OldItems, {OldLeft, OldRight, Left, Right}, FDiffItems, FLeftLines, FRightLines,
-                                    Row, Col);
+  const int NewRow = RowKeepingText(OldItems, {OldLeft, OldRight, Left, Right}, FDiffItems, FSides[TPane::Left].Lines,
+                                    FSides[TPane::Right].Lines, Row, Col);
   FView.SetGridSelection(NewRow, Col);
   FView.SetGridTopRow(std::max(1, NewRow - std::max(0, Row - Top)));
   FView.SetCursor(TCursorKind::Default);
@@ -274,17 +131,20 @@ void TWorkspace::KeepUndoOfSidesNotReloaded(std::vector<TUndoState> Undo, bool L
   // Every snapshot takes the reloaded side as it is now read, so an undo
   // restores only the other side. A snapshot that then equals the state
   // after it would undo nothing and goes.
-  const QStringList* NextLeft = &FLeftLines;
-  const QStringList* NextRight = &FRightLines;
+  const TPerPane<bool> Reloaded{{Left, Right}};
+  TPerPane<QStringList> Next;
+  for (const TPane Pane : Panes) Next[Pane] = FSides[Pane].Lines;
   std::vector<TUndoState> Kept;
   Kept.reserve(Undo.size());
   for (auto State = Undo.rbegin(); State != Undo.rend(); ++State) {
-    if (Left) State->LeftLines = FLeftLines;
-    if (Right) State->RightLines = FRightLines;
-    if (State->LeftLines == *NextLeft && State->RightLines == *NextRight) continue;
+    bool UndoesSomething = false;
+    for (const TPane Pane : Panes) {
+      if (Reloaded[Pane]) State->Lines[Pane] = FSides[Pane].Lines;
+      UndoesSomething = UndoesSomething || State->Lines[Pane] != Next[Pane];
+    }
+    if (!UndoesSomething) continue;
+    Next = State->Lines;
     Kept.push_back(std::move(*State));
-    NextLeft = &Kept.back().LeftLines;
-    NextRight = &Kept.back().RightLines;
   }
   FUndoStack.assign(std::make_move_iterator(Kept.rbegin()), std::make_move_iterator(Kept.rend()));
 }

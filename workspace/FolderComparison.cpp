@@ -15,6 +15,7 @@
 #include <QHash>
 #include <QSet>
 #include <QLocale>
+#include <QThread>
 
 #include <algorithm>
 #include <chrono>
@@ -475,8 +476,14 @@ TFolderComparison CompareFolderTrees(const QString& LeftRoot, const QString& Rig
                                      const TFolderWalkProgress& Progress, TFolderWalkPace Pace,
                                      const TFolderCompareOptions& Options) {
   TFolderCompareControl Control;
-  std::future<TFolderComparison> Result = std::async(
-      std::launch::async, [&] { return CompareFolderTrees(LeftRoot, RightRoot, Options, Control); });
+  // On a thread of Qt's own: the walk starts pool work, which gives a
+  // foreign thread Qt's adopted-thread data, and on Windows (MinGW) that
+  // data's clean-up crashed as a std::async thread ended.
+  std::packaged_task<TFolderComparison()> Task(
+      [&] { return CompareFolderTrees(LeftRoot, RightRoot, Options, Control); });
+  std::future<TFolderComparison> Result = Task.get_future();
+  const std::unique_ptr<QThread> Worker(QThread::create([&Task] { Task(); }));
+  Worker->start();
 
   // Quiet for the first moment; then the count at a steady pace.
   auto NextReport = std::chrono::steady_clock::now() + std::chrono::milliseconds(Pace.QuietMs);
@@ -485,6 +492,7 @@ TFolderComparison CompareFolderTrees(const QString& LeftRoot, const QString& Rig
     NextReport = std::chrono::steady_clock::now() + std::chrono::milliseconds(Pace.IntervalMs);
     if (Progress) Progress(qsizetype(Control.FilesFound.load(std::memory_order_relaxed)));
   }
+  Worker->wait();
   return Result.get();
 }
 

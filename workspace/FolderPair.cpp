@@ -92,7 +92,7 @@ void TWorkspace::OpenFolderItem(const TDiffItem& Item, TFolderPlace Place) {
     // The result stays where it is, behind the pair, with where the user was.
     FFolder.OpenPair(Place);
     // The pair's changes are its own; the folder result's unsaved state is not carried in.
-    FUnsavedChanges = false;
+    ForgetUnsavedChanges();
   } else {
     // The pair shown stays behind the result until the next one is in.
     FFolder.MovePair(Place);
@@ -130,7 +130,7 @@ void TWorkspace::GoBackToFolder() {
   ReplaceContents(TReplacement::Comparison, [&] {
     FMode = TFolderMode{};
     FilterFolderRows();
-    FUnsavedChanges = false;
+    ForgetUnsavedChanges();
   });
   EnableCommandsOfMode(true);
   FView.SetSidePathTexts(QDir::toNativeSeparators(FFolder.LeftRoot()), QDir::toNativeSeparators(FFolder.RightRoot()));
@@ -181,8 +181,11 @@ void TWorkspace::RefreshTexts(const TTextMode& Text, int Row, int Col, int Top) 
   const QString& Left = Text.Left;
   const QString& Right = Text.Right;
   // A pipe gives its text once: it is compared again as first read.
-  const bool LeftKept = FLeftStreamSide && IsStreamFile(Left) && !FLeftStreamSide->FileName.isEmpty();
-  const bool RightKept = FRightStreamSide && IsStreamFile(Right) && !FRightStreamSide->FileName.isEmpty();
+  const auto Kept = [this](TPane Pane, const QString& Path) {
+    const std::optional<TLoadedSide>& AsRead = FSides[Pane].StreamAsRead;
+    return AsRead && IsStreamFile(Path) && !AsRead->FileName.isEmpty();
+  };
+  const bool LeftKept = Kept(TPane::Left, Left), RightKept = Kept(TPane::Right, Right);
   const auto KeepSelection = [this, Row, Col, Top] {
     const int Last = std::max(1, GridRowCount() - 1);
     FView.SetGridTopRow(std::min(Top, Last));
@@ -195,8 +198,8 @@ void TWorkspace::RefreshTexts(const TTextMode& Text, int Row, int Col, int Top) 
   if (Text.Document) {
     CompareComplexDocuments(Left, Right, KeepSelection);
   } else if (Text.FromFolderRow || IsStreamFile(Left) || IsStreamFile(Right)) {
-    CompareSidesInBackground(SideSourceOf(Left, Text.FromFolderRow, FLeftStreamSide),
-                             SideSourceOf(Right, Text.FromFolderRow, FRightStreamSide), KeepSelection);
+    CompareSidesInBackground(SideSourceOf(Left, Text.FromFolderRow, FSides[TPane::Left].StreamAsRead),
+                             SideSourceOf(Right, Text.FromFolderRow, FSides[TPane::Right].StreamAsRead), KeepSelection);
   } else {
     CompareTextFiles(Left, Right, KeepSelection);
   }

@@ -12,8 +12,8 @@ bool LinesIdentical(const QStringList& A, const QStringList& B) {
 }
 
 void TWorkspace::TextsChanged(bool Left, bool Right) {
-  if (Left) FUnsavedChanges.Left = true;
-  if (Right) FUnsavedChanges.Right = true;
+  if (Left) FSides[TPane::Left].Unsaved = true;
+  if (Right) FSides[TPane::Right].Unsaved = true;
   FView.SetCommandEnabled(TWorkspaceCommand::Undo, true);
   RecomputeDiffAsync();
 }
@@ -46,7 +46,7 @@ void TWorkspace::GetTargetRange(int First, int Last, bool RightSide, int& Start,
       Start = Index;
       return;
     }
-  Start = int((RightSide ? FRightLines : FLeftLines).size());
+  Start = int(FSides[TargetPane(RightSide)].Lines.size());
 }
 
 void TWorkspace::GetRightTargetRange(int First, int Last, int& Start, int& Count) const {
@@ -62,8 +62,8 @@ bool TWorkspace::GetBlockCopy(int Index, bool ToRight, int& Start, int& Count, Q
   int Last = -1;
   GetDifferenceBlock(Index, First, Last);
   if (First < 0) return false;
-  const QStringList& Source = ToRight ? FLeftLines : FRightLines;
-  const QStringList& Target = ToRight ? FRightLines : FLeftLines;
+  const QStringList& Source = FSides[SourcePane(ToRight)].Lines;
+  const QStringList& Target = FSides[TargetPane(ToRight)].Lines;
   Lines.clear();
   for (int I = First; I <= Last; ++I) {
     const TDiffItem& Item = FDiffItems[std::size_t(I)];
@@ -81,7 +81,7 @@ bool TWorkspace::GetBlockCopy(int Index, bool ToRight, int& Start, int& Count, Q
 }
 
 void TWorkspace::ReplaceStretch(bool RightSide, int Start, int Count, const QStringList& Lines) {
-  QStringList& Target = RightSide ? FRightLines : FLeftLines;
+  QStringList& Target = FSides[TargetPane(RightSide)].Lines;
   const int Copied = int(Lines.size());
   const int Overwritten = std::min(Count, Copied);
   for (int I = 0; I < Overwritten; ++I) Target[Start + I] = Lines.at(I);
@@ -137,15 +137,13 @@ void TWorkspace::CopyToLeft() { CopyBlockCommand(false); }
 
 void TWorkspace::CopyAllCommand(bool ToRight) {
   if (!StartTextChangeCommand()) return;
-  if (LinesIdentical(FLeftLines, FRightLines)) {
+  const TPane Source = SourcePane(ToRight), Target = TargetPane(ToRight);
+  if (LinesIdentical(FSides[Source].Lines, FSides[Target].Lines)) {
     FView.ShowMessage(TMessageKind::Information, Translate(QStringLiteral("Files are already identical.")));
     return;
   }
   PushUndoState();
-  if (ToRight)
-    FRightLines = FLeftLines;
-  else
-    FLeftLines = FRightLines;
+  FSides[Target].Lines = FSides[Source].Lines;
   TextsChanged(!ToRight, ToRight);
   FView.SetStatusText(ToRight ? Translate(QStringLiteral("Right side replaced with LEFT (files made identical)."))
                               : Translate(QStringLiteral("Left side replaced with RIGHT (files made identical).")));
@@ -174,10 +172,11 @@ void TWorkspace::UndoLastMerge() {
   // A snapshot holds both texts; the sides it changes are the unsaved ones.
   // (QStringList's equality is quick for a side the change left alone: the
   // snapshot still shares its lines.)
-  if (State.LeftLines != FLeftLines) FUnsavedChanges.Left = true;
-  if (State.RightLines != FRightLines) FUnsavedChanges.Right = true;
-  FLeftLines = std::move(State.LeftLines);
-  FRightLines = std::move(State.RightLines);
+  for (const TPane Pane : Panes) {
+    TSide& Side = FSides[Pane];
+    if (State.Lines[Pane] != Side.Lines) Side.Unsaved = true;
+    Side.Lines = std::move(State.Lines[Pane]);
+  }
   RecomputeDiffAsync();
 
   // The rows still show the state being undone until the result arrives.

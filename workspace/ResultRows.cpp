@@ -31,9 +31,10 @@ QString TWorkspace::GridCellText(int Col, int Row) const {
       return QString::number(Row);
     case 1:
       // In folder mode the indexes refer to that comparison's file lists, never to the line lists.
-      return FolderMode() ? LineAt(FFolder.ShownLeftCells(), Row - 1) : LineAt(FLeftLines, Item->LeftIndex);
+      return FolderMode() ? LineAt(FFolder.ShownLeftCells(), Row - 1) : LineAt(FSides[TPane::Left].Lines, Item->LeftIndex);
     case 2:
-      return FolderMode() ? LineAt(FFolder.ShownRightCells(), Row - 1) : LineAt(FRightLines, Item->RightIndex);
+      return FolderMode() ? LineAt(FFolder.ShownRightCells(), Row - 1)
+                          : LineAt(FSides[TPane::Right].Lines, Item->RightIndex);
     default:
       return {};
   }

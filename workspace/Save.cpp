@@ -33,8 +33,8 @@ bool TWorkspace::ConfirmSaving(bool Left, const QString& FileName) {
   // Written over a compared file that another program has changed since it
   // was read, the save would lose that program's changes.
   for (const bool Side : {Left, !Left}) {
-    const QString& SideFile = Side ? FLeftFileName : FRightFileName;
-    const TFileIdentity& Identity = Side ? FLeftFileIdentity : FRightFileIdentity;
+    const QString& SideFile = FSides[PaneOf(Side)].FileName;
+    const TFileIdentity& Identity = FSides[PaneOf(Side)].Identity;
     // A document's identity is not recorded: its text never came from its bytes.
     if (!Identity.Recorded || !IsSameFile(FileName, SideFile)) continue;
     if (CompareFileWithDisk(SideFile, Identity) != TFileOnDisk::Changed) break;
@@ -46,8 +46,8 @@ bool TWorkspace::ConfirmSaving(bool Left, const QString& FileName) {
   }
 
   // Characters the encoding cannot hold would change without a word.
-  const QStringList& Lines = Left ? FLeftLines : FRightLines;
-  const TTextEncoding Encoding = (Left ? FLeftForm : FRightForm).Encoding;
+  const QStringList& Lines = FSides[PaneOf(Left)].Lines;
+  const TTextEncoding Encoding = FSides[PaneOf(Left)].Form.Encoding;
   if (Encoding == TTextEncoding::Ansi) {
     if (const qsizetype Nuls = CountNulCharacters(Lines); Nuls > 0) {
       const QString Question = FormatText(
@@ -89,8 +89,9 @@ void TWorkspace::SaveSide(bool Left) {
 
   // A side whose file could not be read holds no text of that file: saving
   // it would write an empty file, perhaps over the very file that failed.
-  const QString& ReadFile = Left ? FLeftFileName : FRightFileName;
-  const QString& MissingFile = Left ? FLeftMissingFileName : FRightMissingFileName;
+  TSide& Side = FSides[PaneOf(Left)];
+  const QString& ReadFile = Side.FileName;
+  const QString& MissingFile = Side.MissingFileName;
   if (ReadFile.isEmpty() && MissingFile.isEmpty()) {
     FView.ShowMessage(TMessageKind::Warning,
                       Translate(QStringLiteral("No file was read for this side; there is nothing to save.")));
@@ -106,9 +107,9 @@ void TWorkspace::SaveSide(bool Left) {
   // save over, and the user names one.
   if (ReadFile.isEmpty())
     SplitPath(QDir::toNativeSeparators(MissingFile), Folder, FileName);
-  else if (!(Left ? FLeftFromStream : FRightFromStream))
+  else if (!Side.FromStream)
     SplitPath(QDir::toNativeSeparators(ReadFile), Folder, FileName);
-  if (Left ? FLeftFromDocument : FRightFromDocument)
+  if (Side.FromDocument)
     FileName = QFileInfo(FileName).completeBaseName() + QStringLiteral(".txt");
   const QString Chosen = FView.AskSaveFileName(Folder, FileName);
   if (Chosen.isEmpty()) return;
@@ -123,14 +124,14 @@ void TWorkspace::SaveSide(bool Left) {
 
   // A failed write ends the command here: the old file stays, and the side
   // keeps its unsaved state.
-  const TFileIdentity Written = SaveTextFile(Chosen, Left ? FLeftLines : FRightLines, Left ? FLeftForm : FRightForm);
+  const TFileIdentity Written = SaveTextFile(Chosen, Side.Lines, Side.Form);
   // A compared file written over is now what this save wrote.
-  if (IsSameFile(Chosen, FLeftFileName)) FLeftFileIdentity = Written;
-  if (IsSameFile(Chosen, FRightFileName)) FRightFileIdentity = Written;
-  (Left ? FUnsavedChanges.Left : FUnsavedChanges.Right) = false;
+  for (TSide& Compared : FSides)
+    if (IsSameFile(Chosen, Compared.FileName)) Compared.Identity = Written;
+  Side.Unsaved = false;
   QString Status =
       Translate(Left ? QStringLiteral("Left file saved as %s.") : QStringLiteral("Right file saved as %s."));
-  FView.SetStatusText(Status.replace(QStringLiteral("%s"), Left ? FLeftEncName : FRightEncName));
+  FView.SetStatusText(Status.replace(QStringLiteral("%s"), Side.EncName));
 }
 
 void TWorkspace::SaveLeft() { SaveSide(true); }

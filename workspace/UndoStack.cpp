@@ -5,8 +5,8 @@
 
 void TWorkspace::PushUndoState() {
   TUndoState State;
-  State.LeftLines = FLeftLines;  // implicitly shared: the copy is cheap until either side changes
-  State.RightLines = FRightLines;
+  // Implicitly shared: the copy is cheap until either side changes.
+  for (const TPane Pane : Panes) State.Lines[Pane] = FSides[Pane].Lines;
   State.SelectedRow = FView.GridSelectedRow();
   State.SelectedCol = FView.GridSelectedCol();
   State.TopRow = FView.GridTopRow();

@@ -68,10 +68,8 @@ TWorkspace::TWorkspace(IWorkspaceView& View)
       FDiffEngine(ComputeDiff),
       FRecomputeContext(std::make_unique<QObject>()),
       FRecomputeMailbox(std::make_shared<TResultMailbox>()),
-      FDiskMailbox(std::make_shared<TResultMailbox>()),
       FCommandPool(std::make_unique<QThreadPool>()) {
   FRecomputeMailbox->Context = FRecomputeContext.get();
-  FDiskMailbox->Context = FRecomputeContext.get();
   LimitPoolThreads(*FCommandPool);
 }
 
@@ -85,17 +83,17 @@ TWorkspace::~TWorkspace() {
   // results already queued go with the context object.
   FNewestJob.cancel();
   FRecomputeMailbox->Close();
-  FDiskMailbox->Close();
 }
 
 QString TWorkspace::IdenticalFilesMessage() const {
   // Lines the same code unit by code unit (no option made them equal) in
   // files of other bytes differ in their line ends or marks.
-  if (LinesIdentical(FLeftLines, FRightLines)) {
-    const bool BytesDiffer = FLeftFileIdentity.Recorded && FRightFileIdentity.Recorded &&
-                             (FLeftFileIdentity.Size != FRightFileIdentity.Size ||
-                              FLeftFileIdentity.Hash != FRightFileIdentity.Hash);
-    switch (FormDifference(FLeftForm, FRightForm, BytesDiffer)) {
+  const TSide& Left = FSides[TPane::Left];
+  const TSide& Right = FSides[TPane::Right];
+  if (LinesIdentical(Left.Lines, Right.Lines)) {
+    const bool BytesDiffer = Left.Identity.Recorded && Right.Identity.Recorded &&
+                             (Left.Identity.Size != Right.Identity.Size || Left.Identity.Hash != Right.Identity.Hash);
+    switch (FormDifference(Left.Form, Right.Form, BytesDiffer)) {
       case TFormDifference::LineEnds:
         return Translate(QStringLiteral("The lines are identical; only the line ends differ."));
       case TFormDifference::ByteOrderMark:
@@ -109,8 +107,8 @@ QString TWorkspace::IdenticalFilesMessage() const {
 
 QString TWorkspace::LineCountPrefix() const {
   return Translate(QStringLiteral("%1 vs %2."))
-      .arg(FormatCount(QStringLiteral("%d line (left file)‖%d lines (left file)"), FLeftLines.size()),
-           FormatCount(QStringLiteral("%d line (right file)‖%d lines (right file)"), FRightLines.size()));
+      .arg(FormatCount(QStringLiteral("%d line (left file)‖%d lines (left file)"), FSides[TPane::Left].Lines.size()),
+           FormatCount(QStringLiteral("%d line (right file)‖%d lines (right file)"), FSides[TPane::Right].Lines.size()));
 }
 
 bool TWorkspace::CheckTwoFiles(const QString& LeftPath, const QString& RightPath) {
@@ -186,7 +184,7 @@ void TWorkspace::ReplaceContents(TReplacement Kind, const std::function<void()>&
   Swap();
   FillGrid();
   // New contents: their files (or folders) are the ones watched.
-  if (Kind == TReplacement::Comparison) ArmDiskWatch();
+  if (Kind == TReplacement::Comparison) FDiskMonitor.Arm();
 }
 
 int TWorkspace::AdvanceJobNumber() { return ++FDiffRecomputeJobId; }
@@ -197,33 +195,21 @@ void TWorkspace::InstallContents(TTextComparison&& New) {
   const auto SidePath = [](const TLoadedSide& Side) {
     return Side.FileName.isEmpty() ? Side.MissingFileName : Side.FileName;
   };
-  const bool FromFolderRow = FFolder.InstallPair(SidePath(New.Left), SidePath(New.Right));
-  TTextMode Mode{SidePath(New.Left), SidePath(New.Right), New.Left.FromDocument, FromFolderRow};
-  FLeftStreamSide.reset();
-  FRightStreamSide.reset();
-  if (New.Left.FromStream) FLeftStreamSide = New.Left;
-  if (New.Right.FromStream) FRightStreamSide = New.Right;
+  const TLoadedSide& Left = New.Sides[TPane::Left];
+  const TLoadedSide& Right = New.Sides[TPane::Right];
+  const bool FromFolderRow = FFolder.InstallPair(SidePath(Left), SidePath(Right));
+  TTextMode Mode{SidePath(Left), SidePath(Right), Left.FromDocument, FromFolderRow};
   ReplaceContents(TReplacement::Comparison, [&] {
     FMode = std::move(Mode);
     if (!FromFolderRow) FFolder.Clear();
-    FLeftLines = std::move(New.Left.Lines);
-    FRightLines = std::move(New.Right.Lines);
+    for (const TPane Pane : Panes) {
+      TLoadedSide& Loaded = New.Sides[Pane];
+      // A pipe's side is kept as read: a pipe cannot be read a second time.
+      FSides[Pane].StreamAsRead.reset();
+      if (Loaded.FromStream) FSides[Pane].StreamAsRead = Loaded;
+      FSides[Pane].Install(std::move(Loaded));
+    }
     FDiffItems = std::move(New.Items);
-    FLeftForm = New.Left.Form;
-    FRightForm = New.Right.Form;
-    FLeftEncName = std::move(New.Left.EncName);
-    FRightEncName = std::move(New.Right.EncName);
-    FLeftFileName = std::move(New.Left.FileName);
-    FRightFileName = std::move(New.Right.FileName);
-    FLeftFileIdentity = New.Left.Identity;
-    FRightFileIdentity = New.Right.Identity;
-    FLeftFromDocument = New.Left.FromDocument;
-    FRightFromDocument = New.Right.FromDocument;
-    FLeftFromStream = New.Left.FromStream;
-    FRightFromStream = New.Right.FromStream;
-    FLeftMissingFileName = New.Left.MissingFileName;
-    FRightMissingFileName = New.Right.MissingFileName;
-    FUnsavedChanges = false;
   });
   EnableCommandsOfMode(false);
 }
@@ -241,9 +227,9 @@ void TWorkspace::InstallContents(TFolderComparison&& New, const QString& LeftRoo
 }
 
 void TWorkspace::InstallTextComparison(TLoadedSide&& Left, TLoadedSide&& Right, bool Documents) {
-  TTextComparison New{std::move(Left), std::move(Right), {}};
+  TTextComparison New{{std::move(Left), std::move(Right)}, {}};
   try {
-    New.Items = ComputeDiff(New.Left.Lines, New.Right.Lines, FDiffOptions);
+    New.Items = ComputeDiff(New.Sides[TPane::Left].Lines, New.Sides[TPane::Right].Lines, FDiffOptions);
   } catch (const std::bad_alloc&) {
     throw ECommandError(Documents ? Translate(QStringLiteral("Not enough memory to compare these documents."))
                                   : Translate(QStringLiteral("Not enough memory to compare these files.")));
@@ -284,7 +270,7 @@ void TWorkspace::CompareTextFiles(const QString& LeftPath, const QString& RightP
 }
 
 void TWorkspace::RecomputeDiff() {
-  TDiffItems Items = ComputeDiff(FLeftLines, FRightLines, FDiffOptions);
+  TDiffItems Items = ComputeDiff(FSides[TPane::Left].Lines, FSides[TPane::Right].Lines, FDiffOptions);
   ReplaceContents(TReplacement::BackgroundResult, [&] {
     LeaveFolderMode();
     FDiffItems = std::move(Items);

@@ -7,11 +7,12 @@
 #include "ComparisonCommands.h"
 #include "ComparisonMode.h"
 #include "RowModel.h"
-#include "DiskWatch.h"
+#include "DiskMonitor.h"
 #include "TextEncoding.h"
 #include "TextForm.h"
 #include "FolderComparison.h"
 #include "FolderSession.h"
+#include "Side.h"
 #include "TikaClient.h"
 #include "WaitingCommand.h"
 #include "WorkspaceView.h"
@@ -29,10 +30,9 @@
 class QObject;
 class QThreadPool;
 
-// One undo snapshot, taken before a change of the texts.
+// One undo snapshot, taken before a change of the texts: each side's lines.
 struct TUndoState {
-  QStringList LeftLines;
-  QStringList RightLines;
+  TPerPane<QStringList> Lines;
   int SelectedRow = 0;
   int SelectedCol = 0;
   int TopRow = 0;
@@ -52,40 +52,10 @@ QString LineTooLongToEditMessage(qsizetype Length);
 // test puts a slower or failing one in its place).
 using TDiffEngine = std::function<TDiffItems(const QStringList&, const QStringList&, const TDiffOptions&)>;
 
-// Unsaved changes, kept per side: a save clears only its own side. Assigning
-// a Boolean sets both sides; as a Boolean it tells whether either side has some.
-struct TUnsavedChanges {
-  bool Left = false;
-  bool Right = false;
-  TUnsavedChanges& operator=(bool Both) {
-    Left = Right = Both;
-    return *this;
-  }
-  operator bool() const { return Left || Right; }
-};
-
-// One side of a text or document comparison as read, before it replaces the
-// workspace's side.
-struct TLoadedSide {
-  QStringList Lines;
-  TTextForm Form;
-  QString EncName;
-  QString FileName;
-  // What the text file was when read (nothing recorded for a document).
-  TFileIdentity Identity;
-  bool FromDocument = false;
-  // Read from a pipe or the null device: nothing to save over, and a pipe
-  // cannot be read a second time.
-  bool FromStream = false;
-  // An empty side standing for a file its folder lacks (FileName is then
-  // empty): where that file would be, the name Save proposes.
-  QString MissingFileName;
-};
-
 // A whole text comparison read into temporaries: it replaces the contents
 // only once complete, so a failure leaves the previous comparison as it was.
 struct TTextComparison {
-  TLoadedSide Left, Right;
+  TPerPane<TLoadedSide> Sides;
   TDiffItems Items;
 };
 
@@ -193,22 +163,22 @@ class TWorkspace {
   // states stay as they were before it. Nothing happens when none waits.
   void CancelWaitingCommand();
 
-  // Files that change on disk (DiskChanges.cpp). While a comparison is
+  // Files that change on disk (TDiskMonitor). While a comparison is
   // shown its files (or its folders) are watched; once changes settle, a
   // file whose bytes differ from what was read, or that was deleted, puts
   // up the view's notice (a touch or this program's own save does not).
-  // The notice's action reloads the changed sides, asking first about
-  // their unsaved changes, or compares the folders again; Ignore drops the
-  // notice until the files change once more. Both are refused with a beep
-  // while a command runs.
+  // The notice's action (DiskChanges.cpp) reloads the changed sides, asking
+  // first about their unsaved changes, or compares the folders again;
+  // Ignore drops the notice until the files change once more. Both are
+  // refused with a beep while a command runs.
   void RunDiskNoticeAction();
-  void IgnoreDiskChanges();
+  void IgnoreDiskChanges() { FDiskMonitor.Ignore(); }
   // Looks at the watched files now and updates the notice. Where only the
   // bytes can tell (size and time as they were), ReadBytes reads them again
   // on the pool and the notice follows their answer.
-  void CheckFilesOnDisk(bool ReadBytes = true);
-  const TDiskChangeNotice& DiskChangeNotice() const { return FDiskNotice; }
-  TDiskWatch& DiskWatch() { return FDiskWatch; }
+  void CheckFilesOnDisk(bool ReadBytes = true) { FDiskMonitor.Check(ReadBytes); }
+  const TDiskChangeNotice& DiskChangeNotice() const { return FDiskMonitor.Notice(); }
+  TDiskWatch& DiskWatch() { return FDiskMonitor.Watch(); }
 
   // Recomputes FDiffItems from the line lists and options and refills the grid.
   void RecomputeDiff();
@@ -310,8 +280,8 @@ class TWorkspace {
 
   // Read access to the state; the fields themselves are private, so only the
   // workspace's own operations change them.
-  const QStringList& LeftLines() const { return FLeftLines; }
-  const QStringList& RightLines() const { return FRightLines; }
+  const QStringList& LeftLines() const { return FSides[TPane::Left].Lines; }
+  const QStringList& RightLines() const { return FSides[TPane::Right].Lines; }
   const TDiffItems& DiffItems() const { return FDiffItems; }
   bool FolderMode() const { return std::holds_alternative<TFolderMode>(FMode); }
   // Folder mode: the texts of columns 1 and 2, one per item.
@@ -319,23 +289,25 @@ class TWorkspace {
   const QStringList& FolderRightCells() const { return FFolder.ShownRightCells(); }
   // Folder mode: which side of grid row Row holds the newer of two different files.
   TFolderNewer FolderNewerSide(int Row) const { return FFolder.NewerSide(Row); }
-  bool UnsavedChanges() const { return FUnsavedChanges; }
-  bool LeftUnsavedChanges() const { return FUnsavedChanges.Left; }
-  bool RightUnsavedChanges() const { return FUnsavedChanges.Right; }
-  TTextEncoding LeftEncoding() const { return FLeftForm.Encoding; }
-  TTextEncoding RightEncoding() const { return FRightForm.Encoding; }
-  bool LeftHasBOM() const { return FLeftForm.HasBOM; }
-  bool RightHasBOM() const { return FRightForm.HasBOM; }
-  const TTextForm& LeftForm() const { return FLeftForm; }
-  const TTextForm& RightForm() const { return FRightForm; }
+  // One side of the comparison, as read and edited since.
+  const TSide& Side(TPane Pane) const { return FSides[Pane]; }
+  bool UnsavedChanges() const { return FSides[TPane::Left].Unsaved || FSides[TPane::Right].Unsaved; }
+  bool LeftUnsavedChanges() const { return FSides[TPane::Left].Unsaved; }
+  bool RightUnsavedChanges() const { return FSides[TPane::Right].Unsaved; }
+  TTextEncoding LeftEncoding() const { return FSides[TPane::Left].Form.Encoding; }
+  TTextEncoding RightEncoding() const { return FSides[TPane::Right].Form.Encoding; }
+  bool LeftHasBOM() const { return FSides[TPane::Left].Form.HasBOM; }
+  bool RightHasBOM() const { return FSides[TPane::Right].Form.HasBOM; }
+  const TTextForm& LeftForm() const { return FSides[TPane::Left].Form; }
+  const TTextForm& RightForm() const { return FSides[TPane::Right].Form; }
   // What a text comparison without differences says: "The files are
   // identical.", or that only the line ends or the byte-order marks differ.
   QString IdenticalFilesMessage() const;
-  const QString& LeftEncName() const { return FLeftEncName; }
-  const QString& RightEncName() const { return FRightEncName; }
+  const QString& LeftEncName() const { return FSides[TPane::Left].EncName; }
+  const QString& RightEncName() const { return FSides[TPane::Right].EncName; }
   // The files the current text comparison read ("" before the first one).
-  const QString& LeftFileName() const { return FLeftFileName; }
-  const QString& RightFileName() const { return FRightFileName; }
+  const QString& LeftFileName() const { return FSides[TPane::Left].FileName; }
+  const QString& RightFileName() const { return FSides[TPane::Right].FileName; }
   const std::vector<TUndoState>& UndoStack() const { return FUndoStack; }
   int DiffRecomputeJobId() const { return FDiffRecomputeJobId; }
 
@@ -446,24 +418,10 @@ class TWorkspace {
   // unless the command replaced the contents.
   std::optional<std::pair<TDiffItems, int>> FDeferredRecompute;
 
-  // The watch over the files or folders shown, the notice as the view last
-  // heard it, each side's last look at its file, the folders of the last
-  // folder result, and a change seen under them. A side's bytes are read
-  // on the pool when only they can tell; the newest reading's answer counts.
-  void ArmDiskWatch();
-  void DiskChangesSettled();
-  void LookAtSideBytes(bool Left);
-  void ShowSidesOnDisk();
+  // Reads the given sides again (the disk notice's action).
   void ReloadSides(bool Left, bool Right);
   // Puts Undo back as the stack after a reload of the given sides.
   void KeepUndoOfSidesNotReloaded(std::vector<TUndoState> Undo, bool Left, bool Right);
-  void SetDiskChangeNotice(const TDiskChangeNotice& Notice);
-  TDiskWatch FDiskWatch{[this] { DiskChangesSettled(); }};
-  TDiskChangeNotice FDiskNotice;
-  TSideOnDisk FLeftOnDisk, FRightOnDisk;
-  int FDiskBytesTicket = 0;
-  TWatchPaths FFolderWatch;
-  bool FFolderChangeSeen = false;
   // What the window shows, and what Refresh compares again.
   TComparisonMode FMode;
   // The last folder result, shown in folder mode or behind a pair opened from it.
@@ -483,39 +441,14 @@ class TWorkspace {
   void RefreshTexts(const TTextMode& Text, int Row, int Col, int Top);
   // Shows the folder result again: the grid at grid row Row, the selection in column Col.
   void ShowFolderPlace(int Row, int RowsAbove, int Col);
-  // Sides read from pipes, as read: a pipe cannot be read a second time.
-  std::optional<TLoadedSide> FLeftStreamSide, FRightStreamSide;
   int FStreamWaitMs = 10000;
 
   // Tests and benchmarks build states directly through this (defined in the tests).
   friend struct TWorkspaceTestAccess;
 
-  // Contents of the comparison.
-  QStringList FLeftLines;
-  QStringList FRightLines;
+  // Contents of the comparison: the sides, by pane, and the items.
+  TSides FSides;
   TDiffItems FDiffItems;
-  TUnsavedChanges FUnsavedChanges;
-
-  // How each side was read.
-  // Each side's form as read: what Save and the patch write it in.
-  TTextForm FLeftForm;
-  TTextForm FRightForm;
-  QString FLeftEncName = QStringLiteral("ANSI/ASCII");
-  QString FRightEncName = QStringLiteral("ANSI/ASCII");
-  QString FLeftFileName;
-  QString FRightFileName;
-  // What each text file was when read (or last saved over), so that Save can
-  // tell whether another program has changed it since.
-  TFileIdentity FLeftFileIdentity;
-  TFileIdentity FRightFileIdentity;
-  // The side's text was extracted from the document FLeftFileName names.
-  bool FLeftFromDocument = false;
-  bool FRightFromDocument = false;
-  // The side came from a pipe or the null device / stands for a file its folder lacks.
-  bool FLeftFromStream = false;
-  bool FRightFromStream = false;
-  QString FLeftMissingFileName;
-  QString FRightMissingFileName;
 
   // Comparison options.
   TDiffOptions FDiffOptions;
@@ -541,19 +474,19 @@ class TWorkspace {
   bool FInCellEditCommit = false;
 
   IWorkspaceView& FView;
+  // The watch over the files or folders shown and the notice it puts up.
+  TDiskMonitor FDiskMonitor{FView, [this] { return TDiskMonitor::TShown{FolderMode(), FSides}; }};
 
   TTextFileReader FTextFileReader;
   // Background re-comparison: the engine, the newest job, whether the items
   // still wait for its result, and where results are queued back to (a
-  // context object owned here, so a result for a destroyed workspace is
-  // dropped); the disk watch's readings of bytes are queued back the same way.
+  // context object owned here, so a result for a destroyed workspace is dropped).
   TDiffEngine FDiffEngine;
   QFuture<std::optional<TDiffItems>> FNewestJob;
   int FNewestJobId = 0;
   bool FDiffItemsStale = false;
   std::unique_ptr<QObject> FRecomputeContext;
   std::shared_ptr<TResultMailbox> FRecomputeMailbox;
-  std::shared_ptr<TResultMailbox> FDiskMailbox;
   // The worker threads of waiting commands, apart from the shared pool (which
   // the commands' own work may need); waited for when the workspace goes.
   std::unique_ptr<QThreadPool> FCommandPool;
@@ -575,6 +508,10 @@ class TWorkspace {
   bool GetBlockCopy(int Index, bool ToRight, int& Start, int& Count, QStringList& Lines) const;
   void ReplaceStretch(bool RightSide, int Start, int Count, const QStringList& Lines);
   void GetTargetRange(int First, int Last, bool RightSide, int& Start, int& Count) const;
+  // The user agreed to lose the unsaved changes of both sides.
+  void ForgetUnsavedChanges() {
+    for (TSide& Side : FSides) Side.Unsaved = false;
+  }
   // Marks the changed side(s) unsaved, enables Undo and starts the re-comparison.
   void TextsChanged(bool Left, bool Right);
 };

@@ -13,16 +13,17 @@ namespace {
 
 // A side as the window holds it: its lines (edits included) in UTF-8, with the
 // line ends it was read with and the time of its file.
-TPatchSide WindowSide(const QString& FileName, const QStringList& Lines, const TTextForm& Form) {
+TPatchSide WindowSide(const TSide& Shown) {
+  const TTextForm& Form = Shown.Form;
   TPatchSide Side;
-  Side.Path = FileName;
-  Side.Lines = Lines;
+  Side.Path = Shown.FileName;
+  Side.Lines = Shown.Lines;
   Side.Form = Form;
   // UTF-16 keeps its name so the patch says that it was written as UTF-8.
   const bool Utf16 = Form.Encoding == TTextEncoding::Utf16LE || Form.Encoding == TTextEncoding::Utf16BE;
   Side.Form.Encoding = Utf16 ? Form.Encoding : TTextEncoding::Utf8;
   Side.Form.HasBOM = Form.HasBOM && Form.Encoding == TTextEncoding::Utf8;
-  if (const QFileInfo Info(FileName); Info.exists()) Side.Modified = Info.lastModified();
+  if (const QFileInfo Info(Shown.FileName); Info.exists()) Side.Modified = Info.lastModified();
   return Side;
 }
 
@@ -32,8 +33,7 @@ QByteArray TWorkspace::ComparisonAsPatch() {
   CheckContentsLoaded();
   // An open edit belongs in the patch, and the items must describe the lines written.
   CommitEditAndFinishRecompute();
-  return FormatUnifiedDiff(WindowSide(FLeftFileName, FLeftLines, FLeftForm), WindowSide(FRightFileName, FRightLines, FRightForm),
-                           FDiffItems,
+  return FormatUnifiedDiff(WindowSide(FSides[TPane::Left]), WindowSide(FSides[TPane::Right]), FDiffItems,
                            DiffOptions());
 }
 

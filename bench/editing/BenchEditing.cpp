@@ -136,8 +136,8 @@ int main(int argc, char** argv) {
   QApplication::processEvents();
   QStringList Left, Right;
   BuildPair(Lines, Left, Right);
-  Mutable(Form.Workspace()).FLeftLines = Left;
-  Mutable(Form.Workspace()).FRightLines = Right;
+  SideLines(Form.Workspace(), TPane::Left) = Left;
+  SideLines(Form.Workspace(), TPane::Right) = Right;
   Form.Workspace().RecomputeDiff();
   Form.grdDiff->FinishRowSizing();
   QApplication::processEvents();

@@ -63,8 +63,8 @@ QString Changed(const QString& Line, QRandomGenerator& Rng) {
 
 void BuildResult(TWorkspace& W, int Rows) {
   QRandomGenerator Rng(20261220);
-  Mutable(W).FLeftLines.clear();
-  Mutable(W).FRightLines.clear();
+  SideLines(W, TPane::Left).clear();
+  SideLines(W, TPane::Right).clear();
   Mutable(W).FDiffItems.clear();
   Mutable(W).FDiffItems.reserve(std::size_t(Rows));
   for (int R = 0; R < Rows; ++R) {
@@ -81,12 +81,12 @@ void BuildResult(TWorkspace& W, int Rows) {
       Item.Kind = dkRightOnly;
     }
     if (Item.Kind != dkRightOnly) {
-      Item.LeftIndex = std::int32_t(Mutable(W).FLeftLines.size());
-      Mutable(W).FLeftLines.append(Line);
+      Item.LeftIndex = std::int32_t(SideLines(W, TPane::Left).size());
+      SideLines(W, TPane::Left).append(Line);
     }
     if (Item.Kind != dkLeftOnly) {
-      Item.RightIndex = std::int32_t(Mutable(W).FRightLines.size());
-      Mutable(W).FRightLines.append(Item.Kind == dkDifferent ? Changed(Line, Rng) : Line);
+      Item.RightIndex = std::int32_t(SideLines(W, TPane::Right).size());
+      SideLines(W, TPane::Right).append(Item.Kind == dkDifferent ? Changed(Line, Rng) : Line);
     }
     Mutable(W).FDiffItems.push_back(Item);
   }
@@ -157,7 +157,7 @@ double TimeCompareFiles(TWorkspace& Workspace, TDiffGrid& Grid, int Rows, int Ed
 // thread (first occurrence, then a second loop for the count).
 void BenchFind(TWorkspace& Workspace, int Rows) {
   BuildResult(Workspace, Rows);
-  Mutable(Workspace).FRightLines.last() = QStringLiteral("the only zyzzyva");
+  SideLines(Workspace, TPane::Right).last() = QStringLiteral("the only zyzzyva");
   TFindSession Session(Workspace);
   TFindResult Got;
   bool Arrived = false;
@@ -467,8 +467,8 @@ int main(int argc, char** argv) {
   QString LongChanged = LongLine;
   LongChanged.replace(LongChars / 2, 5, QStringLiteral("XXXXX"));
   for (const bool ChangedRow : {false, true}) {
-    Mutable(Workspace).FLeftLines = {QStringLiteral("before"), LongLine, QStringLiteral("after")};
-    Mutable(Workspace).FRightLines = {QStringLiteral("before"), ChangedRow ? LongChanged : LongLine,
+    SideLines(Workspace, TPane::Left) = {QStringLiteral("before"), LongLine, QStringLiteral("after")};
+    SideLines(Workspace, TPane::Right) = {QStringLiteral("before"), ChangedRow ? LongChanged : LongLine,
                                        QStringLiteral("after")};
     Mutable(Workspace).FDiffItems = {{0, 0, dkEqual}, {1, 1, ChangedRow ? dkDifferent : dkEqual}, {2, 2, dkEqual}};
     QElapsedTimer TSize;

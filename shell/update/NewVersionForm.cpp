@@ -1,8 +1,8 @@
 #include "NewVersionForm.h"
 
 #include "AppInfo.h"
-#include "Application.h"
 #include "InstallerDownload.h"
+#include "MessageBox.h"
 #include "ShellOpen.h"
 #include "TempFolder.h"
 #include "Translate.h"

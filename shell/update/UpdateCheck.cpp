@@ -2,6 +2,7 @@
 
 #include "UpdateServer.h"
 
+#include <QEventLoop>
 #include <QNetworkAccessManager>
 
 #include <algorithm>
@@ -24,21 +25,43 @@ QString VersionPagePath() { return QStringLiteral("/download/version/velmarch-ve
 QString ChangesPagePath() { return QStringLiteral("/download/version/velmarch-changes.html"); }
 QString InstallerPath() { return QStringLiteral("/download/velmarch.exe"); }
 
-bool CheckForNewVersion(const TUpdateCheckSettings& Settings, TNewVersionOffer& Offer) {
-  if (Settings.Server.isEmpty()) return false;
+void CheckForNewVersionLater(const TUpdateCheckSettings& Settings, QObject* Context,
+                             std::function<void(std::optional<TNewVersionOffer>)> Done) {
+  if (Settings.Server.isEmpty()) {
+    Done(std::nullopt);
+    return;
+  }
   const QDeadlineTimer Deadline(std::max(Settings.DeadlineMs, 0), Qt::PreciseTimer);
-  QNetworkAccessManager Network;
-  const std::optional<QByteArray> VersionPage = FetchPage(
-      Network, UpdateServerPage(Settings.Server, VersionPagePath()), Settings.Http, MaxPageBytes, Deadline);
-  if (!VersionPage) return false;
-  const QString VersionText = QString::fromUtf8(*VersionPage);
-  // Nothing newer: the release notes are not needed.
-  if (!OfferNewVersion(VersionText, QString(), Settings.CurrentVersion)) return false;
-  const std::optional<QByteArray> ChangesPage =
-      FetchPage(Network, UpdateServerPage(Settings.Server, ChangesPagePath()), Settings.Http, MaxPageBytes, Deadline);
-  if (!ChangesPage) return false;
-  std::optional<TNewVersionOffer> Found = OfferNewVersion(VersionText, QString::fromUtf8(*ChangesPage), Settings.CurrentVersion);
-  if (!Found) return false;
-  Offer = std::move(*Found);
+  auto* Network = new QNetworkAccessManager(Context);
+  const auto Finish = [Network, Done = std::move(Done)](std::optional<TNewVersionOffer> Offer) {
+    Network->deleteLater();
+    Done(std::move(Offer));
+  };
+  FetchPageLater(*Network, UpdateServerPage(Settings.Server, VersionPagePath()), Settings.Http, MaxPageBytes, Deadline,
+                 [=](std::optional<QByteArray> VersionPage) {
+                   if (!VersionPage) return Finish(std::nullopt);
+                   const QString VersionText = QString::fromUtf8(*VersionPage);
+                   // Nothing newer: the release notes are not needed.
+                   if (!OfferNewVersion(VersionText, QString(), Settings.CurrentVersion)) return Finish(std::nullopt);
+                   FetchPageLater(*Network, UpdateServerPage(Settings.Server, ChangesPagePath()), Settings.Http,
+                                  MaxPageBytes, Deadline, [=](std::optional<QByteArray> ChangesPage) {
+                                    if (!ChangesPage) return Finish(std::nullopt);
+                                    Finish(OfferNewVersion(VersionText, QString::fromUtf8(*ChangesPage),
+                                                           Settings.CurrentVersion));
+                                  });
+                 });
+}
+
+bool CheckForNewVersion(const TUpdateCheckSettings& Settings, TNewVersionOffer& Offer) {
+  std::optional<std::optional<TNewVersionOffer>> Answer;
+  QObject Context;
+  QEventLoop Wait;
+  CheckForNewVersionLater(Settings, &Context, [&](std::optional<TNewVersionOffer> Found) {
+    Answer = std::move(Found);
+    Wait.quit();
+  });
+  if (!Answer) Wait.exec();
+  if (!*Answer) return false;
+  Offer = std::move(**Answer);
   return true;
 }

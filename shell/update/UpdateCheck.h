@@ -7,6 +7,11 @@
 
 #include <QUrl>
 
+#include <functional>
+#include <optional>
+
+class QObject;
+
 struct TUpdateCheckSettings {
   QUrl Server;  // base address; empty: no check
   TUpdateHttpOptions Http;
@@ -25,8 +30,15 @@ QString VersionPagePath();
 QString ChangesPagePath();
 QString InstallerPath();
 
-// Reads the version page and the changes page. True when the dialog is to be
-// shown; Offer then holds its message and whether the update is mandatory.
-// Every failure (no server, a time-out, the deadline, an error status, a
-// malformed version page) is silent and counts as no update.
+// Reads the version page and the changes page while the event loop runs, and
+// calls Done once: with the offer when the dialog is to be shown (its
+// message and whether the update is mandatory), else with nothing. Every
+// failure (no server, a time-out, the deadline, an error status, a malformed
+// version page) is silent and counts as no update. Done is not called when
+// Context is destroyed first.
+void CheckForNewVersionLater(const TUpdateCheckSettings& Settings, QObject* Context,
+                             std::function<void(std::optional<TNewVersionOffer>)> Done);
+
+// The same, waiting for the answer (in an event loop of its own). True when
+// the dialog is to be shown; Offer then holds the offer.
 bool CheckForNewVersion(const TUpdateCheckSettings& Settings, TNewVersionOffer& Offer);

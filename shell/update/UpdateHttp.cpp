@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <memory>
 
 QNetworkRequest UpdateRequest(const QUrl& Url, const TUpdateHttpOptions& Options, bool FollowRedirects) {
   QNetworkRequest Request(Url);
@@ -41,9 +42,12 @@ QString ReplyFailure(QNetworkReply& Reply) {
   return {};
 }
 
-std::optional<QByteArray> FetchPage(QNetworkAccessManager& Network, const QUrl& Url,
-                                    const TUpdateHttpOptions& Options, qint64 MaxBytes, QDeadlineTimer Deadline) {
-  if (Deadline.hasExpired()) return std::nullopt;
+void FetchPageLater(QNetworkAccessManager& Network, const QUrl& Url, const TUpdateHttpOptions& Options, qint64 MaxBytes,
+                    QDeadlineTimer Deadline, std::function<void(std::optional<QByteArray>)> Done) {
+  if (Deadline.hasExpired()) {
+    Done(std::nullopt);
+    return;
+  }
   QNetworkRequest Request = UpdateRequest(Url, Options, true);
   // The transfer time-out restarts with every byte, so a server that trickles
   // its answer never meets it; the deadline ends the wait whatever comes in.
@@ -53,37 +57,47 @@ std::optional<QByteArray> FetchPage(QNetworkAccessManager& Network, const QUrl& 
     Request.setTransferTimeout(int(std::clamp<qint64>(Limit, 1, std::numeric_limits<int>::max())));
   }
   QNetworkReply* Reply = Network.get(Request);
-  QByteArray Body;
-  bool TooLong = false;
-  bool TooLate = false;
-  QEventLoop Wait;
-  QObject::connect(Reply, &QNetworkReply::readyRead, &Wait, [&] {
-    Body += Reply->readAll();
-    if (Body.size() > MaxBytes) {
-      TooLong = true;
+  struct TState {
+    QByteArray Body;
+    bool TooLong = false;
+    bool TooLate = false;
+  };
+  const auto State = std::make_shared<TState>();
+  QObject::connect(Reply, &QNetworkReply::readyRead, Reply, [Reply, State, MaxBytes] {
+    State->Body += Reply->readAll();
+    if (State->Body.size() > MaxBytes) {
+      State->TooLong = true;
       Reply->abort();
     }
   });
-  QObject::connect(Reply, &QNetworkReply::finished, &Wait, &QEventLoop::quit);
-  QTimer Overall;
-  Overall.setSingleShot(true);
-  Overall.setTimerType(Qt::PreciseTimer);
-  QObject::connect(&Overall, &QTimer::timeout, Reply, [&] {
-    TooLate = true;
+  auto* Overall = new QTimer(Reply);
+  Overall->setSingleShot(true);
+  Overall->setTimerType(Qt::PreciseTimer);
+  QObject::connect(Overall, &QTimer::timeout, Reply, [Reply, State] {
+    State->TooLate = true;
     Reply->abort();
   });
   // The reply ends by itself (with its answer, an error or the transfer
-  // time-out) or is ended by the deadline. This runs before any window of
-  // the program exists, so nothing can start inside the wait.
-  if (!Reply->isFinished()) {
-    if (Remaining >= 0) Overall.start(int(std::clamp<qint64>(Remaining, 0, std::numeric_limits<int>::max())));
-    Wait.exec();
-  }
-  Overall.stop();
-  if (!TooLong && !TooLate && Reply->isOpen()) Body += Reply->readAll();
-  const bool Failed = TooLong || TooLate || Reply->error() != QNetworkReply::NoError || !ReplyFailure(*Reply).isEmpty() ||
-                      Body.size() > MaxBytes;
-  Reply->deleteLater();
-  if (Failed) return std::nullopt;
-  return Body;
+  // time-out) or is ended by the deadline.
+  QObject::connect(Reply, &QNetworkReply::finished, Reply, [Reply, State, Overall, MaxBytes, Done = std::move(Done)] {
+    Overall->stop();
+    if (!State->TooLong && !State->TooLate && Reply->isOpen()) State->Body += Reply->readAll();
+    const bool Failed = State->TooLong || State->TooLate || Reply->error() != QNetworkReply::NoError ||
+                        !ReplyFailure(*Reply).isEmpty() || State->Body.size() > MaxBytes;
+    Reply->deleteLater();
+    Done(Failed ? std::nullopt : std::optional<QByteArray>(std::move(State->Body)));
+  });
+  if (Remaining >= 0) Overall->start(int(std::clamp<qint64>(Remaining, 0, std::numeric_limits<int>::max())));
+}
+
+std::optional<QByteArray> FetchPage(QNetworkAccessManager& Network, const QUrl& Url,
+                                    const TUpdateHttpOptions& Options, qint64 MaxBytes, QDeadlineTimer Deadline) {
+  std::optional<std::optional<QByteArray>> Page;
+  QEventLoop Wait;
+  FetchPageLater(Network, Url, Options, MaxBytes, Deadline, [&](std::optional<QByteArray> Answer) {
+    Page = std::move(Answer);
+    Wait.quit();
+  });
+  if (!Page) Wait.exec();
+  return *Page;
 }

@@ -1,6 +1,6 @@
 #pragma once
 // The HTTP exchanges with the update server: the request every exchange
-// sends, and a blocking read of a page for the check at start-up.
+// sends, and the read of a page for the check at start-up.
 
 #include <QByteArray>
 #include <QDeadlineTimer>
@@ -10,6 +10,7 @@
 #include <QString>
 #include <QUrl>
 
+#include <functional>
 #include <optional>
 
 class QNetworkAccessManager;
@@ -31,9 +32,16 @@ QNetworkRequest UpdateRequest(const QUrl& Url, const TUpdateHttpOptions& Options
 // sentence saying why not. Call once the reply's headers are in or it finished.
 QString ReplyFailure(QNetworkReply& Reply);
 
-// GETs Url and waits for the whole answer, at most until Deadline however
-// the server sends it. Nothing on any failure: no connection, a time-out, the
-// deadline, an error status, or more than MaxBytes of body.
+// GETs Url and calls Done with the whole answer once it is in, at most at
+// Deadline however the server sends it; the event loop runs meanwhile. Done
+// gets nothing on any failure: no connection, a time-out, the deadline, an
+// error status, or more than MaxBytes of body. Done is not called when
+// Network is destroyed first.
+void FetchPageLater(QNetworkAccessManager& Network, const QUrl& Url, const TUpdateHttpOptions& Options, qint64 MaxBytes,
+                    QDeadlineTimer Deadline, std::function<void(std::optional<QByteArray>)> Done);
+
+// The same, waiting for the answer (in an event loop of its own: only where
+// nothing else can start meanwhile).
 std::optional<QByteArray> FetchPage(QNetworkAccessManager& Network, const QUrl& Url,
                                     const TUpdateHttpOptions& Options, qint64 MaxBytes,
                                     QDeadlineTimer Deadline = QDeadlineTimer(QDeadlineTimer::Forever));

@@ -11,6 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <random>
+#include <vector>
+
 namespace {
 
 struct TRun {
@@ -19,10 +23,14 @@ struct TRun {
   QByteArray Err;
 };
 
-TRun RunTool(const QStringList& Args, const QString& StdoutFile = {}) {
+TRun RunProgram(const QString& Program, const QStringList& Args, const QString& StdoutFile = {},
+               const QString& WorkingFolder = {}, const QByteArray& Input = {}) {
   QProcess Process;
   if (!StdoutFile.isEmpty()) Process.setStandardOutputFile(StdoutFile);
-  Process.start(QStringLiteral(VELMARCH_DIFF_EXE), Args);
+  if (!WorkingFolder.isEmpty()) Process.setWorkingDirectory(WorkingFolder);
+  Process.start(Program, Args);
+  if (!Input.isEmpty() && Process.waitForStarted(10000)) Process.write(Input);
+  Process.closeWriteChannel();
   TRun Run;
   if (!Process.waitForFinished(30000)) {
     Process.kill();
@@ -33,6 +41,10 @@ TRun RunTool(const QStringList& Args, const QString& StdoutFile = {}) {
   Run.Out = Process.readAllStandardOutput();
   Run.Err = Process.readAllStandardError();
   return Run;
+}
+
+TRun RunTool(const QStringList& Args, const QString& StdoutFile = {}, const QString& WorkingFolder = {}) {
+  return RunProgram(QStringLiteral(VELMARCH_DIFF_EXE), Args, StdoutFile, WorkingFolder);
 }
 
 const QString Left = QStringLiteral(ENGINE_FIXTURES_DIR "/left.txt");
@@ -464,6 +476,89 @@ TEST(VelmarchDiffTool, UnifiedDiffAppliesToTheLeftFile) {
   if (testos::UnderWine())
     GTEST_SKIP() << "the patches were not applied: GNU patch is a Linux program, which a Windows program under Wine "
                     "cannot start";
+}
+
+// Generated pairs of some thousand source-like lines, edited here and there:
+// the patch -u prints turns the left file into the right one byte for byte,
+// applied by git apply and by GNU patch. The pairs mix what the patch writer
+// treats apart: ASCII lines, UTF-8 and ANSI text outside ASCII, a byte-order
+// mark, CR LF and a missing final line end.
+TEST(VelmarchDiffTool, UnifiedDiffOfGeneratedPairsAppliesWithGitAndPatch) {
+  if (testos::UnderWine())
+    GTEST_SKIP() << "git apply and GNU patch are Linux programs, which a Windows program under Wine cannot start";
+  struct TCase {
+    const char* Name;
+    int Lines;
+    int EditPercent;
+    const char* Text;  // a line outside ASCII in the file's encoding, or ""
+    QByteArray Mark;   // the byte-order mark both files start with
+    const char* LineEnd;
+    bool RightEndsOpen;  // the right file's last line has no line end
+  };
+  const TCase Cases[] = {
+      {"ascii-lf", 4000, 30, "", "", "\n", false},
+      {"ascii-crlf-open-end", 3000, 5, "", "", "\r\n", true},
+      {"utf8", 3000, 10, "    // gr\xC3\xBC\xC3\x9F \xE2\x82\xAC \xE6\x97\xA5\xE6\x9C\xAC", "", "\n", false},
+      {"utf8-mark", 2000, 10, "  s = \"na\xC3\xAFve\";", "\xEF\xBB\xBF", "\n", true},
+      {"ansi", 3000, 10, "  // caf\xE9 \xE0 la cr\xE8me", "", "\n", false},
+  };
+  std::mt19937 Rng(20270104);
+  const auto Pick = [&](int N) { return int(Rng() % unsigned(N)); };
+  static const char* const Common[] = {"}", "", "  }", "    return 0;", "  {", "{", "    break;"};
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    QTemporaryDir Dir;
+    ASSERT_TRUE(Dir.isValid());
+    std::vector<QByteArray> Left;
+    for (int I = 0; I < C.Lines; ++I) {
+      const int P = Pick(100);
+      if (P < 25) Left.push_back(Common[Pick(7)]);
+      else if (P < 30 && C.Text[0] != '\0') Left.push_back(C.Text);
+      else Left.push_back("    v_" + QByteArray::number(Pick(10000)) + " = f(" + QByteArray::number(Pick(100)) + ");");
+    }
+    std::vector<QByteArray> Right;
+    for (const QByteArray& Line : Left) {
+      if (Pick(100) >= C.EditPercent) {
+        Right.push_back(Line);
+        continue;
+      }
+      switch (Pick(3)) {
+        case 0: Right.push_back(Line + " // edited"); break;
+        case 1: break;
+        default: Right.push_back(Line); Right.push_back(C.Text[0] ? QByteArray(C.Text) + " 2" : QByteArray("  new();"));
+      }
+    }
+    const auto Join = [&](const std::vector<QByteArray>& Lines, bool Open) {
+      QByteArray Bytes = C.Mark;
+      for (const QByteArray& Line : Lines) Bytes += Line + C.LineEnd;
+      if (Open) Bytes.chop(qsizetype(std::strlen(C.LineEnd)));
+      return Bytes;
+    };
+    const QByteArray Expected = Join(Right, C.RightEndsOpen);
+    ASSERT_TRUE(QDir(Dir.path()).mkpath("a") && QDir(Dir.path()).mkpath("b"));
+    WriteFile(Dir.filePath("a/file.txt"), Join(Left, false));
+    WriteFile(Dir.filePath("b/file.txt"), Expected);
+    const TRun Diff = RunTool({"-u", "a/file.txt", "b/file.txt"}, {}, Dir.path());
+    ASSERT_EQ(Diff.ExitCode, 1) << Diff.Err.toStdString();
+    struct TApply {
+      const char* Program;
+      QStringList Args;
+    };
+    const TApply Tools[] = {
+        {"git", {"apply", "-p1", "--whitespace=nowarn", "-"}},
+        {"patch", {"-p1", "--fuzz=0", "--quiet"}},
+    };
+    for (const TApply& Tool : Tools) {
+      const QString Work = Dir.filePath(Tool.Program);
+      ASSERT_TRUE(QDir().mkpath(Work));
+      WriteFile(Work + "/file.txt", Join(Left, false));
+      const TRun Applied = RunProgram(Tool.Program, Tool.Args, {}, Work, Diff.Out);
+      EXPECT_EQ(Applied.ExitCode, 0) << Tool.Program << ": " << Applied.Err.toStdString() << Applied.Out.toStdString();
+      QFile Patched(Work + "/file.txt");
+      ASSERT_TRUE(Patched.open(QIODevice::ReadOnly));
+      EXPECT_TRUE(Patched.readAll() == Expected) << Tool.Program << " gave another file";
+    }
+  }
 }
 
 }  // namespace

@@ -190,7 +190,7 @@ TEST_F(LanguagesAtRunTime, EverySwitchLooksLikeAStartInThatLanguage) {
     const std::string Where = Code.toStdString() + ": ";
     QAction* LanguageEntry = Entry(Code);
     ASSERT_TRUE(LanguageEntry) << Where;
-    const QPointer<QFileDialog> OldDialog = Form->dlgOpen1;
+    const QPointer<QFileDialog> OldDialog = Form->dlgOpen1.Get();
     LanguageEntry->trigger();
     ASSERT_EQ(CurrentLanguageIndex(), Column) << Where;
 

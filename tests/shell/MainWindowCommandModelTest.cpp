@@ -183,7 +183,7 @@ TEST_F(MainWindowCommandModel, AFolderWalkRefusesADropAndItsResultIsTheWalksOwn)
 
 TEST_F(MainWindowCommandModel, ExitWhileDocumentsWaitAsksAboutChangesThenCancelsAndCloses) {
   CompareFixtures();
-  Mutable(Form->Workspace()).FUnsavedChanges = true;
+  SetUnsaved(Form->Workspace(), true);
   const QStringList Before = Snapshot();
   {
     TMessageBoxAnswerer Answerer(QMessageBox::Yes);  // "Load and compare...? Current changes will be lost."

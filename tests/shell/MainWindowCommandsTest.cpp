@@ -255,7 +255,7 @@ TEST_F(MainWindow, AFileThatCannotBeDecodedIsReportedInAnErrorBox) {
 TEST_F(MainWindow, UnsavedChangesAreConfirmedAndCancelLeavesEverything) {
   CompareFixtures();
   const QString Status = Form->lblStatus->text();
-  Mutable(Form->Workspace()).FUnsavedChanges = true;
+  SetUnsaved(Form->Workspace(), true);
   Form->cmbRight->setCurrentText(FixturePath(QStringLiteral("left.c")));
   {
     TMessageBoxAnswerer Answerer(QMessageBox::Cancel);
@@ -280,7 +280,7 @@ TEST_F(MainWindow, UnsavedChangesAreConfirmedAndCancelLeavesEverything) {
 
 TEST_F(MainWindow, ExitAsksOnlyWhileChangesAreUnsaved) {
   CompareFixtures();
-  Mutable(Form->Workspace()).FUnsavedChanges = true;
+  SetUnsaved(Form->Workspace(), true);
   {
     // Cancel keeps the window and its edits.
     TMessageBoxAnswerer Answerer(QMessageBox::Cancel);
@@ -303,7 +303,7 @@ TEST_F(MainWindow, ExitAsksOnlyWhileChangesAreUnsaved) {
   }
   // Nothing unsaved: no question.
   Form->show();
-  Mutable(Form->Workspace()).FUnsavedChanges = false;
+  SetUnsaved(Form->Workspace(), false);
   TMessageBoxAnswerer Answerer;
   Form->close();
   QApplication::processEvents();

@@ -1,6 +1,7 @@
 // The main window's dialogs: the file dialogs of the two browse buttons and
 // of the patch, and the About box.
 #include "Application.h"
+#include "GoToLineDialog.h"
 #include "MainForm.h"
 #include "SettingsFile.h"
 #include "TestOs.h"
@@ -69,8 +70,8 @@ TEST_F(MainWindow, FileDialogsFirstOpenInTheDocumentsFolder) {
   QString Documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
   if (Documents.isEmpty() || !QFileInfo(Documents).isDir()) Documents = QDir::homePath();
   ASSERT_NE(QDir(Documents).absolutePath(), QDir::currentPath()) << "the test runs in the documents folder";
-  for (QFileDialog* Dialog : Form->findChildren<QFileDialog*>())
-    EXPECT_EQ(Dialog->directory().absolutePath(), QDir(Documents).absolutePath()) << Dialog->objectName().toStdString();
+  for (TFileDialogSlot* Slot : {&Form->dlgOpen1, &Form->dlgopen2, &Form->dlgSavePatch, &Form->SaveDialog1})
+    EXPECT_EQ((*Slot)->directory().absolutePath(), QDir(Documents).absolutePath()) << (*Slot)->objectName().toStdString();
   Form->cmbLeft->setCurrentText(QString());
   TFileDialogAnswerer Answerer{QString()};
   Form->btnBrowseLeft->click();
@@ -143,6 +144,30 @@ TEST_F(MainWindow, ThePickedFilesFolderIsRememberedAcrossARestart) {
   Form->btnBrowseRight->click();
   ASSERT_EQ(Answerer.Shown, 1);
   EXPECT_EQ(Answerer.OpenedIn, QDir(Typed.path()).absolutePath());
+}
+
+// A dialog lists its folder when it is made: none is made with the window
+// (from a folder of many files that froze the start for seconds). A folder
+// remembered for a dialog never opened is kept across the next start too.
+TEST_F(MainWindow, DialogsAreMadeOnFirstUseAndKeepTheirFoldersMeanwhile) {
+  EXPECT_TRUE(Form->findChildren<QFileDialog*>().isEmpty());
+  EXPECT_TRUE(Form->findChildren<TfrmGoToLine*>().isEmpty());
+  QTemporaryDir Picked;
+  ASSERT_TRUE(Picked.isValid());
+  Form->dlgOpen1->setDirectory(Picked.path());
+  emit Form->dlgOpen1->accepted();
+  EXPECT_EQ(Form->findChildren<QFileDialog*>().size(), 1);
+  const QString Remembered = QDir::toNativeSeparators(QDir(Picked.path()).absolutePath());
+  for (int Start = 0; Start < 2; ++Start) {
+    Form.reset();
+    TSettingsValues Stored;
+    ASSERT_EQ(ReadSettingsFile(GetSettingsFileName(), Stored).FieldsRead, SettingsFieldCount);
+    EXPECT_EQ(Stored.LeftDialogFolder, Remembered) << Start;
+    SetUp();
+    EXPECT_TRUE(Form->findChildren<QFileDialog*>().isEmpty());
+  }
+  EXPECT_EQ(Form->dlgOpen1->directory().absolutePath(), QDir(Picked.path()).absolutePath());
+  EXPECT_EQ(Form->dlgOpen1->objectName(), QStringLiteral("dlgOpen1"));
 }
 
 TEST_F(MainWindow, AboutBoxShowsTitleVersionAndWebsite) {

@@ -138,7 +138,7 @@ TEST_F(MainWindowPathBoxes, CancelAfterADropLeavesTheBoxesAsTheyWere) {
   const QString A = Put("a.txt", "1\n"), B = Put("b.txt", "2\n");
   const QString C = Put("c.txt", "3\n"), D = Put("d.txt", "4\n");
   ClickCompare(*Form, A, B);
-  Mutable(Form->Workspace()).FUnsavedChanges = true;
+  SetUnsaved(Form->Workspace(), true);
   {
     TMessageBoxAnswerer Answerer(QMessageBox::Cancel);
     ASSERT_TRUE(Drop(Form.get(), {C, D}));

@@ -69,7 +69,7 @@ class BackgroundRecomputeTest : public WorkspaceFixture {
 
 TEST_F(BackgroundRecomputeTest, InstallsTheResultWithCursorAndStatistics) {
   CompareLines(QStringLiteral("a,b"), QStringLiteral("a,b"));
-  Mutable(W).FRightLines[1] = QStringLiteral("x");
+  SideLines(W, TPane::Right)[1] = QStringLiteral("x");
   W.RecomputeDiffAsync();
   EXPECT_TRUE(W.IsRecomputePending());
   EXPECT_EQ(View.Calls, QStringList{QStringLiteral("Cursor AppStarting")});
@@ -93,9 +93,9 @@ TEST_F(BackgroundRecomputeTest, OnlyTheNewestJobIsInstalled) {
   TGatedEngine Gated;
   W.SetDiffEngine(Gated.Engine());
   CompareLines(QStringLiteral("a"), QStringLiteral("a"));
-  Mutable(W).FRightLines = Lines("b");
+  SideLines(W, TPane::Right) = Lines("b");
   W.RecomputeDiffAsync();  // job 1: a | b
-  Mutable(W).FRightLines = Lines("a,c");
+  SideLines(W, TPane::Right) = Lines("a,c");
   W.RecomputeDiffAsync();  // job 2: a | a, c
 
   Gated.Release(QStringLiteral("a,c"));
@@ -136,7 +136,7 @@ TEST_F(BackgroundRecomputeTest, AFailingJobLeavesTheRowsAndCommandsComputeAgain)
     throw std::bad_alloc();
   });
   CompareLines(QStringLiteral("a"), QStringLiteral("a"));
-  Mutable(W).FRightLines = Lines("b");
+  SideLines(W, TPane::Right) = Lines("b");
   W.RecomputeDiffAsync();
   QThreadPool::globalInstance()->waitForDone();
   QCoreApplication::processEvents();
@@ -154,7 +154,7 @@ TEST_F(BackgroundRecomputeTest, AResultForADestroyedWorkspaceIsDropped) {
   auto Doomed = std::make_unique<TWorkspace>(View);
   Doomed->SetDiffEngine(Gated.Engine());
   Doomed->RecomputeDiffAsync();  // still running when the workspace goes
-  Mutable(*Doomed).FRightLines = Lines("z");
+  SideLines(*Doomed, TPane::Right) = Lines("z");
   Doomed->RecomputeDiffAsync();
   Gated.Release(QStringLiteral("z"));  // finished and queued, most likely, before the workspace goes
   QThread::msleep(50);
@@ -188,7 +188,7 @@ TEST_F(BackgroundRecomputeTest, ANewerJobCancelsTheOlderOnesNotYetStarted) {
     return !Ran.isEmpty();
   };
   for (const char* Right : {"running", "queued", "newest"}) {
-    Mutable(W).FRightLines = Lines(QLatin1String(Right));
+    SideLines(W, TPane::Right) = Lines(QLatin1String(Right));
     W.RecomputeDiffAsync();
     // The first one holds the only worker before the next are queued.
     ASSERT_TRUE(ProcessEventsUntil(Started));

@@ -50,7 +50,7 @@ TEST_F(CellEditTest, CanEditCellMapsCellsToLines) {
 
 TEST_F(CellEditTest, ALineTooLongForTheEditorIsExplainedAndNotOpened) {
   const QString Long(MaxCellEditLength + 1, QLatin1Char('x'));
-  Mutable(W).FRightLines[1] = Long;
+  SideLines(W, TPane::Right)[1] = Long;
   W.RecomputeDiff();
   View.Calls.clear();
   W.BeginCellEdit(2, 2);
@@ -60,7 +60,7 @@ TEST_F(CellEditTest, ALineTooLongForTheEditorIsExplainedAndNotOpened) {
   EXPECT_FALSE(W.IsEditingCell());
 
   // A line of exactly the limit still opens.
-  Mutable(W).FRightLines[1] = Long.left(MaxCellEditLength);
+  SideLines(W, TPane::Right)[1] = Long.left(MaxCellEditLength);
   W.RecomputeDiff();
   View.Calls.clear();
   W.BeginCellEdit(2, 2);
@@ -96,7 +96,7 @@ TEST_F(CellEditTest, CommitWritesTheLineAndPastedLinesAfterIt) {
            {"empty", QString(), "a,,y,c"},
        }) {
     SCOPED_TRACE(Case.Name);
-    Mutable(W).FUnsavedChanges = false;
+    SetUnsaved(W, false);
     W.ClearUndoStack();
     View.SelectedRow = 4;
     W.BeginCellEdit(2, 2);
@@ -109,7 +109,7 @@ TEST_F(CellEditTest, CommitWritesTheLineAndPastedLinesAfterIt) {
     EXPECT_TRUE(W.RightUnsavedChanges());
     EXPECT_FALSE(W.LeftUnsavedChanges());
     ASSERT_EQ(W.UndoStack().size(), 1u);
-    EXPECT_EQ(W.UndoStack()[0].RightLines, Lines("a,x,y,c"));
+    EXPECT_EQ(W.UndoStack()[0].Lines[TPane::Right], Lines("a,x,y,c"));
     EXPECT_EQ(W.DiffRecomputeJobId(), JobBefore + 1);
     EXPECT_FALSE(W.IsEditingCell());
     EXPECT_TRUE(View.Calls.contains(QStringLiteral("GridRowEdited 2")));
@@ -146,7 +146,7 @@ TEST_F(CellEditTest, CommittingTheLineAsItWasIsNoEdit) {
   View.SelectedRow = 2;
   W.CopyToRight();
   W.FinishPendingRecompute();
-  Mutable(W).FUnsavedChanges = false;
+  SetUnsaved(W, false);
   const std::vector<TUndoState> Snapshots = W.UndoStack();
   ASSERT_EQ(Snapshots.size(), 1u);
   const QStringList RightBefore = W.RightLines();
@@ -163,7 +163,7 @@ TEST_F(CellEditTest, CommittingTheLineAsItWasIsNoEdit) {
   }
   EXPECT_FALSE(W.UnsavedChanges());
   ASSERT_EQ(W.UndoStack().size(), 1u);
-  EXPECT_EQ(W.UndoStack()[0].RightLines, Snapshots[0].RightLines);
+  EXPECT_EQ(W.UndoStack()[0].Lines[TPane::Right], Snapshots[0].Lines[TPane::Right]);
   EXPECT_EQ(W.RightLines(), RightBefore);
 }
 
@@ -217,7 +217,7 @@ TEST_F(CellEditTest, NothingIsWrittenIntoALineTheEditWasNotOpenedOn) {
   // rather than guessing which line the row names now.
   W.BeginCellEdit(2, 2);
   View.EditorText = QStringLiteral("typed");
-  Mutable(W).FRightLines.prepend(QStringLiteral("new first line"));
+  SideLines(W, TPane::Right).prepend(QStringLiteral("new first line"));
   W.RecomputeDiffAsync();
   W.CommitCellEdit(true);
   EXPECT_EQ(W.RightLines(), Lines("new first line,p,r"));

@@ -36,7 +36,7 @@ class CommandModelTest : public WorkspaceFixture {
   // snapshot, and a status line of its own.
   void PreviousComparison() {
     W.CompareTextFiles(LeftText, RightText);
-    Mutable(W).FUnsavedChanges = true;
+    SetUnsaved(W, true);
     Mutable(W).FUndoStack.push_back({});
     View.SetStatusText("previous status");
     View.Calls.clear();
@@ -86,7 +86,7 @@ TEST_F(CommandModelTest, ASecondCommandWhileOneWaitsIsRefusedWithABeep) {
     for (const TCase& Second : Seconds) {
       const char* Name = Second.Name;
       PreviousComparison();
-      Mutable(W).FUnsavedChanges = false;  // no question in the way
+      SetUnsaved(W, false);  // no question in the way
       Server.Requests.clear();
       Server.Answers = {TStandInTika::Silence(), TStandInTika::Silence()};
       int Completed = 0;
@@ -191,9 +191,9 @@ TEST_F(CommandModelTest, CancelLeavesEverythingAsItWasAndALateResultIsDropped) {
 
 TEST_F(CommandModelTest, ABackgroundResultArrivingMeanwhileWaitsForTheCommandsEnd) {
   PreviousComparison();
-  Mutable(W).FUnsavedChanges = false;
+  SetUnsaved(W, false);
   // A change of the texts whose re-comparison comes back during the wait.
-  Mutable(W).FRightLines[1] = "changed";
+  SideLines(W, TPane::Right)[1] = "changed";
   W.SetDiffEngine([](const QStringList& L, const QStringList& R, const TDiffOptions& O) {
     QThread::msleep(50);
     return ComputeDiff(L, R, O);

@@ -148,7 +148,7 @@ TEST_F(CompareTextFilesTest, ASecondComparisonReplacesTheFirst) {
   for (int I = 0; I < 10; ++I) Ten += "line " + QByteArray::number(I) + "\n";
   W.CompareTextFiles(WriteFile("ten-left.txt", Ten), WriteFile("ten-right.txt", Ten));
   EXPECT_EQ(W.GridRowCount(), 11);
-  Mutable(W).FUnsavedChanges = true;
+  SetUnsaved(W, true);
   W.PushUndoState();
   const int JobId = W.DiffRecomputeJobId();
 
@@ -202,7 +202,7 @@ TEST_F(CompareTextFilesTest, ValidationMessagesChangeNothing) {
   };
 
   W.CompareTextFiles(Left, Right);
-  Mutable(W).FUnsavedChanges = true;
+  SetUnsaved(W, true);
   W.PushUndoState();
   const QStringList LeftLines = W.LeftLines(), RightLines = W.RightLines();
   const TDiffItems Items = W.DiffItems();
@@ -251,7 +251,7 @@ TEST_F(CompareTextFilesTest, AFailedLoadLeavesThePreviousComparisonAsItWas) {
     SCOPED_TRACE(Case.Name);
     W.SetTextFileReader(ReadTextFile);
     W.CompareTextFiles(Good, Good);  // a previous comparison on screen, with an unsaved edit
-    Mutable(W).FUnsavedChanges = true;
+    SetUnsaved(W, true);
     ASSERT_EQ(W.GridRowCount(), 4);
     const int Job = W.DiffRecomputeJobId();
     View.Calls.clear();

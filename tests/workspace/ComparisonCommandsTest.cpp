@@ -212,9 +212,9 @@ TEST_F(ComparisonCommandsTest, UnsavedChangesAskFirstAndCancelChangesNothing) {
       {TComparisonCommand::Folders, L, R, "Compare the specified folders?", false},
   };
   for (const TCase& Case : Cases) {
-    Mutable(W).FUnsavedChanges = true;
+    SetUnsaved(W, true);
     Mutable(W).FFolderMode = false;
-    Mutable(W).FLeftLines = {"edited"};
+    SideLines(W, TPane::Left) = {"edited"};
     View.ConfirmAnswer = false;
     View.Calls.clear();
     EXPECT_FALSE(RunAndWait(Case.Command, Case.Left, Case.Right));
@@ -228,7 +228,7 @@ TEST_F(ComparisonCommandsTest, UnsavedChangesAskFirstAndCancelChangesNothing) {
     EXPECT_EQ(bool(W.UnsavedChanges()), Case.FlagAfterYes) << Case.Question.toStdString();
   }
   // Nothing unsaved: nothing asked.
-  Mutable(W).FUnsavedChanges = false;
+  SetUnsaved(W, false);
   View.Calls.clear();
   RunAndWait(TComparisonCommand::TextFiles, Text1, Text2);
   EXPECT_TRUE(View.CallsStartingWith("Message Confirmation").isEmpty());

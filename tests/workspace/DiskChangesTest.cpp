@@ -192,8 +192,8 @@ TEST_F(DiskChangesTest, NoNoticeWhileTheBytesAreThoseRead) {
       {"the same bytes saved by renaming", [this] { SaveByRenaming(LeftFile, "alpha\nbeta\ngamma\n"); }},
       {"a file beside it", [this] { WriteFile("other.txt", "unrelated"); }},
       {"our own save", [this] {
-         Mutable(W).FLeftLines[1] = "edited";
-         Mutable(W).FUnsavedChanges.Left = true;
+         SideLines(W, TPane::Left)[1] = "edited";
+         SetUnsaved(W, TPane::Left, true);
          View.SaveFileName = LeftFile;
          W.SaveLeft();
          ASSERT_FALSE(W.LeftUnsavedChanges());
@@ -262,10 +262,10 @@ TEST_F(DiskChangesTest, ReloadAsksFirstAboutThatSidesUnsavedChanges) {
   for (const TCase& Case : Cases) {
     SetUp();
     Compare();
-    Mutable(W).FLeftLines[0] = "left edit";
-    Mutable(W).FRightLines[0] = "right edit";
-    Mutable(W).FUnsavedChanges.Left = Case.LeftUnsaved;
-    Mutable(W).FUnsavedChanges.Right = Case.RightUnsaved;
+    SideLines(W, TPane::Left)[0] = "left edit";
+    SideLines(W, TPane::Right)[0] = "right edit";
+    SetUnsaved(W, TPane::Left, Case.LeftUnsaved);
+    SetUnsaved(W, TPane::Right, Case.RightUnsaved);
     WriteInPlace(LeftFile, "from disk\n");
     ASSERT_TRUE(WaitForNotice()) << Case.Name;
     View.Calls.clear();

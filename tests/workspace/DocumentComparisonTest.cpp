@@ -337,7 +337,7 @@ TEST_F(DocumentComparisonTest, BothSidesExtractedAndCompared) {
     return Request.endsWith("left document") ? TStandInTika::Text("same\nleft only\r\nend")
                                              : TStandInTika::Text("same\rend\n");
   };
-  Mutable(W).FUnsavedChanges = true;
+  SetUnsaved(W, true);
   Mutable(W).FFolderMode = true;
   Mutable(W).FUndoStack.push_back({});
   const int JobBefore = W.DiffRecomputeJobId();
@@ -436,9 +436,9 @@ TEST_F(DocumentComparisonTest, FailedSidesAreReportedAndChangeNothing) {
        "Right: Error: "},
   };
   CompareLines("kept,left", "kept,right");
-  Mutable(W).FLeftEncName = "ANSI";
-  Mutable(W).FRightEncName = "ANSI";
-  Mutable(W).FUnsavedChanges = true;
+  SetEncName(W, TPane::Left, "ANSI");
+  SetEncName(W, TPane::Right, "ANSI");
+  SetUnsaved(W, true);
   for (const TCase& Case : Cases) {
     View.Calls.clear();
     View.Status = "previous status";

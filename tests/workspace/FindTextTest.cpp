@@ -20,8 +20,8 @@ class FindTextTest : public WorkspaceFixture {
   // a right-only row; an equal row.
   void SetUp() override {
     WorkspaceFixture::SetUp();
-    Mutable(W).FLeftLines = Lines(QStringLiteral("alpha beta alpha,gone alpha,same"));
-    Mutable(W).FRightLines = Lines(QStringLiteral("Alpha,new,same"));
+    SideLines(W, TPane::Left) = Lines(QStringLiteral("alpha beta alpha,gone alpha,same"));
+    SideLines(W, TPane::Right) = Lines(QStringLiteral("Alpha,new,same"));
     Mutable(W).FDiffItems = MakeItems({{0, 0, dkDifferent}, {1, -1, dkLeftOnly}, {-1, 1, dkRightOnly}, {2, 2, dkEqual}});
   }
   TFindMatch Next(const TFindQuery& Query, const TFindMatch& From, bool Forward = true, bool Inclusive = false,
@@ -38,8 +38,8 @@ class FindTextTest : public WorkspaceFixture {
       Right.append(I % 5000 == 0 ? QStringLiteral("NEEDLE") : QStringLiteral("other"));
       Items.push_back({I, I, dkEqual});
     }
-    Mutable(W).FLeftLines = Left;
-    Mutable(W).FRightLines = Right;
+    SideLines(W, TPane::Left) = Left;
+    SideLines(W, TPane::Right) = Right;
     Mutable(W).FDiffItems = Items;
   }
   static TFindQuery Query(const char* Text, bool MatchCase = false, bool Left = true, bool Right = true) {

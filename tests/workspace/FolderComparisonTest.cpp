@@ -457,7 +457,7 @@ TEST_F(FolderComparisonTest, LinkBackToAnAncestorEnds) {
 TEST_F(FolderComparisonTest, EmptyTreesAreIdenticalWithOnlyTheHeaderRow) {
   Folder("L/empty/nested");
   Folder("R/empty/nested");
-  Mutable(W).FUnsavedChanges = true;
+  SetUnsaved(W, true);
   W.CompareFolders(Dir.filePath("L"), Dir.filePath("R"));
   ASSERT_TRUE(WaitForCommand());
   EXPECT_TRUE(W.FolderMode());
@@ -637,8 +637,8 @@ TEST_F(FolderComparisonTest, WorkspaceEntersFolderModeAndShowsTheRows) {
   Put("L/a.txt", "1", Older);
   Put("R/a.txt", "22", Newer);
   Put("R/b.txt", "1");
-  Mutable(W).FLeftLines = {"kept left"};
-  Mutable(W).FRightLines = {"kept right"};
+  SideLines(W, TPane::Left) = {"kept left"};
+  SideLines(W, TPane::Right) = {"kept right"};
   Mutable(W).FUndoStack.push_back({});
   const int JobBefore = W.DiffRecomputeJobId();
   W.CompareFolders(Dir.filePath("L"), Dir.filePath("R"));

@@ -61,8 +61,8 @@ TEST_F(MergeTest, CopyBlockCommands) {
     EXPECT_EQ(Right(), Case.ExpectedRight);
     // A snapshot, the flag of the target side and a recomputation.
     ASSERT_EQ(W.UndoStack().size(), 1u);
-    EXPECT_EQ(W.UndoStack()[0].LeftLines, Lines(Case.Left));
-    EXPECT_EQ(W.UndoStack()[0].RightLines, Lines(Case.Right));
+    EXPECT_EQ(W.UndoStack()[0].Lines[TPane::Left], Lines(Case.Left));
+    EXPECT_EQ(W.UndoStack()[0].Lines[TPane::Right], Lines(Case.Right));
     EXPECT_EQ(W.RightUnsavedChanges(), Case.ToRight);
     EXPECT_EQ(W.LeftUnsavedChanges(), !Case.ToRight);
     EXPECT_EQ(W.DiffRecomputeJobId(), JobBefore + 1);
@@ -71,7 +71,7 @@ TEST_F(MergeTest, CopyBlockCommands) {
     EXPECT_TRUE(View.CallsStartingWith(QStringLiteral("Status")).isEmpty()) << "no status text of its own";
     EXPECT_EQ(View.SelectedRow, Case.Row) << "the selection stays";
     Settle();
-    Mutable(W).FUnsavedChanges = false;
+    SetUnsaved(W, false);
   }
 }
 
@@ -84,7 +84,7 @@ TEST_F(MergeTest, CommandsThatChangeNothingOnlyBeep) {
   W.CopyToRight();
   Settle();
   ASSERT_EQ(Right(), QStringLiteral("a,b,c"));
-  Mutable(W).FUnsavedChanges.Right = false;  // as if saved
+  SetUnsaved(W, TPane::Right, false);  // as if saved
   const int JobBefore = W.DiffRecomputeJobId();
   View.Calls.clear();
   for (const int Row : {1, 2, 3}) {
@@ -105,7 +105,7 @@ TEST_F(MergeTest, CommandsThatChangeNothingOnlyBeep) {
   EXPECT_FALSE(W.LeftUnsavedChanges()) << "the undo left the left side alone";
   Settle();
 
-  Mutable(W).FUnsavedChanges = false;
+  SetUnsaved(W, false);
   View.Calls.clear();
   W.UndoLastChange();
   EXPECT_EQ(View.Calls, QStringList{QStringLiteral("Beep")});
@@ -233,7 +233,7 @@ TEST_F(MergeTest, FourChangesThenFourUndos) {
   QStringList Before;  // the right side before each change
   for (int I = 1; I <= 4; ++I) {
     Before << Right();
-    Mutable(W).FLeftLines = {QString::number(I)};
+    SideLines(W, TPane::Left) = {QString::number(I)};
     W.CopyAllToRight();
     Settle();
   }

@@ -9,8 +9,8 @@ namespace {
 using ResultRowsTest = WorkspaceFixture;
 
 TEST_F(ResultRowsTest, CellTextsFollowTheItems) {
-  Mutable(W).FLeftLines = {QStringLiteral("L0"), QStringLiteral("L1")};
-  Mutable(W).FRightLines = {QStringLiteral("R0"), QStringLiteral("R1"), QStringLiteral("R2")};
+  SideLines(W, TPane::Left) = {QStringLiteral("L0"), QStringLiteral("L1")};
+  SideLines(W, TPane::Right) = {QStringLiteral("R0"), QStringLiteral("R1"), QStringLiteral("R2")};
   Mutable(W).FDiffItems = MakeItems({{0, 0, dkEqual}, {-1, 1, dkRightOnly}, {1, 2, dkDifferent}, {-1, -1, dkEqual}});
   struct TCellCase {
     int Col, Row;
@@ -32,22 +32,22 @@ TEST_F(ResultRowsTest, CellTextsFollowTheItems) {
 
 TEST_F(ResultRowsTest, RowNumbersRunAheadOfLineNumbers) {
   // Three lines inserted at the top of the right file.
-  Mutable(W).FLeftLines = {QStringLiteral("first")};
-  Mutable(W).FRightLines = {QStringLiteral("n1"), QStringLiteral("n2"), QStringLiteral("n3"), QStringLiteral("first")};
+  SideLines(W, TPane::Left) = {QStringLiteral("first")};
+  SideLines(W, TPane::Right) = {QStringLiteral("n1"), QStringLiteral("n2"), QStringLiteral("n3"), QStringLiteral("first")};
   Mutable(W).FDiffItems = MakeItems({{-1, 0, dkRightOnly}, {-1, 1, dkRightOnly}, {-1, 2, dkRightOnly}, {0, 3, dkEqual}});
   EXPECT_EQ(W.GridCellText(0, 4), QStringLiteral("4"));
   EXPECT_EQ(W.GridCellText(1, 4), QStringLiteral("first"));
 }
 
 TEST_F(ResultRowsTest, IndexesOutsideTheLineListsGiveEmptyText) {
-  Mutable(W).FLeftLines = {QStringLiteral("only")};
+  SideLines(W, TPane::Left) = {QStringLiteral("only")};
   Mutable(W).FDiffItems = MakeItems({{5, 7, dkDifferent}, {0, 0, dkDifferent}});
   EXPECT_EQ(GridTexts(), (QStringList{"||", "1||", "2|only|"}));
 }
 
 TEST_F(ResultRowsTest, FolderModeNeverReadsTheLineLists) {
-  Mutable(W).FLeftLines = {QStringLiteral("text")};
-  Mutable(W).FRightLines = {QStringLiteral("text")};
+  SideLines(W, TPane::Left) = {QStringLiteral("text")};
+  SideLines(W, TPane::Right) = {QStringLiteral("text")};
   Mutable(W).FDiffItems = MakeItems({{0, 0, dkEqual}});
   Mutable(W).FFolderMode = true;
   EXPECT_EQ(GridTexts(), (QStringList{"||", "1||"}));
@@ -62,15 +62,15 @@ TEST_F(ResultRowsTest, EmptyResultHasOneBlankRow) {
 
 TEST_F(ResultRowsTest, ShrinkingResultLeavesNoStaleRows) {
   for (int I = 0; I < 10; ++I) {
-    Mutable(W).FLeftLines << QStringLiteral("old %1").arg(I);
-    Mutable(W).FRightLines << QStringLiteral("old %1").arg(I);
+    SideLines(W, TPane::Left) << QStringLiteral("old %1").arg(I);
+    SideLines(W, TPane::Right) << QStringLiteral("old %1").arg(I);
     Mutable(W).FDiffItems.push_back({I, I, dkEqual});
   }
   W.FillGrid();
   EXPECT_EQ(W.GridRowCount(), 11);
 
-  Mutable(W).FLeftLines = {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")};
-  Mutable(W).FRightLines = Mutable(W).FLeftLines;
+  SideLines(W, TPane::Left) = {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")};
+  SideLines(W, TPane::Right) = SideLines(W, TPane::Left);
   Mutable(W).FDiffItems = MakeItems({{0, 0, dkEqual}, {1, 1, dkEqual}, {2, 2, dkEqual}});
   W.FillGrid();
   EXPECT_EQ(GridTexts(), (QStringList{"||", "1|a|a", "2|b|b", "3|c|c"}));

@@ -11,8 +11,8 @@ namespace {
 TEST(CellAppearance, BackgroundHighlightAndBadgeFollowTheItemAndMode) {
   TRecordingView View;
   TWorkspace W(View);
-  Mutable(W).FLeftLines = {QStringLiteral("same"), QStringLiteral("added"), QStringLiteral("alpha beta")};
-  Mutable(W).FRightLines = {QStringLiteral("same"), QStringLiteral("removed"), QStringLiteral("alpha gamma")};
+  SideLines(W, TPane::Left) = {QStringLiteral("same"), QStringLiteral("added"), QStringLiteral("alpha beta")};
+  SideLines(W, TPane::Right) = {QStringLiteral("same"), QStringLiteral("removed"), QStringLiteral("alpha gamma")};
   Mutable(W).FDiffItems = {{0, 0, dkEqual}, {1, -1, dkLeftOnly}, {-1, 1, dkRightOnly}, {2, 2, dkDifferent}};
   W.FillGrid();
   struct TCase {
@@ -41,7 +41,7 @@ TEST(CellAppearance, BackgroundHighlightAndBadgeFollowTheItemAndMode) {
   }
   // An empty changed line is a plain cell; stale indexes keep the highlight off.
   EXPECT_FALSE(Appearance.CellAppearance(1, 4, QString()).Highlighted);
-  Mutable(W).FRightLines.clear();
+  SideLines(W, TPane::Right).clear();
   const TCellAppearance Stale = Appearance.CellAppearance(1, 4, QStringLiteral("alpha beta"));
   EXPECT_TRUE(Stale.Highlighted);
   EXPECT_TRUE(Stale.Ranges.isEmpty());
@@ -63,8 +63,8 @@ TEST(CellAppearance, BackgroundHighlightAndBadgeFollowTheItemAndMode) {
 TEST(RowAppearance, HighlightsAreComputedOncePerCellUntilTheLinesOrTheOptionChange) {
   TRecordingView View;
   TWorkspace W(View);
-  Mutable(W).FLeftLines = {QStringLiteral("Alpha beta"), QStringLiteral("one two")};
-  Mutable(W).FRightLines = {QStringLiteral("alpha gamma"), QStringLiteral("one three")};
+  SideLines(W, TPane::Left) = {QStringLiteral("Alpha beta"), QStringLiteral("one two")};
+  SideLines(W, TPane::Right) = {QStringLiteral("alpha gamma"), QStringLiteral("one three")};
   Mutable(W).FDiffItems = {{0, 0, dkDifferent}, {1, 1, dkDifferent}};
   W.FillGrid();
   TRowAppearance Appearance(W);
@@ -90,7 +90,7 @@ TEST(RowAppearance, HighlightsAreComputedOncePerCellUntilTheLinesOrTheOptionChan
   Look(1, 2);
   EXPECT_EQ(Appearance.HighlightsComputed(), 6);
   // A line changed in place (an edit, a merge): its own cells again, the others kept.
-  Mutable(W).FRightLines[0] = QStringLiteral("alpha beta!");
+  SideLines(W, TPane::Right)[0] = QStringLiteral("alpha beta!");
   EXPECT_EQ(Look(1, 1), THighlightRanges{});
   EXPECT_EQ(Look(2, 1), (THighlightRanges{{10, 1}}));
   Look(1, 2);

@@ -83,7 +83,7 @@ class SaveTest : public WorkspaceFixture {
     View.LeftPath = WriteFile(QStringLiteral("left.txt"), Left);
     View.RightPath = WriteFile(QStringLiteral("right.txt"), Right);
     W.CompareTextFiles(View.LeftPath, View.RightPath);
-    Mutable(W).FUnsavedChanges = true;
+    SetUnsaved(W, true);
     View.Calls.clear();
   }
 };
@@ -107,8 +107,8 @@ TEST_F(SaveTest, EachSideInItsEncoding) {
   for (const TCase& Case : Cases) {
     SCOPED_TRACE(Case.Name);
     Load(Case.File, Case.File);
-    Mutable(W).FLeftLines[0] = QStringLiteral("Z");
-    Mutable(W).FRightLines[0] = QStringLiteral("Z");
+    SideLines(W, TPane::Left)[0] = QStringLiteral("Z");
+    SideLines(W, TPane::Right)[0] = QStringLiteral("Z");
     View.SaveFileName = DirPath() + QStringLiteral("/saved-left.txt");
     W.SaveLeft();
     EXPECT_EQ(ReadAll(View.SaveFileName), Case.Saved);
@@ -279,7 +279,7 @@ TEST_F(SaveTest, FolderModeSaysSaveIsNotAvailable) {
 
 TEST_F(SaveTest, AnsiAsksBeforeCharactersAreReplaced) {
   Load("a\n", "b\n");
-  Mutable(W).FLeftLines = {QStringLiteral("\u0101\u4E2D \u20AC")};  // two characters Windows-1252 lacks
+  SideLines(W, TPane::Left) = {QStringLiteral("\u0101\u4E2D \u20AC")};  // two characters Windows-1252 lacks
   const QString Target = WriteFile(QStringLiteral("target.txt"), "old\r\n");
   View.SaveFileName = Target;
 
@@ -299,7 +299,7 @@ TEST_F(SaveTest, AnsiAsksBeforeCharactersAreReplaced) {
 
   // No question when every character fits.
   View.Calls.clear();
-  Mutable(W).FLeftLines = {QStringLiteral("\u00E9")};
+  SideLines(W, TPane::Left) = {QStringLiteral("\u00E9")};
   W.SaveLeft();
   EXPECT_TRUE(View.CallsStartingWith(QStringLiteral("Message")).isEmpty());
 }
@@ -324,7 +324,7 @@ TEST_F(SaveTest, AFileChangedOnDiskSinceItWasReadIsOverwrittenOnlyWhenTheUserSay
   for (const TCase& Case : Cases) {
     SCOPED_TRACE(Case.Name);
     Load("one\r\n", "two\r\n");
-    Mutable(W).FLeftLines = {QStringLiteral("edited")};
+    SideLines(W, TPane::Left) = {QStringLiteral("edited")};
     const QString Own = View.LeftPath;
     const QDateTime ReadTime = LastWrite(Own);
     if (Case.Name == "deleted") {
@@ -352,7 +352,7 @@ TEST_F(SaveTest, AFileChangedOnDiskSinceItWasReadIsOverwrittenOnlyWhenTheUserSay
     // The file is now what this save wrote: saving again asks nothing.
     View.Calls.clear();
     View.ConfirmAnswer = false;
-    Mutable(W).FLeftLines = {QStringLiteral("again")};
+    SideLines(W, TPane::Left) = {QStringLiteral("again")};
     W.SaveLeft();
     EXPECT_TRUE(View.CallsStartingWith(QStringLiteral("Message")).isEmpty());
     EXPECT_EQ(ReadAll(Own), QByteArray("again\r\n"));
@@ -369,7 +369,7 @@ TEST_F(SaveTest, ASideSavedTwiceOverItsFileIsNotAskedAbout) {
     View.SaveFileName = Own;
     View.ConfirmAnswer = false;
     for (const QByteArray Text : {"first save", "second save"}) {
-      (Left ? Mutable(W).FLeftLines : Mutable(W).FRightLines) = {QString::fromLatin1(Text)};
+      SideLines(W, PaneOf(Left)) = {QString::fromLatin1(Text)};
       Left ? W.SaveLeft() : W.SaveRight();
       EXPECT_EQ(ReadAll(Own), Text + "\r\n");
     }
@@ -401,7 +401,7 @@ TEST_F(SaveTest, AnAnsiSideHoldingNulCharactersAsksFirst) {
   const QByteArray Utf16("a\0b\0\r\0\n\0", 8);
   Load(Utf16, "ab\r\n");
   ASSERT_EQ(W.LeftEncoding(), TTextEncoding::Ansi);
-  Mutable(W).FUnsavedChanges = false;
+  SetUnsaved(W, false);
   View.SaveFileName = View.LeftPath;
 
   View.ConfirmAnswer = false;
@@ -433,7 +433,7 @@ TEST_F(SaveTest, UnpairedSurrogatesAskBeforeUtf8ReplacesThem) {
     SCOPED_TRACE(Case.Name);
     Load(Case.File, "b\n");
     // A high half alone, a low half alone, and one whole pair.
-    Mutable(W).FLeftLines = {QString(QChar(0xD800)) + QStringLiteral("x") + QChar(0xDC00) +
+    SideLines(W, TPane::Left) = {QString(QChar(0xD800)) + QStringLiteral("x") + QChar(0xDC00) +
                              QString::fromUcs4(U"\U0001F600")};
     const QString Target = WriteFile(QStringLiteral("target.txt"), "old\r\n");
     View.SaveFileName = Target;
@@ -455,7 +455,7 @@ TEST_F(SaveTest, UnpairedSurrogatesAskBeforeUtf8ReplacesThem) {
 
 TEST_F(SaveTest, AReadOnlyFileIsReportedAndKept) {
   Load("one\r\n", "two\r\n");
-  Mutable(W).FLeftLines = {QStringLiteral("edited")};
+  SideLines(W, TPane::Left) = {QStringLiteral("edited")};
   const TReadOnlyFile ReadOnly(View.LeftPath);
   if (!ReadOnly.Holds()) GTEST_SKIP() << "the file system cannot make the file read-only for root";
   View.SaveFileName = View.LeftPath;
@@ -470,7 +470,7 @@ TEST_F(SaveTest, AReadOnlyFileIsReportedAndKept) {
 // stays, the error is reported and the side keeps its unsaved state.
 TEST_F(SaveTest, AFullDiskKeepsTheFileAndTheUnsavedState) {
   Load("one\r\n", "two\r\n");
-  Mutable(W).FLeftLines = QStringList(2000, QString(100, QLatin1Char('x')));
+  SideLines(W, TPane::Left) = QStringList(2000, QString(100, QLatin1Char('x')));
   View.SaveFileName = View.LeftPath;
   const int Status = testos::RunWithFileSizeLimit(64 * 1024, [this] {
     try {

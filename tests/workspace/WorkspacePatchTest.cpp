@@ -39,7 +39,7 @@ TEST_F(WorkspacePatchTest, PatchHoldsTheEditsInUtf8WithEachSidesLineEnds) {
             QByteArray("caf\xc3\xa9\nsame\nnew"));  // every line end changed, so every line
 
   // An edit of the right side, not saved yet, is in the patch.
-  Mutable(W).FRightLines[2] = QStringLiteral("edited");
+  SideLines(W, TPane::Right)[2] = QStringLiteral("edited");
   W.RecomputeDiff();
   const QByteArray Patch = W.ComparisonAsPatch();
   EXPECT_TRUE(Patch.startsWith("--- " + Left.toUtf8() + "\t")) << Patch.toStdString();

@@ -11,20 +11,20 @@ using WorkspaceStateTest = WorkspaceFixture;
 
 TEST_F(WorkspaceStateTest, FourPushesKeepTheThreeNewestInOrder) {
   for (int I = 1; I <= 4; ++I) {
-    Mutable(W).FLeftLines = {QStringLiteral("left %1").arg(I)};
-    Mutable(W).FRightLines = {QStringLiteral("right %1").arg(I)};
+    SideLines(W, TPane::Left) = {QStringLiteral("left %1").arg(I)};
+    SideLines(W, TPane::Right) = {QStringLiteral("right %1").arg(I)};
     View.SelectedRow = 10 * I;
     View.SelectedCol = I % 3;
     View.TopRow = 100 * I;
     W.PushUndoState();
   }
-  Mutable(W).FLeftLines[0] = QStringLiteral("changed after the snapshot");
+  SideLines(W, TPane::Left)[0] = QStringLiteral("changed after the snapshot");
 
   ASSERT_EQ(W.UndoStack().size(), 3u);
   for (int I = 2; I <= 4; ++I) {
     const TUndoState& State = W.UndoStack()[std::size_t(I - 2)];
-    EXPECT_EQ(State.LeftLines, QStringList{QStringLiteral("left %1").arg(I)});
-    EXPECT_EQ(State.RightLines, QStringList{QStringLiteral("right %1").arg(I)});
+    EXPECT_EQ(State.Lines[TPane::Left], QStringList{QStringLiteral("left %1").arg(I)});
+    EXPECT_EQ(State.Lines[TPane::Right], QStringList{QStringLiteral("right %1").arg(I)});
     EXPECT_EQ(State.SelectedRow, 10 * I);
     EXPECT_EQ(State.SelectedCol, I % 3);
     EXPECT_EQ(State.TopRow, 100 * I);

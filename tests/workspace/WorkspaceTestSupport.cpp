@@ -149,8 +149,8 @@ QStringList WorkspaceFixture::GridTexts() const {
 }
 
 void WorkspaceFixture::CompareLines(const QString& Left, const QString& Right) {
-  Mutable(W).FLeftLines = Lines(Left);
-  Mutable(W).FRightLines = Lines(Right);
+  SideLines(W, TPane::Left) = Lines(Left);
+  SideLines(W, TPane::Right) = Lines(Right);
   W.RecomputeDiff();
   View.Calls.clear();
 }

@@ -21,14 +21,12 @@
 #include "FileIdentity.h"
 #include "FileMerge.h"
 #include "FileWriting.h"
-#include "RunInParallel.h"
 #include "PatchExport.h"
+#include "PatchSides.h"
 #include "PathText.h"
 #include "StandardOutput.h"
-#include "TextEncoding.h"
 #include "TextForm.h"
 
-#include <QFileInfo>
 
 #include <algorithm>
 #include <charconv>
@@ -66,20 +64,6 @@ QString Argument(const std::vector<std::u16string>& WideArgs, int argc, char** a
   if (int(WideArgs.size()) == argc) return QString::fromStdU16String(WideArgs[std::size_t(I)]);
   return QString::fromLocal8Bit(argv[I]);
 }
-
-// Files of this many bytes together are read on two threads.
-constexpr qint64 ParallelLoadBytes = qint64(8) << 20;
-
-// A file as one side of a patch: its lines, encoding, line ends and time.
-TPatchSide Load(const QString& FileName) {
-  TPatchSide Side;
-  Side.Path = FileName;
-  QString EncName;
-  LoadTextFile(FileName, Side.Lines, Side.Form, EncName);
-  return Side;
-}
-
-void AddPatchDetails(TPatchSide& Side) { Side.Modified = QFileInfo(Side.Path).lastModified(); }
 
 // N of --unified=N: a whole number from 0 up; -1 when it is not one.
 int ParseContext(const char* Text) {
@@ -230,15 +214,10 @@ int main(int argc, char** argv) {
 
   try {
     TPatchSide Left, Right;
-    // Large files are read and decoded at the same time; when both fail, the
-    // left file's error is the one reported.
-    const bool Large = QFileInfo(Files[0]).size() + QFileInfo(Files[1]).size() >= ParallelLoadBytes;
-    RunInParallel(Large, [&] { Right = Load(Files[1]); }, [&] { Left = Load(Files[0]); });
+    ReadPatchSides(Files[0], Files[1], Left, Right);
     const TDiffItems Items = ComputeDiff(Left.Lines, Right.Lines, Options);
 
     if (UnifiedContext >= 0) {
-      AddPatchDetails(Left);
-      AddPatchDetails(Right);
       const QByteArray Patch = FormatUnifiedDiff(Left, Right, Items, Options, UnifiedContext);
       if (!platform::WriteStandardText(platform::StandardStream::Output,
                                        std::string_view(Patch.constData(), std::size_t(Patch.size()))))

@@ -182,7 +182,7 @@ TEST(DiffGrid, ChangedRowHighlightsOnlyTheDifferingWords) {
 TEST(DiffGrid, StaleLineIndexesPaintWithoutHighlight) {
   TGridFixture F;
   F.SetRows({{"alpha beta", "alpha gamma", dkDifferent}});
-  Mutable(F.Workspace).FRightLines.clear();  // a re-comparison is pending
+  SideLines(F.Workspace, TPane::Right).clear();  // a re-comparison is pending
   const QImage Image = F.Render();
   const auto [From, To] = HighlightSpan(Image, F.Grid->CellRect(1, 1), Plain(F.Workspace.ColorDifferentTextInLine()));
   EXPECT_EQ(From, -1);
@@ -377,13 +377,13 @@ TEST(DiffGrid, RowsSizedAgainAfterWidthChangesMatchAFreshMeasurement) {
       ASSERT_EQ(GridHeights(F), FreshHeights(F)) << Left << " / " << Right << (Parallel ? " on the pool" : "");
     }
     // A line changed in place is measured again, by one row or by all.
-    Mutable(F.Workspace).FRightLines[3] = QStringLiteral("long ").repeated(100);
+    SideLines(F.Workspace, TPane::Right)[3] = QStringLiteral("long ").repeated(100);
     F.Grid->UpdateAllRowHeights();
     EXPECT_EQ(GridHeights(F), FreshHeights(F));
     int Row = 1;
     while (Mutable(F.Workspace).FDiffItems[std::size_t(Row - 1)].RightIndex != 3) ++Row;
     ASSERT_GT(F.Grid->RowHeight(Row), 2 * F.Grid->BaseRowHeight());
-    Mutable(F.Workspace).FRightLines[3] = QStringLiteral("x").repeated(500);  // as long, but one word: one line
+    SideLines(F.Workspace, TPane::Right)[3] = QStringLiteral("x").repeated(500);  // as long, but one word: one line
     F.Grid->UpdateRowHeight(Row);
     EXPECT_EQ(GridHeights(F), FreshHeights(F));
     // So is every row after a change of font.

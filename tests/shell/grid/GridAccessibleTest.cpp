@@ -230,7 +230,7 @@ TEST(GridAccessible, TheNewerFileOfAFolderRowIsReadAsSuch) {
 TEST(GridAccessible, AnEditedLineIsAnnouncedAndKeepsItsCells) {
   TAccessibleGridFixture F;
   QAccessibleInterface* Cell = F.Table->tableInterface()->cellAt(0, 1);
-  Mutable(F.Workspace).FLeftLines[0] = QStringLiteral("edited");
+  SideLines(F.Workspace, TPane::Left)[0] = QStringLiteral("edited");
   TDiffGridModel* Model = F.Grid->Model();
   emit Model->dataChanged(Model->index(1, 0), Model->index(1, 2));
   EXPECT_TRUE(F.SawModelChange(QAccessibleTableModelChangeEvent::DataChanged));

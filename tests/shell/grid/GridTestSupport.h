@@ -62,19 +62,19 @@ struct TGridFixture {
 
   // Fills the line lists and items from the specs and refills the grid.
   void SetRows(const std::vector<TRowSpec>& Rows) {
-    Mutable(Workspace).FLeftLines.clear();
-    Mutable(Workspace).FRightLines.clear();
+    SideLines(Workspace, TPane::Left).clear();
+    SideLines(Workspace, TPane::Right).clear();
     Mutable(Workspace).FDiffItems.clear();
     for (const TRowSpec& R : Rows) {
       TDiffItem Item;
       Item.Kind = R.Kind;
       if (R.Kind != dkRightOnly) {
-        Item.LeftIndex = std::int32_t(Mutable(Workspace).FLeftLines.size());
-        Mutable(Workspace).FLeftLines.append(R.Left);
+        Item.LeftIndex = std::int32_t(SideLines(Workspace, TPane::Left).size());
+        SideLines(Workspace, TPane::Left).append(R.Left);
       }
       if (R.Kind != dkLeftOnly) {
-        Item.RightIndex = std::int32_t(Mutable(Workspace).FRightLines.size());
-        Mutable(Workspace).FRightLines.append(R.Right);
+        Item.RightIndex = std::int32_t(SideLines(Workspace, TPane::Right).size());
+        SideLines(Workspace, TPane::Right).append(R.Right);
       }
       Mutable(Workspace).FDiffItems.push_back(Item);
     }

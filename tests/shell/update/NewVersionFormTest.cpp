@@ -10,6 +10,7 @@
 #include "WindowTestSupport.h"
 
 #include <QAccessible>
+#include <QWidget>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -435,6 +436,19 @@ class TDialogAnswerer : public QObject {
   int FPollsLeft = 2000;
 };
 
+// The fixture's server offers VersionPage, release notes and an installer;
+// the check asks it as version 2.3.
+TUpdateCheckSettings ServeUpdate(TDownloadFixture& Fixture, const char* VersionPage) {
+  Fixture.Server.Serve(VersionPagePath(), QByteArray(VersionPage));
+  Fixture.Server.Serve(ChangesPagePath(), "Notes");
+  Fixture.Server.Serve(InstallerPath(), InstallerBytes(100));
+  TUpdateCheckSettings Check;
+  Check.Server = Fixture.Server.BaseUrl();
+  Check.CurrentVersion = 23;
+  Check.Http.ReadTimeoutMs = 3000;
+  return Check;
+}
+
 TEST(UpdateStartUp, SkipGoesOnExitAndUpdateNowEndTheProgram) {
   struct TCase {
     const char* VersionPage;
@@ -449,13 +463,7 @@ TEST(UpdateStartUp, SkipGoesOnExitAndUpdateNowEndTheProgram) {
   };
   for (const TCase& Case : Cases) {
     TDownloadFixture Fixture;
-    Fixture.Server.Serve(VersionPagePath(), QByteArray(Case.VersionPage));
-    Fixture.Server.Serve(ChangesPagePath(), "Notes");
-    Fixture.Server.Serve(InstallerPath(), InstallerBytes(100));
-    TUpdateCheckSettings Check;
-    Check.Server = Fixture.Server.BaseUrl();
-    Check.CurrentVersion = 23;
-    Check.Http.ReadTimeoutMs = 3000;
+    const TUpdateCheckSettings Check = ServeUpdate(Fixture, Case.VersionPage);
     TDialogAnswerer Answerer(Case.PressUpdateNow);
     EXPECT_EQ(RunUpdateCheck(Check, Fixture.Settings()), Case.GoesOn) << Case.VersionPage;
     EXPECT_EQ(Answerer.Shown, Case.Shown) << Case.VersionPage;
@@ -514,6 +522,89 @@ TEST(UpdateStartUp, TheDialogSpeaksTheUsersLanguage) {
   EXPECT_TRUE(GoesOn) << "\u00dcberspringen is Skip";
   EXPECT_EQ(Message, QStringLiteral("Die neue Version 2.4 ist verf\u00fcgbar\r\n\r\nNeuigkeiten:\r\n- Schneller\r\n"));
   EXPECT_EQ(UpdateNowCaption, QStringLiteral("Jetzt aktualisieren"));
+}
+
+// The check after the window shows: the call returns before the server is
+// even asked, the window stays usable while a server that accepts and never
+// answers is waited for, and nothing appears when the deadline ends the wait.
+TEST(UpdateStartUp, TheBackgroundCheckLeavesTheWindowFreeWhileTheServerIsSilent) {
+  TDownloadFixture Fixture;
+  TTestResponse Silent;
+  Silent.Silent = true;
+  Fixture.Server.Serve(VersionPagePath(), Silent);
+  TUpdateCheckSettings Check;
+  Check.Server = Fixture.Server.BaseUrl();
+  Check.CurrentVersion = 23;
+  Check.DeadlineMs = 500;
+  QWidget Window;
+  Window.show();
+  bool Ended = false;
+  bool CheckDone = false;
+  StartUpdateCheck(&Window, Check, Fixture.Settings(), [&] { Ended = true; });
+  // The blocking check sent its request and waited before returning.
+  EXPECT_EQ(Fixture.Server.RequestCount(VersionPagePath()), 0);
+  EXPECT_TRUE(WaitUntil([&] { return Fixture.Server.RequestCount(VersionPagePath()) == 1; }));
+  QObject Context;
+  CheckForNewVersionLater(Check, &Context, [&](std::optional<TNewVersionOffer> Offer) {
+    EXPECT_FALSE(Offer.has_value());
+    CheckDone = true;
+  });
+  EXPECT_TRUE(WaitUntil([&] { return CheckDone; }, 10000));
+  QTest::qWait(100);
+  EXPECT_TRUE(Window.isVisible());
+  EXPECT_TRUE(Window.findChildren<TfrmNewVersion*>().isEmpty());
+  EXPECT_FALSE(Ended);
+}
+
+// When the answer comes, the dialog appears over the window, modal to it;
+// Skip goes on, Exit of a mandatory update and "Update Now" end the program.
+TEST(UpdateStartUp, TheBackgroundCheckShowsItsDialogWhenTheAnswerComes) {
+  struct TCase {
+    const char* VersionPage;
+    bool PressUpdateNow;
+    bool Shown;
+    bool Ends;
+  };
+  const TCase Cases[] = {
+      {"23/23", false, false, false},
+      {"24/23", false, true, false},
+      {"24/24", false, true, true},
+      {"24/23", true, true, true},
+  };
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.VersionPage);
+    TDownloadFixture Fixture;
+    const TUpdateCheckSettings Check = ServeUpdate(Fixture, Case.VersionPage);
+    QWidget Window;
+    Window.show();
+    bool Ended = false;
+    StartUpdateCheck(&Window, Check, Fixture.Settings(), [&] { Ended = true; });
+    EXPECT_TRUE(Window.findChildren<TfrmNewVersion*>().isEmpty());
+    const auto Dialog = [&] {
+      const auto Found = Window.findChildren<TfrmNewVersion*>();
+      return Found.isEmpty() || !Found.first()->isVisible() ? nullptr : Found.first();
+    };
+    if (!Case.Shown) {
+      // The check is over once the version page was read and held nothing newer.
+      EXPECT_TRUE(WaitUntil([&] { return Fixture.Server.RequestCount(VersionPagePath()) == 1; }));
+      QTest::qWait(100);
+      EXPECT_EQ(Dialog(), nullptr);
+      EXPECT_FALSE(Ended);
+      continue;
+    }
+    ASSERT_TRUE(WaitUntil([&] { return Dialog() != nullptr; }, 10000));
+    TfrmNewVersion* Form = Dialog();
+    EXPECT_EQ(Form->windowModality(), Qt::WindowModal);
+    (Case.PressUpdateNow ? Form->btUpdateNow : Form->btCancel)->click();
+    EXPECT_TRUE(WaitUntil([&] { return Dialog() == nullptr; }, 10000));
+    if (Case.Ends) {
+      EXPECT_TRUE(WaitUntil([&] { return Ended; }, 10000));
+    } else {
+      QTest::qWait(50);
+      EXPECT_FALSE(Ended);
+    }
+    EXPECT_EQ(Fixture.Started.size(), Case.PressUpdateNow ? 1u : 0u);
+  }
 }
 
 }  // namespace

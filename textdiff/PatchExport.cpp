@@ -3,6 +3,8 @@
 
 #include "AnsiCodePage.h"
 
+#include <QStringEncoder>
+
 #include <algorithm>
 #include <cstring>
 #include <vector>
@@ -22,45 +24,81 @@ bool IsUtf16(TTextEncoding Encoding) {
   return Encoding == TTextEncoding::Utf16LE || Encoding == TTextEncoding::Utf16BE;
 }
 
-// A line's bytes as the patch holds them: in its own 8-bit encoding, UTF-16 as UTF-8.
-QByteArray EncodeLine(const QString& Line, TTextEncoding Encoding) {
-  if (Encoding == TTextEncoding::Ansi) {
-    const std::string Bytes = platform::AnsiEncode(std::u16string_view(
-        reinterpret_cast<const char16_t*>(Line.utf16()), std::size_t(Line.size())));
-    return QByteArray(Bytes.data(), qsizetype(Bytes.size()));
+// Appends a line's bytes as the patch holds them: in its own 8-bit encoding,
+// UTF-16 as UTF-8. Lines of ASCII only, the common case, are copied unit by
+// unit with no conversion and no allocation.
+void AppendEncoded(QByteArray& Out, const QString& Line, TTextEncoding Encoding) {
+  const char16_t* Units = reinterpret_cast<const char16_t*>(Line.utf16());
+  const qsizetype Size = Line.size();
+  const qsizetype Old = Out.size();
+  // The patch grows by doubling, not by what each line needs.
+  if (Out.capacity() < Old + 3 * Size) Out.reserve(std::max(2 * Out.capacity(), Old + 3 * Size));
+  Out.resize(Old + Size);
+  char* Dest = Out.data() + Old;
+  qsizetype I = 0;
+  while (I < Size && Units[I] < 0x80) {
+    Dest[I] = char(Units[I]);
+    ++I;
   }
-  return Line.toUtf8();
+  if (I == Size) return;
+  Out.resize(Old);
+  if (Encoding == TTextEncoding::Ansi) {
+    const std::string Bytes = platform::AnsiEncode(std::u16string_view(Units, std::size_t(Size)));
+    Out.append(Bytes.data(), qsizetype(Bytes.size()));
+    return;
+  }
+  QStringEncoder Encoder(QStringEncoder::Utf8);
+  Out.resize(Old + Encoder.requiredSpace(Size));
+  char* End = Encoder.appendToBuffer(Out.data() + Old, Line);
+  Out.resize(End - Out.constData());
 }
 
 class TSideWriter {
  public:
-  explicit TSideWriter(const TPatchSide& Side) : FSide(Side) {
-    FBytes.reserve(Side.Lines.size());
-    for (const QString& Line : Side.Lines) FBytes.push_back(EncodeLine(Line, Side.Form.Encoding));
-    if (Side.Form.HasBOM && Side.Form.Encoding == TTextEncoding::Utf8 && !FBytes.empty()) FBytes.front().prepend("\xEF\xBB\xBF");
-  }
-  const QByteArray& Bytes(int Line) const { return FBytes[std::size_t(Line)]; }
+  explicit TSideWriter(const TPatchSide& Side) : FSide(Side) {}
   // The byte-order mark the line starts with, if any.
   bool StartsWithBOM(int Line) const { return Line == 0 && FSide.Form.HasBOM && FSide.Form.Encoding == TTextEncoding::Utf8; }
-  bool Terminated(int Line) const { return Line + 1 < int(FBytes.size()) || FSide.Form.LineEnds.FinalLineEnd; }
+  bool Terminated(int Line) const { return Line + 1 < Count() || FSide.Form.LineEnds.FinalLineEnd; }
   // The line's terminator as the file has it.
   const char* LineEnd(int Line) const { return !Terminated(Line) ? "" : FSide.Form.LineEnds.CrLf() ? "\r\n" : "\n"; }
-  int Count() const { return int(FBytes.size()); }
+  int Count() const { return int(FSide.Lines.size()); }
   const TLineEndStyle& Style() const { return FSide.Form.LineEnds; }
+  // Appends the line's bytes, the mark included.
+  void AppendBytes(QByteArray& Out, int Line) const {
+    if (StartsWithBOM(Line)) Out.append("\xEF\xBB\xBF");
+    AppendEncoded(Out, FSide.Lines[Line], FSide.Form.Encoding);
+  }
   // Appends the line with its prefix, its own line end, or the missing-newline marker.
   void Write(QByteArray& Out, char Prefix, int Line) const {
     Out.append(Prefix);
-    Out.append(Bytes(Line));
+    AppendBytes(Out, Line);
     if (Terminated(Line)) {
       Out.append(LineEnd(Line));
     } else {
       Out.append("\n\\ No newline at end of file\n");
     }
   }
+  // Whether the two lines are written as the same bytes. Equal lines under
+  // one way of encoding are, when their marks agree; any other pair is
+  // compared byte by byte (an encoding may write two texts alike).
+  // A and B are room for the bytes.
+  friend bool SameBytes(const TSideWriter& L, int LeftLine, const TSideWriter& R, int RightLine, QByteArray& A,
+                        QByteArray& B) {
+    const bool OneEncoding = L.WrittenAs() == R.WrittenAs();
+    if (OneEncoding && L.FSide.Lines[LeftLine] == R.FSide.Lines[RightLine])
+      return L.StartsWithBOM(LeftLine) == R.StartsWithBOM(RightLine);
+    A.clear();
+    B.clear();
+    L.AppendBytes(A, LeftLine);
+    R.AppendBytes(B, RightLine);
+    return A == B;
+  }
 
  private:
+  // The encoding of the patch's bytes: UTF-16 is written as UTF-8.
+  TTextEncoding WrittenAs() const { return IsUtf16(FSide.Form.Encoding) ? TTextEncoding::Utf8 : FSide.Form.Encoding; }
+
   const TPatchSide& FSide;
-  std::vector<QByteArray> FBytes;
 };
 
 // The edit script in file order. A change run lists its deletions before its
@@ -77,6 +115,7 @@ std::vector<TOp> BuildOps(const TSideWriter& L, const TSideWriter& R, const TDif
   // Nothing may follow a right last line without a line end.
   const bool RightEndsOpen = R.Count() > 0 && !R.Terminated(R.Count() - 1);
   int RightSeen = 0;  // right lines up to the last one met
+  QByteArray LeftBytes, RightBytes;
   for (const TDiffItem& Item : Items) {
     const bool HasLeft = Item.LeftIndex >= 0 && Item.LeftIndex < L.Count();
     const bool HasRight = Item.RightIndex >= 0 && Item.RightIndex < R.Count();
@@ -87,7 +126,7 @@ std::vector<TOp> BuildOps(const TSideWriter& L, const TSideWriter& R, const TDif
     // the left file has it, so an ignored difference stays out of the patch;
     // a byte-order mark or a line end is never ignored.
     bool Same = HasLeft && HasRight && std::strcmp(L.LineEnd(Item.LeftIndex), R.LineEnd(Item.RightIndex)) == 0 &&
-                (L.Bytes(Item.LeftIndex) == R.Bytes(Item.RightIndex) ||
+                (SameBytes(L, Item.LeftIndex, R, Item.RightIndex, LeftBytes, RightBytes) ||
                  (Ignored && L.StartsWithBOM(Item.LeftIndex) == R.StartsWithBOM(Item.RightIndex)));
     // A row the blank-line rule made equal has one side only. The left file
     // keeps its blank line (context, when its line end is the right side's
