@@ -258,14 +258,19 @@ void TfrmMain::mmFolderFiltersClick() {
   if (RefusedWhileCommandRuns()) return;
   if (!frmFolderFilters) frmFolderFilters = new TfrmFolderFilters(this);
   TFolderCompareOptions Options = FWorkspace.FolderCompareOptions();
-  frmFolderFilters->SetPatterns(Options.ExcludePatterns);
+  frmFolderFilters->SetFilters(Options.ExcludePatterns, Options.IncludePatterns, Options.UseGitIgnore);
   {
     const TWindowCommand Running(*this);
     if (frmFolderFilters->exec() != QDialog::Accepted) return;
   }
   const QStringList Patterns = frmFolderFilters->Patterns();
-  if (Patterns == Options.ExcludePatterns) return;
+  const QStringList Include = frmFolderFilters->IncludePatterns();
+  const bool UseGitIgnore = frmFolderFilters->UseGitIgnore();
+  if (Patterns == Options.ExcludePatterns && Include == Options.IncludePatterns && UseGitIgnore == Options.UseGitIgnore)
+    return;
   Options.ExcludePatterns = Patterns;
+  Options.IncludePatterns = Include;
+  Options.UseGitIgnore = UseGitIgnore;
   FWorkspace.SetFolderCompareOptions(Options);
   SaveSettings();
   if (FWorkspace.FolderMode()) mmRefreshClick();

@@ -11,6 +11,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -387,20 +388,22 @@ TEST_F(MainWindowFolderPair, ShowOnlyTheDifferencesByKeyboard) {
 }
 
 // Compare -> Filters... by keyboard: F10, the Compare menu, the entry; the
-// patterns typed in the dialog (named for a screen reader), Tab to OK and
+// patterns typed in the dialog (named for a screen reader), the include
+// patterns and the .gitignore option reached by Tab, Tab to OK and
 // Enter. The folder result is compared again without what they match, and
 // the status line says how much was hidden.
 TEST_F(MainWindowFolderPair, FiltersAreEditedByKeyboardAndCompareTheFoldersAgain) {
   ASSERT_TRUE(QDir().mkpath(Dir.filePath("L/.git")));
   Put("L/.git/HEAD", "ref\n");
   Put("L/build.log", "log\n");
+  Put("L/.gitignore", "f11.txt\n");
   CompareFolders();
   ASSERT_GT(RowOf("build.log"), 0);
   EXPECT_EQ(RowOf(QDir::toNativeSeparators(".git/HEAD")), -1);  // left out by default
   EXPECT_TRUE(Form->lblStatus->text().contains("1 entries hidden by the filters."));
 
-  QString Label, Name;
-  bool Typed = false;
+  QString Label, Name, IncludeName;
+  bool Typed = false, IncludeFocused = false, GitIgnoreFocused = false;
   QTimer Poll;
   Poll.setInterval(5);
   int PollsLeft = 2000;
@@ -413,7 +416,14 @@ TEST_F(MainWindowFolderPair, FiltersAreEditedByKeyboardAndCompareTheFoldersAgain
       QTest::keyClick(Dialog->edtExcludePatterns, Qt::Key_End, Qt::ControlModifier);
       QTest::keyClick(Dialog->edtExcludePatterns, Qt::Key_Return);
       QTest::keyClicks(Dialog->edtExcludePatterns, "*.log");
-      QTest::keyClick(Dialog->edtExcludePatterns, Qt::Key_Tab);  // to the buttons: OK first
+      QTest::keyClick(Dialog->edtExcludePatterns, Qt::Key_Tab);  // to the include patterns
+      IncludeFocused = Dialog->edtIncludePatterns->hasFocus();
+      IncludeName = Dialog->edtIncludePatterns->accessibleName();
+      QTest::keyClicks(Dialog->edtIncludePatterns, "*.txt;*.log");
+      QTest::keyClick(Dialog->edtIncludePatterns, Qt::Key_Tab);  // to the .gitignore option
+      GitIgnoreFocused = Dialog->chkUseGitIgnore->hasFocus();
+      QTest::keyClick(Dialog->chkUseGitIgnore, Qt::Key_Space);
+      QTest::keyClick(Dialog->chkUseGitIgnore, Qt::Key_Tab);  // to the buttons: OK first
       QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
       Poll.stop();
     }
@@ -428,9 +438,18 @@ TEST_F(MainWindowFolderPair, FiltersAreEditedByKeyboardAndCompareTheFoldersAgain
   EXPECT_EQ(Name, "Exclude patterns");
   EXPECT_EQ(Form->Workspace().FolderCompareOptions().ExcludePatterns,
             QStringList({".git/", ".hg/", ".svn/", "*.log"}));
+  EXPECT_TRUE(IncludeFocused);
+  EXPECT_EQ(IncludeName, "Include patterns");
+  EXPECT_TRUE(GitIgnoreFocused);
+  EXPECT_EQ(Form->Workspace().FolderCompareOptions().IncludePatterns, QStringList({"*.txt", "*.log"}));
+  EXPECT_TRUE(Form->Workspace().FolderCompareOptions().UseGitIgnore);
   ASSERT_TRUE(Form->Workspace().FolderMode());
   EXPECT_EQ(RowOf("build.log"), -1);
-  EXPECT_TRUE(Form->lblStatus->text().contains("2 entries hidden by the filters.")) << Form->lblStatus->text().toStdString();
+  EXPECT_EQ(RowOf(".gitignore"), -1);  // not among the files included
+  // Left out on the left by its .gitignore: the right one is alone.
+  ASSERT_GT(RowOf("f11.txt"), 0);
+  EXPECT_TRUE(Form->Workspace().GridCellText(1, RowOf("f11.txt")).isEmpty());
+  EXPECT_TRUE(Form->lblStatus->text().contains("4 entries hidden by the filters.")) << Form->lblStatus->text().toStdString();
 }
 
 // From pair to pair: Ctrl+Alt+N and Ctrl+Alt+P open the next or previous
