@@ -491,7 +491,7 @@ TEST_F(FolderComparisonTest, AFolderOnOneSideOnlyIsARowAndADifference) {
   EXPECT_TRUE(View.CallsStartingWith("Message ").isEmpty());  // never "identical"
   // Only the files are counted as files.
   EXPECT_EQ(View.CallsStartingWith("Status: ").last(),
-            "Status: Compared 1 files (left folder, including subfolders) vs 2 files (right folder, including "
+            "Status: Compared 1 file (left folder, including subfolders) vs 2 files (right folder, including "
             "subfolders). 0 different, 1 only left, 2 only right, 1 equal.");
   // Enter on a folder's row says what it is.
   View.Calls.clear();
@@ -626,15 +626,15 @@ TEST_F(FolderComparisonTest, TheVersionControlFoldersAreLeftOutByDefaultAndCount
   ASSERT_TRUE(WaitForCommand());
   EXPECT_EQ(GridTexts(), QStringList({"||", "1|" + P("src/a.c") + "|" + P("src/a.c"), "2|" + P("src/a.o") + "|"}));
   EXPECT_EQ(View.CallsStartingWith("Status: ").last(),
-            "Status: Compared 2 files (left folder, including subfolders) vs 1 files (right folder, including "
-            "subfolders). 1 entries hidden by the filters. 0 different, 1 only left, 0 only right, 1 equal.");
+            "Status: Compared 2 files (left folder, including subfolders) vs 1 file (right folder, including "
+            "subfolders). 1 entry hidden by the filters. 0 different, 1 only left, 0 only right, 1 equal.");
   TFolderCompareOptions Options = W.FolderCompareOptions();
   Options.ExcludePatterns = SplitFolderPatterns("*.o");
   W.SetFolderCompareOptions(Options);
   W.CompareFolders(Dir.filePath("L"), Dir.filePath("R"));
   ASSERT_TRUE(WaitForCommand());
   EXPECT_EQ(W.GridRowCount(), 5);  // .git/ left only with its two files, src/a.c
-  EXPECT_TRUE(View.CallsStartingWith("Status: ").last().contains("1 entries hidden by the filters."));
+  EXPECT_TRUE(View.CallsStartingWith("Status: ").last().contains("1 entry hidden by the filters."));
 }
 
 TEST_F(FolderComparisonTest, WorkspaceEntersFolderModeAndShowsTheRows) {
