@@ -382,8 +382,11 @@ TEST_F(TTranslationFixture, EveryCountedTextIn1And2And5) {
     const QString Code = LanguageCodeOf(C);
     for (const QString& Forms : Counted) {
       SCOPED_TRACE(Code.toStdString() + ": " + Forms.toStdString());
-      for (const int Count : {1, 2, 5})
-        if (Code != QLatin1String("ar") || Count == 5) EXPECT_TRUE(Filled(Forms, Count).contains(QString::number(Count)));
+      for (const int Count : {1, 2, 5}) {
+        if (Code != QLatin1String("ar") || Count == 5) {
+          EXPECT_TRUE(Filled(Forms, Count).contains(QString::number(Count)));
+        }
+      }
       const bool TwoForms = Translate(Forms).count(PluralFormSeparator) == 1;
       if (PluralFormCount(Code) != 2 || !TwoForms) continue;
       EXPECT_EQ(Filled(Forms, 5), Filled(Forms, 2).replace(QLatin1Char('2'), QLatin1Char('5')));
