@@ -397,7 +397,7 @@ TEST_F(MainWindowFolderPair, FiltersAreEditedByKeyboardAndCompareTheFoldersAgain
   CompareFolders();
   ASSERT_GT(RowOf("build.log"), 0);
   EXPECT_EQ(RowOf(QDir::toNativeSeparators(".git/HEAD")), -1);  // left out by default
-  EXPECT_TRUE(Form->lblStatus->text().contains("1 entries hidden by the filters."));
+  EXPECT_TRUE(Form->lblStatus->text().contains("1 entry hidden by the filters."));
 
   QString Label, Name;
   bool Typed = false;
