@@ -3,7 +3,6 @@
 // the view's notice, and the notice's action reloads the changed sides (or
 // compares the folders again) through the command model.
 #include "CommandError.h"
-#include "DiffEngine.h"
 #include "Translate.h"
 #include "Workspace.h"
 
@@ -195,17 +194,28 @@ void TWorkspace::ReloadSides(bool Left, bool Right) {
                            Question + QLatin1Char('\n') + Translate(QStringLiteral("Current changes will be lost."))))
       return;
   }
-  // Both sides are read into temporaries first: a file that cannot be read
-  // ends the command with everything as it was.
-  TLoadedSide NewLeft, NewRight;
-  TDiffItems Items;
-  try {
-    if (Left) ReadNamingTheSide(true, [&] { FTextFileReader(FLeftFileName, NewLeft); });
-    if (Right) ReadNamingTheSide(false, [&] { FTextFileReader(FRightFileName, NewRight); });
-    Items = ComputeDiff(Left ? NewLeft.Lines : FLeftLines, Right ? NewRight.Lines : FRightLines, FDiffOptions);
-  } catch (const std::bad_alloc&) {
-    throw ECommandError(Translate(QStringLiteral("Not enough memory to compare these files.")));
-  }
+  // Both sides are read into temporaries on a worker and aligned there: a
+  // file that cannot be read ends the command with everything as it was. A
+  // side not read again is aligned as it stands.
+  const auto SourceOf = [this](bool Side, bool Reload) {
+    TSideSource Source;
+    if (Reload) {
+      Source.Path = Side ? FLeftFileName : FRightFileName;
+    } else {
+      Source.Kind = TSideSource::TKind::Kept;
+      Source.Kept.emplace();
+      Source.Kept->Lines = Side ? FLeftLines : FRightLines;
+    }
+    return Source;
+  };
+  LoadSides(SourceOf(true, Left), SourceOf(false, Right),
+            [this, Left, Right](TLoadedSide&& NewLeft, TLoadedSide&& NewRight, TDiffItems&& Items) {
+              SidesReloaded(Left ? &NewLeft : nullptr, Right ? &NewRight : nullptr, std::move(Items));
+            });
+}
+
+void TWorkspace::SidesReloaded(TLoadedSide* NewLeft, TLoadedSide* NewRight, TDiffItems&& Items) {
+  const bool Left = NewLeft != nullptr, Right = NewRight != nullptr;
   const int Row = FView.GridSelectedRow(), Col = FView.GridSelectedCol(), Top = FView.GridTopRow();
   const TDiffItems OldItems = FDiffItems;
   const QStringList OldLeft = FLeftLines, OldRight = FRightLines;
@@ -214,12 +224,12 @@ void TWorkspace::ReloadSides(bool Left, bool Right) {
   std::vector<TUndoState> Undo = std::move(FUndoStack);
   ReplaceContents(TReplacement::Comparison, [&] {
     for (const bool Side : {true, false}) {
-      if (!(Side ? Left : Right)) continue;
-      TLoadedSide& New = Side ? NewLeft : NewRight;
-      (Side ? FLeftLines : FRightLines) = std::move(New.Lines);
-      (Side ? FLeftForm : FRightForm) = New.Form;
-      (Side ? FLeftEncName : FRightEncName) = std::move(New.EncName);
-      (Side ? FLeftFileIdentity : FRightFileIdentity) = New.Identity;
+      TLoadedSide* New = Side ? NewLeft : NewRight;
+      if (!New) continue;
+      (Side ? FLeftLines : FRightLines) = std::move(New->Lines);
+      (Side ? FLeftForm : FRightForm) = New->Form;
+      (Side ? FLeftEncName : FRightEncName) = std::move(New->EncName);
+      (Side ? FLeftFileIdentity : FRightFileIdentity) = New->Identity;
       (Side ? FUnsavedChanges.Left : FUnsavedChanges.Right) = false;
     }
     FDiffItems = std::move(Items);

@@ -36,6 +36,7 @@ class CommandModelTest : public WorkspaceFixture {
   // snapshot, and a status line of its own.
   void PreviousComparison() {
     W.CompareTextFiles(LeftText, RightText);
+    EXPECT_TRUE(WaitForCommand());
     Mutable(W).FUnsavedChanges = true;
     Mutable(W).FUndoStack.push_back({});
     View.SetStatusText("previous status");

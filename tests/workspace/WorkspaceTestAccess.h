@@ -14,8 +14,7 @@ struct TWorkspaceTestAccess {
         FUnsavedChanges(W.FUnsavedChanges),
         FLeftEncName(W.FLeftEncName),
         FRightEncName(W.FRightEncName),
-        FUndoStack(W.FUndoStack),
-        FDiffRecomputeJobId(W.FDiffRecomputeJobId) {}
+        FUndoStack(W.FUndoStack) {}
 
   QStringList& FLeftLines;
   QStringList& FRightLines;
@@ -26,7 +25,6 @@ struct TWorkspaceTestAccess {
   QString& FLeftEncName;
   QString& FRightEncName;
   std::vector<TUndoState>& FUndoStack;
-  int& FDiffRecomputeJobId;
 };
 
 inline TWorkspaceTestAccess Mutable(TWorkspace& W) { return TWorkspaceTestAccess(W); }
