@@ -65,7 +65,9 @@ void ReadNamingTheSide(bool Left, const std::function<void()>& Read) {
 TWorkspace::TWorkspace(IWorkspaceView& View)
     : FView(View),
       FTextFileReader(ReadTextFile),
+      FDiskMailbox(std::make_shared<TResultMailbox>()),
       FCommandPool(std::make_unique<QThreadPool>()) {
+  FDiskMailbox->Context = FRecomputer.Context();
   LimitPoolThreads(*FCommandPool);
 }
 
@@ -75,6 +77,8 @@ TWorkspace::~TWorkspace() {
   FWaiting.reset();
   FRetiredCommand.reset();
   FCommandPool->waitForDone();
+  // Readings of bytes still running queue nothing.
+  FDiskMailbox->Close();
 }
 
 QString TWorkspace::IdenticalFilesMessage() const {

@@ -444,9 +444,12 @@ class TWorkspace {
 
   // The watch over the files or folders shown, the notice as the view last
   // heard it, each side's last look at its file, the folders of the last
-  // folder result, and a change seen under them.
+  // folder result, and a change seen under them. A side's bytes are read
+  // on the pool when only they can tell; the newest reading's answer counts.
   void ArmDiskWatch();
   void DiskChangesSettled();
+  void LookAtSideBytes(bool Left);
+  void ShowSidesOnDisk();
   void ReloadSides(bool Left, bool Right);
   // Installs the sides read again (nullptr: not read again) and their items.
   void SidesReloaded(TLoadedSide* NewLeft, TLoadedSide* NewRight, TDiffItems&& Items);
@@ -456,6 +459,7 @@ class TWorkspace {
   TDiskWatch FDiskWatch{[this] { DiskChangesSettled(); }};
   TDiskChangeNotice FDiskNotice;
   TSideOnDisk FLeftOnDisk, FRightOnDisk;
+  int FDiskBytesTicket = 0;
   TWatchPaths FFolderWatch;
   bool FFolderChangeSeen = false;
   // What the current comparison was made of, for Refresh.
@@ -561,6 +565,8 @@ class TWorkspace {
   // Background re-comparison and the job numbers; a result held back while
   // a command runs is installed at its end unless the command replaced the contents.
   TRecomputer FRecomputer{[this](const TDiffItems& Items, int JobId) { ApplyRecomputedDiff(Items, JobId); }};
+  // The disk watch's readings of bytes are queued back to the recomputer's context.
+  std::shared_ptr<TResultMailbox> FDiskMailbox;
   // The worker threads of waiting commands, apart from the shared pool (which
   // the commands' own work may need); waited for when the workspace goes.
   std::unique_ptr<QThreadPool> FCommandPool;
