@@ -9,7 +9,8 @@
 // program spends after the result shows (until it is idle again) and the
 // peak memory against the input's size.
 //
-//   QT_QPA_PLATFORM=offscreen build/bin/bench_commands [files per tree] [seconds per phase] [lines per side]
+//   QT_QPA_PLATFORM=offscreen build/bin/bench_commands [files per tree] [seconds per phase] [lines per side] [accented]
+// With "accented" the pair's lines are Latin text past ASCII ("línea ...").
 
 #include "DocumentComparisonTestServer.h"
 #include "MainForm.h"
@@ -130,13 +131,13 @@ void MakeTrees(const QString& Root, int Files) {
 
 // A text pair of Lines lines a side (about 21 bytes a line); the right side
 // changes every 997th line and gains a line after every 4999th.
-qint64 MakeLargePair(const QString& LeftPath, const QString& RightPath, int Lines) {
+qint64 MakeLargePair(const QString& LeftPath, const QString& RightPath, int Lines, bool Accented) {
   QFile Left(LeftPath), Right(RightPath);
   if (!Left.open(QIODevice::WriteOnly) || !Right.open(QIODevice::WriteOnly)) return 0;
   QByteArray LeftBuffer, RightBuffer;
   char Line[64];
   for (int I = 0; I < Lines; ++I) {
-    const int Length = std::snprintf(Line, sizeof Line, "line %08d of text\n", I);
+    const int Length = std::snprintf(Line, sizeof Line, Accented ? "l\xc3\xadnea %08d del p\xc3\xa1rrafo\n" : "line %08d of text\n", I);
     LeftBuffer.append(Line, Length);
     if (I % 997 == 0)
       RightBuffer.append(Line, std::snprintf(Line, sizeof Line, "LINE %08d of TEXT\n", I));
@@ -230,7 +231,8 @@ int main(int argc, char** argv) {
   // A large text pair loaded and aligned, then installed; afterwards the
   // window is left alone until the program's CPU use settles.
   const QString LeftPair = Dir.filePath("large-left.txt"), RightPair = Dir.filePath("large-right.txt");
-  const qint64 PairBytes = MakeLargePair(LeftPair, RightPair, PairLines);
+  const bool Accented = argc > 4 && QByteArray(argv[4]) == "accented";
+  const qint64 PairBytes = MakeLargePair(LeftPair, RightPair, PairLines, Accented);
   const double PeakBeforeMiB = PeakMiB();
   // The probes that queued up while the files were written are not counted.
   QCoreApplication::processEvents();
@@ -276,7 +278,7 @@ int main(int argc, char** argv) {
   Print(Label, Folders, Idle);
   std::sort(WalkMs.begin(), WalkMs.end());
   if (!WalkMs.empty()) std::printf("folder walk to installed rows: median %.0f ms\n", WalkMs[WalkMs.size() / 2]);
-  std::snprintf(Label, sizeof Label, "large pair loading and aligning (%d lines)", PairLines);
+  std::snprintf(Label, sizeof Label, "large pair loading and aligning (%d lines%s)", PairLines, Accented ? ", accented" : "");
   Print(LoadWaited ? Label : "large pair (NOT waiting: check the run)", Loading, Idle);
   Print("large pair: the install step and the 100 ms after", Installing, Idle);
   Print("large pair: after the result shows", After, Idle);
