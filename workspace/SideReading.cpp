@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -135,9 +136,13 @@ void TWorkspace::LoadSides(TSideSource Left, TSideSource Right, TSidesLoaded Loa
   };
   BeginWaiting(std::make_unique<TSideRead>(
       *FCommandPool, FTextFileReader, SideOf(Left), SideOf(Right), FStreamWaitMs, FDiffOptions,
-      [this, Loaded = std::move(Loaded)](const std::shared_ptr<TSidesOutcome>& Outcome) {
+      [this, Loaded = std::move(Loaded), Failed = std::exchange(FLoadFailed, {})](
+          const std::shared_ptr<TSidesOutcome>& Outcome) {
         FinishWaiting([&] {
-          if (!Outcome->Error.isEmpty()) throw ECommandError(Outcome->Error);
+          if (!Outcome->Error.isEmpty()) {
+            if (Failed) Failed();
+            throw ECommandError(Outcome->Error);
+          }
           Loaded(std::move(Outcome->Left), std::move(Outcome->Right), std::move(Outcome->Items));
         });
       }));

@@ -399,8 +399,11 @@ class TWorkspace {
   // The one load path of text: a waiting command reads both sides on a
   // worker (a pipe waited for at most FStreamWaitMs) and aligns them there;
   // Loaded then installs them inside the command (its errors end it).
+  // FLoadFailed, when set, goes with the next load and runs if its files
+  // cannot be read or aligned (before the error is shown).
   using TSidesLoaded = std::function<void(TLoadedSide&& Left, TLoadedSide&& Right, TDiffItems&& Items)>;
   void LoadSides(TSideSource Left, TSideSource Right, TSidesLoaded Loaded);
+  std::function<void()> FLoadFailed;
   // Loads both sides and shows them as a new text comparison.
   void CompareSidesInBackground(TSideSource Left, TSideSource Right, const TCommandCompleted& Completed);
 
