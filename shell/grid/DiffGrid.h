@@ -26,7 +26,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <cstdlib>
 #include <unordered_map>
 #include <vector>
 
@@ -228,45 +227,26 @@ class TDiffGrid : public QAbstractScrollArea {
   bool OnRowBorder(int X, int Y, int& Row) const;
 
   // ---- row sizing (GridRowSizing.cpp) ----
-  // What the last measurement of one text cell found: its text's length,
-  // the width it was measured at and the height there (0: not measured),
-  // and the width from which it is sure to be one line (0: not known yet).
+  // What the last measurement of one text cell found: its text, the
+  // width it was measured at and the height there (-1: not measured), and
+  // the width from which it is sure to be one line (-1: not known yet).
   // A row is measured again only where a cell's text or width changed and
-  // the one-line bound does not settle it; the text is told by a tag of
-  // where its characters are (a text changed in place is stored anew). A
-  // record of zeros is one not yet measured, so the records of a large
-  // result cost nothing until used.
+  // the one-line bound does not settle it.
   struct TCellSizing {
-    quint32 TextTag;
-    int Length;
-    int Width;
-    int Height;
-    int OneLineFrom;
-    bool ExactOneLineFrom;
-  };
-  // One record per text cell, zeroed when made.
-  class TCellSizingRecords {
-   public:
-    TCellSizingRecords() = default;
-    TCellSizingRecords(const TCellSizingRecords&) = delete;
-    TCellSizingRecords& operator=(const TCellSizingRecords&) = delete;
-    ~TCellSizingRecords() { std::free(FRecords); }
-    void Reset(std::size_t Count);
-    void clear() { Reset(0); }
-    std::size_t size() const { return FSize; }
-    TCellSizing& operator[](std::size_t I) { return FRecords[I]; }
-    const TCellSizing& operator[](std::size_t I) const { return FRecords[I]; }
-
-   private:
-    TCellSizing* FRecords = nullptr;
-    std::size_t FSize = 0;
+    QString Text;
+    int Width = -1;
+    int Height = -1;
+    int OneLineFrom = -1;
+    bool ExactOneLineFrom = false;
   };
   TCellSizing& CellSizing(int Col, int Row);
   // Makes the records fit the rows and the font (clearing them when either changed).
   void PrepareCellSizing();
+  // Takes the current texts into the records (clearing those whose text changed).
+  void TakeCellTexts(int FromRow, int ToRow);
   void MeasureRows(int From, int To, const TWrappedTextMeasure& Measure, bool EveryCell);
   void MeasureRowsInParallel(int From, int To);
-  // Measures rows [From, To), on the pool when many.
+  // Takes the texts of rows [From, To) and measures them, on the pool when many.
   void MeasureRange(int From, int To);
   // A deferred sizing: the rows from TopRow down two viewports and those of
   // the last two viewports are sized now; the rest by SizeSomePendingRows.
@@ -363,7 +343,7 @@ class TDiffGrid : public QAbstractScrollArea {
   int FSizingNext = 0;  // the next row a deferred sizing measures; 0: none pending
   int FSizingBlockRows = 512;  // rows a slice measures at a time (adapts to the speed seen)
   QTimer* FSizingTimer = nullptr;
-  TCellSizingRecords FCellSizing;  // per data row, one per text column
+  std::vector<TCellSizing> FCellSizing;  // per data row, one per text column
   // Heights set by dragging a row border; they hold until the rows change
   // or the row's text is measured on its own again (UpdateRowHeight).
   std::unordered_map<int, int> FManualRowHeights;

@@ -34,7 +34,7 @@ bool TDiffGrid::HasLongText(int Row) const {
   const std::size_t First = std::size_t(Row - 1) * TextCols;
   if (First + TextCols > FCellSizing.size()) return false;
   for (std::size_t C = 0; C < TextCols; ++C)
-    if (FCellSizing[First + C].Length >= LongTextChars) return true;
+    if (FCellSizing[First + C].Text.size() >= LongTextChars) return true;
   return false;
 }
 

@@ -203,7 +203,7 @@ bool TDiffGrid::FollowSegmentedHeights(int Row) {
     const QString Text = FModel->CellText(C, Row);
     if (Text.size() < SegmentedTextChars) continue;
     TCellSizing& Cell = CellSizing(C, Row);
-    if (Cell.Length != Text.size() || Cell.Width != Width) continue;
+    if (Cell.Text.constData() != Text.constData() || Cell.Width != Width) continue;
     const int Height = int(std::min<qint64>(SegmentedWrap(C, Row, Text, Width).Height(), INT_MAX / 4));
     if (Cell.Height == Height) continue;
     Cell.Height = Height;

@@ -18,18 +18,6 @@
 #include <algorithm>
 #include <climits>
 
-void TDiffGrid::TCellSizingRecords::Reset(std::size_t Count) {
-  std::free(FRecords);
-  FRecords = nullptr;
-  FSize = 0;
-  if (Count == 0) return;
-  // Zeroed by the allocator: a large block comes as fresh pages, touched
-  // only where rows are measured.
-  FRecords = static_cast<TCellSizing*>(std::calloc(Count, sizeof(TCellSizing)));
-  if (!FRecords) throw std::bad_alloc();
-  FSize = Count;
-}
-
 TDiffGrid::TCellSizing& TDiffGrid::CellSizing(int Col, int Row) {
   return FCellSizing[std::size_t(Row - 1) * std::size_t(ColCount() - 1) + std::size_t(Col - 1)];
 }
@@ -41,37 +29,40 @@ void TDiffGrid::PrepareCellSizing() {
   const QFontMetricsF Metrics(font());
   const QSizeF MetricsKey(Metrics.horizontalAdvance(QStringLiteral("Wg x_")), Metrics.height());
   if (FCellSizing.size() != Need || FSizingFont != font() || FSizingMetricsKey != MetricsKey) {
-    FCellSizing.Reset(Need);
+    FCellSizing.assign(Need, {});
     FSizingFont = font();
     FSizingMetricsKey = MetricsKey;
   }
 }
 
-namespace {
-
-// Where a text's characters are, folded to a nonzero tag.
-quint32 TextTag(const QString& Text) {
-  const auto Address = quint64(reinterpret_cast<quintptr>(Text.constData()));
-  return quint32(Address ^ (Address >> 32)) | 1u;
+void TDiffGrid::TakeCellTexts(int FromRow, int ToRow) {
+  for (int R = FromRow; R < ToRow; ++R)
+    for (int C = 1; C < ColCount(); ++C) {
+      QString Text = FModel->CellText(C, R);
+      TCellSizing& Cell = CellSizing(C, R);
+      if (Cell.Text != Text) Cell = TCellSizing{std::move(Text)};
+    }
 }
+
+namespace {
 
 // The height of one cell's text at Width (0 when it is empty), taken from
 // the record when neither text nor width changed since it was measured, or
 // from its one-line bound when that settles it; measured otherwise. Always
 // the value Measure.Height would give.
 template <typename TCell>
-int CellTextHeight(TCell& Cell, const QString& Text, int Width, const TWrappedTextMeasure& Measure) {
-  if (Text.isEmpty()) return 0;
-  if (Cell.Height > 0 && Cell.Width == Width) return Cell.Height;
-  if (Cell.OneLineFrom <= 0) {
-    Cell.OneLineFrom = Measure.OneLineFrom(Text, false);
+int CellTextHeight(TCell& Cell, int Width, const TWrappedTextMeasure& Measure) {
+  if (Cell.Text.isEmpty()) return 0;
+  if (Cell.Height >= 0 && Cell.Width == Width) return Cell.Height;
+  if (Cell.OneLineFrom < 0) {
+    Cell.OneLineFrom = Measure.OneLineFrom(Cell.Text, false);
   } else if (!Cell.ExactOneLineFrom && Width < Cell.OneLineFrom && Cell.Height == Measure.LineHeight()) {
     // Measured once before and one line there: its real advance may show
     // that it still is, without a layout.
-    Cell.OneLineFrom = Measure.OneLineFrom(Text, true);
+    Cell.OneLineFrom = Measure.OneLineFrom(Cell.Text, true);
     Cell.ExactOneLineFrom = true;
   }
-  const int H = Width >= Cell.OneLineFrom ? Measure.LineHeight() : Measure.Height(Text, Width);
+  const int H = Width >= Cell.OneLineFrom ? Measure.LineHeight() : Measure.Height(Cell.Text, Width);
   Cell.Width = Width;
   Cell.Height = H;
   return H;
@@ -91,32 +82,22 @@ void TDiffGrid::MeasureRows(int From, int To, const TWrappedTextMeasure& Measure
   Q_ASSERT(TextCols <= 8);
   for (int C = 1; C <= TextCols; ++C) Widths[C - 1] = FColWidths[std::size_t(C)] - 4;
   const bool OnOwnThread = QThread::currentThread() == thread();
-  // The texts come from the model here, on whichever thread measures: it
-  // only reads the workspace, which does not change while rows are measured.
-  QString Texts[8];
   for (int R = From; R < To; ++R) {
     TCellSizing* Cells = &FCellSizing[std::size_t(R - 1) * std::size_t(TextCols)];
-    for (int C = 0; C < TextCols; ++C) {
-      Texts[C] = FModel->CellText(C + 1, R);
-      const quint32 Tag = TextTag(Texts[C]);
-      const int Length = int(std::min<qsizetype>(Texts[C].size(), INT_MAX));
-      // Another text than last measured: measured afresh.
-      if (Cells[C].TextTag != Tag || Cells[C].Length != Length) Cells[C] = TCellSizing{Tag, Length, 0, 0, 0, false};
-    }
     int H = FBaseRowHeight;
     for (int C = 0; C < TextCols; ++C) {
-      if (Texts[C].isEmpty()) continue;
+      if (Cells[C].Text.isEmpty()) continue;
       bool Covered = false;
-      const bool Segmented = Texts[C].size() >= SegmentedTextChars;
+      const bool Segmented = Cells[C].Text.size() >= SegmentedTextChars;
       for (int D = 0; D < TextCols && !Covered && !EveryCell && !Segmented; ++D)
-        Covered = D != C && (Widths[D] < Widths[C] || (Widths[D] == Widths[C] && D < C)) && Texts[D] == Texts[C];
+        Covered = D != C && (Widths[D] < Widths[C] || (Widths[D] == Widths[C] && D < C)) && Cells[D].Text == Cells[C].Text;
       if (Covered) continue;
-      if (Segmented && OnOwnThread && !(Cells[C].Height > 0 && Cells[C].Width == Widths[C])) {
+      if (Segmented && OnOwnThread && !(Cells[C].Height >= 0 && Cells[C].Width == Widths[C])) {
         // On this thread the wrap that painting will use counts the lines.
         Cells[C].Width = Widths[C];
-        Cells[C].Height = int(std::min<qint64>(SegmentedWrap(C + 1, R, Texts[C], Widths[C]).Height(), INT_MAX / 4));
+        Cells[C].Height = int(std::min<qint64>(SegmentedWrap(C + 1, R, Cells[C].Text, Widths[C]).Height(), INT_MAX / 4));
       }
-      H = std::max(H, CellTextHeight(Cells[C], Texts[C], Widths[C], Measure) + 4);
+      H = std::max(H, CellTextHeight(Cells[C], Widths[C], Measure) + 4);
     }
     if (!FManualRowHeights.empty())
       if (const auto Manual = FManualRowHeights.find(R); Manual != FManualRowHeights.end()) H = Manual->second;
@@ -127,11 +108,9 @@ void TDiffGrid::MeasureRows(int From, int To, const TWrappedTextMeasure& Measure
 void TDiffGrid::UpdateRowHeight(int ARow) {
   if (ARow < 1 || ARow >= int(FRowHeights.size())) return;
   FManualRowHeights.erase(ARow);
-  // Every text cell measured on its own (one row: no shortcuts needed),
-  // its text new.
+  // Every text cell measured on its own (one row: no shortcuts needed).
   PrepareCellSizing();
-  if (FCellSizing.size() > 0)
-    for (int C = 1; C < ColCount(); ++C) CellSizing(C, ARow) = TCellSizing{};
+  TakeCellTexts(ARow, ARow + 1);
   MeasureRows(ARow, ARow + 1, TWrappedTextMeasure(font()), true);
   FRowTopsValid = false;
   UpdateScrollBar();
@@ -160,6 +139,7 @@ void TDiffGrid::UpdateAllRowHeights() {
 }
 
 void TDiffGrid::MeasureRange(int From, int To) {
+  TakeCellTexts(From, To);
   if (To - From < FParallelSizingRows)
     MeasureRows(From, To, TWrappedTextMeasure(font()), false);
   else
@@ -170,7 +150,7 @@ void TDiffGrid::MeasureRowsInParallel(int From, int To) {
   // Large ranges are measured in blocks on this thread and on free threads
   // of the shared pool. The workers get their own font objects (built from the font's
   // description), and each touches only the records and heights of its own
-  // block of rows, and reads its texts from the model itself.
+  // block of rows; the texts were taken from the model on this thread.
   const QString FontDescription = font().toString();
   const int Threads = std::max(1, QThreadPool::globalInstance()->maxThreadCount());
   const int BlockRows = std::clamp((To - From) / Threads + 1, 256, 2048);
@@ -190,6 +170,7 @@ void TDiffGrid::SizeRowsInView() {
   const TWrappedTextMeasure Measure(font());
   const int Band = 2 * std::max(1, viewport()->height());
   auto SizeRow = [&](int R) {
+    TakeCellTexts(R, R + 1);
     MeasureRows(R, R + 1, Measure, false);
     return RowPitch(R);
   };
@@ -207,6 +188,7 @@ void TDiffGrid::SizeRowsEndingAt(int Row) {
   const int View = std::max(1, viewport()->height());
   int Y = 0;
   for (int R = Row; R >= 1 && Y < View; --R) {
+    TakeCellTexts(R, R + 1);
     MeasureRows(R, R + 1, Measure, false);
     Y += RowPitch(R);
   }
@@ -228,6 +210,7 @@ void TDiffGrid::SizeSomePendingRows() {
     const qint64 Start = Clock.nsecsElapsed();
     // A result large enough for the pool sends it any block of 1,024 rows
     // or more, although a slice is short.
+    TakeCellTexts(FSizingNext, To);
     if (N - 1 >= FParallelSizingRows && To - FSizingNext >= 1024)
       MeasureRowsInParallel(FSizingNext, To);
     else
