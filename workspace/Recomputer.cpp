@@ -1,6 +1,6 @@
 #include "Recomputer.h"
 
-#include "DiffEngine.h"
+#include "RowModel.h"
 
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>

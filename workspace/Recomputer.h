@@ -5,7 +5,7 @@
 // engine runs over copies of the texts on the shared thread pool; only the
 // newest job's result is delivered, on the user-interface thread.
 
-#include "DiffTypes.h"
+#include "RowModel.h"
 #include "WaitingCommand.h"
 
 #include <QFuture>

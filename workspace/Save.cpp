@@ -79,7 +79,7 @@ bool TWorkspace::ConfirmSaving(bool Left, const QString& FileName) {
 }
 
 void TWorkspace::SaveSide(bool Left) {
-  if (FFolderMode) {
+  if (FolderMode()) {
     FView.ShowMessage(TMessageKind::Information,
                       Translate(QStringLiteral("Save is not available in folder comparison mode.")));
     return;

@@ -4,7 +4,7 @@
 // there, then installed in one step on the user-interface thread.
 #include "CommandError.h"
 #include "FileClassification.h"
-#include "DiffEngine.h"
+#include "RowModel.h"
 #include "Translate.h"
 #include "Workspace.h"
 
