@@ -65,6 +65,9 @@ void TWorkspace::OpenFolderRow(int Row) {
                                                       QDir::toNativeSeparators(FFolder.RightRoot())); };
   FView.SetSidePathTexts(QDir::toNativeSeparators(LeftPath), QDir::toNativeSeparators(RightPath));
   const bool OneSided = Item->LeftIndex < 0 || Item->RightIndex < 0;
+  // Still on the folder result after a failure: its paths go back into the
+  // boxes (a text load fails later, when its worker is done).
+  FLoadFailed = Restore;
   try {
     if (OneSided)
       CompareSidesInBackground(SideSourceOf(LeftPath, true, std::nullopt), SideSourceOf(RightPath, true, std::nullopt),
@@ -74,10 +77,11 @@ void TWorkspace::OpenFolderRow(int Row) {
         if (FolderMode()) Restore();
       });
   } catch (...) {
-    // Still on the folder result: its paths go back into the boxes.
+    FLoadFailed = nullptr;
     Restore();
     throw;
   }
+  FLoadFailed = nullptr;
 }
 
 void TWorkspace::GoBackToFolder() {

@@ -83,6 +83,7 @@ class SaveTest : public WorkspaceFixture {
     View.LeftPath = WriteFile(QStringLiteral("left.txt"), Left);
     View.RightPath = WriteFile(QStringLiteral("right.txt"), Right);
     W.CompareTextFiles(View.LeftPath, View.RightPath);
+    EXPECT_TRUE(WaitForCommand());
     SetUnsaved(W, true);
     View.Calls.clear();
   }
@@ -236,7 +237,11 @@ TEST_F(SaveTest, ASideWithNoFileReadIsNeverSaved) {
   const QByteArray Broken("\xEF\xBB\xBF" "caf\xC3\xA9\nna\xE9ve\nend\n");
   View.LeftPath = WriteFile(QStringLiteral("left.txt"), "one\n");
   View.RightPath = WriteFile(QStringLiteral("right.txt"), Broken);
-  EXPECT_THROW(W.CompareTextFiles(View.LeftPath, View.RightPath), ECommandError);
+  W.CompareTextFiles(View.LeftPath, View.RightPath);
+  ASSERT_TRUE(WaitForCommand());
+  const QStringList Failure = View.CallsStartingWith(QStringLiteral("Message Error: The right file is not valid UTF-8"));
+  EXPECT_EQ(Failure.size(), 1);
+  View.Calls.removeAll(Failure.value(0));
   View.SaveFileName = View.RightPath;  // what the user would accept
   W.SaveRight();
   W.SaveLeft();
