@@ -3,7 +3,9 @@
 # (the files the deploy folder holds, as small dummies) and, when Wine is
 # there, the installer installs silently into Program Files\Velmarch with its
 # shortcut and uninstaller, records the program's version, puts the folder on
-# the system PATH and both programs under App Paths and "Open with"; the
+# the system PATH and both programs under App Paths and "Open with", adds
+# the Explorer entries ("Select Left Side for Velmarch" on files and folders,
+# "Compare with Velmarch" in the user's Send To); the
 # program carries its icon and manifest; an upgrade over an older build
 # leaves none of the older files; a running Velmarch is refused; the
 # uninstaller removes all of it and only it. The stand-in velmarch.exe
@@ -22,7 +24,12 @@
 #                 LEFT RIGHT compares two on an Xvfb display of its own with the
 #                 windows platform plug-in, is answered and closed through
 #                 File -> Exit (scripts/use-window.sh) and writes settings.dt
-#                 under %APPDATA%\Velmarch, which the uninstaller leaves
+#                 under %APPDATA%\Velmarch, which the uninstaller leaves;
+#                 velmarch.exe is started with the Explorer entries' own
+#                 commands, read from the registry: "Select Left Side" on one
+#                 file remembers it and registers "Compare to <name> (left
+#                 side)" for the user, whose command then compares it with
+#                 a second file in the window
 set -euo pipefail
 usage="usage: check-installer.sh WORK_DIR VERSION_RC VERSION [DEPLOY_DIR]"
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -122,6 +129,15 @@ system_path() {
 # Whether the registry key exists.
 has_key() { timeout 60 "$WINE" reg query "$1" >/dev/null 2>&1; }
 app_paths='HKLM\Software\Microsoft\Windows\CurrentVersion\App Paths'
+# A key's default value ("" for none).
+reg_default() { reg_query "$1" /ve | sed -n 's/^ *(Default) *REG_[A-Z_]* *//p'; }
+select_left=('HKLM\Software\Classes\*\shell\Velmarch.SelectLeft' 'HKLM\Software\Classes\Directory\shell\Velmarch.SelectLeft')
+compare_to_left=('HKCU\Software\Classes\*\shell\Velmarch.CompareToLeft'
+                 'HKCU\Software\Classes\Directory\shell\Velmarch.CompareToLeft')
+appdata="$(timeout 60 "$WINE" cmd /c 'echo %APPDATA%' 2>/dev/null | tr -d '\r')"
+appdata_dir="$(timeout 60 winepath -u "$appdata" 2>/dev/null || true)"
+[ -n "$appdata" ] && [ -d "$appdata_dir" ] || { echo "check-installer: Wine names no %APPDATA%" >&2; exit 1; }
+send_to="$appdata_dir/Microsoft/Windows/SendTo/Compare with Velmarch.lnk"
 open_with='HKLM\Software\Classes\Applications\velmarch.exe'
 # What an interrupted earlier check left installed goes first.
 [ ! -f "$target/uninstall.exe" ] || uninstall_and_wait "$target"
@@ -207,6 +223,14 @@ for key in "$app_paths\velmarch.exe" "$app_paths\velmarch-diff.exe" "$open_with\
 done
 reg_query "$app_paths\velmarch-diff.exe" /ve | grep -qiF "$installed_dir\velmarch-diff.exe" ||
   { echo "check-installer: App Paths names no $installed_dir\velmarch-diff.exe" >&2; status=1; }
+# Explorer's entries: the item is passed quoted to the program, no shell between.
+for key in "${select_left[@]}"; do
+  [ "$(reg_query "$key" /v MUIVerb | sed -n 's/^ *MUIVerb *REG_SZ *//p')" = "Select Left Side for Velmarch" ] ||
+    { echo "check-installer: $key is not labelled 'Select Left Side for Velmarch'" >&2; status=1; }
+  [ "$(reg_default "$key\command")" = "\"$installed_dir\velmarch.exe\" --select-left \"%1\"" ] ||
+    { echo "check-installer: $key runs '$(reg_default "$key\command")'" >&2; status=1; }
+done
+[ -f "$send_to" ] || { echo "check-installer: no 'Compare with Velmarch' in the user's Send To" >&2; status=1; }
 
 # The installed program at work: velmarch-diff.exe compares two files.
 if [ -n "$deploy" ]; then
@@ -231,13 +255,32 @@ if [ -n "$deploy" ]; then
   # the comparison's summary; File -> Exit then writes settings.dt.
   timeout 60 "$WINE" reg add 'HKCU\Software\Velmarch' /v UpdateServer /t REG_SZ /d "" /f >/dev/null 2>&1 ||
     { echo "check-installer: UpdateServer could not be emptied" >&2; status=1; }
-  appdata="$(timeout 60 "$WINE" cmd /c 'echo %APPDATA%' 2>/dev/null | tr -d '\r')"
-  settings_dir="$(timeout 60 winepath -u "$appdata" 2>/dev/null || true)"
-  [ -n "$appdata" ] && [ -n "$settings_dir" ] || { echo "check-installer: Wine names no %APPDATA%" >&2; exit 1; }
-  settings="$settings_dir/Velmarch/settings.dt"
+  settings="$appdata_dir/Velmarch/settings.dt"
   rm -f "$settings" "$work/settings-before-uninstall.dt"
   printf 'one\r\ntwo\r\n' >"$drive_c/same.txt"
   cp "$drive_c/same.txt" "$drive_c/same-too.txt"
+
+  # "Select Left Side for Velmarch" on C:\same.txt, as Explorer runs it: the
+  # registered command with %1 replaced by the item (split without a shell).
+  verb_command() { python3 -c 'import shlex, sys; print("\n".join(a.replace("%1", sys.argv[2]) for a in shlex.split(sys.argv[1])))' "$@"; }
+  mapfile -t select_command < <(verb_command "$(reg_default "${select_left[0]}\command")" 'C:\same.txt')
+  timeout 60 wineserver -k >/dev/null 2>&1 || true
+  set +e
+  QT_QPA_PLATFORM=offscreen timeout 120 "$WINE" "${select_command[@]}" >"$work/select-left.txt" 2>&1
+  code=$?
+  set -e
+  [ "$code" -eq 0 ] || { echo "check-installer: Select Left Side ended with $code: $(tail -n 3 "$work/select-left.txt")" >&2; status=1; }
+  [ "$(reg_query 'HKCU\Software\Velmarch' /v LeftSide | sed -n 's/^ *LeftSide *REG_SZ *//p')" = 'C:\same.txt' ] ||
+    { echo "check-installer: Select Left Side did not remember C:\same.txt" >&2; status=1; }
+  for key in "${compare_to_left[@]}"; do
+    [ "$(reg_query "$key" /v MUIVerb | sed -n 's/^ *MUIVerb *REG_SZ *//p')" = "Compare to same.txt (left side)" ] ||
+      { echo "check-installer: $key is not labelled 'Compare to same.txt (left side)'" >&2; status=1; }
+    [ "$(reg_default "$key\command")" = "\"$installed_dir\velmarch.exe\" --compare-to-left \"%1\"" ] ||
+      { echo "check-installer: $key runs '$(reg_default "$key\command")'" >&2; status=1; }
+  done
+  echo "check-installer: Select Left Side remembered C:\same.txt and added 'Compare to same.txt (left side)'"
+  # The window below is "Compare to same.txt (left side)" on C:\same-too.txt.
+  mapfile -t compare_command < <(verb_command "$(reg_default "${compare_to_left[0]}\command")" 'C:\same-too.txt')
   : >"$work/window-started"
   # The GUI run gets a fresh wineserver, started with the display it uses.
   timeout 60 wineserver -k >/dev/null 2>&1 || true
@@ -246,11 +289,11 @@ if [ -n "$deploy" ]; then
     echo "check-installer: xvfb-run and xdotool are needed to use velmarch.exe (scripts/install-deps.sh)" >&2
     status=1
   elif (cd "$drive_c" && timeout 400 xvfb-run -a -s "-screen 0 1280x1024x24" \
-          bash "$here/../scripts/use-window.sh" 2 "$WINE" "$target/velmarch.exe" 'C:\same.txt' 'C:\same-too.txt' \
+          bash "$here/../scripts/use-window.sh" 2 "$WINE" "${compare_command[@]}" \
           2>"$work/window.txt"); then
-    echo "check-installer: the installed velmarch.exe compared, was answered and exited ($((SECONDS - started)) s)"
+    echo "check-installer: Compare to same.txt (left side) compared C:\same.txt and C:\same-too.txt, was answered and exited ($((SECONDS - started)) s)"
   else
-    echo "check-installer: the installed velmarch.exe LEFT RIGHT: $(grep '^use-window:' "$work/window.txt" | tail -n 1)" >&2
+    echo "check-installer: the installed velmarch.exe --compare-to-left: $(grep '^use-window:' "$work/window.txt" | tail -n 1)" >&2
     status=1
   fi
   # The display is gone; so goes the wineserver that knew it.
@@ -264,7 +307,18 @@ if [ -n "$deploy" ]; then
   fi
 fi
 
+# What the program registers for the user: a stand-in cannot, so it is added here.
+if [ -z "$deploy" ]; then
+  for key in "${compare_to_left[@]}"; do
+    timeout 60 "$WINE" reg add "$key\command" /ve /t REG_SZ /d '"C:\Program Files\Velmarch\velmarch.exe" --compare-to-left "%1"' /f \
+      >/dev/null 2>&1 || { echo "check-installer: $key could not be added" >&2; status=1; }
+  done
+fi
 uninstall_and_wait "$target"
+for key in "${select_left[@]}" "${compare_to_left[@]}"; do
+  ! has_key "$key" || { echo "check-installer: the uninstaller left $key" >&2; status=1; }
+done
+[ ! -e "$send_to" ] || { echo "check-installer: the uninstaller left Send To's 'Compare with Velmarch'" >&2; status=1; }
 [ ! -e "$target" ] || { echo "check-installer: the uninstaller left $target" >&2; status=1; }
 [ -z "$link" ] || [ ! -e "$link" ] || { echo "check-installer: the uninstaller left the shortcut" >&2; status=1; }
 [ "$(system_path)" = "$path_before" ] || { echo "check-installer: the uninstaller left PATH '$(system_path)'" >&2; status=1; }
@@ -280,8 +334,10 @@ if [ -n "$deploy" ] && [ -f "$work/settings-before-uninstall.dt" ]; then
     echo "check-installer: the uninstaller removed or changed settings.dt" >&2
     status=1
   fi
-  timeout 60 "$WINE" reg query 'HKCU\Software\Velmarch' /v UpdateServer >/dev/null 2>&1 ||
-    { echo "check-installer: the uninstaller removed the user's UpdateServer value" >&2; status=1; }
+  for value in UpdateServer LeftSide; do
+    timeout 60 "$WINE" reg query 'HKCU\Software\Velmarch' /v "$value" >/dev/null 2>&1 ||
+      { echo "check-installer: the uninstaller removed the user's $value value" >&2; status=1; }
+  done
 fi
 
 # Installed silently into a folder the user already uses for other things,

@@ -14,7 +14,11 @@
 ; uninstaller deletes exactly the files installed, so any folder will do),
 ; the Start menu shortcut, the install folder on the system PATH (optional),
 ; App Paths entries for both programs, the "Open with" registration
-; (Applications\velmarch.exe) and the entry in the installed-apps list.
+; (Applications\velmarch.exe), the Explorer entries (optional: "Select Left
+; Side for Velmarch" on files and folders, and "Compare with Velmarch" in
+; Send To for two selected items) and the entry in the installed-apps list.
+; The uninstaller also removes the "Compare to <name> (left side)" entry that
+; the program registers for the user once a left side is chosen.
 ; An existing installation is uninstalled first, so an upgrade leaves none of
 ; the old version's files behind.
 
@@ -38,6 +42,10 @@ ${UnStrRep}
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Velmarch"
 !define APP_PATHS_KEY "Software\Microsoft\Windows\CurrentVersion\App Paths"
 !define OPEN_WITH_KEY "Software\Classes\Applications\velmarch.exe"
+; Explorer's context menu on files (*) and folders (Directory); the program
+; itself adds Velmarch.CompareToLeft under HKCU (platform/ExplorerVerb.h).
+!define SELECT_LEFT_VERB "shell\Velmarch.SelectLeft"
+!define COMPARE_TO_LEFT_VERB "shell\Velmarch.CompareToLeft"
 !define ENVIRONMENT_KEY "SYSTEM\CurrentControlSet\Control\Session Manager\Environment"
 ; The program holds this mutex while it runs (platform/RunningMark.h).
 !define RUNNING_MUTEX "Velmarch.Running"
@@ -242,6 +250,27 @@ Section "$(AddToPathSection)" SecPath
   Call AddToPath
 SectionEnd
 
+!macro WRITE_SELECT_LEFT_VERB CLASS
+  WriteRegStr HKLM "Software\Classes\${CLASS}\${SELECT_LEFT_VERB}" "MUIVerb" "$(SelectLeftVerb)"
+  WriteRegStr HKLM "Software\Classes\${CLASS}\${SELECT_LEFT_VERB}" "Icon" '"$INSTDIR\velmarch.exe",0'
+  WriteRegStr HKLM "Software\Classes\${CLASS}\${SELECT_LEFT_VERB}" "MultiSelectModel" "Single"
+  WriteRegStr HKLM "Software\Classes\${CLASS}\${SELECT_LEFT_VERB}\command" "" '"$INSTDIR\velmarch.exe" --select-left "%1"'
+!macroend
+
+; Explorer passes the item as one quoted argument ("%1"); the program reads
+; it from its own command line, and no shell interprets it.
+Section "$(ExplorerSection)" SecExplorer
+  SetShellVarContext all
+  !insertmacro WRITE_SELECT_LEFT_VERB "*"
+  !insertmacro WRITE_SELECT_LEFT_VERB "Directory"
+  ; A verb of the registry starts one program per selected item; Send To
+  ; starts one with all of them, so two files or two folders are compared.
+  ; Send To is the user's own folder (there is none for all users).
+  SetShellVarContext current
+  CreateShortcut "$SENDTO\$(CompareWithVerb).lnk" "$INSTDIR\velmarch.exe"
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "SendToShortcut" "$SENDTO\$(CompareWithVerb).lnk"
+SectionEnd
+
 Function un.onInit
   SetRegView 64
   Call un.RefuseWhileRunning
@@ -262,6 +291,14 @@ Section "Uninstall"
   DeleteRegKey HKLM "${APP_PATHS_KEY}\velmarch.exe"
   DeleteRegKey HKLM "${APP_PATHS_KEY}\velmarch-diff.exe"
   DeleteRegKey HKLM "${OPEN_WITH_KEY}"
+  DeleteRegKey HKLM "Software\Classes\*\${SELECT_LEFT_VERB}"
+  DeleteRegKey HKLM "Software\Classes\Directory\${SELECT_LEFT_VERB}"
+  DeleteRegKey HKCU "Software\Classes\*\${COMPARE_TO_LEFT_VERB}"
+  DeleteRegKey HKCU "Software\Classes\Directory\${COMPARE_TO_LEFT_VERB}"
+  ReadRegStr $0 HKLM "${UNINSTALL_KEY}" "SendToShortcut"
+  ${If} $0 != ""
+    Delete "$0"
+  ${EndIf}
   DeleteRegKey HKLM "${UNINSTALL_KEY}"
   !include "${PAYLOAD_LIST}"
   Delete "$INSTDIR\uninstall.exe"

@@ -27,6 +27,7 @@ bash scripts/test-deb.sh
 if find_windows_qt; then
   bash scripts/build-windows.sh
   bash scripts/test-windows-app.sh
+  bash scripts/test-windows-full-disk.sh
   version="$(sed -n 's/^project(Velmarch VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)"
   bash packaging/check-installer.sh build/windows-app build/windows-app/generated/velmarch.rc "$version" \
     build/windows-app/deploy

@@ -10,12 +10,24 @@ TElidingLabel::TElidingLabel(Qt::TextElideMode Mode, QWidget* Parent) : QLabel(P
 }
 
 QString TElidingLabel::ShownText() const {
-  return fontMetrics().elidedText(text(), FMode, std::max(0, contentsRect().width()));
+  const int Room = std::max(0, contentsRect().width());
+  const QString Whole = fontMetrics().elidedText(text(), FMode, Room);
+  if (Whole == text() || FShortText.isEmpty()) return Whole;
+  return fontMetrics().elidedText(FShortText, FMode, Room);
 }
 
-int TElidingLabel::NeededWidth() const {
+int TElidingLabel::WidthOf(const QString& Text) const {
   const QMargins Margins = contentsMargins();
-  return fontMetrics().horizontalAdvance(text()) + Margins.left() + Margins.right() + 1;
+  return fontMetrics().horizontalAdvance(Text) + Margins.left() + Margins.right() + 1;
+}
+
+int TElidingLabel::NeededWidth() const { return WidthOf(text()); }
+
+int TElidingLabel::ShortNeededWidth() const { return FShortText.isEmpty() ? NeededWidth() : WidthOf(FShortText); }
+
+void TElidingLabel::SetShortText(const QString& Text) {
+  FShortText = Text;
+  update();
 }
 
 QSize TElidingLabel::minimumSizeHint() const { return QSize(0, QLabel::minimumSizeHint().height()); }

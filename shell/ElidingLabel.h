@@ -12,10 +12,16 @@ class TElidingLabel : public QLabel {
  public:
   TElidingLabel(Qt::TextElideMode Mode, QWidget* Parent = nullptr);
 
-  // What is painted: the text, or its elided form when it does not fit.
+  // What is painted: the text, or where it does not fit the short text
+  // (when there is one) or the text, elided as far as needed.
   QString ShownText() const;
-  // The width the whole text needs.
+  // The width the whole text needs, and the short text (the text without one).
   int NeededWidth() const;
+  int ShortNeededWidth() const;
+
+  // A shorter form of the text for where the whole text does not fit; set
+  // it after setText(), empty for none.
+  void SetShortText(const QString& Text);
 
   // The whole text as the tool tip where part of it is cut; run after
   // setText() (resizing runs it too).
@@ -28,5 +34,7 @@ class TElidingLabel : public QLabel {
   void resizeEvent(QResizeEvent* Event) override;
 
  private:
+  int WidthOf(const QString& Text) const;
   Qt::TextElideMode FMode;
+  QString FShortText;
 };

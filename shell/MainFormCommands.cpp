@@ -5,6 +5,7 @@
 #include "CommandError.h"
 #include "DiffGrid.h"
 #include "ComparisonCommands.h"
+#include "ElidingLabel.h"
 #include "MainForm.h"
 #include "ShellOpen.h"
 #include "Translate.h"
@@ -138,14 +139,17 @@ void TfrmMain::ShowEncodings() {
   // may differ in them. Nothing while no text comparison is on screen.
   if (FWorkspace.FolderMode() || FWorkspace.LeftFileName().isEmpty() || FWorkspace.RightFileName().isEmpty()) {
     lblEncodings->clear();
+    static_cast<TElidingLabel*>(lblEncodings)->SetShortText({});
   } else {
     // With the line ends Save writes: "UTF-8, LF".
     const auto Side = [](const QString& EncName, const TTextForm& Form) {
       return EncName + QStringLiteral(", ") + LineEndName(Form.LineEnds.Kind);
     };
-    lblEncodings->setText(Translate(QStringLiteral("Left: %1 | Right: %2"))
-                              .arg(Side(FWorkspace.LeftEncName(), FWorkspace.LeftForm()),
-                                   Side(FWorkspace.RightEncName(), FWorkspace.RightForm())));
+    const QString Left = Side(FWorkspace.LeftEncName(), FWorkspace.LeftForm());
+    const QString Right = Side(FWorkspace.RightEncName(), FWorkspace.RightForm());
+    lblEncodings->setText(Translate(QStringLiteral("Left: %1 | Right: %2")).arg(Left, Right));
+    // Where the line is short: the two encodings in their columns' order.
+    static_cast<TElidingLabel*>(lblEncodings)->SetShortText(Left + QStringLiteral(" | ") + Right);
   }
   lblEncodings->setAccessibleName(lblEncodings->text());
   FitStatusLine();

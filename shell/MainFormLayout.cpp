@@ -155,9 +155,14 @@ void TfrmMain::OverviewMapRowRequested(int Row) {
 void TfrmMain::FitStatusLine() {
   auto* Status = static_cast<TElidingLabel*>(lblStatus);
   auto* Encodings = static_cast<TElidingLabel*>(lblEncodings);
-  // The two share what the link leaves of the line, however the room is split now.
+  // The two share what the link leaves of the line, however the room is split
+  // now. The note keeps room for its short form (both encodings, without the
+  // words) while that takes at most half the line: the status text, cut in
+  // its middle, gives way for it.
   const int Shared = Status->width() + Encodings->width();
-  const int Width = std::clamp(Shared - Status->NeededWidth(), 0, Encodings->NeededWidth());
+  const int Short = Encodings->ShortNeededWidth();
+  const int Least = std::min(Short <= Shared / 2 ? Short : 0, Encodings->NeededWidth());
+  const int Width = std::clamp(Shared - Status->NeededWidth(), Least, Encodings->NeededWidth());
   if (Encodings->maximumWidth() != Width) Encodings->setMaximumWidth(Width);
   Status->UpdateToolTip();
   Encodings->UpdateToolTip();

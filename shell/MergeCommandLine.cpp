@@ -128,7 +128,9 @@ int RunMergeCommandLine(const TMergeCommandLine& CommandLine) {
       return 0;
     }
     // The window that resolves conflicts and saves is still to come.
-    const QString Reason = Conflicts > 0 ? QStringLiteral("the automatic merge leaves %1 conflict(s)").arg(Conflicts)
+    const QString Reason = Conflicts > 0 ? (Conflicts == 1 ? QStringLiteral("the automatic merge leaves 1 conflict")
+                                                           : QStringLiteral("the automatic merge leaves %1 conflicts")
+                                                                 .arg(Conflicts))
                                          : QStringLiteral("without --auto the merge is to be shown");
     const QString Output = CommandLine.Output.isEmpty() ? QStringLiteral("the merged file")
                                                         : Native(CommandLine.Output);

@@ -4,6 +4,7 @@
 #include "CommandLine.h"
 #include "RunningMark.h"
 #include "DisplayCheck.h"
+#include "ExplorerLeftSide.h"
 #include "FileWriting.h"
 #include "MainForm.h"
 #include "MergeCommandLine.h"
@@ -64,6 +65,9 @@ int main(int argc, char* argv[]) {
                 QStringLiteral("\n       velmarch --help | --version\n"
                                "Opens the window; with LEFT and RIGHT it compares them at once, with LEFT alone\n"
                                "it shows LEFT in the left path box.\n"
+                               "  --select-left PATH      remember PATH as the left side (Explorer's \"Select Left\n"
+                               "                          Side for Velmarch\"); no window opens\n"
+                               "  --compare-to-left PATH  compare the remembered left side with PATH\n"
                                "With LOCAL BASE REMOTE it merges the changes LOCAL and REMOTE made to BASE:\n"
                                "  -o, --output=MERGED  the file the merge is written to\n"
                                "  --auto               write MERGED without a window when no conflict is left\n"
@@ -104,25 +108,27 @@ int main(int argc, char* argv[]) {
     TApplication Application(argc, argv);
     // The installer refuses to replace the program while this mark is held.
     platform::MarkProgramRunning(u"Velmarch.Running");
-    // "velmarch LEFT RIGHT" opens on their comparison (git difftool); one
-    // path (a single file chosen in a file manager) is shown in the left
-    // box for the user to pick the other; without arguments the window
-    // opens as always.
     const QStringList Arguments = TApplication::arguments().mid(1);
-    if (Arguments.size() > 2) {
+    const TLeftSideCommand LeftSide = ParseLeftSideCommand(Arguments);
+    if (Arguments.size() > 2 || LeftSide.Kind == TLeftSideCommand::TKind::Wrong) {
       Print(platform::StandardStream::Error, QLatin1String(Usage));
       return 2;
     }
     LoadTranslation();
     ApplyLanguageLayoutDirection();
+    if (LeftSide.Kind == TLeftSideCommand::TKind::Select) {
+      const QString Error = RememberLeftSide(LeftSide.Path);
+      if (Error.isEmpty()) return 0;
+      ShowErrorBox(Error);
+      return 1;
+    }
     TfrmMain frmMain;
     frmMain.show();
     // The update check waits for its server in the background; a declined
     // mandatory update or "Update Now" then closes the window as Exit does.
     StartUpdateCheckOncePainted(&frmMain, [&frmMain] { frmMain.close(); });
     // git difftool's temporary paths stay out of the path histories.
-    if (Arguments.size() == 2) frmMain.ComparePathsSoon(Arguments[0], Arguments[1], false);
-    if (Arguments.size() == 1) frmMain.cmbLeft->setEditText(Arguments[0]);
+    ShowCommandLinePaths(frmMain, Arguments, LeftSide);
     return TApplication::exec();
   } catch (const std::exception& Error) {
     Print(platform::StandardStream::Error, QStringLiteral("velmarch: ") + QString::fromLocal8Bit(Error.what()));

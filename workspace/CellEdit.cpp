@@ -74,7 +74,7 @@ void TWorkspace::BeginCellEdit(int ACol, int ARow) {
   FEditingCol = ACol;
   FEditingRow = ARow;
   FEditingLineIndex = LineIndex;
-  FEditingJobId = FDiffRecomputeJobId;
+  FEditingJobId = FRecomputer.JobNumber();
   FView.ShowCellEditor(ACol, ARow, FSides[PaneOf(ACol == 1)].Lines.at(LineIndex));
 }
 
@@ -98,7 +98,7 @@ void TWorkspace::CommitCellEdit(bool Apply) {
   // Written only into the line the edit was opened on, and only while the
   // texts are those it was opened on: any change since (a merge, an undo, a
   // comparison) advanced the job number.
-  if (FEditingJobId != FDiffRecomputeJobId || FolderMode()) return;
+  if (FEditingJobId != FRecomputer.JobNumber() || FolderMode()) return;
   const bool Left = FEditingCol == 1;
   QStringList& Lines = FSides[PaneOf(Left)].Lines;
   const int LineIndex = FEditingLineIndex;

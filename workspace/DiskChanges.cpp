@@ -88,25 +88,28 @@ void TWorkspace::ReloadSides(bool Left, bool Right) {
                            Question + QLatin1Char('\n') + Translate(QStringLiteral("Current changes will be lost."))))
       return;
   }
-  // Both sides are read into temporaries first: a file that cannot be read
-  // ends the command with everything as it was.
-  // A side read again keeps where it came from.
-  const TPerPane<bool> Reload{{Left, Right}};
-  TPerPane<std::optional<TLoadedSide>> New;
-  TDiffItems Items;
-  try {
-    for (const TPane Pane : Panes) {
-      if (!Reload[Pane]) continue;
-      New[Pane] = FSides[Pane].SameSource();
-      ReadNamingTheSide(Pane == TPane::Left, [&] { FTextFileReader(New[Pane]->FileName, *New[Pane]); });
+  // Both sides are read into temporaries on a worker and aligned there: a
+  // file that cannot be read ends the command with everything as it was. A
+  // side not read again is aligned as it stands.
+  const auto SourceOf = [this](TPane Pane, bool Reload) {
+    TSideSource Source;
+    if (Reload) {
+      Source.Path = FSides[Pane].FileName;
+    } else {
+      Source.Kind = TSideSource::TKind::Kept;
+      Source.Kept.emplace();
+      Source.Kept->Lines = FSides[Pane].Lines;
     }
-    const auto LinesOf = [&](TPane Pane) -> const QStringList& {
-      return New[Pane] ? New[Pane]->Lines : FSides[Pane].Lines;
-    };
-    Items = ComputeDiff(LinesOf(TPane::Left), LinesOf(TPane::Right), FDiffOptions);
-  } catch (const std::bad_alloc&) {
-    throw ECommandError(Translate(QStringLiteral("Not enough memory to compare these files.")));
-  }
+    return Source;
+  };
+  LoadSides(SourceOf(TPane::Left, Left), SourceOf(TPane::Right, Right),
+            [this, Left, Right](TLoadedSide&& NewLeft, TLoadedSide&& NewRight, TDiffItems&& Items) {
+              SidesReloaded(Left ? &NewLeft : nullptr, Right ? &NewRight : nullptr, std::move(Items));
+            });
+}
+
+void TWorkspace::SidesReloaded(TLoadedSide* NewLeft, TLoadedSide* NewRight, TDiffItems&& Items) {
+  const bool Left = NewLeft != nullptr, Right = NewRight != nullptr;
   const int Row = FView.GridSelectedRow(), Col = FView.GridSelectedCol(), Top = FView.GridTopRow();
   const TDiffItems OldItems = FDiffItems;
   const QStringList OldLeft = FSides[TPane::Left].Lines, OldRight = FSides[TPane::Right].Lines;
@@ -114,8 +117,17 @@ void TWorkspace::ReloadSides(bool Left, bool Right) {
   // contents empties the stack; it is put back below).
   std::vector<TUndoState> Undo = std::move(FUndoStack);
   ReplaceContents(TReplacement::Comparison, [&] {
-    for (const TPane Pane : Panes)
-      if (New[Pane]) FSides[Pane].Install(std::move(*New[Pane]));
+    // A side read again keeps where it came from; what was read replaces the rest.
+    for (const TPane Pane : Panes) {
+      TLoadedSide* New = Pane == TPane::Left ? NewLeft : NewRight;
+      if (!New) continue;
+      TLoadedSide Again = FSides[Pane].SameSource();
+      Again.Lines = std::move(New->Lines);
+      Again.Form = New->Form;
+      Again.EncName = std::move(New->EncName);
+      Again.Identity = New->Identity;
+      FSides[Pane].Install(std::move(Again));
+    }
     FDiffItems = std::move(Items);
   });
   KeepUndoOfSidesNotReloaded(std::move(Undo), Left, Right);

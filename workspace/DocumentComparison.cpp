@@ -206,10 +206,11 @@ bool TWorkspace::BytesCompared(const TByteComparison& Bytes, bool Refused) {
     FView.ShowMessage(TMessageKind::Information, Translate(QStringLiteral("The files are identical.")));
     return true;
   }
-  QString Message = FormatText(Translate(QStringLiteral("The files differ (%d bytes against %d bytes); they are not "
-                                                        "text, and no Tika server answered at %s.")),
-                               {Bytes.LeftSize, Bytes.RightSize})
-                        .replace(QStringLiteral("%s"), FTikaServer.Address.toString());
+  QString Message = Translate(QStringLiteral("The files differ (%1 against %2); they are not text, and no Tika server "
+                                             "answered at %3."))
+                        .arg(FormatCount(QStringLiteral("%d byte‖%d bytes"), Bytes.LeftSize),
+                             FormatCount(QStringLiteral("%d byte‖%d bytes"), Bytes.RightSize),
+                             FTikaServer.Address.toString());
   if (Refused) Message += QStringLiteral("\n\n") + StartServerHint(FTikaServer);
   FView.ShowMessage(TMessageKind::Information, Message);
   return true;

@@ -499,16 +499,20 @@ TFolderComparison CompareFolderTrees(const QString& LeftRoot, const QString& Rig
 QString FolderCompareProgressText(const TFolderCompareControl& Control) {
   const std::size_t ToCompare = Control.PairsToCompare.load(std::memory_order_relaxed);
   if (ToCompare > 0)
-    return Translate(QStringLiteral("Comparing contents: %1 of %2 pairs…"))
+    return TranslateCount(QStringLiteral("Comparing contents: %1 of %2 pair…‖Comparing contents: %1 of %2 pairs…"),
+                          qint64(ToCompare))
         .arg(Grouped(Control.PairsCompared.load(std::memory_order_relaxed)), Grouped(ToCompare));
   return Translate(QStringLiteral("Listing files: %1 found…")).arg(Grouped(Control.FilesFound.load(std::memory_order_relaxed)));
 }
 
 QString FolderStatusText(const TFolderComparison& Comparison) {
-  QString Text =
-      FormatText(Translate(QStringLiteral("Compared %d files (left folder, including subfolders) vs %d files (right "
-                                          "folder, including subfolders).")),
-                 {Comparison.LeftFileCount, Comparison.RightFileCount});
+  QString Text = Translate(QStringLiteral("Compared %1 vs %2."))
+                     .arg(FormatCount(QStringLiteral("%d file (left folder, including subfolders)‖%d files (left "
+                                                     "folder, including subfolders)"),
+                                      Comparison.LeftFileCount),
+                          FormatCount(QStringLiteral("%d file (right folder, including subfolders)‖%d files (right "
+                                                     "folder, including subfolders)"),
+                                      Comparison.RightFileCount));
   if (Comparison.UnreadableFolders > 0)
     Text += QLatin1Char(' ') +
             FormatCount(QStringLiteral("%d folder could not be read.‖%d folders could not be read."),
@@ -518,11 +522,15 @@ QString FolderStatusText(const TFolderComparison& Comparison) {
             FormatCount(QStringLiteral("%d file could not be read.‖%d files could not be read."),
                         Comparison.UnreadableFiles);
   if (Comparison.Excluded > 0)
-    Text += QLatin1Char(' ') + Translate(QStringLiteral("%1 entries hidden by the filters."))
-                                   .arg(QLocale().toString(qlonglong(Comparison.Excluded)));
+    Text += QLatin1Char(' ') +
+            TranslateCount(QStringLiteral("%1 entry hidden by the filters.‖%1 entries hidden by the filters."),
+                           qint64(Comparison.Excluded))
+                .arg(QLocale().toString(qlonglong(Comparison.Excluded)));
   return Text;
 }
 
 QString FolderWalkProgressText(qsizetype FilesFound) {
-  return FormatText(Translate(QStringLiteral("Reading the folders: %d files found so far...")), {FilesFound});
+  return FormatCount(QStringLiteral("Reading the folders: %d file found so far...‖Reading the folders: %d files found "
+                                    "so far..."),
+                     FilesFound);
 }

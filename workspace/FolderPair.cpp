@@ -103,6 +103,9 @@ void TWorkspace::OpenFolderItem(const TDiffItem& Item, TFolderPlace Place) {
   };
   FView.SetSidePathTexts(QDir::toNativeSeparators(LeftPath), QDir::toNativeSeparators(RightPath));
   const bool OneSided = Item.LeftIndex < 0 || Item.RightIndex < 0;
+  // Still on what was shown after a failure: its paths go back into the
+  // boxes (a text load fails later, when its worker is done).
+  FLoadFailed = Restore;
   try {
     if (OneSided)
       CompareSidesInBackground(SideSourceOf(LeftPath, true, std::nullopt), SideSourceOf(RightPath, true, std::nullopt),
@@ -112,10 +115,11 @@ void TWorkspace::OpenFolderItem(const TDiffItem& Item, TFolderPlace Place) {
         if (FolderMode()) Restore();
       });
   } catch (...) {
-    // Still on what was shown: its paths go back into the boxes.
+    FLoadFailed = nullptr;
     Restore();
     throw;
   }
+  FLoadFailed = nullptr;
 }
 
 void TWorkspace::GoBackToFolder() {

@@ -91,7 +91,8 @@ QString TFolderSession::StatusLine() const {
                                  .arg(N(dkDifferent), N(dkLeftOnly), N(dkRightOnly), N(dkEqual));
   const std::size_t Hidden = FResult.Rows.size() - FShownItems.size();
   if (Hidden > 0)
-    Text += QLatin1Char(' ') + Translate(QStringLiteral("%1 rows hidden.")).arg(Locale.toString(qulonglong(Hidden)));
+    Text += QLatin1Char(' ') + TranslateCount(QStringLiteral("%1 row hidden.‖%1 rows hidden."), qint64(Hidden))
+                                   .arg(Locale.toString(qulonglong(Hidden)));
   return Text;
 }
 

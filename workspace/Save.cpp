@@ -50,28 +50,33 @@ bool TWorkspace::ConfirmSaving(bool Left, const QString& FileName) {
   const TTextEncoding Encoding = FSides[PaneOf(Left)].Form.Encoding;
   if (Encoding == TTextEncoding::Ansi) {
     if (const qsizetype Nuls = CountNulCharacters(Lines); Nuls > 0) {
-      const QString Question = FormatText(
-          Translate(QStringLiteral("This text holds %d NUL characters: it is probably a UTF-16 file without a "
-                                   "byte-order mark, read as ANSI. Its line ends were read byte by byte and would not be "
-                                   "written back as they were, which corrupts such a file. Save anyway?")),
-          {Nuls});
+      const QString Question = FormatCount(
+          QStringLiteral("This text holds %d NUL character: it is probably a UTF-16 file without a byte-order mark, "
+                         "read as ANSI. Its line ends were read byte by byte and would not be written back as they "
+                         "were, which corrupts such a file. Save anyway?‖This text holds %d NUL characters: it is "
+                         "probably a UTF-16 file without a byte-order mark, read as ANSI. Its line ends were read byte "
+                         "by byte and would not be written back as they were, which corrupts such a file. Save anyway?"),
+          Nuls);
       if (!FView.ShowMessage(TMessageKind::Confirmation, Question)) return false;
     }
     if (const qsizetype Unmappable = CountAnsiUnmappable(Lines); Unmappable > 0) {
       const QString Question =
-          FormatText(Translate(QStringLiteral("%d characters cannot be written in the ANSI code page and will be "
-                                              "replaced by similar characters or question marks. Save anyway?")),
-                     {Unmappable});
+          FormatCount(QStringLiteral("%d character cannot be written in the ANSI code page and will be replaced by a "
+                                     "similar character or a question mark. Save anyway?‖%d characters cannot be "
+                                     "written in the ANSI code page and will be replaced by similar characters or "
+                                     "question marks. Save anyway?"),
+                      Unmappable);
       if (!FView.ShowMessage(TMessageKind::Confirmation, Question)) return false;
     }
   } else if (Encoding == TTextEncoding::Utf8) {
     // UTF-16 writes such halves as they are; UTF-8 has no form for them.
     if (const qsizetype Unpaired = CountUnpairedSurrogates(Lines); Unpaired > 0) {
       const QString Question =
-          FormatText(Translate(QStringLiteral("%d characters (halves of a surrogate pair without their partner) "
-                                              "cannot be written in UTF-8 and will be replaced by question marks. "
-                                              "Save anyway?")),
-                     {Unpaired});
+          FormatCount(QStringLiteral("%d character (half of a surrogate pair without its partner) cannot be written "
+                                     "in UTF-8 and will be replaced by a question mark. Save anyway?‖%d characters "
+                                     "(halves of a surrogate pair without their partner) cannot be written in UTF-8 "
+                                     "and will be replaced by question marks. Save anyway?"),
+                      Unpaired);
       if (!FView.ShowMessage(TMessageKind::Confirmation, Question)) return false;
     }
   }

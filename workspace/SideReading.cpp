@@ -1,8 +1,10 @@
-// Reading both sides of a text comparison on a worker: pipes and the null
-// device (read once, whole, a pipe waited for a bounded time), and the empty
-// side of a file its folder lacks.
+// The one load path of a text comparison: both sides read on a worker
+// (files, pipes and the null device, a pipe waited for a bounded time, the
+// empty side of a file its folder lacks, a side kept as it is) and aligned
+// there, then installed in one step on the user-interface thread.
 #include "CommandError.h"
 #include "FileClassification.h"
+#include "RowModel.h"
 #include "Translate.h"
 #include "Workspace.h"
 
@@ -10,22 +12,24 @@
 
 #include <atomic>
 #include <memory>
+#include <utility>
 
 namespace {
 
 struct TSidesOutcome {
   TLoadedSide Left, Right;
-  QString Error;  // empty when both sides were read
+  TDiffItems Items;
+  QString Error;  // empty when both sides were read and aligned
 };
 
 // Reads one side; throws ECommandError.
 // Kind: 0 a file, 1 a pipe or the null device, 2 missing, 3 kept (TSideSource's order).
-TLoadedSide ReadSide(const QString& Path, int Kind, const std::optional<TLoadedSide>& Kept, int WaitMs,
-                     const std::atomic<bool>& Cancelled) {
+TLoadedSide ReadSide(const TTextFileReader& Reader, const QString& Path, int Kind,
+                     const std::optional<TLoadedSide>& Kept, int WaitMs, const std::atomic<bool>& Cancelled) {
   TLoadedSide Side;
   switch (Kind) {
     case 0:  // a file
-      ReadTextFile(Path, Side);
+      Reader(Path, Side);
       Side.FileName = Path;
       break;
     case 1:  // a pipe or the null device
@@ -44,25 +48,37 @@ TLoadedSide ReadSide(const QString& Path, int Kind, const std::optional<TLoadedS
   return Side;
 }
 
-// Both sides read on a worker of Pool; Done gets them on the user-interface thread.
+// Both sides read and aligned on a worker of Pool; Done gets them on the
+// user-interface thread.
 class TSideRead : public TWaitingCommand {
  public:
   using TDone = std::function<void(const std::shared_ptr<TSidesOutcome>& Outcome)>;
-  TSideRead(QThreadPool& Pool, const QString& LeftPath, int LeftKind, std::optional<TLoadedSide> LeftKept,
-            const QString& RightPath, int RightKind, std::optional<TLoadedSide> RightKept, int WaitMs, TDone Done)
+  struct TSide {
+    QString Path;
+    int Kind = 0;
+    std::optional<TLoadedSide> Kept;
+  };
+  TSideRead(QThreadPool& Pool, TTextFileReader Reader, TSide LeftSide, TSide RightSide, int WaitMs,
+            const TDiffOptions& Options, TDone Done)
       : FDone(std::move(Done)) {
     FMailbox->Context = &FContext;
-    Pool.start([Cancelled = FCancelled, Mailbox = FMailbox, LeftPath, LeftKind, LeftKept, RightPath, RightKind,
-                RightKept, WaitMs, this] {
+    Pool.start([Cancelled = FCancelled, Aligning = FAligning, Mailbox = FMailbox, Reader = std::move(Reader),
+                L = std::move(LeftSide), R = std::move(RightSide), WaitMs, Options, this] {
       auto Outcome = std::make_shared<TSidesOutcome>();
       try {
-        ReadNamingTheSide(true, [&] { Outcome->Left = ReadSide(LeftPath, LeftKind, LeftKept, WaitMs, *Cancelled); });
+        ReadNamingTheSide(true, [&] { Outcome->Left = ReadSide(Reader, L.Path, L.Kind, L.Kept, WaitMs, *Cancelled); });
         ReadNamingTheSide(false,
-                          [&] { Outcome->Right = ReadSide(RightPath, RightKind, RightKept, WaitMs, *Cancelled); });
+                          [&] { Outcome->Right = ReadSide(Reader, R.Path, R.Kind, R.Kept, WaitMs, *Cancelled); });
+        if (!Cancelled->load()) {
+          Aligning->store(true);
+          Outcome->Items = ComputeDiff(Outcome->Left.Lines, Outcome->Right.Lines, Options);
+        }
       } catch (const ECommandError& Error) {
         Outcome->Error = Error.Message();
       } catch (const std::bad_alloc&) {
         Outcome->Error = Translate(QStringLiteral("Not enough memory to compare these files."));
+      } catch (const std::exception& Error) {
+        Outcome->Error = QString::fromLocal8Bit(Error.what());
       }
       if (Cancelled->load()) return;
       Mailbox->Post([this, Outcome] {
@@ -75,7 +91,10 @@ class TSideRead : public TWaitingCommand {
   }
   ~TSideRead() override { Cancel(); }
 
-  QString StatusText() const override { return Translate(QStringLiteral("Reading the files...")); }
+  QString StatusText() const override {
+    return FAligning->load() ? Translate(QStringLiteral("Comparing the files..."))
+                             : Translate(QStringLiteral("Reading the files..."));
+  }
 
   void Cancel() override {
     FCancelled->store(true);
@@ -86,6 +105,7 @@ class TSideRead : public TWaitingCommand {
   TDone FDone;
   QObject FContext;
   std::shared_ptr<std::atomic<bool>> FCancelled = std::make_shared<std::atomic<bool>>(false);
+  std::shared_ptr<std::atomic<bool>> FAligning = std::make_shared<std::atomic<bool>>(false);
   std::shared_ptr<TResultMailbox> FMailbox = std::make_shared<TResultMailbox>();
 };
 
@@ -109,21 +129,32 @@ TWorkspace::TSideSource TWorkspace::SideSourceOf(const QString& Path, bool Allow
   return Source;
 }
 
-void TWorkspace::CompareSidesInBackground(TSideSource Left, TSideSource Right, const TCommandCompleted& Completed) {
+void TWorkspace::LoadSides(TSideSource Left, TSideSource Right, TSidesLoaded Loaded) {
   const TCommandScope Scope(*this);
+  const auto SideOf = [](TSideSource& Source) {
+    return TSideRead::TSide{Source.Path, int(Source.Kind), std::move(Source.Kept)};
+  };
   BeginWaiting(std::make_unique<TSideRead>(
-      *FCommandPool, Left.Path, int(Left.Kind), Left.Kept, Right.Path, int(Right.Kind), Right.Kept, FStreamWaitMs,
-      [this, Completed](const std::shared_ptr<TSidesOutcome>& Outcome) {
+      *FCommandPool, FTextFileReader, SideOf(Left), SideOf(Right), FStreamWaitMs, FDiffOptions,
+      [this, Loaded = std::move(Loaded), Failed = std::exchange(FLoadFailed, {})](
+          const std::shared_ptr<TSidesOutcome>& Outcome) {
         FinishWaiting([&] {
-          if (!Outcome->Error.isEmpty()) throw ECommandError(Outcome->Error);
-          SidesRead(std::move(Outcome->Left), std::move(Outcome->Right), Completed);
+          if (!Outcome->Error.isEmpty()) {
+            if (Failed) Failed();
+            throw ECommandError(Outcome->Error);
+          }
+          Loaded(std::move(Outcome->Left), std::move(Outcome->Right), std::move(Outcome->Items));
         });
       }));
 }
 
-void TWorkspace::SidesRead(TLoadedSide&& Left, TLoadedSide&& Right, const TCommandCompleted& Completed) {
-  InstallTextComparison(std::move(Left), std::move(Right));
-  if (!HasDifferences()) FView.ShowMessage(TMessageKind::Information, IdenticalFilesMessage());
-  UpdateStatistics(LineCountPrefix(), true);
-  if (Completed) Completed();
+void TWorkspace::CompareSidesInBackground(TSideSource Left, TSideSource Right, const TCommandCompleted& Completed) {
+  LoadSides(std::move(Left), std::move(Right),
+            [this, Completed](TLoadedSide&& LeftSide, TLoadedSide&& RightSide, TDiffItems&& Items) {
+              InstallContents(TTextComparison{std::move(LeftSide), std::move(RightSide), std::move(Items)});
+              FView.SetCursor(TCursorKind::Default);
+              if (!HasDifferences()) FView.ShowMessage(TMessageKind::Information, IdenticalFilesMessage());
+              UpdateStatistics(LineCountPrefix(), true);
+              if (Completed) Completed();
+            });
 }

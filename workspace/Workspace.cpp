@@ -65,11 +65,7 @@ void ReadNamingTheSide(bool Left, const std::function<void()>& Read) {
 TWorkspace::TWorkspace(IWorkspaceView& View)
     : FView(View),
       FTextFileReader(ReadTextFile),
-      FDiffEngine(ComputeDiff),
-      FRecomputeContext(std::make_unique<QObject>()),
-      FRecomputeMailbox(std::make_shared<TResultMailbox>()),
       FCommandPool(std::make_unique<QThreadPool>()) {
-  FRecomputeMailbox->Context = FRecomputeContext.get();
   LimitPoolThreads(*FCommandPool);
 }
 
@@ -79,10 +75,6 @@ TWorkspace::~TWorkspace() {
   FWaiting.reset();
   FRetiredCommand.reset();
   FCommandPool->waitForDone();
-  // Background jobs still running finish on their own and queue nothing;
-  // results already queued go with the context object.
-  FNewestJob.cancel();
-  FRecomputeMailbox->Close();
 }
 
 QString TWorkspace::IdenticalFilesMessage() const {
@@ -175,19 +167,18 @@ void TWorkspace::ReplaceContents(TReplacement Kind, const std::function<void()>&
     ClearUndoStack();
     // No background job of the old texts is wanted any more: one not yet
     // started never starts, a running one's result is dropped by its number.
-    FNewestJob.cancel();
-    FDeferredRecompute.reset();
+    FRecomputer.DropJobs();
   }
   // A re-comparison still on its way belonged to the old contents (each
   // caller puts the arrow back).
-  FDiffItemsStale = false;
+  FRecomputer.MarkCurrent();
   Swap();
   FillGrid();
   // New contents: their files (or folders) are the ones watched.
   if (Kind == TReplacement::Comparison) FDiskMonitor.Arm();
 }
 
-int TWorkspace::AdvanceJobNumber() { return ++FDiffRecomputeJobId; }
+int TWorkspace::AdvanceJobNumber() { return FRecomputer.AdvanceJobNumber(); }
 
 void TWorkspace::InstallContents(TTextComparison&& New) {
   // The folder result behind an opened pair stays while that pair is shown
@@ -241,32 +232,13 @@ void TWorkspace::InstallTextComparison(TLoadedSide&& Left, TLoadedSide&& Right, 
 void TWorkspace::CompareTextFiles(const QString& LeftPath, const QString& RightPath,
                                   const TCommandCompleted& Completed) {
   const TCommandScope Scope(*this);
-  if (IsStreamFile(LeftPath) || IsStreamFile(RightPath)) {
-    // A pipe is read off this thread: it may keep the reader waiting.
-    if (CheckTwoFiles(LeftPath, RightPath))
-      CompareSidesInBackground(SideSourceOf(LeftPath, false, std::nullopt),
-                               SideSourceOf(RightPath, false, std::nullopt), Completed);
-    else if (Completed)
-      Completed();
-    return;
-  }
-  if (CheckTwoFiles(LeftPath, RightPath)) {
-    // Both sides are read into temporaries: should either fail, nothing
-    // changes (the error ends the command).
-    TLoadedSide Left, Right;
-    try {
-      ReadNamingTheSide(true, [&] { FTextFileReader(LeftPath, Left); });
-      ReadNamingTheSide(false, [&] { FTextFileReader(RightPath, Right); });
-    } catch (const std::bad_alloc&) {
-      throw ECommandError(Translate(QStringLiteral("Not enough memory to compare these files.")));
-    }
-    Left.FileName = LeftPath;
-    Right.FileName = RightPath;
-    InstallTextComparison(std::move(Left), std::move(Right));
-    if (!HasDifferences()) FView.ShowMessage(TMessageKind::Information, IdenticalFilesMessage());
-    UpdateStatistics(LineCountPrefix(), true);
-  }
-  if (Completed) Completed();
+  // Both sides are read into temporaries on a worker and aligned there:
+  // should either fail, nothing changes (the error ends the command).
+  if (CheckTwoFiles(LeftPath, RightPath))
+    CompareSidesInBackground(SideSourceOf(LeftPath, false, std::nullopt), SideSourceOf(RightPath, false, std::nullopt),
+                             Completed);
+  else if (Completed)
+    Completed();
 }
 
 void TWorkspace::RecomputeDiff() {
@@ -338,17 +310,14 @@ void TWorkspace::FinishWaiting(const std::function<void()>& Finish) {
   }
   // The command is the caller (its result handler) and holds what Finish
   // was given: it goes from the event loop's next turn, not from under its own feet.
-  QMetaObject::invokeMethod(FRecomputeContext.get(), [this] { FRetiredCommand.reset(); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(FRecomputer.Context(), [this] { FRetiredCommand.reset(); }, Qt::QueuedConnection);
 }
 
 void TWorkspace::CommandStateChanged() {
   const bool Running = IsCommandRunning();
   if (Running == FToldRunning) return;
   FToldRunning = Running;
-  if (!Running && FDeferredRecompute) {
-    auto [Items, JobId] = std::move(*FDeferredRecompute);
-    FDeferredRecompute.reset();
-    ApplyRecomputedDiff(Items, JobId);
-  }
+  if (!Running)
+    if (auto HeldBack = FRecomputer.TakeHeldBack()) ApplyRecomputedDiff(HeldBack->first, HeldBack->second);
   FView.CommandRunningChanged(Running);
 }

@@ -13,6 +13,7 @@
 #include "FolderComparison.h"
 #include "FolderSession.h"
 #include "Side.h"
+#include "Recomputer.h"
 #include "TikaClient.h"
 #include "WaitingCommand.h"
 #include "WorkspaceView.h"
@@ -48,9 +49,6 @@ qsizetype LongestLineLength(QStringView Text);
 // Why a line of Length characters is not edited in place (translated).
 QString LineTooLongToEditMessage(qsizetype Length);
 
-// The line alignment the background re-comparison runs (ComputeDiff unless a
-// test puts a slower or failing one in its place).
-using TDiffEngine = std::function<TDiffItems(const QStringList&, const QStringList&, const TDiffOptions&)>;
 
 // A whole text comparison read into temporaries: it replaces the contents
 // only once complete, so a failure leaves the previous comparison as it was.
@@ -84,16 +82,17 @@ class TWorkspace {
   TWorkspace(const TWorkspace&) = delete;
   TWorkspace& operator=(const TWorkspace&) = delete;
 
-  // Loads both files as text and shows their comparison. Paths arrive
-  // trimmed. Errors that end the command (a file that cannot be read, memory
-  // exhausted) are thrown, and the previous contents stay as they were.
+  // Loads both files as text and shows their comparison: a waiting command
+  // reads and aligns them on a worker. Paths arrive trimmed. An error that
+  // ends the command (a file that cannot be read, memory exhausted) is shown,
+  // and the previous contents stay as they were.
   void CompareTextFiles(const QString& LeftPath, const QString& RightPath, const TCommandCompleted& Completed = {});
   // Runs one of the four comparison commands on the two working paths: the
   // confirmation while changes are unsaved, the checks, and the comparison
   // (the automatic command chooses it from the paths and the files).
   // Completed runs once the comparison has run to its end, whatever it
-  // reported (the paths then go into the histories): at once for text files,
-  // later for documents and folders, which wait without blocking the window.
+  // reported (the paths then go into the histories): later, from the event
+  // loop, since every comparison waits without blocking the window.
   // Refused with a beep while another command runs. Errors that end the
   // command are thrown.
   void RunComparisonCommand(TComparisonCommand Command, const QString& LeftPath, const QString& RightPath,
@@ -244,7 +243,7 @@ class TWorkspace {
   void RecomputeDiffAsync();
   void ApplyRecomputedDiff(const TDiffItems& Items, int JobId);
   // A result is still to come for the current texts.
-  bool IsRecomputePending() const { return FDiffItemsStale; }
+  bool IsRecomputePending() const { return FRecomputer.IsPending(); }
   // Waits for the newest job and installs its result, so that the items
   // describe the current texts again. Every command that looks lines up
   // through the items runs this first.
@@ -309,7 +308,7 @@ class TWorkspace {
   const QString& LeftFileName() const { return FSides[TPane::Left].FileName; }
   const QString& RightFileName() const { return FSides[TPane::Right].FileName; }
   const std::vector<TUndoState>& UndoStack() const { return FUndoStack; }
-  int DiffRecomputeJobId() const { return FDiffRecomputeJobId; }
+  int DiffRecomputeJobId() const { return FRecomputer.JobNumber(); }
 
   // The six comparison options.
   void SetDiffOptions(const TDiffOptions& Options) { FDiffOptions = Options; }
@@ -372,10 +371,16 @@ class TWorkspace {
     std::optional<TLoadedSide> Kept;  // TKind::Kept: a pipe's side as first read
   };
   TSideSource SideSourceOf(const QString& Path, bool AllowMissing, const std::optional<TLoadedSide>& Kept) const;
-  // Reads both sides on a worker (a pipe waited for at most FStreamWaitMs)
-  // and compares them as text.
+  // The one load path of text: a waiting command reads both sides on a
+  // worker (a pipe waited for at most FStreamWaitMs) and aligns them there;
+  // Loaded then installs them inside the command (its errors end it).
+  // FLoadFailed, when set, goes with the next load and runs if its files
+  // cannot be read or aligned (before the error is shown).
+  using TSidesLoaded = std::function<void(TLoadedSide&& Left, TLoadedSide&& Right, TDiffItems&& Items)>;
+  void LoadSides(TSideSource Left, TSideSource Right, TSidesLoaded Loaded);
+  std::function<void()> FLoadFailed;
+  // Loads both sides and shows them as a new text comparison.
   void CompareSidesInBackground(TSideSource Left, TSideSource Right, const TCommandCompleted& Completed);
-  void SidesRead(TLoadedSide&& Left, TLoadedSide&& Right, const TCommandCompleted& Completed);
 
   // The waiting command: begun (busy cursor, status, Cancel enabled), then
   // ended by its result (FinishWaiting runs Finish inside the command, with
@@ -414,12 +419,11 @@ class TWorkspace {
   QString FStatusBeforeWaiting;
   std::unique_ptr<TWaitingCommand> FRetiredCommand;
   bool FToldRunning = false;
-  // A background result that arrived while a command ran: installed at its end
-  // unless the command replaced the contents.
-  std::optional<std::pair<TDiffItems, int>> FDeferredRecompute;
 
   // Reads the given sides again (the disk notice's action).
   void ReloadSides(bool Left, bool Right);
+  // Installs the sides read again (nullptr: not read again) and their items.
+  void SidesReloaded(TLoadedSide* NewLeft, TLoadedSide* NewRight, TDiffItems&& Items);
   // Puts Undo back as the stack after a reload of the given sides.
   void KeepUndoOfSidesNotReloaded(std::vector<TUndoState> Undo, bool Left, bool Right);
   // What the window shows, and what Refresh compares again.
@@ -462,9 +466,6 @@ class TWorkspace {
   // Undo snapshots, oldest first; at most MaxUndoStates.
   std::vector<TUndoState> FUndoStack;
 
-  // Number of the latest background re-comparison.
-  int FDiffRecomputeJobId = 0;
-
   // The in-cell edit: the cell, the line it was opened on and the job
   // number then (a text change in between advances it), and the commit guard.
   int FEditingRow = -1;
@@ -478,15 +479,9 @@ class TWorkspace {
   TDiskMonitor FDiskMonitor{FView, [this] { return TDiskMonitor::TShown{FolderMode(), FSides}; }};
 
   TTextFileReader FTextFileReader;
-  // Background re-comparison: the engine, the newest job, whether the items
-  // still wait for its result, and where results are queued back to (a
-  // context object owned here, so a result for a destroyed workspace is dropped).
-  TDiffEngine FDiffEngine;
-  QFuture<std::optional<TDiffItems>> FNewestJob;
-  int FNewestJobId = 0;
-  bool FDiffItemsStale = false;
-  std::unique_ptr<QObject> FRecomputeContext;
-  std::shared_ptr<TResultMailbox> FRecomputeMailbox;
+  // Background re-comparison and the job numbers; a result held back while
+  // a command runs is installed at its end unless the command replaced the contents.
+  TRecomputer FRecomputer{[this](const TDiffItems& Items, int JobId) { ApplyRecomputedDiff(Items, JobId); }};
   // The worker threads of waiting commands, apart from the shared pool (which
   // the commands' own work may need); waited for when the workspace goes.
   std::unique_ptr<QThreadPool> FCommandPool;

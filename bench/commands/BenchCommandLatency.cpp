@@ -3,9 +3,14 @@
 // outside; the window's thread notes how long each waited in its queue. The
 // figures are taken with the window idle (the peer, in the same run), while
 // two documents wait for a server that accepts and never answers, and while
-// folder walks of two generated trees run, each with its ratio to idle.
+// folder walks of two generated trees run, and while a large generated text
+// pair is read and aligned, each with its ratio to idle. For the large pair
+// it also prints the time to the result, the install step, the CPU time the
+// program spends after the result shows (until it is idle again) and the
+// peak memory against the input's size.
 //
-//   QT_QPA_PLATFORM=offscreen build/bin/bench_commands [files per tree] [seconds per phase]
+//   QT_QPA_PLATFORM=offscreen build/bin/bench_commands [files per tree] [seconds per phase] [lines per side] [accented]
+// With "accented" the pair's lines are Latin text past ASCII ("línea ...").
 
 #include "DocumentComparisonTestServer.h"
 #include "MainForm.h"
@@ -20,10 +25,13 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -44,11 +52,16 @@ class TProbeReceiver : public QObject {
   bool event(QEvent* Event) override {
     if (Event->type() != ProbeType) return QObject::event(Event);
     const auto Waited = TClock::now() - static_cast<TProbeEvent*>(Event)->Posted;
-    if (Recording) Latencies.push_back(std::chrono::duration<double, std::milli>(Waited).count());
+    if (!Recording) return true;
+    // A probe handled once Split says so (the load's result was being
+    // installed while it waited) goes to the second list.
+    (Split && Split() ? LatenciesAfterSplit : Latencies)
+        .push_back(std::chrono::duration<double, std::milli>(Waited).count());
     return true;
   }
   bool Recording = false;
-  std::vector<double> Latencies;
+  std::function<bool()> Split;
+  std::vector<double> Latencies, LatenciesAfterSplit;
 };
 
 // Posts a probe every 10 ms from its own thread while it lives.
@@ -97,7 +110,9 @@ void Record(TProbeReceiver& Receiver, int Ms, const std::function<bool()>& Until
   Receiver.Recording = true;
   QElapsedTimer Clock;
   Clock.start();
-  while (Clock.elapsed() < Ms && !(Until && Until())) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  // Sleeps until something arrives (a probe comes every 10 ms), so the loop
+  // itself spends no CPU time.
+  while (Clock.elapsed() < Ms && !(Until && Until())) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
   Receiver.Recording = false;
 }
 
@@ -114,12 +129,52 @@ void MakeTrees(const QString& Root, int Files) {
     }
 }
 
+// A text pair of Lines lines a side (about 21 bytes a line); the right side
+// changes every 997th line and gains a line after every 4999th.
+qint64 MakeLargePair(const QString& LeftPath, const QString& RightPath, int Lines, bool Accented) {
+  QFile Left(LeftPath), Right(RightPath);
+  if (!Left.open(QIODevice::WriteOnly) || !Right.open(QIODevice::WriteOnly)) return 0;
+  QByteArray LeftBuffer, RightBuffer;
+  char Line[64];
+  for (int I = 0; I < Lines; ++I) {
+    const int Length = std::snprintf(Line, sizeof Line, Accented ? "l\xc3\xadnea %08d del p\xc3\xa1rrafo\n" : "line %08d of text\n", I);
+    LeftBuffer.append(Line, Length);
+    if (I % 997 == 0)
+      RightBuffer.append(Line, std::snprintf(Line, sizeof Line, "LINE %08d of TEXT\n", I));
+    else
+      RightBuffer.append(Line, Length);
+    if (I % 4999 == 0) RightBuffer.append("an added line here\n");
+    if (LeftBuffer.size() > (1 << 22)) {
+      Left.write(LeftBuffer);
+      Right.write(RightBuffer);
+      LeftBuffer.clear();
+      RightBuffer.clear();
+    }
+  }
+  Left.write(LeftBuffer);
+  Right.write(RightBuffer);
+  return Left.size() + Right.size();
+}
+
+double CpuSeconds() {
+  rusage Usage{};
+  getrusage(RUSAGE_SELF, &Usage);
+  return double(Usage.ru_utime.tv_sec + Usage.ru_stime.tv_sec) + (Usage.ru_utime.tv_usec + Usage.ru_stime.tv_usec) / 1e6;
+}
+
+double PeakMiB() {
+  rusage Usage{};
+  getrusage(RUSAGE_SELF, &Usage);
+  return double(Usage.ru_maxrss) / 1024.0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   QApplication Application(argc, argv);
   const int Files = argc > 1 ? std::max(100, std::atoi(argv[1])) : 50000;
   const int PhaseMs = (argc > 2 ? std::max(1, std::atoi(argv[2])) : 3) * 1000;
+  const int PairLines = argc > 3 ? std::max(1000, std::atoi(argv[3])) : 9500000;
 
   QTemporaryDir Dir;
   MakeTrees(Dir.path(), Files);
@@ -171,6 +226,47 @@ int main(int argc, char** argv) {
     ++Walks;
   }
   const TFigures Folders = Summarise(std::move(Receiver.Latencies));
+  Receiver.Latencies.clear();
+
+  // A large text pair loaded and aligned, then installed; afterwards the
+  // window is left alone until the program's CPU use settles.
+  const QString LeftPair = Dir.filePath("large-left.txt"), RightPair = Dir.filePath("large-right.txt");
+  const bool Accented = argc > 4 && QByteArray(argv[4]) == "accented";
+  const qint64 PairBytes = MakeLargePair(LeftPair, RightPair, PairLines, Accented);
+  const double PeakBeforeMiB = PeakMiB();
+  // The probes that queued up while the files were written are not counted.
+  QCoreApplication::processEvents();
+  Form.Workspace().SetShowSummaryAfterComparison(false);
+  Form.cmbLeft->setEditText(LeftPair);
+  Form.cmbRight->setEditText(RightPair);
+  QElapsedTimer LoadClock;
+  LoadClock.start();
+  Form.btnCompare->click();
+  const double ClickMs = double(LoadClock.nsecsElapsed()) / 1e6;
+  const bool LoadWaited = Form.Workspace().IsCommandWaiting();
+  // A probe handled while the load still waits measured the reading and
+  // aligning; the first one after it waited for the install step.
+  Receiver.Split = [&] { return !Form.Workspace().IsCommandWaiting(); };
+  Record(Receiver, 600000, [&] { return !Form.Workspace().IsCommandRunning(); });
+  Record(Receiver, 100);
+  Receiver.Split = nullptr;
+  const double ShownMs = double(LoadClock.nsecsElapsed()) / 1e6;
+  const TFigures Loading = Summarise(std::move(Receiver.Latencies));
+  const TFigures Installing = Summarise(std::move(Receiver.LatenciesAfterSplit));
+  Receiver.Latencies.clear();
+  Receiver.LatenciesAfterSplit.clear();
+  // After the result: until half a second passes with under 50 ms of CPU (at most 120 s).
+  const double CpuAtResult = CpuSeconds();
+  QElapsedTimer AfterClock;
+  AfterClock.start();
+  for (double Before = CpuAtResult; AfterClock.elapsed() < 120000;) {
+    Record(Receiver, 500);
+    const double Now = CpuSeconds();
+    if (Now - Before < 0.05) break;
+    Before = Now;
+  }
+  const double CpuAfter = CpuSeconds() - CpuAtResult;
+  const TFigures After = Summarise(std::move(Receiver.Latencies));
 
   std::printf("event latency in the main window (a probe posted every 10 ms from another thread)\n");
   Print("idle window (peer)", Idle, Idle);
@@ -182,6 +278,16 @@ int main(int argc, char** argv) {
   Print(Label, Folders, Idle);
   std::sort(WalkMs.begin(), WalkMs.end());
   if (!WalkMs.empty()) std::printf("folder walk to installed rows: median %.0f ms\n", WalkMs[WalkMs.size() / 2]);
+  std::snprintf(Label, sizeof Label, "large pair loading and aligning (%d lines%s)", PairLines, Accented ? ", accented" : "");
+  Print(LoadWaited ? Label : "large pair (NOT waiting: check the run)", Loading, Idle);
+  Print("large pair: the install step and the 100 ms after", Installing, Idle);
+  Print("large pair: after the result shows", After, Idle);
+  std::printf("large pair: %.0f MB in all; click returned after %.0f ms, shown after %.0f ms (%d rows)\n",
+              double(PairBytes) / 1e6, ClickMs, ShownMs, Form.Workspace().GridRowCount());
+  std::printf("large pair: CPU after the result shows %.2f s (until idle, %.1f s of wall time)\n", CpuAfter,
+              double(AfterClock.elapsed()) / 1000.0);
+  std::printf("large pair: peak memory %.0f MiB (%.0f MiB before the load), %.2f x the input\n", PeakMiB(),
+              PeakBeforeMiB, PeakMiB() * 1048576.0 / double(std::max<qint64>(1, PairBytes)));
   std::printf("target: max under 100 ms while a command waits\n");
   std::fflush(stdout);
   return 0;

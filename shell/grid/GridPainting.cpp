@@ -3,6 +3,8 @@
 #include "LongTextWrap.h"
 
 #include <QFontInfo>
+#include <QHash>
+#include <QMutex>
 #include <QPainter>
 #include <QRegion>
 #include <QTextLayout>
@@ -224,6 +226,39 @@ bool IsPlainAscii(const QString& Text) { return IsPlainAsciiText(Text); }
 
 }  // namespace
 
+struct TWrappedTextMeasure::TLatinAdvances {
+  // Latin-1 Supplement and Latin Extended-A and -B.
+  static constexpr char16_t First = 0xA0, End = 0x250;
+  float Advance[End - First];  // -1: not added up (not in the face, a mark, a control)
+  double RightOverhang = 0;
+};
+
+namespace {
+
+// The table of a face, built once per face and size and shared.
+std::shared_ptr<const TWrappedTextMeasure::TLatinAdvances> LatinAdvancesOf(const QFont& Font, const QFontMetricsF& Exact,
+                                                                          double AsciiAdvance) {
+  using TTable = TWrappedTextMeasure::TLatinAdvances;
+  static QMutex Lock;
+  static QHash<QString, std::shared_ptr<const TTable>> Tables;
+  const QString Key = Font.key() + QLatin1Char('|') + QString::number(Exact.height()) + QLatin1Char('|') +
+                      QString::number(AsciiAdvance);
+  const QMutexLocker Guard(&Lock);
+  if (const auto Found = Tables.constFind(Key); Found != Tables.constEnd()) return *Found;
+  auto Table = std::make_shared<TTable>();
+  for (char16_t U = TTable::First; U < TTable::End; ++U) {
+    const QChar C(U);
+    const bool Usable = (C.isLetterOrNumber() || C.isPunct() || C.isSymbol() || C.category() == QChar::Separator_Space) &&
+                        Exact.inFont(C);
+    Table->Advance[U - TTable::First] = Usable ? float(Exact.horizontalAdvance(C)) : -1.0f;
+    if (Usable) Table->RightOverhang = std::max(Table->RightOverhang, -Exact.rightBearing(C));
+  }
+  Tables.insert(Key, Table);
+  return Table;
+}
+
+}  // namespace
+
 int WrappedTextHeight(const QFontMetrics& Metrics, const QString& Text, int Width) {
   if (Text.isEmpty()) return 0;
   return Metrics
@@ -245,10 +280,28 @@ TWrappedTextMeasure::TWrappedTextMeasure(const QFont& Font) : FFont(Font), FMetr
     FRightOverhang = std::max(FRightOverhang, -FExact.rightBearing(QChar(U)));
   }
   FUniformAscii = FMinAsciiAdvance == FMaxAsciiAdvance && QFontInfo(Font).fixedPitch();
+  if (FUniformAscii) FLatin = LatinAdvancesOf(Font, FExact, FMaxAsciiAdvance);
+}
+
+int TWrappedTextMeasure::LatinOneLineFrom(const QString& Text) const {
+  if (!FLatin || Text.isEmpty() || Text.size() >= LongTextChars) return INT_MAX;
+  double Sum = 0;
+  for (const QChar C : Text) {
+    const char16_t U = C.unicode();
+    if (U >= 0x20 && U <= 0x7E) {
+      Sum += FMaxAsciiAdvance;
+    } else if (U >= TLatinAdvances::First && U < TLatinAdvances::End && FLatin->Advance[U - TLatinAdvances::First] >= 0) {
+      Sum += FLatin->Advance[U - TLatinAdvances::First];
+    } else {
+      return INT_MAX;
+    }
+  }
+  return int(std::clamp(std::ceil(Sum + std::max(FRightOverhang, FLatin->RightOverhang)), 1.0, double(INT_MAX)));
 }
 
 int TWrappedTextMeasure::Height(const QString& Text, int Width) const {
   if (Text.isEmpty()) return 0;
+  if (Width > 0 && FLatin && !IsPlainAscii(Text) && Width >= LatinOneLineFrom(Text)) return FLineHeight;
   // A very long text is wrapped in segments; its height is what the first
   // segment's layout makes of the whole (refined as more are laid out).
   if (Text.size() >= SegmentedTextChars)
@@ -269,7 +322,8 @@ int TWrappedTextMeasure::Height(const QString& Text, int Width) const {
 }
 
 int TWrappedTextMeasure::OneLineFrom(const QString& Text, bool Exact) const {
-  if (Text.isEmpty() || Text.size() >= SegmentedTextChars || !IsPlainAscii(Text)) return INT_MAX;
+  if (Text.isEmpty() || Text.size() >= SegmentedTextChars) return INT_MAX;
+  if (!IsPlainAscii(Text)) return LatinOneLineFrom(Text);
   const double Len = double(Text.size());
   double From = FUniformAscii ? std::ceil(Len * FMaxAsciiAdvance + FRightOverhang) : double(INT_MAX);
   if (Exact) {

@@ -14,6 +14,7 @@
 #include <QString>
 
 #include <climits>
+#include <memory>
 #include <vector>
 
 class QPainter;
@@ -108,6 +109,7 @@ class TWrappedTextMeasure {
   // others); exact: from the text's advance, which costs one measurement. The row sizing keeps it to decide, after a
   // column changed width, which cells are still one line.
   int OneLineFrom(const QString& Text, bool Exact) const;
+  struct TLatinAdvances;
 
  private:
   QFont FFont;
@@ -123,6 +125,13 @@ class TWrappedTextMeasure {
   // Every printable ASCII glyph has the same advance (a fixed-pitch face):
   // then a text's advance is its length times that advance.
   bool FUniformAscii = false;
+  // In such a face, the advances of the Latin letters, digits, signs and
+  // blanks past ASCII that the face itself holds (no fallback face, so the
+  // line keeps its height), shared by every measure of the same face; a
+  // text of those and ASCII adds up its advances instead of a layout.
+  std::shared_ptr<const TLatinAdvances> FLatin;
+  // The bound of OneLineFrom for a text that is not plain ASCII (INT_MAX when none holds).
+  int LatinOneLineFrom(const QString& Text) const;
 };
 
 // Base × 1.5, halves rounded to the even neighbour (19 -> 28, 21 -> 32).

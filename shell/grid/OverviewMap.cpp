@@ -93,8 +93,9 @@ void TOverviewMap::LayOutMarks() {
 }
 
 QString TOverviewMap::Summary() const {
-  return FormatText(Translate(QStringLiteral("%d differences; %d in view")),
-                    {FMarks.DifferenceCount(), FMarks.DifferencesIn(FViewFirst, FViewLast)});
+  const int Differences = FMarks.DifferenceCount();
+  return FormatText(TranslateCount(QStringLiteral("%d difference; %d in view‖%d differences; %d in view"), Differences),
+                    {Differences, FMarks.DifferencesIn(FViewFirst, FViewLast)});
 }
 
 void TOverviewMap::UpdateAccessibleText() {

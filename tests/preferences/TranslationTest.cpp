@@ -324,6 +324,77 @@ TEST(PluralForms, EachLanguagesRuleForWholeNumbers) {
     }
 }
 
+// Every language with 1, 2 and 5 of a counted unit, the three forms of Czech
+// and Polish included.
+TEST_F(TTranslationFixture, ByteCountsInEveryLanguageIn1And2And5) {
+  LoadTranslation(QStringLiteral(VELMARCH_TRANSLATION_TABLE));
+  const QString Bytes = QStringLiteral("%d byte‖%d bytes");
+  const struct {
+    const char* Code;
+    const char* One;
+    const char* Two;
+    const char* Five;
+  } Cases[] = {
+      {"en", "1 byte", "2 bytes", "5 bytes"},         {"ar", "1 بايت", "2 بايت", "5 بايت"},
+      {"cn", "1 字节", "2 字节", "5 字节"},           {"cs", "1 bajt", "2 bajty", "5 bajtů"},
+      {"de", "1 Byte", "2 Bytes", "5 Bytes"},         {"el", "1 byte", "2 byte", "5 byte"},
+      {"es", "1 byte", "2 bytes", "5 bytes"},         {"fr", "1 octet", "2 octets", "5 octets"},
+      {"hu", "1 bájt", "2 bájt", "5 bájt"},           {"it", "1 byte", "2 byte", "5 byte"},
+      {"jp", "1 バイト", "2 バイト", "5 バイト"},     {"kr", "1바이트", "2바이트", "5바이트"},
+      {"nl", "1 byte", "2 bytes", "5 bytes"},         {"pl", "1 bajt", "2 bajty", "5 bajtów"},
+      {"pt", "1 byte", "2 bytes", "5 bytes"},         {"tr", "1 bayt", "2 bayt", "5 bayt"},
+  };
+  ASSERT_EQ(std::size(Cases), std::size_t(LanguageCount()));
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.Code);
+    for (int C = 0; C < LanguageCount(); ++C)
+      if (LanguageCodeOf(C) == QLatin1String(Case.Code)) SelectLanguage(C);
+    ASSERT_EQ(CurrentLanguageCode(), QLatin1String(Case.Code));
+    for (const auto& [Count, Expected] : {std::pair{1, Case.One}, std::pair{2, Case.Two}, std::pair{5, Case.Five}})
+      EXPECT_EQ(TranslateCount(Bytes, Count).replace(QStringLiteral("%d"), QString::number(Count)),
+                QString::fromUtf8(Expected));
+  }
+}
+
+// Every counted text of the table in every language: 1, 2 and 5 each get a
+// form that shows the number (Arabic may name one and two in words), and
+// where a language has a singular apart from its plural (en, de, el, es,
+// fr, it, nl, pt), 2 and 5 share the plural while 1 has the singular.
+TEST_F(TTranslationFixture, EveryCountedTextIn1And2And5) {
+  LoadTranslation(QStringLiteral(VELMARCH_TRANSLATION_TABLE));
+  QFile File(QStringLiteral(VELMARCH_TRANSLATION_TABLE));
+  ASSERT_TRUE(File.open(QIODevice::ReadOnly));
+  const auto Parsed = ParseTranslationTable(File.readAll());
+  ASSERT_TRUE(Parsed);
+  const TTranslationTable& Table = *Parsed;
+  QStringList Counted;
+  for (int Row = 2; Row < Table.Rows; ++Row)
+    if (Table.Cell(0, Row).contains(PluralFormSeparator)) Counted << Table.Cell(0, Row);
+  ASSERT_GE(Counted.size(), 15);
+  const auto Filled = [](const QString& Forms, int Count) {
+    // The numbered forms ("%1 of %2 pairs") take the count in each place.
+    QString Text = TranslateCount(Forms, Count);
+    for (const char* Placeholder : {"%d", "%1", "%2"}) Text.replace(QLatin1String(Placeholder), QString::number(Count));
+    return Text;
+  };
+  for (int C = 0; C < LanguageCount(); ++C) {
+    SelectLanguage(C);
+    const QString Code = LanguageCodeOf(C);
+    for (const QString& Forms : Counted) {
+      SCOPED_TRACE(Code.toStdString() + ": " + Forms.toStdString());
+      for (const int Count : {1, 2, 5}) {
+        if (Code != QLatin1String("ar") || Count == 5) {
+          EXPECT_TRUE(Filled(Forms, Count).contains(QString::number(Count)));
+        }
+      }
+      const bool TwoForms = Translate(Forms).count(PluralFormSeparator) == 1;
+      if (PluralFormCount(Code) != 2 || !TwoForms) continue;
+      EXPECT_EQ(Filled(Forms, 5), Filled(Forms, 2).replace(QLatin1Char('2'), QLatin1Char('5')));
+      EXPECT_NE(Filled(Forms, 1), Filled(Forms, 2).replace(QLatin1Char('2'), QLatin1Char('1')));
+    }
+  }
+}
+
 TEST_F(TTranslationFixture, CountedTextsOfTheDeliveredTableIn1And2And5) {
   LoadTranslation(QStringLiteral(VELMARCH_TRANSLATION_TABLE));
   const QString Lines = QStringLiteral("%d line (left file)‖%d lines (left file)");

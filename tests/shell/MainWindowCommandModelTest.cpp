@@ -245,8 +245,8 @@ TEST_F(MainWindowCommandModel, AQueuedComparisonThatFiresInsideACommandWaitsForI
   Form->cmbLeft->setEditText(A);
   Form->cmbRight->setEditText(B);
   Form->btnCompare->click();
-  ASSERT_GE(Answerer.Seen().size(), 1u);
-  EXPECT_EQ(QDir::fromNativeSeparators(Form->Workspace().LeftFileName()), QDir::fromNativeSeparators(A));
+  // The first comparison's summary; its paths go into the histories before the queued one's.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !Answerer.Seen().empty(); }, 5000));
   ASSERT_TRUE(QTest::qWaitFor(
       [&] { return QDir::fromNativeSeparators(Form->Workspace().LeftFileName()) == QDir::fromNativeSeparators(X); }, 5000));
   ASSERT_TRUE(WaitForCommandEnd(*Form));

@@ -272,6 +272,7 @@ TEST_F(MainWindow, UnsavedChangesAreConfirmedAndCancelLeavesEverything) {
   {
     TMessageBoxAnswerer Answerer(QMessageBox::Yes);
     Form->btnCompare->click();
+    ASSERT_TRUE(WaitForCommandEnd(*Form));
     ASSERT_EQ(Answerer.Seen().size(), 3u);  // the question, "The files are identical.", the summary
     EXPECT_EQ(Answerer.Seen()[1].Text, QStringLiteral("The files are identical."));
   }

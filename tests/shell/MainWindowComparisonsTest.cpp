@@ -3,6 +3,7 @@
 // folders, the paths of the command line, and each side's encoding.
 #include "DiffGrid.h"
 #include "DocumentComparisonTestServer.h"
+#include "ExplorerLeftSide.h"
 #include "MainForm.h"
 #include "TestOs.h"
 #include "TikaServerSetting.h"
@@ -239,6 +240,88 @@ TEST_F(MainWindowComparisons, CommandLinePathsAreComparedOnceShown) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return Form->Workspace().FolderMode(); }, 5000));
   EXPECT_EQ(Form->cmbLeft->currentText(), Native("L"));
   EXPECT_EQ(Entries(Form->cmbRight), QStringList({Native("R")}));
+}
+
+// Explorer's "Select Left Side for Velmarch" then "Compare to <name> (left
+// side)": the second compares the remembered side with its own path; with
+// none remembered the path waits in the right box.
+TEST_F(MainWindowComparisons, TheRememberedLeftSideIsComparedWithTheChosenPath) {
+  Put("L/a.txt", "1");
+  Put("R/a.txt", "22");
+  ASSERT_TRUE(platform::WriteUserStringValue(u"Velmarch", u"LeftSide", u""));
+  const QStringList CompareTo = {QStringLiteral("--compare-to-left"), Native("R")};
+  ShowCommandLinePaths(*Form, CompareTo, ParseLeftSideCommand(CompareTo));
+  EXPECT_EQ(Form->cmbRight->currentText(), Native("R"));
+  EXPECT_EQ(Form->cmbLeft->currentText(), QString());
+  EXPECT_FALSE(Form->Workspace().FolderMode());
+
+  // Relative to the working folder, as a path typed in a console.
+  const QString Before = QDir::currentPath();
+  ASSERT_TRUE(QDir::setCurrent(Dir.path()));
+  const QString Error = RememberLeftSide(QStringLiteral("L"));
+  ASSERT_TRUE(QDir::setCurrent(Before));
+  ASSERT_EQ(Error, QString());
+  EXPECT_EQ(RememberedLeftSide(), Native("L"));
+  TMessageBoxAnswerer Answerer;
+  ShowCommandLinePaths(*Form, CompareTo, ParseLeftSideCommand(CompareTo));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Form->Workspace().FolderMode(); }, 5000));
+  EXPECT_EQ(Form->cmbLeft->currentText(), Native("L"));
+  EXPECT_EQ(Form->cmbRight->currentText(), Native("R"));
+  EXPECT_EQ(Grid().RowCount(), 2);
+}
+
+TEST(ProgramEntry, LeftSideOptionsTakeExactlyOnePath) {
+  using TKind = TLeftSideCommand::TKind;
+  const struct {
+    QStringList Arguments;
+    TKind Kind;
+    const char* Path;
+  } Cases[] = {
+      {{}, TKind::None, ""},
+      {{"a", "b"}, TKind::None, ""},
+      {{"--select-left", "C:\\a b\\x.txt"}, TKind::Select, "C:\\a b\\x.txt"},
+      {{"--compare-to-left", "/tmp/x"}, TKind::CompareTo, "/tmp/x"},
+      {{"--select-left"}, TKind::Wrong, ""},
+      {{"--select-left", ""}, TKind::Wrong, ""},
+      {{"--select-left", "a", "b"}, TKind::Wrong, ""},
+      {{"a", "--compare-to-left"}, TKind::Wrong, ""},
+  };
+  for (const auto& Case : Cases) {
+    const TLeftSideCommand Command = ParseLeftSideCommand(Case.Arguments);
+    EXPECT_EQ(Command.Kind, Case.Kind) << Case.Arguments.join(' ').toStdString();
+    EXPECT_EQ(Command.Path, QString::fromUtf8(Case.Path)) << Case.Arguments.join(' ').toStdString();
+  }
+}
+
+// The program itself: --select-left stores the side and ends without a
+// window; a wrong use gets the usage.
+TEST(ProgramEntry, SelectLeftRemembersThePathAndEnds) {
+  QTemporaryDir Dir;
+  ASSERT_TRUE(Dir.isValid());
+  ASSERT_TRUE(platform::WriteUserStringValue(u"Velmarch", u"UpdateServer", u""));
+  const QString Left = QDir::toNativeSeparators(Dir.filePath(QStringLiteral("Ελληνικά left.txt")));
+  const struct {
+    QStringList Arguments;
+    int ExitCode;
+    bool Usage;
+  } Cases[] = {
+      {{"--select-left", Left}, 0, false},
+      {{"--select-left", Left, Left}, 2, true},
+      {{"--compare-to-left"}, 2, true},
+  };
+  for (const auto& Case : Cases) {
+    QProcess Program;
+    QProcessEnvironment Environment = QProcessEnvironment::systemEnvironment();
+    Environment.insert("QT_QPA_PLATFORM", "offscreen");
+    Program.setProcessEnvironment(Environment);
+    Program.start(QStringLiteral(VELMARCH_PROGRAM), Case.Arguments);
+    ASSERT_TRUE(Program.waitForFinished(30000)) << Case.Arguments.join(' ').toStdString();
+    EXPECT_EQ(Program.exitCode(), Case.ExitCode) << Case.Arguments.join(' ').toStdString();
+    EXPECT_EQ(Program.readAllStandardError().count("usage:"), Case.Usage ? 1 : 0);
+  }
+  std::u16string Stored;
+  ASSERT_EQ(platform::ReadUserStringValue(u"Velmarch", u"LeftSide", Stored), platform::UserValueRead::Found);
+  EXPECT_EQ(QString::fromStdU16String(Stored), Left);
 }
 
 TEST(TikaServerSetting, AnHttpAddressOrTheDefault) {

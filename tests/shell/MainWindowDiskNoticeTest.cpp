@@ -150,6 +150,7 @@ TEST_F(MainWindowDiskNotice, KeyboardAloneReloadsAfterAnEditorsSaveAndKeepsTheRo
   Keys(Qt::Key_F6);
   ASSERT_EQ(QApplication::focusWidget(), Bar().btnDiskNoticeAction);
   Keys(Qt::Key_Space);
+  ASSERT_TRUE(WaitForCommandEnd(*Form));
   EXPECT_FALSE(Bar().isVisible());
   EXPECT_EQ(Cell(1, 1), "zero");
   EXPECT_EQ(Cell(1, 4), "three");
@@ -190,6 +191,7 @@ TEST_F(MainWindowDiskNotice, EnterAndKeypadEnterPressTheButtons) {
     ASSERT_EQ(QApplication::focusWidget(), Case.OnIgnore ? Bar().btnDiskNoticeIgnore : Bar().btnDiskNoticeAction)
         << Case.Name;
     Keys(Case.Key, Case.Modifiers);
+    ASSERT_TRUE(WaitForCommandEnd(*Form)) << Case.Name;
     EXPECT_FALSE(Bar().isVisible()) << Case.Name;
     EXPECT_EQ(Cell(1, 1), QLatin1String(Case.FirstLeftCell)) << Case.Name;
     Grid().setFocus();
@@ -240,6 +242,7 @@ TEST_F(MainWindowDiskNotice, ReloadAsksAboutUnsavedChangesOfThatSide) {
   {
     TMessageBoxAnswerer Answerer(QMessageBox::Yes);
     Bar().btnDiskNoticeAction->click();
+    ASSERT_TRUE(WaitForCommandEnd(*Form));
     ASSERT_EQ(Answerer.Seen().size(), 1u);
   }
   EXPECT_EQ(Cell(1, 1), "from disk");

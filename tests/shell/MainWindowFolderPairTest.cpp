@@ -87,6 +87,24 @@ class MainWindowFolderPair : public MainWindow {
   QTemporaryDir Dir;
 };
 
+// A pair whose file cannot be read: the box says why, the folder result
+// stays on screen and so do its folders in the path boxes.
+TEST_F(MainWindowFolderPair, APairThatCannotBeReadLeavesTheFolderResultAndItsPaths) {
+  Put("L/bad.txt", QByteArray("\xEF\xBB\xBF" "caf\xE9\n"));
+  Put("R/bad.txt", "cafe\n");
+  CompareFolders();
+  const int Row = RowOf("bad.txt");
+  ASSERT_GT(Row, 0);
+  Grid().SetSelection(Row, 1);
+  TMessageBoxAnswerer Answerer;
+  Key(Qt::Key_Return);
+  ASSERT_EQ(Answerer.Seen().size(), 1u);
+  EXPECT_EQ(Answerer.Seen()[0].Text, "The left file is not valid UTF-8: byte E9 at offset 6.");
+  EXPECT_TRUE(Form->Workspace().FolderMode());
+  EXPECT_EQ(Form->cmbLeft->currentText(), QDir::toNativeSeparators(Dir.filePath("L")));
+  EXPECT_EQ(Form->cmbRight->currentText(), QDir::toNativeSeparators(Dir.filePath("R")));
+}
+
 TEST_F(MainWindowFolderPair, EnterOpensTheRowAltLeftGoesBackAsItWasLeftAndF5Refreshes) {
   CompareFolders();
   const int Changed = RowOf("f40.txt");
@@ -400,7 +418,7 @@ TEST_F(MainWindowFolderPair, FiltersAreEditedByKeyboardAndCompareTheFoldersAgain
   CompareFolders();
   ASSERT_GT(RowOf("build.log"), 0);
   EXPECT_EQ(RowOf(QDir::toNativeSeparators(".git/HEAD")), -1);  // left out by default
-  EXPECT_TRUE(Form->lblStatus->text().contains("1 entries hidden by the filters."));
+  EXPECT_TRUE(Form->lblStatus->text().contains("1 entry hidden by the filters."));
 
   QString Label, Name, IncludeName;
   bool Typed = false, IncludeFocused = false, GitIgnoreFocused = false;

@@ -93,7 +93,7 @@ TEST_F(MergeCommandLine, WhatNeedsTheMergeViewLeavesMergedAsItWas) {
     const char* Says;
   };
   const TCase Cases[] = {
-      {"a conflict with --auto", {"--auto", "-o", Merged, Local, Base, Other}, "1 conflict"},
+      {"a conflict with --auto", {"--auto", "-o", Merged, Local, Base, Other}, "leaves 1 conflict,"},
       {"a clean merge without --auto", {"-o", Merged, Local, Base, Remote}, "without --auto"},
       {"no MERGED", {"--auto", Local, Base, Other}, "not available yet"},
   };

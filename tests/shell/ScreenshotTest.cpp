@@ -31,6 +31,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QRegularExpression>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
@@ -326,6 +327,13 @@ TEST(Screenshot, EveryLanguageShowsItsTextsWhole) {
     const QString Shown = static_cast<TElidingLabel*>(Form.lblStatus)->ShownText();
     EXPECT_TRUE(Shown.contains(QStringLiteral("12000"))) << Code << ": " << Shown.toStdString();
     EXPECT_TRUE(Form.lblStatus->text().endsWith(Shown.right(8))) << Code << ": " << Shown.toStdString();
+    // Both sides' encodings stay readable: the right one (after the note's
+    // last colon) is shown whole.
+    const QString Encodings = static_cast<TElidingLabel*>(Form.lblEncodings)->ShownText();
+    const QString RightEncoding =
+        Form.lblEncodings->text().section(QRegularExpression(QStringLiteral("[:\\x{FF1A}] *")), -1);
+    EXPECT_TRUE(Encodings.endsWith(RightEncoding) && Encodings.count(RightEncoding) == 2)
+        << Code << ": " << Encodings.toStdString();
 
     Form.frmSettings->show();
     QApplication::processEvents();

@@ -71,11 +71,53 @@ void ResetOnClose(qintptr Socket) {
   setsockopt(SOCKET(Socket), SOL_SOCKET, SO_LINGER, reinterpret_cast<const char*>(&Abrupt), sizeof Abrupt);
 }
 
+namespace {
+
+// Under Wine: the Unix path of a Windows path, through Wine's own export
+// (empty elsewhere).
+QByteArray UnixPathUnderWine(const QString& Path) {
+  using UnixFileName = char*(CDECL*)(LPCWSTR);
+  const auto ToUnix = reinterpret_cast<UnixFileName>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
+  char* Name = ToUnix ? ToUnix(reinterpret_cast<const wchar_t*>(Path.utf16())) : nullptr;
+  if (!Name) return {};
+  const QByteArray Result(Name);
+  HeapFree(GetProcessHeap(), 0, Name);
+  return Result;
+}
+
+// Wine's CreateSymbolicLinkW reports success, yet its file functions then
+// find nothing at the link; a Unix link they follow. Wine starts Unix
+// programs too: /bin/ln makes it (the platform tests do the same without Qt).
+QString MakeUnixLinkUnderWine(const QString& Target, const QString& Link) {
+  const QByteArray UnixTarget = UnixPathUnderWine(Target), UnixLink = UnixPathUnderWine(Link);
+  if (UnixTarget.isEmpty() || UnixLink.isEmpty()) return QStringLiteral("Wine names no Unix path for %1").arg(Link);
+  if (GetFileAttributesW(reinterpret_cast<const wchar_t*>(Target.utf16())) == INVALID_FILE_ATTRIBUTES)
+    return QStringLiteral("Wine's file functions do not see a link whose target is missing");
+  std::wstring Command = (QStringLiteral("ln -s \"") + QString::fromUtf8(UnixTarget) + QStringLiteral("\" \"") +
+                          QString::fromUtf8(UnixLink) + QLatin1Char('"'))
+                             .toStdWString();
+  STARTUPINFOW Startup{};
+  Startup.cb = sizeof Startup;
+  PROCESS_INFORMATION Process{};
+  if (!CreateProcessW(L"Z:\\bin\\ln", Command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &Startup,
+                      &Process))
+    return QStringLiteral("/bin/ln could not be started (error %1)").arg(GetLastError());
+  WaitForSingleObject(Process.hProcess, 10000);
+  CloseHandle(Process.hThread);
+  CloseHandle(Process.hProcess);
+  // Wine does not wait for a Unix child to end: look for the link (bounded).
+  const auto* LinkName = reinterpret_cast<const wchar_t*>(Link.utf16());
+  for (int I = 0; I < 3000 && GetFileAttributesW(LinkName) == INVALID_FILE_ATTRIBUTES; ++I) Sleep(10);
+  if (GetFileAttributesW(LinkName) == INVALID_FILE_ATTRIBUTES) return QStringLiteral("/bin/ln made no %1").arg(Link);
+  return {};
+}
+
+}  // namespace
+
 QString MakeSymbolicLink(const QString& Target, const QString& Link) {
-  // libstdc++'s std::filesystem has no symbolic links on Windows. Wine's
-  // CreateSymbolicLinkW reports success, yet its file functions then find
-  // nothing at the link.
-  if (UnderWine()) return QStringLiteral("Wine's file functions do not see the symbolic links it makes");
+  // libstdc++'s std::filesystem has no symbolic links on Windows.
+  if (UnderWine()) return MakeUnixLinkUnderWine(Target, Link);
   const auto* TargetName = reinterpret_cast<const wchar_t*>(Target.utf16());
   const DWORD Attributes = GetFileAttributesW(TargetName);
   DWORD Flags = SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE;

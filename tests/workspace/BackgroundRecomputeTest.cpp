@@ -120,6 +120,7 @@ TEST_F(BackgroundRecomputeTest, AComparisonDropsAResultOnItsWay) {
   const QString LeftFile = WriteFile(QStringLiteral("l.txt"), "one\r\ntwo\r\n");
   const QString RightFile = WriteFile(QStringLiteral("r.txt"), "one\r\n");
   W.CompareTextFiles(LeftFile, RightFile);
+  EXPECT_TRUE(WaitForCommand());
   const TDiffItems Compared = W.DiffItems();
   EXPECT_FALSE(W.IsRecomputePending());
 

@@ -207,6 +207,7 @@ TEST_F(CellEditTest, NothingIsWrittenIntoALineTheEditWasNotOpenedOn) {
   const QString LeftFile = WriteFile(QStringLiteral("l.txt"), "p\r\nq\r\n");
   const QString RightFile = WriteFile(QStringLiteral("r.txt"), "p\r\nr\r\n");
   W.CompareTextFiles(LeftFile, RightFile);
+  EXPECT_TRUE(WaitForCommand());
   EXPECT_FALSE(W.IsEditingCell());
   EXPECT_FALSE(View.EditorVisible);
   W.CommitCellEdit(true);

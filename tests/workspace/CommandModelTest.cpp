@@ -14,6 +14,12 @@
 #include <QThread>
 #include <QTimer>
 
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+
 namespace {
 
 class CommandModelTest : public WorkspaceFixture {
@@ -36,6 +42,7 @@ class CommandModelTest : public WorkspaceFixture {
   // snapshot, and a status line of its own.
   void PreviousComparison() {
     W.CompareTextFiles(LeftText, RightText);
+    EXPECT_TRUE(WaitForCommand());
     SetUnsaved(W, true);
     Mutable(W).FUndoStack.push_back({});
     View.SetStatusText("previous status");
@@ -187,6 +194,63 @@ TEST_F(CommandModelTest, CancelLeavesEverythingAsItWasAndALateResultIsDropped) {
     EXPECT_EQ(W.DiffRecomputeJobId(), Job) << Case.Name;
     ExpectPreviousComparison(Case.Name);
   }
+}
+
+// A text load reads and aligns on a worker: the window is told what it
+// waits for, and Esc leaves everything as it was, also when the files come
+// in after it (the reader here waits until the test lets it go).
+TEST_F(CommandModelTest, ATextLoadWaitsOnAWorkerAndCancelDropsItsResult) {
+  struct TGate {
+    std::mutex Lock;
+    std::condition_variable Opened;
+    bool Open = false;
+    int Reads = 0;
+  };
+  const auto Gate = std::make_shared<TGate>();
+  const auto Release = [Gate] {
+    const std::lock_guard Guard(Gate->Lock);
+    Gate->Open = true;
+    Gate->Opened.notify_all();
+  };
+  const QString NewLeft = WriteFile("new-left.txt", "new\n"), NewRight = WriteFile("new-right.txt", "other\n");
+  const std::function<void()> Commands[] = {
+      [&] { W.RunComparisonCommand(TComparisonCommand::TextFiles, NewLeft, NewRight); },
+      [&] { W.RunComparisonCommand(TComparisonCommand::Automatic, NewLeft, NewRight); },
+      [&] { W.RefreshComparison(); },
+  };
+  const char* Names[] = {"text files", "automatic", "refresh"};
+  for (int I = 0; I < 3; ++I) {
+    PreviousComparison();
+    {
+      const std::lock_guard Guard(Gate->Lock);
+      Gate->Open = false;
+    }
+    W.SetTextFileReader([Gate](const QString& Path, TLoadedSide& Side) {
+      {
+        std::unique_lock Guard(Gate->Lock);
+        ++Gate->Reads;
+        Gate->Opened.wait_for(Guard, std::chrono::seconds(10), [&] { return Gate->Open; });
+      }
+      ReadTextFile(Path, Side);
+    });
+    const int Job = W.DiffRecomputeJobId();
+    Commands[I]();
+    ASSERT_TRUE(W.IsCommandWaiting()) << Names[I];
+    EXPECT_EQ(W.WaitingCommandStatus(), "Reading the files...") << Names[I];
+    EXPECT_EQ(View.Status, "Reading the files...") << Names[I];
+    EXPECT_EQ(View.CallsStartingWith("Enable CancelCommand").last(), "Enable CancelCommand 1") << Names[I];
+    // The window answers meanwhile; another comparison is refused.
+    View.Calls.clear();
+    W.RunComparisonCommand(TComparisonCommand::TextFiles, LeftText, RightText);
+    EXPECT_EQ(View.Calls, QStringList{"Beep"}) << Names[I];
+    W.CancelWaitingCommand();
+    Release();
+    Spin(200);
+    EXPECT_EQ(W.DiffRecomputeJobId(), Job) << Names[I];
+    ExpectPreviousComparison(Names[I]);
+    W.SetTextFileReader(ReadTextFile);
+  }
+  EXPECT_GE(Gate->Reads, 3);
 }
 
 TEST_F(CommandModelTest, ABackgroundResultArrivingMeanwhileWaitsForTheCommandsEnd) {

@@ -14,11 +14,14 @@ const QString Identical = QStringLiteral("Message Information: The files are ide
 
 class CompareTextFilesTest : public WorkspaceFixture {
  protected:
-  // The calls that tell the user something: boxes and the status line.
+  // The calls that tell the user something: boxes and the status line (the
+  // load's own status while it waits is left out; the first test below has it).
   QStringList UserFacingCalls() const {
     QStringList Result;
     for (const QString& Call : View.Calls)
-      if (Call.startsWith(QStringLiteral("Message ")) || Call.startsWith(QStringLiteral("Status: "))) Result << Call;
+      if ((Call.startsWith(QStringLiteral("Message ")) || Call.startsWith(QStringLiteral("Status: "))) &&
+          Call != QStringLiteral("Status: Reading the files...") && Call != QStringLiteral("Status: Comparing the files..."))
+        Result << Call;
     return Result;
   }
 };
@@ -47,6 +50,7 @@ TEST_F(CompareTextFilesTest, EqualLinesWithOtherLineEndsOrMarksAreNotIdenticalFi
     SCOPED_TRACE(Case.Name);
     View.Calls.clear();
     W.CompareTextFiles(WriteFile("left.txt", Case.Left), WriteFile("right.txt", Case.Right));
+    EXPECT_TRUE(WaitForCommand());
     const QStringList Messages = View.CallsStartingWith(QStringLiteral("Message "));
     ASSERT_FALSE(Messages.isEmpty());
     EXPECT_EQ(Messages.first(), Case.Expected);
@@ -57,6 +61,7 @@ TEST_F(CompareTextFilesTest, EqualLinesWithOtherLineEndsOrMarksAreNotIdenticalFi
   W.SetDiffOptions(Options);
   View.Calls.clear();
   W.CompareTextFiles(WriteFile("left.txt", "A\n"), WriteFile("right.txt", "a\r\n"));
+  EXPECT_TRUE(WaitForCommand());
   EXPECT_EQ(View.CallsStartingWith(QStringLiteral("Message ")).value(0), Identical);
 }
 
@@ -64,9 +69,14 @@ TEST_F(CompareTextFilesTest, IdenticalFilesShowIdenticalBoxThenStatusThenSummary
   const QString Left = WriteFile("left.txt", "one\ntwo\nthree\n");
   const QString Right = WriteFile("right.txt", "one\ntwo\nthree\n");
   W.CompareTextFiles(Left, Right);
+  EXPECT_TRUE(WaitForCommand());
 
-  // Both sides read, then the new result replaces the old rows in one step.
-  QStringList Expected = {QStringLiteral("GridRowsChanged"), QStringLiteral("HideGettingStarted")};
+  // Both sides read and aligned on a worker while the window waits, then
+  // the new result replaces the old rows in one step.
+  QStringList Expected = {QStringLiteral("Cursor Busy"),      QStringLiteral("Status: Reading the files..."),
+                          QStringLiteral("Enable CancelCommand 1"), QStringLiteral("Enable CancelCommand 0"),
+                          QStringLiteral("Cursor Default"),   QStringLiteral("GridRowsChanged"),
+                          QStringLiteral("HideGettingStarted")};
   for (const char* Name : {"PrevDiff", "NextDiff", "LeftToRight", "RightToLeft", "SaveLeft", "SaveRight", "Undo",
                            "AllLeftDiffsToRight", "AllRightDiffsToLeft", "FirstDiff", "LastDiff", "EditSelected",
                            "SavePatch", "Refresh"})
@@ -78,12 +88,16 @@ TEST_F(CompareTextFilesTest, IdenticalFilesShowIdenticalBoxThenStatusThenSummary
                              "Different lines: 0.")
            << QStringLiteral("Message Information: Compared:\n3 lines (left file) vs 3 lines (right file).\n"
                              "Equal lines: 3 of 3 (100.0%).\nDifferent lines: 0.");
-  EXPECT_EQ(View.Calls, Expected);
+  // The worker may already be aligning when the status is first shown.
+  QStringList Calls = View.Calls;
+  Calls.replaceInStrings(QStringLiteral("Status: Comparing the files..."), QStringLiteral("Status: Reading the files..."));
+  EXPECT_EQ(Calls, Expected);
   EXPECT_EQ(GridTexts(), (QStringList{"||", "1|one|one", "2|two|two", "3|three|three"}));
 }
 
 TEST_F(CompareTextFilesTest, TwoEmptyFiles) {
   W.CompareTextFiles(WriteFile("left.txt", ""), WriteFile("right.txt", ""));
+  EXPECT_TRUE(WaitForCommand());
   EXPECT_EQ(UserFacingCalls(),
             (QStringList{Identical,
                          QStringLiteral("Status: 0 lines (left file) vs 0 lines (right file). No comparable lines.")}));
@@ -93,6 +107,7 @@ TEST_F(CompareTextFilesTest, TwoEmptyFiles) {
 
 TEST_F(CompareTextFilesTest, TwoAgainstThreeLines) {
   W.CompareTextFiles(WriteFile("left.txt", "a\nb\n"), WriteFile("right.txt", "a\nb\nc\n"));
+  EXPECT_TRUE(WaitForCommand());
   EXPECT_EQ(UserFacingCalls(),
             (QStringList{QStringLiteral("Status: 2 lines (left file) vs 3 lines (right file). Equal lines: 2 of 3 "
                                         "(66.7%). Different lines: 1."),
@@ -103,6 +118,7 @@ TEST_F(CompareTextFilesTest, TwoAgainstThreeLines) {
 
 TEST_F(CompareTextFilesTest, RowNumbersRunAheadOfFileLineNumbers) {
   W.CompareTextFiles(WriteFile("left.txt", "x\ny\n"), WriteFile("right.txt", "n1\nn2\nn3\nx\ny\n"));
+  EXPECT_TRUE(WaitForCommand());
   EXPECT_EQ(GridTexts(), (QStringList{"||", "1||n1", "2||n2", "3||n3", "4|x|x", "5|y|y"}));
 }
 
@@ -127,6 +143,7 @@ TEST_F(CompareTextFilesTest, IgnoringBlankLinesIgnoresOnlyChangesOfBlankLines) {
   for (const TCase& C : Cases) {
     View.Calls.clear();
     W.CompareTextFiles(WriteFile("left.txt", C.Left), WriteFile("right.txt", C.Right));
+    EXPECT_TRUE(WaitForCommand());
     const QStringList Calls = UserFacingCalls();
     ASSERT_GE(Calls.size(), 2) << C.Name;
     EXPECT_EQ(Calls.contains(Identical), C.Identical) << C.Name;
@@ -136,6 +153,7 @@ TEST_F(CompareTextFilesTest, IgnoringBlankLinesIgnoresOnlyChangesOfBlankLines) {
 
 TEST_F(CompareTextFilesTest, CrLfAgainstLfGivesTheSameLines) {
   W.CompareTextFiles(WriteFile("left.txt", "a\r\nb\r\n"), WriteFile("right.txt", "a\nb"));
+  EXPECT_TRUE(WaitForCommand());
   EXPECT_EQ(W.LeftLines(), (QStringList{"a", "b"}));
   EXPECT_EQ(W.RightLines(), (QStringList{"a", "b"}));
   ASSERT_FALSE(UserFacingCalls().isEmpty());
@@ -147,12 +165,14 @@ TEST_F(CompareTextFilesTest, ASecondComparisonReplacesTheFirst) {
   QByteArray Ten;
   for (int I = 0; I < 10; ++I) Ten += "line " + QByteArray::number(I) + "\n";
   W.CompareTextFiles(WriteFile("ten-left.txt", Ten), WriteFile("ten-right.txt", Ten));
+  EXPECT_TRUE(WaitForCommand());
   EXPECT_EQ(W.GridRowCount(), 11);
   SetUnsaved(W, true);
   W.PushUndoState();
   const int JobId = W.DiffRecomputeJobId();
 
   W.CompareTextFiles(WriteFile("three-left.txt", "p\nq\nr\n"), WriteFile("three-right.txt", "p\nQ\nr\n"));
+  EXPECT_TRUE(WaitForCommand());
   EXPECT_EQ(GridTexts(), (QStringList{"||", "1|p|p", "2|q|Q", "3|r|r"}));
   EXPECT_EQ(W.GridCellText(1, 10), QString());
   EXPECT_TRUE(W.UndoStack().empty());
@@ -164,6 +184,7 @@ TEST_F(CompareTextFilesTest, TextComparisonLeavesFolderModeAndEnablesAllCommands
   Mutable(W).FFolderMode = true;
   View.GettingStartedVisible = false;
   W.CompareTextFiles(WriteFile("left.txt", "a\n"), WriteFile("right.txt", "b\n"));
+  EXPECT_TRUE(WaitForCommand());
   EXPECT_FALSE(W.FolderMode());
   EXPECT_TRUE(View.CallsStartingWith(QStringLiteral("HideGettingStarted")).isEmpty());
   QStringList Expected;
@@ -171,11 +192,13 @@ TEST_F(CompareTextFilesTest, TextComparisonLeavesFolderModeAndEnablesAllCommands
     Expected << QStringLiteral("Enable %1 1").arg(CommandName(TWorkspaceCommand(C)));
   Expected << QStringLiteral("Enable Refresh 1") << QStringLiteral("Enable BackToFolder 0")
            << QStringLiteral("Enable NextFilePair 0") << QStringLiteral("Enable PrevFilePair 0");
+  // Cancel while the load waited.
+  Expected << QStringLiteral("Enable CancelCommand 1") << QStringLiteral("Enable CancelCommand 0");
   QStringList Enabled = View.CallsStartingWith(QStringLiteral("Enable "));
   Enabled.sort();
   Expected.sort();
   EXPECT_EQ(Enabled, Expected);
-  EXPECT_EQ(Enabled.size(), 17);
+  EXPECT_EQ(Enabled.size(), 19);
 }
 
 TEST_F(CompareTextFilesTest, ValidationMessagesChangeNothing) {
@@ -202,6 +225,7 @@ TEST_F(CompareTextFilesTest, ValidationMessagesChangeNothing) {
   };
 
   W.CompareTextFiles(Left, Right);
+  EXPECT_TRUE(WaitForCommand());
   SetUnsaved(W, true);
   W.PushUndoState();
   const QStringList LeftLines = W.LeftLines(), RightLines = W.RightLines();
@@ -214,6 +238,7 @@ TEST_F(CompareTextFilesTest, ValidationMessagesChangeNothing) {
                  Case.RightPath.toStdString() + "'");
     View.Calls.clear();
     W.CompareTextFiles(Case.LeftPath, Case.RightPath);
+    EXPECT_TRUE(WaitForCommand());
     EXPECT_EQ(View.Calls, QStringList{Case.Message});
     EXPECT_EQ(W.LeftLines(), LeftLines);
     EXPECT_EQ(W.RightLines(), RightLines);
@@ -251,21 +276,24 @@ TEST_F(CompareTextFilesTest, AFailedLoadLeavesThePreviousComparisonAsItWas) {
     SCOPED_TRACE(Case.Name);
     W.SetTextFileReader(ReadTextFile);
     W.CompareTextFiles(Good, Good);  // a previous comparison on screen, with an unsaved edit
+    EXPECT_TRUE(WaitForCommand());
     SetUnsaved(W, true);
     ASSERT_EQ(W.GridRowCount(), 4);
     const int Job = W.DiffRecomputeJobId();
     View.Calls.clear();
 
     W.SetTextFileReader(Case.Reader);
-    try {
-      W.CompareTextFiles(Case.LeftPath, Case.RightPath);
-      ADD_FAILURE() << "no error";
-    } catch (const ECommandError& Error) {
-      EXPECT_TRUE(Error.Message().startsWith(Case.ErrorStart)) << Error.Message().toStdString();
-    }
+    const QString StatusBefore = View.Status;
+    W.CompareTextFiles(Case.LeftPath, Case.RightPath);
+    ASSERT_TRUE(WaitForCommand());
 
-    // Nothing on screen changed: no box, no status, no rows, no command state.
-    EXPECT_EQ(View.Calls, QStringList());
+    // The error is shown; nothing else on screen changed: no rows, the
+    // status line and the command state as before.
+    const QStringList Messages = View.CallsStartingWith(QStringLiteral("Message "));
+    ASSERT_EQ(Messages.size(), 1);
+    EXPECT_TRUE(Messages[0].startsWith(QStringLiteral("Message Error: ") + Case.ErrorStart)) << Messages[0].toStdString();
+    EXPECT_TRUE(View.CallsStartingWith(QStringLiteral("GridRowsChanged")).isEmpty());
+    EXPECT_EQ(View.Status, StatusBefore);
     EXPECT_EQ(GridTexts(), (QStringList{"||", "1|x|x", "2|y|y", "3|z|z"}));
     EXPECT_EQ(W.LeftLines(), QStringList({"x", "y", "z"}));
     EXPECT_EQ(W.RightLines(), QStringList({"x", "y", "z"}));

@@ -112,13 +112,11 @@ TEST_F(ComparisonCommandsTest, AutomaticDecisionTableRowByRow) {
 TEST_F(ComparisonCommandsTest, AMarkBeforeIllFormedUtf8IsSaidInTheUsersWords) {
   const QString Stray = WriteFile("stray.txt", "\xEF\xBB\xBF" "caf\xE9\nright\n");
   for (const TComparisonCommand Command : {TComparisonCommand::Automatic, TComparisonCommand::TextFiles}) {
-    try {
-      W.RunComparisonCommand(Command, Text1, Stray);
-      WaitForCommand();
-      ADD_FAILURE() << "no error";
-    } catch (const ECommandError& Error) {
-      EXPECT_EQ(Error.Message(), "The right file is not valid UTF-8: byte E9 at offset 6.");
-    }
+    View.Calls.clear();
+    W.RunComparisonCommand(Command, Text1, Stray);
+    ASSERT_TRUE(WaitForCommand());
+    EXPECT_EQ(View.CallsStartingWith("Message "),
+              QStringList{"Message Error: The right file is not valid UTF-8: byte E9 at offset 6."});
   }
 }
 
@@ -187,8 +185,8 @@ TEST_F(ComparisonCommandsTest, ExplicitCommandsCheckTheirKindOfPath) {
     EXPECT_EQ(O.FolderMode, Case.Folders) << Case.Name;
     ASSERT_FALSE(O.Messages.isEmpty()) << Case.Name;
     EXPECT_TRUE(O.Messages.first().startsWith(Case.FirstMessage)) << Case.Name << ": " << O.Messages.first().toStdString();
-    // Only what waits (the server, a folder walk) shows the busy cursor, and ends on the arrow.
-    const bool Waits = Case.Requests > 0 || Case.Folders;
+    // Only what waits (the server, a folder walk, a text load) shows the busy cursor, and ends on the arrow.
+    const bool Waits = Case.Record;
     const QStringList Cursors = View.CallsStartingWith("Cursor ");
     EXPECT_EQ(Cursors.contains("Cursor Busy"), Waits) << Case.Name;
     if (!Cursors.isEmpty()) {

@@ -29,6 +29,7 @@ class DiskChangesTest : public WorkspaceFixture {
   // The two files compared, the view's log started afresh.
   void Compare() {
     W.CompareTextFiles(LeftFile, RightFile);
+    EXPECT_TRUE(WaitForCommand());
     ASSERT_EQ(W.LeftLines(), QStringList({"alpha", "beta", "gamma"}));
     View.Calls.clear();
     View.Notices.clear();
@@ -89,6 +90,7 @@ TEST_F(DiskChangesTest, AnEditorsRenameAndReplaceSaveOffersReloadAndReloadReadsI
   EXPECT_EQ(W.LeftLines(), QStringList({"alpha", "beta", "gamma"}));
 
   W.RunDiskNoticeAction();
+  EXPECT_TRUE(WaitForCommand());
   EXPECT_EQ(W.LeftLines(), QStringList({"alpha", "beta", "gamma", "delta"}));
   EXPECT_EQ(W.RightLines(), QStringList({"alpha", "BETA", "gamma"}));
   EXPECT_EQ(W.DiffItems().size(), 4u);
@@ -122,6 +124,7 @@ TEST_F(DiskChangesTest, AChangeToEachSideOrBothIsNamedInTheNotice) {
     SpinPastSettling();
     EXPECT_EQ(W.DiskChangeNotice().Text, Case.Text) << Case.Name;
     W.RunDiskNoticeAction();
+    EXPECT_TRUE(WaitForCommand());
     EXPECT_EQ(W.LeftLines().value(0), Case.Left ? "left changed in place" : "alpha") << Case.Name;
     EXPECT_EQ(W.RightLines().value(0), Case.Right ? "right changed in place" : "alpha") << Case.Name;
     EXPECT_FALSE(W.DiskChangeNotice().Shown()) << Case.Name;
@@ -139,6 +142,7 @@ TEST_F(DiskChangesTest, ADeletedFileIsNamedItsLinesStayAndReloadIsOff) {
   // The action has nothing to read: a beep, and the lines stay.
   View.Calls.clear();
   W.RunDiskNoticeAction();
+  EXPECT_TRUE(WaitForCommand());
   EXPECT_EQ(View.CallsStartingWith("Beep").size(), 1);
   EXPECT_EQ(W.RightLines(), QStringList({"alpha", "BETA", "gamma"}));
   EXPECT_EQ(W.DiffItems().size(), 3u);
@@ -150,6 +154,7 @@ TEST_F(DiskChangesTest, ADeletedFileIsNamedItsLinesStayAndReloadIsOff) {
             "The left file has changed on disk. The right file has been deleted; its lines stay in the window.");
   EXPECT_TRUE(W.DiskChangeNotice().ActionEnabled);
   W.RunDiskNoticeAction();
+  EXPECT_TRUE(WaitForCommand());
   EXPECT_EQ(W.LeftLines(), QStringList({"alpha", "beta"}));
   EXPECT_EQ(W.RightLines(), QStringList({"alpha", "BETA", "gamma"}));
   EXPECT_EQ(W.DiskChangeNotice().Text, "The right file has been deleted; its lines stay in the window.");
@@ -175,6 +180,7 @@ TEST_F(DiskChangesTest, SeveralQuickChangesGiveOneNotice) {
   EXPECT_EQ(W.DiskChangeNotice().Left, Changed);
   for (const TDiskChangeNotice& Notice : View.Notices) EXPECT_NE(Notice.Left, Deleted);
   W.RunDiskNoticeAction();
+  EXPECT_TRUE(WaitForCommand());
   EXPECT_EQ(W.LeftLines(), QStringList({"version 4"}));
 }
 
@@ -242,6 +248,7 @@ TEST_F(DiskChangesTest, ASameSizeEditIsSeenWhateverTheTimeSays) {
     ASSERT_TRUE(WaitForNotice()) << Case.Name;
     EXPECT_EQ(W.DiskChangeNotice().Left, Changed) << Case.Name;
     W.RunDiskNoticeAction();
+    EXPECT_TRUE(WaitForCommand());
     EXPECT_EQ(W.LeftLines(), QStringList({"alpha", "BETA", "gamma"})) << Case.Name;
   }
 }
@@ -271,6 +278,7 @@ TEST_F(DiskChangesTest, ReloadAsksFirstAboutThatSidesUnsavedChanges) {
     View.Calls.clear();
     View.ConfirmAnswer = Case.Answer;
     W.RunDiskNoticeAction();
+    EXPECT_TRUE(WaitForCommand());
     const QStringList Asked = View.CallsStartingWith("Message Confirmation");
     EXPECT_EQ(Asked.size(), Case.Asked ? 1 : 0) << Case.Name;
     if (Case.Asked) {
@@ -330,6 +338,7 @@ TEST_F(DiskChangesTest, ReloadKeepsTheUndoOfTheOtherSidesChanges) {
       return W.DiskChangeNotice().Left == Changed && (!Case.ReloadRight || W.DiskChangeNotice().Right == Changed);
     })) << Case.Name;
     W.RunDiskNoticeAction();
+    EXPECT_TRUE(WaitForCommand());
     ASSERT_EQ(W.LeftLines(), QStringList({"from disk", "beta"})) << Case.Name;
     EXPECT_EQ(W.UndoStack().size(), std::size_t(Case.UndoSteps)) << Case.Name;
     if (Case.UndoSteps == 0) continue;
@@ -369,6 +378,7 @@ TEST_F(DiskChangesTest, ReloadKeepsTheSelectedRowWhereItsTextStillMatches) {
     WriteFile("left.txt", "a\nb\nc\nd\ne\nf\n");
     WriteFile("right.txt", "a\nb\nc\nd\ne\nf\n");
     W.CompareTextFiles(LeftFile, RightFile);
+    EXPECT_TRUE(WaitForCommand());
     View.SetGridSelection(Case.Row, Case.Col);
     View.SetGridTopRow(2);
     WriteInPlace(LeftFile, Case.NewLeft);
@@ -381,6 +391,7 @@ TEST_F(DiskChangesTest, ReloadKeepsTheSelectedRowWhereItsTextStillMatches) {
     }
     ASSERT_TRUE(WaitForNotice()) << Case.Name;
     W.RunDiskNoticeAction();
+    EXPECT_TRUE(WaitForCommand());
     EXPECT_EQ(View.SelectedRow, Case.ExpectedRow) << Case.Name;
     EXPECT_EQ(View.SelectedCol, Case.Col) << Case.Name;
     // The row stays where it stood in the view.

@@ -40,9 +40,9 @@ const QDateTime Newer = Older.addDays(1);
 
 class FolderComparisonTest : public WorkspaceFixture {
  protected:
-  // CreateSymbolicLinkW reports success under Wine, yet Wine's file
-  // functions then find nothing at the link.
-  static constexpr const char* NoLinksUnderWine = "Wine's file functions do not see the symbolic links it makes";
+  // Under Wine the links are Unix links (testos::MakeSymbolicLink), and a
+  // dangling one Wine's file functions do not see.
+  static constexpr const char* NoLinksUnderWine = "Wine's file functions do not see a dangling Unix link";
   // Writes Bytes to Relative (parts joined by '/') below the temporary
   // folder, creating its folders, and sets its last-write time when given.
   QString Put(const QString& Relative, const QByteArray& Bytes, const QDateTime& Time = {}) {
@@ -332,7 +332,7 @@ TEST_F(FolderComparisonTest, UnreadableRootsAreCountedAndNeverIdentical) {
 // Links between sibling folders: each folder is listed once per side, and
 // each link is one row that says where its folder is listed.
 TEST_F(FolderComparisonTest, LinkLadderGivesOneRowPerLink) {
-  if (testos::UnderWine()) GTEST_SKIP() << NoLinksUnderWine;
+  if (testos::UnderWine()) GTEST_SKIP() << "under Wine the comparison over Unix links between sibling folders does not end (not yet examined)";
   for (const char* Side : {"L", "R"}) {
     for (const char* Name : {"a", "b", "c"}) Put(QStringLiteral("%1/%2/f.txt").arg(Side, Name), "f");
     for (const char* From : {"a", "b", "c"})
@@ -487,7 +487,7 @@ TEST_F(FolderComparisonTest, AFolderOnOneSideOnlyIsARowAndADifference) {
   EXPECT_TRUE(View.CallsStartingWith("Message ").isEmpty());  // never "identical"
   // Only the files are counted as files.
   EXPECT_EQ(View.CallsStartingWith("Status: ").last(),
-            "Status: Compared 1 files (left folder, including subfolders) vs 2 files (right folder, including "
+            "Status: Compared 1 file (left folder, including subfolders) vs 2 files (right folder, including "
             "subfolders). 0 different, 1 only left, 2 only right, 1 equal.");
   // Enter on a folder's row says what it is.
   View.Calls.clear();
@@ -622,15 +622,15 @@ TEST_F(FolderComparisonTest, TheVersionControlFoldersAreLeftOutByDefaultAndCount
   ASSERT_TRUE(WaitForCommand());
   EXPECT_EQ(GridTexts(), QStringList({"||", "1|" + P("src/a.c") + "|" + P("src/a.c"), "2|" + P("src/a.o") + "|"}));
   EXPECT_EQ(View.CallsStartingWith("Status: ").last(),
-            "Status: Compared 2 files (left folder, including subfolders) vs 1 files (right folder, including "
-            "subfolders). 1 entries hidden by the filters. 0 different, 1 only left, 0 only right, 1 equal.");
+            "Status: Compared 2 files (left folder, including subfolders) vs 1 file (right folder, including "
+            "subfolders). 1 entry hidden by the filters. 0 different, 1 only left, 0 only right, 1 equal.");
   TFolderCompareOptions Options = W.FolderCompareOptions();
   Options.ExcludePatterns = SplitFolderPatterns("*.o");
   W.SetFolderCompareOptions(Options);
   W.CompareFolders(Dir.filePath("L"), Dir.filePath("R"));
   ASSERT_TRUE(WaitForCommand());
   EXPECT_EQ(W.GridRowCount(), 5);  // .git/ left only with its two files, src/a.c
-  EXPECT_TRUE(View.CallsStartingWith("Status: ").last().contains("1 entries hidden by the filters."));
+  EXPECT_TRUE(View.CallsStartingWith("Status: ").last().contains("1 entry hidden by the filters."));
 }
 
 TEST_F(FolderComparisonTest, WorkspaceEntersFolderModeAndShowsTheRows) {

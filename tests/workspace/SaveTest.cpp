@@ -83,6 +83,7 @@ class SaveTest : public WorkspaceFixture {
     View.LeftPath = WriteFile(QStringLiteral("left.txt"), Left);
     View.RightPath = WriteFile(QStringLiteral("right.txt"), Right);
     W.CompareTextFiles(View.LeftPath, View.RightPath);
+    EXPECT_TRUE(WaitForCommand());
     SetUnsaved(W, true);
     View.Calls.clear();
   }
@@ -236,7 +237,11 @@ TEST_F(SaveTest, ASideWithNoFileReadIsNeverSaved) {
   const QByteArray Broken("\xEF\xBB\xBF" "caf\xC3\xA9\nna\xE9ve\nend\n");
   View.LeftPath = WriteFile(QStringLiteral("left.txt"), "one\n");
   View.RightPath = WriteFile(QStringLiteral("right.txt"), Broken);
-  EXPECT_THROW(W.CompareTextFiles(View.LeftPath, View.RightPath), ECommandError);
+  W.CompareTextFiles(View.LeftPath, View.RightPath);
+  ASSERT_TRUE(WaitForCommand());
+  const QStringList Failure = View.CallsStartingWith(QStringLiteral("Message Error: The right file is not valid UTF-8"));
+  EXPECT_EQ(Failure.size(), 1);
+  View.Calls.removeAll(Failure.value(0));
   View.SaveFileName = View.RightPath;  // what the user would accept
   W.SaveRight();
   W.SaveLeft();
@@ -484,6 +489,34 @@ TEST_F(SaveTest, AFullDiskKeepsTheFileAndTheUnsavedState) {
   if (Status == -1) GTEST_SKIP() << testos::NoFileSizeLimitReason();
   EXPECT_EQ(Status, 0) << "2: success reported; 3: no limit; 4: wrong message; 5: unsaved state lost";
   EXPECT_EQ(ReadAll(View.LeftPath), QByteArray("one\r\n"));
+}
+
+// A real full disk: a small drive (VELMARCH_TEST_FULL_DRIVE names its root;
+// scripts/test-windows-full-disk.sh maps a small tmpfs as one under Wine,
+// where no file-size limit stands in), saved over a file on it.
+TEST_F(SaveTest, AFullDriveKeepsTheFileAndTheUnsavedState) {
+  const QString Drive = qEnvironmentVariable("VELMARCH_TEST_FULL_DRIVE");
+  if (Drive.isEmpty())
+    GTEST_SKIP() << "no small drive to fill (VELMARCH_TEST_FULL_DRIVE; scripts/test-windows-full-disk.sh maps one)";
+  Load("one\r\n", "two\r\n");
+  const QString Target = QDir::toNativeSeparators(QDir(Drive).filePath(QStringLiteral("full-disk.txt")));
+  QFile Old(Target);
+  ASSERT_TRUE(Old.open(QIODevice::WriteOnly)) << Target.toStdString();
+  ASSERT_EQ(Old.write("one\r\n"), 5);
+  Old.close();
+  // Far more than the drive holds.
+  SideLines(W, TPane::Left) = QStringList(10000, QString(100, QLatin1Char('x')));
+  View.SaveFileName = Target;
+  try {
+    W.SaveLeft();
+    ADD_FAILURE() << "success reported";
+  } catch (const ECommandError& Error) {
+    EXPECT_TRUE(Error.Message().startsWith(QStringLiteral("Cannot write file \"") + Target)) << Error.Message().toStdString();
+  }
+  EXPECT_TRUE(W.LeftUnsavedChanges());
+  EXPECT_EQ(ReadAll(Target), QByteArray("one\r\n"));
+  EXPECT_EQ(QDir(Drive).entryList(QDir::Files | QDir::Hidden), QStringList({QStringLiteral("full-disk.txt")}));
+  QFile::remove(Target);
 }
 
 }  // namespace

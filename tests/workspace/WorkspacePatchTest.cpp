@@ -35,6 +35,7 @@ TEST_F(WorkspacePatchTest, PatchHoldsTheEditsInUtf8WithEachSidesLineEnds) {
   const QString Left = WriteFile("left.txt", "caf\xc3\xa9\r\nsame\r\nold\r\n");
   const QString Right = WriteFile("right.txt", "caf\xc3\xa9\nsame\nnew");
   W.CompareTextFiles(Left, Right);
+  EXPECT_TRUE(WaitForCommand());
   EXPECT_EQ(Patched(Left, W.ComparisonAsPatch(), DirPath() + "/work.txt"),
             QByteArray("caf\xc3\xa9\nsame\nnew"));  // every line end changed, so every line
 
@@ -56,6 +57,7 @@ TEST_F(WorkspacePatchTest, AnOpenCellEditIsCommittedIntoThePatch) {
   const QString Left = WriteFile("left.txt", "one\r\ntwo\r\n");
   const QString Right = WriteFile("right.txt", "one\r\ntwo\r\n");
   W.CompareTextFiles(Left, Right);
+  EXPECT_TRUE(WaitForCommand());
   W.BeginCellEdit(2, 2);
   View.EditorText = QStringLiteral("typed");
   const QString Saved = DirPath() + "/comparison.patch";
@@ -70,6 +72,7 @@ TEST_F(WorkspacePatchTest, AnOpenCellEditIsCommittedIntoThePatch) {
 
 TEST_F(WorkspacePatchTest, AnAnsiSideIsWrittenInUtf8) {
   W.CompareTextFiles(WriteFile("left.txt", "caf\xe9\r\nold\r\n"), WriteFile("right.txt", "caf\xe9\r\nnew\r\n"));
+  EXPECT_TRUE(WaitForCommand());
   const QByteArray Patch = W.ComparisonAsPatch();
   EXPECT_TRUE(Patch.contains("\n caf\xc3\xa9\r\n-old\r\n+new\r\n")) << Patch.toStdString();
 }
@@ -77,11 +80,13 @@ TEST_F(WorkspacePatchTest, AnAnsiSideIsWrittenInUtf8) {
 TEST_F(WorkspacePatchTest, SameSidesGiveAnEmptyPatch) {
   const QString Left = WriteFile("left.txt", "a\r\nb\r\n");
   W.CompareTextFiles(Left, WriteFile("right.txt", "a\r\nb\r\n"));
+  EXPECT_TRUE(WaitForCommand());
   EXPECT_TRUE(W.ComparisonAsPatch().isEmpty());
 }
 
 TEST_F(WorkspacePatchTest, RefusedInFolderModeAndReportsAFailedWrite) {
   W.CompareTextFiles(WriteFile("left.txt", "a\n"), WriteFile("right.txt", "b\n"));
+  EXPECT_TRUE(WaitForCommand());
   const QString Unwritable = DirPath() + "/no such folder/comparison.patch";
   try {
     W.SaveComparisonAsPatch(Unwritable);

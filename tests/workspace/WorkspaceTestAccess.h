@@ -12,8 +12,7 @@ struct TWorkspaceTestAccess {
       : FDiffItems(W.FDiffItems),
         FFolderMode{W},
         FFolderNewer{W},
-        FUndoStack(W.FUndoStack),
-        FDiffRecomputeJobId(W.FDiffRecomputeJobId) {}
+        FUndoStack(W.FUndoStack) {}
 
   static TSide& Side(TWorkspace& W, TPane Pane) { return W.FSides[Pane]; }
 
@@ -45,7 +44,6 @@ struct TWorkspaceTestAccess {
     }
   } FFolderNewer;
   std::vector<TUndoState>& FUndoStack;
-  int& FDiffRecomputeJobId;
 };
 
 inline TWorkspaceTestAccess Mutable(TWorkspace& W) { return TWorkspaceTestAccess(W); }

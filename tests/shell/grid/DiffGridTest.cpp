@@ -70,6 +70,10 @@ TEST(DiffGrid, ShowsARealComparisonOfTwoFiles) {
   WriteFile(Right, "same\nalpha gamma\ntail\nadded\n");
   TGridFixture F;
   F.Workspace.CompareTextFiles(Left, Right);
+  // The files are read and aligned on a worker.
+  QElapsedTimer Waited;
+  Waited.start();
+  while (F.Workspace.IsCommandRunning() && Waited.elapsed() < 10000) QApplication::processEvents(QEventLoop::AllEvents, 10);
   ASSERT_EQ(F.Grid->RowCount(), 5);
   F.Grid->SetSelection(3, 1);
   const QImage Image = F.Render();

@@ -157,6 +157,44 @@ TEST(PlainCellAndRowMeasure, BreakTextIntoTheSameLinesAtRatioOneAndTwo) {
   EXPECT_GT(Wrapped, 20);
 }
 
+// In the grid's fixed-pitch face, Latin text past ASCII that the face holds
+// has a one-line bound from its advances (no layout); a mark, a soft hyphen,
+// a tab or a character from a fallback face has none. Wherever the bound
+// says one line, the painter draws one line at that width.
+TEST(PlainCellAndRowMeasure, LatinTextInTheFixedPitchFaceIsBoundedWithoutALayout) {
+  const QFont Font = GridFont();
+  const TWrappedTextMeasure Measure(Font);
+  struct TCase {
+    QString Text;
+    bool Bounded;
+  };
+  const TCase Cases[] = {
+      {QString::fromUtf16(u"café crème brûlée"), true},
+      {QString::fromUtf16(u"Ångström Łódź Šťastný © ½"), true},
+      {QString::fromUtf16(u"non breaking blanks"), true},
+      {QString::fromUtf16(u"café with a combining accent"), false},
+      {QString::fromUtf16(u"soft­hyphen"), false},
+      {QString::fromUtf16(u"café	with a tab"), false},
+      {QString::fromUtf16(u"café 变更"), false},
+  };
+  for (const TCase& Case : Cases) {
+    const int From = Measure.OneLineFrom(Case.Text, false);
+    EXPECT_EQ(From < INT_MAX, Case.Bounded) << Case.Text.toStdString();
+    if (From == INT_MAX) continue;
+    for (const int Width : {From - 1, From, From + 1, From + 40}) {
+      const int Expected = Measure.Height(Case.Text, Width);
+      if (Width >= From) {
+        EXPECT_EQ(Expected, Measure.LineHeight()) << Width << ": " << Case.Text.toStdString();
+      }
+      for (const qreal Ratio : {1.0, 2.0}) {
+        const QRect Cell(0, 0, Width + 4, 10 * Measure.LineHeight());
+        EXPECT_EQ(DrawnPlainTextHeight(Font, Cell, Case.Text, Ratio), Expected)
+            << "ratio " << Ratio << ", width " << Width << ": " << Case.Text.toStdString();
+      }
+    }
+  }
+}
+
 TEST(HeaderRowHeight, OneAndAHalfBaseRowsHalvesToEven) {
   const std::pair<int, int> Cases[] = {{19, 28}, {21, 32}, {20, 30}, {22, 33}, {23, 34}, {25, 38}, {1, 2}, {0, 0}};
   for (const auto& [Base, Header] : Cases) EXPECT_EQ(HeaderRowHeight(Base), Header) << Base;
