@@ -565,4 +565,36 @@ TEST_F(MainWindowFolderPair, NextAndPreviousFilePairByKeyboard) {
   Key(Qt::Key_L, Qt::ControlModifier | Qt::ShiftModifier);
 }
 
+// A next pair that cannot be read leaves the pair shown as it was: its
+// paths in the boxes, Refresh keeps it from the folder result, and going
+// back lands on its row.
+TEST_F(MainWindowFolderPair, ANextPairThatFailsToLoadLeavesThePairShown) {
+  Put("L/f20.txt", "changed\n");
+  // A byte-order mark followed by a byte that is not UTF-8 cannot be decoded.
+  Put("L/f30.txt", QByteArray("\xEF\xBB\xBF" "caf") + char(0xE9) + QByteArray("\n"));
+  CompareFolders();
+  Grid().SetSelection(RowOf("f20.txt"), 1);
+  {
+    TMessageBoxAnswerer Summary;
+    Key(Qt::Key_Return);
+  }
+  ASSERT_FALSE(Form->Workspace().FolderMode());
+  {
+    TMessageBoxAnswerer Error;
+    Key(Qt::Key_N, Qt::ControlModifier | Qt::AltModifier);
+    ASSERT_FALSE(Error.Seen().empty());
+    EXPECT_TRUE(Error.Seen().back().Text.contains("not valid UTF-8")) << Error.Seen().back().Text.toStdString();
+  }
+  EXPECT_EQ(Form->cmbLeft->currentText(), QDir::toNativeSeparators(Dir.filePath("L/f20.txt")));
+  EXPECT_EQ(Form->Workspace().LeftLines(), QStringList({"changed"}));
+  {
+    TMessageBoxAnswerer Summary;
+    Key(Qt::Key_F5);
+  }
+  EXPECT_TRUE(Form->mmBackToFolder->isEnabled());
+  Key(Qt::Key_Left, Qt::AltModifier);
+  ASSERT_TRUE(Form->Workspace().FolderMode());
+  EXPECT_EQ(Grid().Row(), RowOf("f20.txt"));
+}
+
 }  // namespace
