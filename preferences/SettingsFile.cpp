@@ -144,6 +144,8 @@ QByteArray EncodeSettings(const TSettingsValues& V) {
   W.Boolean(V.CompareFolderContents);
   W.String(V.FolderExcludePatterns);
   W.Boolean(V.ShowSummary);
+  W.String(V.FolderIncludePatterns);
+  W.Boolean(V.FolderUseGitIgnore);
   return W.Bytes();
 }
 
@@ -173,7 +175,8 @@ int DecodeSettings(const QByteArray& Bytes, TSettingsValues& V) {
       Step(R.Boolean(V.WindowMaximized)) && Step(R.Integer(V.WindowLeft)) && Step(R.Integer(V.WindowTop)) &&
       Step(R.Integer(V.WindowWidth)) && Step(R.Integer(V.WindowHeight)) && Step(R.Integer(V.ColWidth1)) &&
       Step(R.Integer(V.ColWidth2)) && Step(R.Boolean(V.CompareFolderContents)) &&
-      Step(R.String(V.FolderExcludePatterns)) && Step(R.Boolean(V.ShowSummary));
+      Step(R.String(V.FolderExcludePatterns)) && Step(R.Boolean(V.ShowSummary)) &&
+      Step(R.String(V.FolderIncludePatterns)) && Step(R.Boolean(V.FolderUseGitIgnore));
   return Fields;
 }
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 // The number of fields of the settings file.
-inline constexpr int SettingsFieldCount = 32;
+inline constexpr int SettingsFieldCount = 34;
 
 struct TSettingsValues {
   std::int32_t FormatNumber = 1;            // field 1: written as 1, read and not checked
@@ -41,6 +41,9 @@ struct TSettingsValues {
   // 31: what a folder comparison leaves out, patterns separated by ';'
   QString FolderExcludePatterns = QStringLiteral(".git/;.hg/;.svn/");
   bool ShowSummary = true;                  // 32: the summary box after each comparison
+  // 33: when not empty, a folder comparison compares only the files these match, separated by ';'
+  QString FolderIncludePatterns;
+  bool FolderUseGitIgnore = false;          // 34: a folder comparison leaves out what .gitignore files ignore
 
   bool operator==(const TSettingsValues&) const = default;
 };

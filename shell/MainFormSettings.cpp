@@ -116,6 +116,8 @@ TSettingsValues TfrmMain::CurrentSettingsValues() const {
   V.ColWidth2 = grdDiff->ColWidth(2);
   V.CompareFolderContents = FWorkspace.FolderCompareOptions().CompareContents;
   V.FolderExcludePatterns = FWorkspace.FolderCompareOptions().ExcludePatterns.join(QLatin1Char(';'));
+  V.FolderIncludePatterns = FWorkspace.FolderCompareOptions().IncludePatterns.join(QLatin1Char(';'));
+  V.FolderUseGitIgnore = FWorkspace.FolderCompareOptions().UseGitIgnore;
   V.ShowSummary = FWorkspace.ShowSummaryAfterComparison();
   return V;
 }
@@ -125,6 +127,8 @@ void TfrmMain::ApplyOptionsColoursAndGrid(const TSettingsValues& V, bool ApplyLi
   TFolderCompareOptions FolderOptions = FWorkspace.FolderCompareOptions();
   FolderOptions.CompareContents = V.CompareFolderContents;
   FolderOptions.ExcludePatterns = SplitFolderPatterns(V.FolderExcludePatterns);
+  FolderOptions.IncludePatterns = SplitFolderPatterns(V.FolderIncludePatterns);
+  FolderOptions.UseGitIgnore = V.FolderUseGitIgnore;
   FWorkspace.SetFolderCompareOptions(FolderOptions);
   FWorkspace.SetShowSummaryAfterComparison(V.ShowSummary);
   FWorkspace.SetColorAddedLines(V.fColorAddedLines);

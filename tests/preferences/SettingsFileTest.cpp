@@ -61,6 +61,8 @@ TSettingsValues EveryFieldSet() {
   V.CompareFolderContents = false;
   V.FolderExcludePatterns = QStringLiteral("*.o;build/");
   V.ShowSummary = false;
+  V.FolderIncludePatterns = QStringLiteral("*.c");
+  V.FolderUseGitIgnore = true;
   return V;
 }
 
@@ -87,8 +89,9 @@ TEST(SettingsFile, EmptyStateIsThe81ByteFileFieldByField) {
                               QByteArray(1, '\0') + Int32(10) + Int32(20) + Int32(1138) + Int32(650) +
                               Int32(432) + Int32(573) + QByteArray(1, '\1') +  // then: compare folder contents
                               Int32(0) +  // and the folder exclude patterns,
-                              QByteArray(1, '\1');  // show the summary
-  ASSERT_EQ(Expected.size(), 81 + 1 + 4 + 1);
+                              QByteArray(1, '\1') +  // show the summary,
+                              Int32(0) + QByteArray(1, '\0');  // the include patterns and the .gitignore flag
+  ASSERT_EQ(Expected.size(), 81 + 1 + 4 + 1 + 4 + 1);
   EXPECT_EQ(EncodeSettings(V).toHex(' '), Expected.toHex(' '));
 }
 
@@ -149,7 +152,9 @@ TEST(SettingsFile, CutOffFilesKeepTheFieldsBeforeTheCut) {
   const TSettingsValues Defaults;
   // The fields after the contents flag: the exclude patterns.
   // The exclude patterns and the summary flag, the fields after the column widths' flag.
-  const qsizetype Tail = 4 + 2 * Written.FolderExcludePatterns.size() + 1;
+  // The include patterns and the .gitignore flag, the last fields.
+  const qsizetype Last = 4 + 2 * Written.FolderIncludePatterns.size() + 1;
+  const qsizetype Tail = 4 + 2 * Written.FolderExcludePatterns.size() + 1 + Last;
   // Offset of the right history: after the left history's last entry.
   const auto RightHistoryStart = [&](const QByteArray& Full) {
     return Full.size() - (4 + 4 + 2 * 5 + 4 + 2 * 5) - (1 + 6 * 4) - 1 - Tail;
@@ -192,11 +197,23 @@ TEST(SettingsFile, CutOffFilesKeepTheFieldsBeforeTheCut) {
          EXPECT_EQ(R.FolderExcludePatterns, ".git/;.hg/;.svn/");
        }},
       // A file written before the summary switch existed shows the summary.
-      {"without the summary flag", [](const QByteArray& Full) { return Full.size() - 1; }, 31,
+      {"without the summary flag", [&](const QByteArray& Full) { return Full.size() - Last - 1; }, 31,
        [&](const TSettingsValues& R, const TSettingsValues& W) {
          EXPECT_EQ(R.FolderExcludePatterns, W.FolderExcludePatterns);
          EXPECT_FALSE(W.ShowSummary);
          EXPECT_TRUE(R.ShowSummary);
+       }},
+      // A file written before the include patterns existed compares every file, .gitignore files aside.
+      {"without the include patterns", [&](const QByteArray& Full) { return Full.size() - Last; }, 32,
+       [&](const TSettingsValues& R, const TSettingsValues& W) {
+         EXPECT_EQ(R.ShowSummary, W.ShowSummary);
+         EXPECT_EQ(R.FolderIncludePatterns, QString());
+         EXPECT_FALSE(R.FolderUseGitIgnore);
+       }},
+      {"without the .gitignore flag", [](const QByteArray& Full) { return Full.size() - 1; }, 33,
+       [&](const TSettingsValues& R, const TSettingsValues& W) {
+         EXPECT_EQ(R.FolderIncludePatterns, W.FolderIncludePatterns);
+         EXPECT_FALSE(R.FolderUseGitIgnore);
        }},
   };
   const QByteArray Full = EncodeSettings(Written);
@@ -216,12 +233,12 @@ TEST(SettingsFile, LengthsBeyondTheRemainingBytesStopWithoutAllocating) {
     int FieldsRead;
   } const Cases[] = {
       {"huge folder length", 4, 0x7FFFFFFF, 1},
-      {"folder one code unit too long", 4, 47, 1},
+      {"folder one code unit too long", 4, 50, 1},
       {"huge history count", 56, 0x7FFFFFFF, 19},
       {"huge history entry", 60, 0x40000000, 19},
   };
   TSettingsValues Source;
-  Source.GridFontName = QStringLiteral("Mono");  // 4 + 8 bytes: the left history starts at 56; 100 bytes in all
+  Source.GridFontName = QStringLiteral("Mono");  // 4 + 8 bytes: the left history starts at 56; 106 bytes in all
   Source.LeftHistory = {QStringLiteral("x")};
   Source.FolderExcludePatterns.clear();
   for (const auto& Case : Cases) {
