@@ -75,9 +75,7 @@ TWorkspace::TWorkspace(IWorkspaceView& View)
 
 TWorkspace::~TWorkspace() {
   // A waiting command ends unseen; its worker is told to stop and waited for.
-  if (FWaiting) FWaiting->Cancel();
-  FWaiting.reset();
-  FRetiredCommand.reset();
+  FCommands.CancelAtExit();
   FCommandPool->waitForDone();
   // Background jobs still running finish on their own and queue nothing;
   // results already queued go with the context object.
@@ -301,65 +299,11 @@ void TWorkspace::CheckContentsLoaded() const {
   // members here and always exist.
 }
 
-QString TWorkspace::WaitingCommandStatus() const { return FWaiting ? FWaiting->StatusText() : QString(); }
+void TWorkspace::CancelWaitingCommand() { FCommands.CancelWaiting(); }
 
-void TWorkspace::BeginWaiting(std::unique_ptr<TWaitingCommand> Command) {
-  FStatusBeforeWaiting = FView.StatusText();
-  FWaiting = std::move(Command);
-  FView.SetCursor(TCursorKind::Busy);
-  FView.SetStatusText(FWaiting->StatusText());
-  FView.SetCommandEnabled(TWorkspaceCommand::CancelCommand, true);
-  CommandStateChanged();
-}
-
-void TWorkspace::StopWaiting() {
-  if (!FWaiting) return;
-  FRetiredCommand = std::move(FWaiting);
-  FView.SetCommandEnabled(TWorkspaceCommand::CancelCommand, false);
-  FView.SetCursor(TCursorKind::Default);
-}
-
-void TWorkspace::CancelWaitingCommand() {
-  if (!FWaiting) return;
-  FWaiting->Cancel();
-  StopWaiting();
-  FRetiredCommand.reset();
-  FView.SetStatusText(FStatusBeforeWaiting);
-  CommandStateChanged();
-}
-
-void TWorkspace::FinishWaiting(const std::function<void()>& Finish) {
-  if (!FWaiting) return;
-  // Still running while its messages show. A result sets its own status
-  // line; a failure leaves everything, the status line too, as before.
-  const TCommandScope Scope(*this);
-  StopWaiting();
-  const auto Failed = [this](const QString& Message) {
-    FView.SetStatusText(FStatusBeforeWaiting);
-    FView.ShowMessage(TMessageKind::Error, Message);
-  };
-  try {
-    Finish();
-  } catch (const ECommandError& Error) {
-    Failed(Error.Message());
-  } catch (const std::bad_alloc&) {
-    Failed(Translate(QStringLiteral("Not enough memory to compare these files.")));
-  } catch (const std::exception& Error) {
-    Failed(QString::fromLocal8Bit(Error.what()));
-  }
-  // The command is the caller (its result handler) and holds what Finish
-  // was given: it goes from the event loop's next turn, not from under its own feet.
-  QMetaObject::invokeMethod(FRecomputeContext.get(), [this] { FRetiredCommand.reset(); }, Qt::QueuedConnection);
-}
-
-void TWorkspace::CommandStateChanged() {
-  const bool Running = IsCommandRunning();
-  if (Running == FToldRunning) return;
-  FToldRunning = Running;
-  if (!Running && FDeferredRecompute) {
-    auto [Items, JobId] = std::move(*FDeferredRecompute);
-    FDeferredRecompute.reset();
-    ApplyRecomputedDiff(Items, JobId);
-  }
-  FView.CommandRunningChanged(Running);
+void TWorkspace::CommandsEnded() {
+  if (!FDeferredRecompute) return;
+  auto [Items, JobId] = std::move(*FDeferredRecompute);
+  FDeferredRecompute.reset();
+  ApplyRecomputedDiff(Items, JobId);
 }

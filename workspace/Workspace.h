@@ -4,6 +4,7 @@
 // IWorkspaceView.
 
 #include "Colors.h"
+#include "CommandRunner.h"
 #include "ComparisonCommands.h"
 #include "DiffTypes.h"
 #include "DiskWatch.h"
@@ -183,11 +184,13 @@ class TWorkspace {
   // its result is installed, it failed or it was cancelled, its message boxes
   // included; meanwhile every other command that would read or change the
   // contents is refused (with a beep) or deferred by its caller.
-  bool IsCommandRunning() const { return FCommandDepth > 0 || FWaiting != nullptr; }
+  bool IsCommandRunning() const { return FCommands.IsRunning(); }
   // A command waits for a document server or a folder walk.
-  bool IsCommandWaiting() const { return FWaiting != nullptr; }
+  bool IsCommandWaiting() const { return FCommands.IsWaiting(); }
   // What the waiting command waits for, as the status line says it; empty when none waits.
-  QString WaitingCommandStatus() const;
+  QString WaitingCommandStatus() const { return FCommands.WaitingStatus(); }
+  // The refusal rule: true (after a beep) while a command runs.
+  bool RefusedWhileCommandRuns() { return FCommands.Refused(); }
   // Ends the waiting command; the contents, the status line and the command
   // states stay as they were before it. Nothing happens when none waits.
   void CancelWaitingCommand();
@@ -403,43 +406,22 @@ class TWorkspace {
   void CompareSidesInBackground(TSideSource Left, TSideSource Right, const TCommandCompleted& Completed);
   void SidesRead(TLoadedSide&& Left, TLoadedSide&& Right, const TCommandCompleted& Completed);
 
-  // The waiting command: begun (busy cursor, status, Cancel enabled), then
-  // ended by its result (FinishWaiting runs Finish inside the command, with
-  // its errors shown) or by cancelling; StopWaiting is the end both share.
-  void BeginWaiting(std::unique_ptr<TWaitingCommand> Command);
-  void FinishWaiting(const std::function<void()>& Finish);
-  void StopWaiting();
-  // Tells the view when IsCommandRunning changes; at the end, installs a
-  // background result that waited for it.
-  void CommandStateChanged();
+  // The waiting command (see TCommandRunner), begun and finished by the
+  // comparisons that wait.
+  void BeginWaiting(std::unique_ptr<TWaitingCommand> Command) { FCommands.BeginWaiting(std::move(Command)); }
+  void FinishWaiting(const std::function<void()>& Finish) { FCommands.FinishWaiting(Finish); }
+  // At the end of the last running command: installs a background result that waited for it.
+  void CommandsEnded();
   // Counts a comparison command as running for its lifetime.
   struct TCommandScope {
-    explicit TCommandScope(TWorkspace& Workspace) : W(Workspace) {
-      ++W.FCommandDepth;
-      W.CommandStateChanged();
-    }
-    ~TCommandScope() {
-      --W.FCommandDepth;
-      W.CommandStateChanged();
-    }
-    TCommandScope(const TCommandScope&) = delete;
-    TCommandScope& operator=(const TCommandScope&) = delete;
-    TWorkspace& W;
+    explicit TCommandScope(TWorkspace& W) : Scope(W.FCommands) {}
+    TCommandRunner::TScope Scope;
   };
 
   TTikaServer FTikaServer;
   TFolderCompareOptions FFolderCompareOptions;
   bool FShowSummaryAfterComparison = true;
 
-  // The command model: the depth of running comparison commands on this
-  // thread, the waiting command, the status line before it began, one that
-  // ended and goes from the event loop's next turn, and the last state the
-  // view was told of.
-  int FCommandDepth = 0;
-  std::unique_ptr<TWaitingCommand> FWaiting;
-  QString FStatusBeforeWaiting;
-  std::unique_ptr<TWaitingCommand> FRetiredCommand;
-  bool FToldRunning = false;
   // A background result that arrived while a command ran: installed at its end
   // unless the command replaced the contents.
   std::optional<std::pair<TDiffItems, int>> FDeferredRecompute;
@@ -559,6 +541,8 @@ class TWorkspace {
   bool FInCellEditCommit = false;
 
   IWorkspaceView& FView;
+  // The one command at a time.
+  TCommandRunner FCommands{FView, [this] { CommandsEnded(); }};
 
   TTextFileReader FTextFileReader;
   // Background re-comparison: the engine, the newest job, whether the items
