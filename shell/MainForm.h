@@ -32,6 +32,12 @@ class TfrmFolderFilters;
 class TfrmGoToLine;
 class TOverviewMap;
 
+// The gate and prelude of a command row, and the commands from outside the
+// control table (MainFormControls.h).
+enum class TCommandGate;
+enum class TCommandPrelude;
+enum class TWindowEvent;
+
 class TfrmMain : public QMainWindow, public IWorkspaceView {
   Q_OBJECT
  public:
@@ -289,6 +295,8 @@ class TfrmMain : public QMainWindow, public IWorkspaceView {
   void CreateStatusBar();
   // The controls of the table in MainFormControls.cpp, then what sets some apart.
   void CreateControls();
+  // Each button that shows a command row's action takes it as its default action.
+  void ShowActionsOnButtons();
   void StyleControls();
   void CreateTimer();
   void CreateDialogs();
@@ -310,6 +318,8 @@ class TfrmMain : public QMainWindow, public IWorkspaceView {
 
   // Preferences (MainFormSettings.cpp).
   void LoadSettings();
+  // The settings dialog and what its new values change.
+  void ChangeSettings();
   TSettingsValues CurrentSettingsValues() const;
   void ApplyOptionsColoursAndGrid(const TSettingsValues& Values, bool ApplyLineNumbers);
   bool PlaceAtStoredBounds();
@@ -344,6 +354,13 @@ class TfrmMain : public QMainWindow, public IWorkspaceView {
   // The window and each path box take dropped files and folders.
   void AcceptDroppedPaths();
   void BrowseInto(QComboBox* PathBox, QFileDialog* Dialog, const QString& Caption);
+  // Runs Body as the command of the control table's row that created Control
+  // (its action, or a menu), or as a command from outside the table: the
+  // row's gate, then its prelude, then Body.
+  void RunRow(const QObject* Control, const std::function<void()>& Body);
+  void RunRow(TWindowEvent Event, const std::function<void()>& Body);
+  void RunGated(TCommandGate Gate, TCommandPrelude Prelude, const std::function<void()>& Body);
+  void RunPrelude(TCommandPrelude Prelude);
   // Runs a command; an error that ends it is shown in an error box. While a
   // comparison command runs, it is refused with a beep.
   void RunCommand(const std::function<void()>& Command);

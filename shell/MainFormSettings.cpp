@@ -4,6 +4,7 @@
 // direction of the chosen language.
 #include "DiffGrid.h"
 #include "MainForm.h"
+#include "MainFormControls.h"
 
 #include "FolderFiltersDialog.h"
 #include "SettingsDialog.h"
@@ -258,11 +259,12 @@ bool TfrmMain::PlaceAtStoredBounds() {
 }
 
 void TfrmMain::btnSettingsClick() {
-  // New options recompute the contents: not while a comparison runs.
-  if (RefusedWhileCommandRuns()) return;
-  const TWindowCommand Running(*this);
-  // New options map rows to other lines: an edit still open is committed first.
-  if (FWorkspace.IsEditingCell()) RunCommand([this] { FWorkspace.CommitCellEdit(true); });
+  // New options recompute the contents: not while a comparison runs. New
+  // options map rows to other lines: an edit still open is committed first.
+  RunRow(mmSettings, [this] { ChangeSettings(); });
+}
+
+void TfrmMain::ChangeSettings() {
   TSettingsValues V = CurrentSettingsValues();
   frmSettings->LoadFrom(V);
   frmSettings->exec();
@@ -280,20 +282,20 @@ void TfrmMain::btnSettingsClick() {
 
 void TfrmMain::mmFolderFiltersClick() {
   // A folder result is compared again afterwards: not while a comparison runs.
-  if (RefusedWhileCommandRuns()) return;
-  if (!frmFolderFilters) frmFolderFilters = new TfrmFolderFilters(this);
-  TFolderCompareOptions Options = FWorkspace.FolderCompareOptions();
-  frmFolderFilters->SetPatterns(Options.ExcludePatterns);
-  {
-    const TWindowCommand Running(*this);
+  bool Changed = false;
+  RunRow(mmFolderFilters, [this, &Changed] {
+    if (!frmFolderFilters) frmFolderFilters = new TfrmFolderFilters(this);
+    TFolderCompareOptions Options = FWorkspace.FolderCompareOptions();
+    frmFolderFilters->SetPatterns(Options.ExcludePatterns);
     if (frmFolderFilters->exec() != QDialog::Accepted) return;
-  }
-  const QStringList Patterns = frmFolderFilters->Patterns();
-  if (Patterns == Options.ExcludePatterns) return;
-  Options.ExcludePatterns = Patterns;
-  FWorkspace.SetFolderCompareOptions(Options);
-  SaveSettings();
-  if (FWorkspace.FolderMode()) mmRefreshClick();
+    const QStringList Patterns = frmFolderFilters->Patterns();
+    if (Patterns == Options.ExcludePatterns) return;
+    Options.ExcludePatterns = Patterns;
+    FWorkspace.SetFolderCompareOptions(Options);
+    SaveSettings();
+    Changed = true;
+  });
+  if (Changed && FWorkspace.FolderMode()) mmRefreshClick();
 }
 
 void TfrmMain::BuildLanguageMenu() {
@@ -313,9 +315,7 @@ void TfrmMain::BuildLanguageMenu() {
 void TfrmMain::LanguageMenuClick(QAction* Entry) {
   for (QAction* Other : mmLanguage->actions()) Other->setChecked(false);
   Entry->setChecked(true);
-  // The locale changes with the language, and a running command's worker
-  // reads it (the folder walk's collation): the switch waits for its end.
-  RunWhenNoCommandRuns([this, Column = Entry->data().toInt()] {
+  RunRow(TWindowEvent::LanguageEntry, [this, Column = Entry->data().toInt()] {
     SelectLanguage(Column);
     SaveCurrentLanguage();
     ApplyLanguageLayoutDirection();
