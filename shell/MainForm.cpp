@@ -254,6 +254,7 @@ void TfrmMain::CreateClientArea() {
   OverviewMap = new TOverviewMap(FWorkspace, ClientArea);
   OverviewMap->hide();
   connect(OverviewMap, &TOverviewMap::RowRequested, this, &TfrmMain::OverviewMapRowRequested);
+  connect(&FWorkspace.RowsSignal(), &TRowsSignal::RowsChanged, this, &TfrmMain::UpdateOverviewView);
   connect(grdDiff->verticalScrollBar(), &QScrollBar::valueChanged, this, &TfrmMain::UpdateOverviewView);
   connect(grdDiff->verticalScrollBar(), &QScrollBar::rangeChanged, this, &TfrmMain::UpdateOverviewView);
 

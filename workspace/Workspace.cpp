@@ -2,6 +2,7 @@
 #include "Workspace.h"
 
 #include "CommandError.h"
+#include "CommandModes.h"
 #include "DiffEngine.h"
 #include "FileClassification.h"
 #include "FormatText.h"
@@ -12,43 +13,6 @@
 #include <QMutexLocker>
 
 #include <algorithm>
-
-namespace {
-
-// The commands a text comparison enables, toolbar buttons and menu entries alike.
-constexpr TWorkspaceCommand ContentCommands[] = {
-    TWorkspaceCommand::PrevDiff,
-    TWorkspaceCommand::NextDiff,
-    TWorkspaceCommand::LeftToRight,
-    TWorkspaceCommand::RightToLeft,
-    TWorkspaceCommand::SaveLeft,
-    TWorkspaceCommand::SaveRight,
-    TWorkspaceCommand::Undo,
-    TWorkspaceCommand::AllLeftDiffsToRight,
-    TWorkspaceCommand::AllRightDiffsToLeft,
-    TWorkspaceCommand::FirstDiff,
-    TWorkspaceCommand::LastDiff,
-    TWorkspaceCommand::EditSelected,
-    TWorkspaceCommand::SavePatch,
-    TWorkspaceCommand::Refresh,
-};
-
-constexpr TWorkspaceCommand NavigationCommands[] = {
-    TWorkspaceCommand::PrevDiff,
-    TWorkspaceCommand::NextDiff,
-    TWorkspaceCommand::FirstDiff,
-    TWorkspaceCommand::LastDiff,
-    TWorkspaceCommand::Refresh,
-};
-
-// Merging, saving, undo and editing have no contents to work on in folder mode.
-constexpr TWorkspaceCommand ContentOnlyCommands[] = {
-    TWorkspaceCommand::LeftToRight,         TWorkspaceCommand::RightToLeft, TWorkspaceCommand::SaveLeft,
-    TWorkspaceCommand::SaveRight,           TWorkspaceCommand::Undo,        TWorkspaceCommand::AllLeftDiffsToRight,
-    TWorkspaceCommand::AllRightDiffsToLeft, TWorkspaceCommand::EditSelected, TWorkspaceCommand::SavePatch,
-};
-
-}  // namespace
 
 void ReadTextFile(const QString& Path, TLoadedSide& Side) {
   LoadTextFile(Path, Side.Lines, Side.Form, Side.EncName, Side.Identity);
@@ -149,12 +113,11 @@ QString TWorkspace::SideFileProblem(const QString& Path, bool Left, bool AllowMi
 
 void TWorkspace::EnableCommandsOfMode(bool FolderMode) {
   if (FView.IsGettingStartedVisible()) FView.HideGettingStarted();
-  if (FolderMode) {
-    for (const TWorkspaceCommand Command : NavigationCommands) FView.SetCommandEnabled(Command, true);
-    for (const TWorkspaceCommand Command : ContentOnlyCommands) FView.SetCommandEnabled(Command, false);
-  } else {
-    for (const TWorkspaceCommand Command : ContentCommands) FView.SetCommandEnabled(Command, true);
-  }
+  // What the mode enables first, then what it takes away.
+  for (const TCommandModes& Row : CommandModes)
+    if (FolderMode ? Row.InFolder : Row.InText) FView.SetCommandEnabled(Row.Command, true);
+  for (const TCommandModes& Row : CommandModes)
+    if (FolderMode ? !Row.InFolder && Row.InText : !Row.InText) FView.SetCommandEnabled(Row.Command, false);
   FView.SetCommandEnabled(TWorkspaceCommand::BackToFolder, CanGoBackToFolder());
 }
 

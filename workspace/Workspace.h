@@ -6,6 +6,7 @@
 #include "Colors.h"
 #include "CommandRunner.h"
 #include "ComparisonCommands.h"
+#include "RowsSignal.h"
 #include "DiffTypes.h"
 #include "DiskWatch.h"
 #include "TextEncoding.h"
@@ -297,6 +298,8 @@ class TWorkspace {
   // shows item r - 1; never fewer than 2 rows in text mode, and the header
   // alone in folder mode when no tree holds a file.
   void FillGrid();
+  // Emitted by FillGrid, after the view heard of the new rows.
+  const TRowsSignal& RowsSignal() const { return *FRowsSignal; }
   int GridRowCount() const;
   QString GridCellText(int Col, int Row) const;
   // The item a data row shows, or nullptr for the header and rows past the items.
@@ -541,6 +544,7 @@ class TWorkspace {
   bool FInCellEditCommit = false;
 
   IWorkspaceView& FView;
+  std::unique_ptr<TRowsSignal> FRowsSignal = std::make_unique<TRowsSignal>();
   // The one command at a time.
   TCommandRunner FCommands{FView, [this] { CommandsEnded(); }};
 

@@ -2,6 +2,7 @@
 // the workspace switches commands and cursors, errors and questions in
 // message boxes, Exit, and errors escaping a handler.
 #include "CommandError.h"
+#include "CommandModes.h"
 #include "DiffGrid.h"
 #include "MainForm.h"
 #include "MenuMnemonics.h"
@@ -203,6 +204,18 @@ TEST_F(MainWindow, EachButtonShowsItsEntrysAction) {
   QObject::connect(Form->mmNextDiff, &QAction::triggered, Form.get(), [&] { ++Triggered; });
   Form->btnNextDiff->click();
   EXPECT_EQ(Triggered, 1);
+}
+
+// Every command a comparison switches is enabled in some mode, or follows a state of its own.
+TEST_F(MainWindow, EverySwitchedRowHasItsModes) {
+  for (const TMainFormControl& Control : MainFormControls()) {
+    if (!Control.Switch || *Control.Switch == TWorkspaceCommand::CancelCommand ||
+        *Control.Switch == TWorkspaceCommand::BackToFolder)
+      continue;
+    EXPECT_TRUE(std::any_of(std::begin(CommandModes), std::end(CommandModes),
+                            [&](const TCommandModes& Row) { return Row.Command == *Control.Switch && Row.InText; }))
+        << Control.Name;
+  }
 }
 
 // Rows that run the same handler pass it the same gate and prelude.
