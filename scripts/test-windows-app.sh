@@ -75,10 +75,17 @@ for suite in "${SUITES[@]}"; do
   # takes from LC_ALL, as the Linux run takes it from LANG.
   locale=()
   [ "$suite" = preferences ] && locale=(env LC_ALL=de_DE.UTF-8)
-  if "${locale[@]}" timeout "${VELMARCH_SUITE_TIMEOUT:-900}" "$WINE" "$exe" --gtest_color=no 2>&1 | tr -d '\r' >"$log"; then
+  # A suite passed only when it ended with GoogleTest's summary and no
+  # failure: a crash under Wine ends with status 0 after Wine's own debugger.
+  if "${locale[@]}" timeout "${VELMARCH_SUITE_TIMEOUT:-900}" "$WINE" "$exe" --gtest_color=no 2>&1 | tr -d '\r' >"$log" \
+     && grep -qE '^\[  PASSED  \] [0-9]+ test' "$log" && ! grep -qE '^\[  FAILED  \] [0-9]+ test' "$log"; then
     result=passed
   else
     result=FAILED; status=1
+    if ! grep -qE '^\[  PASSED  \] [0-9]+ test' "$log"; then
+      echo "test-windows-app: $suite ended without GoogleTest's summary (a crash or a hang); the log's end:"
+      tail -n 15 "$log" | sed 's/^/    /'
+    fi
   fi
   summary="$(grep -E '^\[  (PASSED|FAILED|SKIPPED) \] [0-9]+ test' "$log" | tr '\n' ' ' || true)"
   echo "test-windows-app: $suite $result in $(( $(date +%s) - suite_start )) s: $summary"

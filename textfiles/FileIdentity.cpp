@@ -1,12 +1,14 @@
 // Recording a file's identity when it is read and comparing it with the disk.
 #include "FileIdentity.h"
 
-#include <QFile>
+#include "SharedReadFile.h"
+
 #include <QFileInfo>
 #include <QHash>
 
 #include <algorithm>
-#include <vector>
+#include <string>
+#include <string_view>
 
 namespace {
 
@@ -33,8 +35,21 @@ TFileIdentity FileIdentityOfBytes(const QDateTime& LastWrite, const char* Bytes,
   Identity.Size = Count;
   Identity.LastWrite = LastWrite;
   Identity.Hash = HashPieces(0, Bytes, Count);
+  Identity.Taken = QDateTime::currentDateTimeUtc();
   return Identity;
 }
+
+namespace {
+
+// The file's bytes, read with every kind of sharing, so that another
+// program (an editor renaming its save over the file) is never locked out
+// while they are read, which on Windows a plain open would do.
+bool ReadBytesShared(const QString& FileName, std::string& Bytes) {
+  const std::u16string_view Path(reinterpret_cast<const char16_t*>(FileName.utf16()), std::size_t(FileName.size()));
+  return platform::ReadWholeFileShared(Path, Bytes).Status == platform::ReadFileStatus::Ok;
+}
+
+}  // namespace
 
 TFileOnDisk CompareFileWithDisk(const QString& FileName, const TFileIdentity& Identity) {
   const QFileInfo Info(FileName);
@@ -42,55 +57,18 @@ TFileOnDisk CompareFileWithDisk(const QString& FileName, const TFileIdentity& Id
   if (!Identity.Recorded || Info.size() != Identity.Size ||
       Info.fileTime(QFileDevice::FileModificationTime).toUTC() != Identity.LastWrite)
     return TFileOnDisk::Changed;
-  QFile File(FileName);
-  if (!File.open(QIODevice::ReadOnly)) return TFileOnDisk::Changed;
-  std::vector<char> Piece(std::size_t(std::min<qint64>(HashPiece, std::max<qint64>(Identity.Size, 1))));
-  std::size_t Hash = 0;
-  qint64 Total = 0;
-  for (;;) {
-    // A piece is filled completely (the file may deliver less per read), so
-    // the pieces fall where they fell when the file was first read.
-    qint64 Filled = 0;
-    while (Filled < qint64(Piece.size())) {
-      const qint64 Got = File.read(Piece.data() + Filled, qint64(Piece.size()) - Filled);
-      if (Got < 0) return TFileOnDisk::Changed;
-      if (Got == 0) break;
-      Filled += Got;
-    }
-    if (Filled == 0) break;
-    Hash = qHashBits(Piece.data(), std::size_t(Filled), Hash);
-    Total += Filled;
-    if (Total > Identity.Size) return TFileOnDisk::Changed;
-    if (Filled < qint64(Piece.size())) break;
-  }
-  return Total == Identity.Size && Hash == Identity.Hash ? TFileOnDisk::Unchanged : TFileOnDisk::Changed;
+  std::string Bytes;
+  if (!ReadBytesShared(FileName, Bytes)) return TFileOnDisk::Changed;
+  return qint64(Bytes.size()) == Identity.Size && HashPieces(0, Bytes.data(), qsizetype(Bytes.size())) == Identity.Hash
+             ? TFileOnDisk::Unchanged
+             : TFileOnDisk::Changed;
 }
 
 TFileIdentity FileIdentityOnDisk(const QString& FileName) {
   TFileIdentity Identity;
   const QDateTime LastWrite = FileLastWriteTime(FileName);
-  QFile File(FileName);
-  if (!LastWrite.isValid() || !File.open(QIODevice::ReadOnly)) return Identity;
-  std::vector<char> Piece(static_cast<std::size_t>(HashPiece));
-  std::size_t Hash = 0;
-  qint64 Total = 0;
-  for (;;) {
-    // Whole pieces, as when the file was first read.
-    qint64 Filled = 0;
-    while (Filled < qint64(Piece.size())) {
-      const qint64 Got = File.read(Piece.data() + Filled, qint64(Piece.size()) - Filled);
-      if (Got < 0) return Identity;
-      if (Got == 0) break;
-      Filled += Got;
-    }
-    if (Filled == 0) break;
-    Hash = qHashBits(Piece.data(), std::size_t(Filled), Hash);
-    Total += Filled;
-    if (Filled < qint64(Piece.size())) break;
-  }
-  Identity.Recorded = true;
-  Identity.Size = Total;
-  Identity.LastWrite = LastWrite;
-  Identity.Hash = Hash;
+  std::string Bytes;
+  if (!LastWrite.isValid() || !ReadBytesShared(FileName, Bytes)) return Identity;
+  Identity = FileIdentityOfBytes(LastWrite, Bytes.data(), qsizetype(Bytes.size()));
   return Identity;
 }

@@ -13,6 +13,7 @@ struct TFileIdentity {
   qint64 Size = 0;
   QDateTime LastWrite;  // UTC
   std::size_t Hash = 0;
+  QDateTime Taken;  // UTC: when the bytes were in hand (read or written)
 };
 
 enum class TFileOnDisk {
@@ -29,11 +30,12 @@ QDateTime FileLastWriteTime(const QString& FileName);
 TFileIdentity FileIdentityOfBytes(const QDateTime& LastWrite, const char* Bytes, qsizetype Count);
 
 // Whether FileName still holds what Identity records. When size and time
-// agree the file is read again (in pieces) to compare the hash, which also
-// catches a change within the time stamp's resolution.
+// agree the file is read again (shared, so no other program is locked out)
+// to compare the hash, which also catches a change within the time stamp's
+// resolution.
 TFileOnDisk CompareFileWithDisk(const QString& FileName, const TFileIdentity& Identity);
 
-// What FileName holds now, read in pieces: its size, last-write time and the
+// What FileName holds now, read shared: its size, last-write time and the
 // hash of its bytes (Recorded false when it is missing or cannot be read).
 // Two identities hold the same bytes when their sizes and hashes agree.
 TFileIdentity FileIdentityOnDisk(const QString& FileName);

@@ -7,6 +7,8 @@
 #include "Translate.h"
 #include "Workspace.h"
 
+#include <QThreadPool>
+
 #include <algorithm>
 
 namespace {
@@ -24,8 +26,7 @@ void FollowSide(TSideOnDisk& Side, QString FileName, TFileIdentity Read) {
   Side = TSideOnDisk();
   Side.FileName = std::move(FileName);
   Side.Read = Read;
-  Side.CheckedSize = Read.Size;
-  Side.CheckedWrite = Read.LastWrite;
+  SideCheckedAs(Side, Read);
 }
 
 QString SideNoticeText(bool Left, TDiskSideChange Change) {
@@ -144,11 +145,38 @@ void TWorkspace::CheckFilesOnDisk() {
     const TFileIdentity& Identity = Left ? FLeftFileIdentity : FRightFileIdentity;
     if (Side.FileName.isEmpty()) continue;
     FollowSide(Side, Side.FileName, Identity);
-    (Left ? Notice.Left : Notice.Right) = LookAtSideOnDisk(Side);
+    const TSideLook Look = LookAtSideOnDisk(Side);
+    if (Look.NeedsBytes) LookAtSideBytes(Left);
   }
+  ShowSidesOnDisk();
+}
+
+void TWorkspace::ShowSidesOnDisk() {
+  TDiskChangeNotice Notice;
+  if (!FLeftOnDisk.FileName.isEmpty()) Notice.Left = FLeftOnDisk.Verdict;
+  if (!FRightOnDisk.FileName.isEmpty()) Notice.Right = FRightOnDisk.Verdict;
   Notice.Text = DiskChangeNoticeText(Notice);
   Notice.ActionEnabled = Notice.Left == TDiskSideChange::Changed || Notice.Right == TDiskSideChange::Changed;
   SetDiskChangeNotice(Notice);
+}
+
+void TWorkspace::LookAtSideBytes(bool Left) {
+  // The bytes are read and hashed on the pool; the answer counts only while
+  // the side still waits for this very reading.
+  const int Ticket = ++FDiskBytesTicket;
+  (Left ? FLeftOnDisk : FRightOnDisk).AwaitedBytes = Ticket;
+  QThreadPool::globalInstance()->start(
+      [FileName = (Left ? FLeftOnDisk : FRightOnDisk).FileName, Mailbox = FDiskMailbox, Left, Ticket, this] {
+        const TFileIdentity Disk = FileIdentityOnDisk(FileName);
+        Mailbox->Post([this, Disk, Left, Ticket] {
+          TSideOnDisk& Side = Left ? FLeftOnDisk : FRightOnDisk;
+          // Changes still settling: the look once they have settled asks again.
+          if (FFolderMode || Side.AwaitedBytes != Ticket || FDiskWatch.IsSettling()) return;
+          Side.AwaitedBytes = 0;
+          SideBytesLookedAt(Side, Disk);
+          ShowSidesOnDisk();
+        });
+      });
 }
 
 void TWorkspace::IgnoreDiskChanges() {
@@ -159,7 +187,13 @@ void TWorkspace::IgnoreDiskChanges() {
     if ((Left ? FDiskNotice.Left : FDiskNotice.Right) == TDiskSideChange::None) continue;
     // What is on disk now stays out of the notice; a later change comes back into it.
     Side.Ignored = FileIdentityOnDisk(Side.FileName);
-    Side.CheckedSize = -1;
+    Side.AwaitedBytes = 0;
+    if (Side.Ignored->Recorded) {
+      SideCheckedAs(Side, *Side.Ignored);
+      Side.Verdict = TDiskSideChange::None;
+    } else {
+      Side.CheckedSize = -1;
+    }
   }
   CheckFilesOnDisk();
 }

@@ -76,39 +76,65 @@ void TDiskWatch::Changed() {
   FSettleTimer->start(int(std::min<qint64>(FSettleMs, Left)));
 }
 
+bool TDiskWatch::IsSettling() const { return FSettleTimer && FSettleTimer->isActive(); }
+
 void TDiskWatch::Settle() {
   Rearm();
   if (FSettled) FSettled();
 }
 
-TDiskSideChange LookAtSideOnDisk(TSideOnDisk& Side) {
+namespace {
+
+// Bytes in hand this long after the file's time: a later write shows in the time.
+constexpr qint64 TimeTrustedAfterMs = 2000;
+
+}  // namespace
+
+TSideLook LookAtSideOnDisk(TSideOnDisk& Side) {
   const QFileInfo Info(Side.FileName);
   if (!Info.exists()) {
     Side.CheckedSize = -1;
     Side.CheckedWrite = QDateTime();
     const bool DeletionIgnored = Side.Ignored && !Side.Ignored->Recorded;
-    return Side.Verdict = DeletionIgnored ? TDiskSideChange::None : TDiskSideChange::Deleted;
+    return {Side.Verdict = DeletionIgnored ? TDiskSideChange::None : TDiskSideChange::Deleted, false};
   }
   const qint64 Size = Info.size();
   const QDateTime LastWrite = Info.fileTime(QFileDevice::FileModificationTime).toUTC();
-  if (Size == Side.CheckedSize && LastWrite == Side.CheckedWrite) return Side.Verdict;
+  const bool TimeTrusted =
+      Side.CheckedAt.isValid() && LastWrite.msecsTo(Side.CheckedAt) >= TimeTrustedAfterMs;
+  if (Size == Side.CheckedSize && LastWrite == Side.CheckedWrite && TimeTrusted) return {Side.Verdict, false};
   // Bytes of another size cannot be those read or those ignored: no need to read them.
   const bool MaybeRead = Side.Read.Recorded && Size == Side.Read.Size;
   const bool MaybeIgnored = Side.Ignored && Side.Ignored->Recorded && Size == Side.Ignored->Size;
-  Side.CheckedSize = Size;
-  Side.CheckedWrite = LastWrite;
-  if (!MaybeRead && !MaybeIgnored) return Side.Verdict = TDiskSideChange::Changed;
-  const TFileIdentity Disk = FileIdentityOnDisk(Side.FileName);
+  if (!MaybeRead && !MaybeIgnored) {
+    Side.CheckedSize = Size;
+    Side.CheckedWrite = LastWrite;
+    Side.CheckedAt = QDateTime();  // decided by the size: the time is not relied on
+    return {Side.Verdict = TDiskSideChange::Changed, false};
+  }
+  return {Side.Verdict, true};
+}
+
+TDiskSideChange SideBytesLookedAt(TSideOnDisk& Side, const TFileIdentity& Disk) {
   if (!Disk.Recorded) {
-    // Unreadable for the moment (still being written, say): looked at again next time.
+    // Looked at again next time. Gone since the look: the watch reports
+    // that once it settles. Unreadable for the moment (still being written, say): changed.
     Side.CheckedSize = -1;
+    if (!QFileInfo::exists(Side.FileName)) return Side.Verdict;
     return Side.Verdict = TDiskSideChange::Changed;
   }
+  SideCheckedAs(Side, Disk);
   const auto SameBytes = [&Disk](const TFileIdentity& Identity) {
     return Identity.Recorded && Identity.Size == Disk.Size && Identity.Hash == Disk.Hash;
   };
   const bool Quiet = SameBytes(Side.Read) || (Side.Ignored && SameBytes(*Side.Ignored));
   return Side.Verdict = Quiet ? TDiskSideChange::None : TDiskSideChange::Changed;
+}
+
+void SideCheckedAs(TSideOnDisk& Side, const TFileIdentity& Identity) {
+  Side.CheckedSize = Identity.Size;
+  Side.CheckedWrite = Identity.LastWrite;
+  Side.CheckedAt = Identity.Taken;
 }
 
 TWatchPaths FolderResultWatchPaths(const QString& LeftRoot, const QStringList& LeftNames, const QString& RightRoot,

@@ -35,6 +35,8 @@ class TDiskWatch {
   void Watch(const QStringList& Files, const QStringList& Folders);
   void Stop();
   bool IsWatching() const { return !FFiles.isEmpty() || !FFolders.isEmpty(); }
+  // Changes were seen that have not settled yet.
+  bool IsSettling() const;
   const QStringList& WatchedFiles() const { return FFiles; }
 
   int SettleMs() const { return FSettleMs; }
@@ -74,19 +76,37 @@ struct TWatchPaths {
 TWatchPaths FolderResultWatchPaths(const QString& LeftRoot, const QStringList& LeftNames, const QString& RightRoot,
                                    const QStringList& RightNames);
 
-// One side's last look at its file: the file read, what it was then on disk
-// (a look at the same size and time gives the same verdict, without reading
-// it again), the verdict, and what the user chose to ignore.
+// One side's last look at its file: the file read, what it was on disk when
+// its bytes were last looked at (size, time, and when they were in hand),
+// the verdict, and what the user chose to ignore. A later look at the same
+// size and time gives the same verdict without reading the bytes again,
+// unless those bytes were in hand less than 2 s after the file's time: a
+// write within one tick of the file system's clock, or a copy that keeps
+// the time (cp -p, touch -r), leaves size and time as they were.
 struct TSideOnDisk {
   QString FileName;
   TFileIdentity Read;
   qint64 CheckedSize = -1;
   QDateTime CheckedWrite;
+  QDateTime CheckedAt;
   TDiskSideChange Verdict = TDiskSideChange::None;
   // The file as it was when its notice was ignored; Recorded false: its deletion was.
   std::optional<TFileIdentity> Ignored;
+  // The ticket of the reading of its bytes whose answer is awaited (0: none).
+  int AwaitedBytes = 0;
 };
 
-// The side's file now: None when its bytes are those read (or those
-// ignored), Changed or Deleted otherwise. Side keeps what the look found.
-TDiskSideChange LookAtSideOnDisk(TSideOnDisk& Side);
+// The side's file now, as far as its size and time tell: None when its
+// bytes are those read (or those ignored), Changed or Deleted otherwise.
+// NeedsBytes: only the bytes can tell; Verdict is then the last one until
+// FileIdentityOnDisk's answer (read off the window's thread) is given to
+// SideBytesLookedAt. Side keeps what the look found.
+struct TSideLook {
+  TDiskSideChange Verdict = TDiskSideChange::None;
+  bool NeedsBytes = false;
+};
+TSideLook LookAtSideOnDisk(TSideOnDisk& Side);
+TDiskSideChange SideBytesLookedAt(TSideOnDisk& Side, const TFileIdentity& Disk);
+
+// The side's last look becomes Identity: its size, time and when its bytes were in hand.
+void SideCheckedAs(TSideOnDisk& Side, const TFileIdentity& Identity);

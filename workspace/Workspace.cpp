@@ -32,8 +32,10 @@ TWorkspace::TWorkspace(IWorkspaceView& View)
       FDiffEngine(ComputeDiff),
       FRecomputeContext(std::make_unique<QObject>()),
       FRecomputeMailbox(std::make_shared<TResultMailbox>()),
+      FDiskMailbox(std::make_shared<TResultMailbox>()),
       FCommandPool(std::make_unique<QThreadPool>()) {
   FRecomputeMailbox->Context = FRecomputeContext.get();
+  FDiskMailbox->Context = FRecomputeContext.get();
   LimitPoolThreads(*FCommandPool);
 }
 
@@ -45,6 +47,7 @@ TWorkspace::~TWorkspace() {
   // results already queued go with the context object.
   FNewestJob.cancel();
   FRecomputeMailbox->Close();
+  FDiskMailbox->Close();
 }
 
 QString TWorkspace::IdenticalFilesMessage() const {

@@ -431,9 +431,12 @@ class TWorkspace {
 
   // The watch over the files or folders shown, the notice as the view last
   // heard it, each side's last look at its file, the folders of the last
-  // folder result, and a change seen under them.
+  // folder result, and a change seen under them. A side's bytes are read
+  // on the pool when only they can tell; the newest reading's answer counts.
   void ArmDiskWatch();
   void DiskChangesSettled();
+  void LookAtSideBytes(bool Left);
+  void ShowSidesOnDisk();
   void ReloadSides(bool Left, bool Right);
   // Puts Undo back as the stack after a reload of the given sides.
   void KeepUndoOfSidesNotReloaded(std::vector<TUndoState> Undo, bool Left, bool Right);
@@ -441,6 +444,7 @@ class TWorkspace {
   TDiskWatch FDiskWatch{[this] { DiskChangesSettled(); }};
   TDiskChangeNotice FDiskNotice;
   TSideOnDisk FLeftOnDisk, FRightOnDisk;
+  int FDiskBytesTicket = 0;
   TWatchPaths FFolderWatch;
   bool FFolderChangeSeen = false;
   // What the current comparison was made of, for Refresh.
@@ -551,13 +555,15 @@ class TWorkspace {
   TTextFileReader FTextFileReader;
   // Background re-comparison: the engine, the newest job, whether the items
   // still wait for its result, and where results are queued back to (a
-  // context object owned here, so a result for a destroyed workspace is dropped).
+  // context object owned here, so a result for a destroyed workspace is
+  // dropped); the disk watch's readings of bytes are queued back the same way.
   TDiffEngine FDiffEngine;
   QFuture<std::optional<TDiffItems>> FNewestJob;
   int FNewestJobId = 0;
   bool FDiffItemsStale = false;
   std::unique_ptr<QObject> FRecomputeContext;
   std::shared_ptr<TResultMailbox> FRecomputeMailbox;
+  std::shared_ptr<TResultMailbox> FDiskMailbox;
   // The worker threads of waiting commands, apart from the shared pool (which
   // the commands' own work may need); waited for when the workspace goes.
   std::unique_ptr<QThreadPool> FCommandPool;

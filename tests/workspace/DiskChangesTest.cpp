@@ -212,25 +212,38 @@ TEST_F(DiskChangesTest, NoNoticeWhileTheBytesAreThoseRead) {
   }
 }
 
-// Bytes of the same size under another time: only the bytes tell. The
-// times are set by hand, long past, so no clock's tick is relied on.
-TEST_F(DiskChangesTest, ASameSizeEditUnderAnotherTimeIsSeen) {
-  const QDateTime Past = QDateTime::currentDateTimeUtc().addSecs(-3600);
+// Bytes of the same size under the file's time: the time may say nothing
+// (a write within one tick of the file system's clock, cp -p, touch -r), so
+// only the bytes tell. The times are set by hand; one ahead of the clock
+// stands for a file written just before it was read, however slow the run.
+TEST_F(DiskChangesTest, ASameSizeEditIsSeenWhateverTheTimeSays) {
+  const QDateTime Now = QDateTime::currentDateTimeUtc();
+  struct TCase {
+    const char* Name;
+    QDateTime ReadAt, ChangedAt;
+  };
+  const TCase Cases[] = {
+      {"read long after its time, changed at another time", Now.addSecs(-3600), Now.addSecs(-3590)},
+      {"read within its time's tick, changed keeping the time", Now.addSecs(3600), Now.addSecs(3600)},
+  };
   const auto SetTime = [](const QString& Path, const QDateTime& Time) {
     QFile File(Path);
     ASSERT_TRUE(File.open(QIODevice::ReadWrite));
     ASSERT_TRUE(File.setFileTime(Time, QFileDevice::FileModificationTime));
   };
-  SetTime(LeftFile, Past);
-  Compare();
-  SpinPastSettling();
-  ASSERT_FALSE(W.DiskChangeNotice().Shown());
-  WriteInPlace(LeftFile, "alpha\nBETA\ngamma\n");
-  SetTime(LeftFile, Past.addSecs(10));
-  ASSERT_TRUE(WaitForNotice());
-  EXPECT_EQ(W.DiskChangeNotice().Left, Changed);
-  W.RunDiskNoticeAction();
-  EXPECT_EQ(W.LeftLines(), QStringList({"alpha", "BETA", "gamma"}));
+  for (const TCase& Case : Cases) {
+    SetUp();
+    SetTime(LeftFile, Case.ReadAt);
+    Compare();
+    SpinPastSettling();
+    ASSERT_FALSE(W.DiskChangeNotice().Shown()) << Case.Name;
+    WriteInPlace(LeftFile, "alpha\nBETA\ngamma\n");
+    SetTime(LeftFile, Case.ChangedAt);
+    ASSERT_TRUE(WaitForNotice()) << Case.Name;
+    EXPECT_EQ(W.DiskChangeNotice().Left, Changed) << Case.Name;
+    W.RunDiskNoticeAction();
+    EXPECT_EQ(W.LeftLines(), QStringList({"alpha", "BETA", "gamma"})) << Case.Name;
+  }
 }
 
 TEST_F(DiskChangesTest, ReloadAsksFirstAboutThatSidesUnsavedChanges) {
