@@ -177,28 +177,32 @@ void TfrmMain::LoadSettings() {
   // No file: the window opens centred, as it does when the file holds no
   // usable bounds. A file that cannot be opened changes nothing.
   if (Read.Status != TSettingsReadStatus::Read) return;
-  const int N = Read.FieldsRead;
-  if (N >= 3) {
+  // A file of an older version (or cut short) holds the first fields only:
+  // each part is applied when the fields it needs were read.
+  const auto Holds = [N = Read.FieldsRead](const TSettingsMember& Member) { return SettingsFieldRead(N, Member); };
+  using S = TSettingsValues;
+  if (Holds(&S::RightDialogFolder)) {
     SetDialogFolder(dlgOpen1, V.LeftDialogFolder);
     SetDialogFolder(dlgopen2, V.RightDialogFolder);
-  } else if (N >= 2) {
+  } else if (Holds(&S::LeftDialogFolder)) {
     SetDialogFolder(dlgOpen1, V.LeftDialogFolder);
   }
-  // The options, grid lines, font and colours (fields 4-18) are applied
-  // together: V holds the start-up values of the fields not read, so they
-  // stay. Line numbers set column 0 to 120 or 0, so only when read.
-  if (N >= 4) ApplyOptionsColoursAndGrid(V, N >= 10);
-  if (N >= 19) SetPathBoxEntries(cmbLeft, V.LeftHistory);
-  if (N >= 21) SetPathBoxEntries(cmbRight, V.RightHistory);
-  if (N >= 23 && V.WindowMaximized) FMaximizeOnShow = true;
-  if (N >= 27 && !V.WindowMaximized) FStoredBounds = StoredBounds(V);
+  // The options, grid lines, font and colours are applied together from the
+  // first option on: V holds the start-up values of the fields not read, so
+  // they stay. Line numbers set column 0 to 120 or 0, so only when read.
+  if (Holds(&S::fIgnoreWhitespace)) ApplyOptionsColoursAndGrid(V, Holds(&S::ShowLineNumbers));
+  if (Holds(&S::LeftHistory)) SetPathBoxEntries(cmbLeft, V.LeftHistory);
+  if (Holds(&S::RightHistory)) SetPathBoxEntries(cmbRight, V.RightHistory);
+  if (Holds(&S::WindowMaximized) && V.WindowMaximized) FMaximizeOnShow = true;
+  // The bounds only with all four of them.
+  if (Holds(&S::WindowHeight) && !V.WindowMaximized) FStoredBounds = StoredBounds(V);
   // The window's first placement keeps them (see ResizeStep).
-  if (N >= 28) {
+  if (Holds(&S::ColWidth1)) {
     FStoredColWidth1 = V.ColWidth1;
     grdDiff->SetColWidth(1, V.ColWidth1);
     FPlacingStoredColumns = true;
   }
-  if (N >= 29) {
+  if (Holds(&S::ColWidth2)) {
     FStoredColWidth2 = V.ColWidth2;
     grdDiff->SetColWidth(2, V.ColWidth2);
   }
