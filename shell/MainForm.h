@@ -122,6 +122,8 @@ class TfrmMain : public QMainWindow, public IWorkspaceView {
   void btnUndoClick();
   void btnSaveLeftClick();
   void btnSaveRightClick();
+  // File -> Save (Ctrl+S): every side with unsaved changes over the file it was read from.
+  void mmSaveClick();
   // Double-click on the grid and "Edit Selected...": edits the side last
   // clicked in the selected row, else its left cell.
   void grdDiffDblClick();
@@ -206,6 +208,7 @@ class TfrmMain : public QMainWindow, public IWorkspaceView {
   QMenu* mmFile = nullptr;
   QAction* mmBrowseLeft = nullptr;
   QAction* mmBrowseRight = nullptr;
+  QAction* mmSave = nullptr;
   QAction* mmSaveLeft = nullptr;
   QAction* mmSaveRight = nullptr;
   QAction* mmSavePatch = nullptr;

@@ -75,8 +75,11 @@ const TMainFormControl Controls[] = {
      .Caption = "Set Left Text...", .Command = &F::btnBrowseLeftClick, .Gate = Gate::Window},
     {.Member = &F::mmBrowseRight, .Name = "mmBrowseRight", .Place = Menu, .Menu = &F::mmFile,
      .Caption = "Set Right Text...", .Command = &F::btnBrowseRightClick, .Gate = Gate::Window},
+    // Save is usable whenever Save Left is: both follow the same switch.
+    {.Member = &F::mmSave, .Name = "mmSave", .Place = Menu, .Menu = &F::mmFile, .Caption = "Save",
+     .Command = &F::mmSaveClick, .Shortcut = Qt::CTRL | Qt::Key_S, .Switch = SaveLeft, .Gap = Separator},
     {.Member = &F::mmSaveLeft, .Name = "mmSaveLeft", .Place = Menu, .Menu = &F::mmFile,
-     .Caption = "Save Left Text As...", .Command = &F::btnSaveLeftClick, .Switch = SaveLeft, .Gap = Separator},
+     .Caption = "Save Left Text As...", .Command = &F::btnSaveLeftClick, .Switch = SaveLeft},
     {.Member = &F::mmSaveRight, .Name = "mmSaveRight", .Place = Menu, .Menu = &F::mmFile,
      .Caption = "Save Right Text As...", .Command = &F::btnSaveRightClick, .Switch = SaveRight},
     {.Member = &F::mmSavePatch, .Name = "mmSavePatch", .Place = Menu, .Menu = &F::mmFile,

@@ -64,6 +64,10 @@ void TfrmMain::btnSaveLeftClick() {
   RunRow(mmSaveLeft, [this] { FWorkspace.SaveLeft(); });
 }
 
+void TfrmMain::mmSaveClick() {
+  RunRow(mmSave, [this] { FWorkspace.SaveChangedSides(); });
+}
+
 void TfrmMain::btnSaveRightClick() {
   RunRow(mmSaveRight, [this] { FWorkspace.SaveRight(); });
 }

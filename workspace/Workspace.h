@@ -269,6 +269,11 @@ class TWorkspace {
   // the encoding they were read in.
   void SaveLeft();
   void SaveRight();
+  // Save (Ctrl+S): every side with unsaved changes written over the file it
+  // was read from, with Save's questions; a side without such a file (a
+  // pipe's, a document's text, a file its folder lacks) asks for a name as
+  // Save Left and Save Right do. Says so when nothing is unsaved.
+  void SaveChangedSides();
 
   // Background re-comparison of the current texts. Only the newest job's
   // result is installed; the application-starting cursor shows meanwhile.
@@ -571,6 +576,10 @@ class TWorkspace {
   // Shared steps of the navigation, save and copy commands.
   void GoToStopOrBeep(int Target);
   void SaveSide(bool Left);
+  // One side saved (over its read file when OverReadFile and it has one, else
+  // where the dialog says): the status text to show, or empty when nothing
+  // was written (cancelled, refused). A failed write is thrown.
+  QString SaveSideText(bool Left, bool OverReadFile);
   // The questions before a side's text is written to FileName; false when one is cancelled.
   bool ConfirmSaving(bool Left, const QString& FileName);
   // Folder mode beeps (false); else the contents guard, and an open edit is committed.
