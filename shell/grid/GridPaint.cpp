@@ -232,8 +232,19 @@ void TDiffGrid::ScrollFindMarkIntoView() {
   if (Shown.size() >= SegmentedTextChars) {
     TSegmentedTextWrap& Wrap = SegmentedWrap(Col, Row, Shown, Width);
     LineHeight = Wrap.LineHeight();
-    Top += Wrap.LineOfPosition(FFindMark.Start) * LineHeight;
-    // Its segment is laid out now: the row's height counts its exact lines.
+    // The lines the view will show around it are laid out first: a segment
+    // above it whose estimated count the painting then made exact would
+    // move the match away from where the view was put.
+    const qint64 Around = VisibleDataHeight() / std::max(LineHeight, 1) + 1;
+    qint64 Line = Wrap.LineOfPosition(FFindMark.Start);
+    for (int Round = 0; Round < 8; ++Round) {
+      Wrap.LayOutLines(std::max<qint64>(0, Line - Around), Line + Around);
+      const qint64 Settled = Wrap.LineOfPosition(FFindMark.Start);
+      if (Settled == Line) break;
+      Line = Settled;
+    }
+    Top += Line * LineHeight;
+    // Its segments are laid out now: the row's height counts their exact lines.
     FollowSegmentedHeights(Row);
   } else {
     Top += FindMarkLineTop(font(), Shown, Look.Highlighted, FFindMark.Start, Width);

@@ -2,6 +2,7 @@
 #include "Application.h"
 
 #include "FreshUserFolder.h"
+#include "TestOs.h"
 
 #include <gtest/gtest.h>
 
@@ -11,5 +12,5 @@ int main(int argc, char** argv) {
   TApplication Application(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
   TFreshUserFolder::Install();
-  return RUN_ALL_TESTS();
+  return testos::EndAfterTests(RUN_ALL_TESTS());
 }

@@ -156,6 +156,10 @@ bool UnderWine();
 // no static destructors, and on Windows no unloading of the DLLs (where Qt's
 // pool joined its threads under the loader lock and the process hung).
 [[noreturn]] void EndProcessNow(int Code);
+// The end of a suite with an application object: on Windows EndProcessNow
+// (under Wine the process hung at its exit, after every test had run); on
+// POSIX it returns Code, so the leak checker still runs at the normal exit.
+int EndAfterTests(int Code);
 
 // Whether encoding to the ANSI code page writes a similar character for one
 // the code page lacks (Windows' best-fit mapping: U+0100 becomes 'A') before

@@ -281,4 +281,6 @@ bool SetImmutable(const QString& Path, bool On) {
   std::_Exit(Code);
 }
 
+int EndAfterTests(int Code) { return Code; }
+
 }  // namespace testos

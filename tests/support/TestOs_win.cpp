@@ -171,4 +171,6 @@ bool SetImmutable(const QString&, bool) { return false; }
   std::_Exit(Code);
 }
 
+int EndAfterTests(int Code) { EndProcessNow(Code); }
+
 }  // namespace testos
