@@ -67,7 +67,7 @@ void TfrmMain::RunPrelude(TCommandPrelude Prelude) {
     case TCommandPrelude::None:
       return;
     case TCommandPrelude::CommitEdit:
-      if (FWorkspace.IsEditingCell()) FWorkspace.CommitCellEdit(true);
+      FWorkspace.CommitOpenEdit();
       return;
     case TCommandPrelude::CommitEditAndFinishRecompute:
       FWorkspace.CommitEditAndFinishRecompute();
@@ -257,7 +257,7 @@ void TfrmMain::mmExitClick() {
 void TfrmMain::closeEvent(QCloseEvent* Event) {
   // Closing would drop edits that were never saved: ask first, as a new
   // comparison does. Cancel keeps the window and the edits.
-  if (FWorkspace.IsEditingCell()) RunCommand([this] { FWorkspace.CommitCellEdit(true); });
+  if (FWorkspace.IsEditingCell()) RunGated(TCommandGate::Refused, TCommandPrelude::CommitEdit, [] {});
   // A box of a running command is open: the window stays until it is answered.
   if (FWorkspace.IsCommandRunning() && !FWorkspace.IsCommandWaiting()) {
     Event->ignore();

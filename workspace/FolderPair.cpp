@@ -98,7 +98,7 @@ void TWorkspace::GoBackToFolder() {
     return;
   }
   const TCommandScope Scope(*this);
-  if (IsEditingCell()) CommitCellEdit(true);
+  CommitOpenEdit();
   if (!ConfirmReplacingChanges(Translate(QStringLiteral("Go back to the folder comparison?")))) return;
   TSavedFolderResult Saved = std::move(*FSavedFolder);
   FSavedFolder.reset();
@@ -132,7 +132,7 @@ void TWorkspace::RefreshComparison() {
     return;
   }
   const TCommandScope Scope(*this);
-  if (IsEditingCell()) CommitCellEdit(true);
+  CommitOpenEdit();
   const bool Folder = FCurrentKind == TComparisonKind::Folder;
   if (!ConfirmReplacingChanges(Folder ? Translate(QStringLiteral("Compare the specified folders?"))
                                       : Translate(QStringLiteral("Load and compare the specified files?"))))

@@ -107,7 +107,7 @@ bool TWorkspace::StartTextChangeCommand() {
     return false;
   }
   CheckContentsLoaded();
-  if (IsEditingCell()) CommitCellEdit(true);
+  CommitOpenEdit();
   return true;
 }
 
@@ -159,7 +159,7 @@ void TWorkspace::UndoLastChange() {
     FView.Beep();
     return;
   }
-  if (IsEditingCell()) CommitCellEdit(true);
+  CommitOpenEdit();
   UndoLastMerge();
 }
 

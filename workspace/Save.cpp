@@ -90,7 +90,7 @@ QString TWorkspace::SaveSideText(bool Left, bool OverReadFile) {
     return {};
   }
   CheckContentsLoaded();
-  if (IsEditingCell()) CommitCellEdit(true);
+  CommitOpenEdit();
 
   // A side whose file could not be read holds no text of that file: saving
   // it would write an empty file, perhaps over the very file that failed.
@@ -150,7 +150,7 @@ void TWorkspace::SaveChangedSides() {
   }
   CheckContentsLoaded();
   // An open edit is among the changes.
-  if (IsEditingCell()) CommitCellEdit(true);
+  CommitOpenEdit();
   if (!FUnsavedChanges) {
     FView.SetStatusText(Translate(QStringLiteral("There are no unsaved changes.")));
     return;

@@ -261,6 +261,11 @@ class TWorkspace {
   bool CanEditCell(int ACol, int ARow, int& LineIndex);
   void BeginCellEdit(int ACol, int ARow);
   void CommitCellEdit(bool Apply);
+  // The prelude of a command that reads or changes the texts: an open edit
+  // is committed, as leaving the editor does.
+  void CommitOpenEdit() {
+    if (IsEditingCell()) CommitCellEdit(true);
+  }
   bool IsEditingCell() const { return FEditingRow >= 0; }
   int EditingRow() const { return FEditingRow; }
   int EditingCol() const { return FEditingCol; }

@@ -131,7 +131,9 @@ TEST(SettingsFile, EachFieldIsReadFromItsPositionOn) {
       EXPECT_EQ(SettingsFieldRead(Fields, Field.Member), Field.Position <= Fields) << Field.Position;
     // The fields read are written back as they stood (a history whose count
     // alone was read holds no entries yet).
-    if (Fields != 19 && Fields != 21) EXPECT_EQ(EncodeSettings(Read).left(Cut.size()).toHex(), Cut.toHex());
+    if (Fields != 19 && Fields != 21) {
+      EXPECT_EQ(EncodeSettings(Read).left(Cut.size()).toHex(), Cut.toHex());
+    }
   }
 }
 

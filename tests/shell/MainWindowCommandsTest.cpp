@@ -196,7 +196,9 @@ TEST_F(MainWindow, EachButtonShowsItsEntrysAction) {
     EXPECT_EQ(Button->text(), Text) << Control.Name;
     EXPECT_EQ(Button->toolTip(), Tip) << Control.Name;
     EXPECT_EQ(Button->accessibleName(), QLatin1String(Control.Hint)) << Control.Name;
-    if (Control.Icon) EXPECT_FALSE(Button->icon().isNull()) << Control.Name;
+    if (Control.Icon) {
+      EXPECT_FALSE(Button->icon().isNull()) << Control.Name;
+    }
   }
   EXPECT_GT(Buttons, 0);
   // A click is the action's trigger.
