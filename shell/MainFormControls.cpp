@@ -210,6 +210,9 @@ const TWindowEventRow WindowEvents[] = {
     // The locale changes with the language, and a running command's worker
     // reads it (the folder walk's collation): the switch waits for its end.
     {.Event = TWindowEvent::LanguageEntry, .Gate = Gate::Deferred},
+    // Refused while a command runs when dropped; a command begun before the
+    // comparison's turn is waited for.
+    {.Event = TWindowEvent::DroppedPaths, .Gate = Gate::Deferred},
 };
 
 std::span<const TMainFormControl> MainFormControls() { return Controls; }

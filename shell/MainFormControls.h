@@ -106,6 +106,7 @@ enum class TWindowEvent {
   DiskNoticeAction,  // the notice's Reload or Refresh
   DiskNoticeIgnore,  // the notice's Ignore
   LanguageEntry,     // an entry of Tools -> Language
+  DroppedPaths,      // two paths dropped (or given on the command line), compared once the drop is handled
 };
 struct TWindowEventRow {
   TWindowEvent Event;
