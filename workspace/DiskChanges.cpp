@@ -120,7 +120,10 @@ void TWorkspace::ArmDiskWatch() {
   FollowSide(FLeftOnDisk, FLeftFileIdentity.Recorded ? FLeftFileName : QString(), FLeftFileIdentity);
   FollowSide(FRightOnDisk, FRightFileIdentity.Recorded ? FRightFileName : QString(), FRightFileIdentity);
   FDiskWatch.WatchFiles({FLeftOnDisk.FileName, FRightOnDisk.FileName});
-  CheckFilesOnDisk();
+  // The bytes were in hand a moment ago: they are read again only once the
+  // watch has seen a change (on Windows a reading holds the file, and a
+  // save or an editor's rename over it in that moment would be refused).
+  CheckFilesOnDisk(false);
 }
 
 void TWorkspace::DiskChangesSettled() {
@@ -128,7 +131,7 @@ void TWorkspace::DiskChangesSettled() {
   CheckFilesOnDisk();
 }
 
-void TWorkspace::CheckFilesOnDisk() {
+void TWorkspace::CheckFilesOnDisk(bool ReadBytes) {
   TDiskChangeNotice Notice;
   if (FFolderMode) {
     if (FFolderChangeSeen && FDiskWatch.IsWatching()) {
@@ -146,7 +149,7 @@ void TWorkspace::CheckFilesOnDisk() {
     if (Side.FileName.isEmpty()) continue;
     FollowSide(Side, Side.FileName, Identity);
     const TSideLook Look = LookAtSideOnDisk(Side);
-    if (Look.NeedsBytes) LookAtSideBytes(Left);
+    if (Look.NeedsBytes && ReadBytes) LookAtSideBytes(Left);
   }
   ShowSidesOnDisk();
 }

@@ -206,8 +206,10 @@ class TWorkspace {
   // while a command runs.
   void RunDiskNoticeAction();
   void IgnoreDiskChanges();
-  // Looks at the watched files now and updates the notice.
-  void CheckFilesOnDisk();
+  // Looks at the watched files now and updates the notice. Where only the
+  // bytes can tell (size and time as they were), ReadBytes reads them again
+  // on the pool and the notice follows their answer.
+  void CheckFilesOnDisk(bool ReadBytes = true);
   const TDiskChangeNotice& DiskChangeNotice() const { return FDiskNotice; }
   TDiskWatch& DiskWatch() { return FDiskWatch; }
 

@@ -338,6 +338,7 @@ TEST_F(FolderComparisonTest, UnreadableRootsAreCountedAndNeverIdentical) {
 // Links between sibling folders: each folder is listed once per side, and
 // each link is one row that says where its folder is listed.
 TEST_F(FolderComparisonTest, LinkLadderGivesOneRowPerLink) {
+  if (testos::UnderWine()) GTEST_SKIP() << NoLinksUnderWine;
   for (const char* Side : {"L", "R"}) {
     for (const char* Name : {"a", "b", "c"}) Put(QStringLiteral("%1/%2/f.txt").arg(Side, Name), "f");
     for (const char* From : {"a", "b", "c"})
@@ -436,6 +437,7 @@ TEST_F(FolderComparisonTest, MissingTimeOrSizeNeverMarksAndCountsAsDifferent) {
 
 // git difftool --dir-diff: the right tree is links into the working tree.
 TEST_F(FolderComparisonTest, LinksToFilesCountAsTheirTargets) {
+  if (testos::UnderWine()) GTEST_SKIP() << NoLinksUnderWine;
   Put("work/same.txt", "unchanged", Older);
   Put("work/sub/edited.txt", "edited text", Newer);
   Put("L/same.txt", "unchanged", Older);
@@ -448,6 +450,7 @@ TEST_F(FolderComparisonTest, LinksToFilesCountAsTheirTargets) {
 }
 
 TEST_F(FolderComparisonTest, LinkBackToAnAncestorEnds) {
+  if (testos::UnderWine()) GTEST_SKIP() << NoLinksUnderWine;
   Put("L/a.txt", "a");
   Put("L/sub/b.txt", "b");
   Link(Dir.filePath("L"), "L/sub/loop");

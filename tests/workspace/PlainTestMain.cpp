@@ -9,6 +9,6 @@ int main(int argc, char** argv) {
   LimitSharedPoolThreads();
   ::testing::InitGoogleTest(&argc, argv);
   // Under Wine the process hung at its exit, after every test, joining the
-  // pool's threads while its DLLs were unloaded: it ends at once instead.
-  testos::EndProcessNow(RUN_ALL_TESTS());
+  // pool's threads while its DLLs were unloaded: there it ends at once.
+  return testos::EndAfterTests(RUN_ALL_TESTS());
 }

@@ -1,5 +1,6 @@
 // The tests' entry with an application object, for tests that run an event loop.
 #include "PoolWork.h"
+#include "TestOs.h"
 
 #include <QCoreApplication>
 
@@ -9,5 +10,5 @@ int main(int argc, char** argv) {
   QCoreApplication Application(argc, argv);
   LimitSharedPoolThreads();
   ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
+  return testos::EndAfterTests(RUN_ALL_TESTS());
 }
