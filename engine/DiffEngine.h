@@ -1,6 +1,6 @@
 #pragma once
-// Line alignment: a longest common subsequence of normalised lines, with the
-// unmatched runs between matches paired into changed rows.
+// Line alignment: a longest common subsequence of normalised lines; the
+// unmatched stretches between matches are the hunks of the result.
 
 #include "DiffTypes.h"
 
@@ -24,4 +24,9 @@ TChangeRange FindChangeRange(const QString& LeftText, const QString& RightText);
 
 // Aligns the two line lists. Pure: reads the lists, returns a new result.
 // Safe to call from several threads at once on separate inputs.
-TDiffItems ComputeDiff(const QStringList& Left, const QStringList& Right, const TDiffOptions& Options);
+TDiffHunks ComputeHunks(const QStringList& Left, const QStringList& Right, const TDiffOptions& Options);
+
+// True when every line of the hunk, on both sides, is blank: with blank
+// lines ignored such a hunk is no difference (as diff -B and git count it);
+// a hunk holding any other line stays a difference whole.
+bool HunkIsBlankOnly(const TDiffHunk& Hunk, const QStringList& Left, const QStringList& Right);

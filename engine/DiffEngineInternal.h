@@ -1,5 +1,5 @@
 #pragma once
-// ComputeDiff with the walk budget and the split method as parameters, so
+// ComputeHunks with the walk budget and the split method as parameters, so
 // tests can force the Hirschberg split on small inputs, by either method.
 
 #include "DiffTypes.h"
@@ -9,5 +9,5 @@
 
 #include <cstdint>
 
-TDiffItems ComputeDiffWithBudget(const QStringList& Left, const QStringList& Right, const TDiffOptions& Options,
-                                 std::int64_t WalkBudget, TSplitMethod Method = TSplitMethod::Cheaper);
+TDiffHunks ComputeHunksWithBudget(const QStringList& Left, const QStringList& Right, const TDiffOptions& Options,
+                                  std::int64_t WalkBudget, TSplitMethod Method = TSplitMethod::Cheaper);

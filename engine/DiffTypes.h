@@ -1,31 +1,29 @@
 #pragma once
-// The result types of the line alignment.
+// The result types of the line alignment and the options it compares under.
 
 #include <cstdint>
 #include <vector>
 
-enum TDiffKind : std::int32_t {
-  dkEqual = 0,      // equal under the options (or made equal by the blank-line rule)
-  dkLeftOnly = 1,   // a left line with no partner on the right
-  dkRightOnly = 2,  // a right line with no partner on the left
-  dkDifferent = 3,  // an unmatched left line paired with an unmatched right line
+// Lines [Start, Start + Count) of one list.
+struct TLineRange {
+  std::int32_t Start = 0;
+  std::int32_t Count = 0;
+  std::int32_t End() const { return Start + Count; }
+  friend bool operator==(const TLineRange&, const TLineRange&) = default;
 };
 
-// One row of the result. Change ranges are in UTF-16 code units on the raw lines.
-struct TDiffItem {
-  std::int32_t LeftIndex = -1;
-  std::int32_t RightIndex = -1;
-  TDiffKind Kind = dkEqual;
-  std::int32_t LeftChangeStart = -1;
-  std::int32_t LeftChangeLen = 0;
-  std::int32_t RightChangeStart = -1;
-  std::int32_t RightChangeLen = 0;
-
-  friend bool operator==(const TDiffItem&, const TDiffItem&) = default;
+// One stretch where the two lists differ: Left's lines became Right's. A
+// side's range may be empty (an insertion or a deletion); its Start is then
+// the line before which the other side's lines stand. Between two hunks the
+// lists are equal line for line under the options.
+struct TDiffHunk {
+  TLineRange Left;
+  TLineRange Right;
+  friend bool operator==(const TDiffHunk&, const TDiffHunk&) = default;
 };
 
-// The result rows in display order; grid row r shows item r - 1.
-using TDiffItems = std::vector<TDiffItem>;
+// The hunks of a comparison in ascending order on both sides.
+using TDiffHunks = std::vector<TDiffHunk>;
 
 struct TDiffOptions {
   bool IgnoreCase = false;

@@ -5,6 +5,8 @@
 // the rest can still reach the longest common length; otherwise the two
 // lines are matched when equal; otherwise the right line is passed over.
 
+#include "DiffTypes.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -28,3 +30,7 @@ enum class TSplitMethod { Cheaper, BitRows, MiddleRow };
 std::vector<TMatch> AlignLines(std::vector<std::int32_t> A, std::vector<std::int32_t> B,
                                std::int32_t SymbolCount, std::int64_t Budget,
                                TSplitMethod Method = TSplitMethod::Cheaper);
+
+// The unmatched stretches between the matches (ascending) of a left list of
+// LeftCount lines and a right list of RightCount lines.
+TDiffHunks HunksFromMatches(const std::vector<TMatch>& Matches, std::int32_t LeftCount, std::int32_t RightCount);

@@ -13,34 +13,10 @@ namespace {
 // Below this many lines in all three lists the two alignments run one after the other.
 constexpr qsizetype ParallelMergeLines = 200000;
 
-// A stretch where one side differs from the base: base lines [BaseStart,
-// BaseEnd) became side lines [SideStart, SideEnd).
-struct TChange {
-  std::int32_t BaseStart;
-  std::int32_t BaseEnd;
-  std::int32_t SideStart;
-  std::int32_t SideEnd;
-};
-
 std::vector<TMatch> Align(std::vector<std::int32_t> A, std::vector<std::int32_t> B, std::int32_t SymbolCount) {
   if (A.empty() || B.empty()) return {};
   const auto Budget = DefaultWalkBudget(std::int64_t(A.size()), std::int64_t(B.size()));
   return AlignLines(std::move(A), std::move(B), SymbolCount, Budget);
-}
-
-// The unmatched stretches between the matches of base and one side.
-std::vector<TChange> ChangesOf(const std::vector<TMatch>& Matches, std::int32_t BaseCount, std::int32_t SideCount) {
-  std::vector<TChange> Changes;
-  std::int32_t B = 0;
-  std::int32_t S = 0;
-  auto Gap = [&](std::int32_t NextB, std::int32_t NextS) {
-    if (NextB > B || NextS > S) Changes.push_back({B, NextB, S, NextS});
-    B = NextB + 1;
-    S = NextS + 1;
-  };
-  for (const TMatch& M : Matches) Gap(M.L, M.R);
-  Gap(BaseCount, SideCount);
-  return Changes;
 }
 
 bool SameSymbols(const std::vector<std::int32_t>& A, TLineRange RangeA, const std::vector<std::int32_t>& B,
@@ -110,15 +86,15 @@ TMergeHunks MergeThreeWay(const QStringList& Base, const QStringList& Local, con
     InternLineLists(Lists, Symbols, 3, TDiffOptions{}, SymbolCount);
   }
   const auto BaseCount = std::int32_t(Base.size());
-  std::vector<TChange> LocalChanges, RemoteChanges;
+  TDiffHunks LocalChanges, RemoteChanges;  // base is the left side of each
   RunInParallel(
       Base.size() + Local.size() + Remote.size() >= ParallelMergeLines,
       [&] {
-        LocalChanges = ChangesOf(Align(BaseSymbols, LocalSymbols, SymbolCount), BaseCount, std::int32_t(Local.size()));
+        LocalChanges = HunksFromMatches(Align(BaseSymbols, LocalSymbols, SymbolCount), BaseCount, std::int32_t(Local.size()));
       },
       [&] {
         RemoteChanges =
-            ChangesOf(Align(BaseSymbols, RemoteSymbols, SymbolCount), BaseCount, std::int32_t(Remote.size()));
+            HunksFromMatches(Align(BaseSymbols, RemoteSymbols, SymbolCount), BaseCount, std::int32_t(Remote.size()));
       });
 
   TMergeHunks Hunks;
@@ -135,8 +111,8 @@ TMergeHunks MergeThreeWay(const QStringList& Base, const QStringList& Local, con
   };
   while (NextLocal < LocalChanges.size() || NextRemote < RemoteChanges.size()) {
     const std::int32_t Start =
-        std::min(NextLocal < LocalChanges.size() ? LocalChanges[NextLocal].BaseStart : BaseCount,
-                 NextRemote < RemoteChanges.size() ? RemoteChanges[NextRemote].BaseStart : BaseCount);
+        std::min(NextLocal < LocalChanges.size() ? LocalChanges[NextLocal].Left.Start : BaseCount,
+                 NextRemote < RemoteChanges.size() ? RemoteChanges[NextRemote].Left.Start : BaseCount);
     Unchanged(Start);
     // Changes join the group while they overlap or touch its base lines.
     std::int32_t End = Start;
@@ -146,11 +122,11 @@ TMergeHunks MergeThreeWay(const QStringList& Base, const QStringList& Local, con
     bool RemoteChanged = false;
     for (bool Joined = true; Joined;) {
       Joined = false;
-      auto Join = [&](const std::vector<TChange>& Changes, std::size_t& Next, std::int32_t& Shift, bool& Changed) {
-        while (Next < Changes.size() && Changes[Next].BaseStart <= End) {
-          const TChange& C = Changes[Next++];
-          End = std::max(End, C.BaseEnd);
-          Shift += (C.SideEnd - C.SideStart) - (C.BaseEnd - C.BaseStart);
+      auto Join = [&](const TDiffHunks& Changes, std::size_t& Next, std::int32_t& Shift, bool& Changed) {
+        while (Next < Changes.size() && Changes[Next].Left.Start <= End) {
+          const TDiffHunk& C = Changes[Next++];
+          End = std::max(End, C.Left.End());
+          Shift += C.Right.Count - C.Left.Count;
           Changed = Joined = true;
         }
       };

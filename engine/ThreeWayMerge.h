@@ -6,19 +6,13 @@
 // (as git counts them, so that taking Local for every conflict gives what
 // `git merge-file --ours` gives).
 
+#include "DiffTypes.h"
+
 #include <QString>
 #include <QStringList>
 
 #include <cstdint>
 #include <vector>
-
-// Lines [Start, Start + Count) of one list.
-struct TLineRange {
-  std::int32_t Start = 0;
-  std::int32_t Count = 0;
-  std::int32_t End() const { return Start + Count; }
-  friend bool operator==(const TLineRange&, const TLineRange&) = default;
-};
 
 enum class TMergeHunkKind : std::int32_t {
   Unchanged,    // the same lines in base, local and remote

@@ -51,7 +51,7 @@ void TWorkspace::ApplyRecomputedDiff(const TDiffItems& Items, int JobId) {
     return;
   }
   ReplaceContents(TReplacement::BackgroundResult, [&] {
-    FFolderMode = false;
+    LeaveFolderMode();
     FDiffItems = Items;
   });
   FView.SetCursor(TCursorKind::Default);

@@ -46,7 +46,7 @@ QString LineTooLongToEditMessage(qsizetype Length) {
 
 bool TWorkspace::CanEditCell(int ACol, int ARow, int& LineIndex) {
   LineIndex = -1;
-  if (FFolderMode || ARow <= 0 || ARow > int(FDiffItems.size()) || (ACol != 1 && ACol != 2)) return false;
+  if (FolderMode() || ARow <= 0 || ARow > int(FDiffItems.size()) || (ACol != 1 && ACol != 2)) return false;
   CheckContentsLoaded();
   const TDiffItem& Item = FDiffItems[std::size_t(ARow) - 1];
   LineIndex = ACol == 1 ? Item.LeftIndex : Item.RightIndex;
@@ -98,7 +98,7 @@ void TWorkspace::CommitCellEdit(bool Apply) {
   // Written only into the line the edit was opened on, and only while the
   // texts are those it was opened on: any change since (a merge, an undo, a
   // comparison) advanced the job number.
-  if (FEditingJobId != FDiffRecomputeJobId || FFolderMode) return;
+  if (FEditingJobId != FDiffRecomputeJobId || FolderMode()) return;
   const bool Left = FEditingCol == 1;
   QStringList& Lines = Left ? FLeftLines : FRightLines;
   const int LineIndex = FEditingLineIndex;

@@ -96,15 +96,8 @@ void TWorkspace::FolderWalkDone(TFolderComparison&& Result, const QString& LeftR
   // Never "identical" while a folder or a file could not be read.
   const bool Complete = FolderComparisonComplete(Result);
   const bool BySize = Result.PairsEqualBySize > 0;
-  InstallContents(std::move(Result));
-  FFolderLeftRoot = LeftRoot;
-  FFolderRightRoot = RightRoot;
-  FCurrentKind = TComparisonKind::Folder;
-  FCurrentLeft = LeftRoot;
-  FCurrentRight = RightRoot;
-  FCurrentFromFolderRow = false;
-  FFolderStatusBase = Status;
-  FView.SetStatusText(FolderStatusLine());
+  InstallContents(std::move(Result), LeftRoot, RightRoot, Status);
+  FView.SetStatusText(FFolder.StatusLine());
   if (!HasDifferences() && Complete)
     FView.ShowMessage(TMessageKind::Information,
                       BySize ? Translate(QStringLiteral("The folders are identical by size (contents not compared)."))

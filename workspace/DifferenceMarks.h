@@ -5,7 +5,7 @@
 // folder mode). Built once per result, so drawing and counting stay cheap on
 // a million rows.
 
-#include "DiffTypes.h"
+#include "RowModel.h"
 
 #include <vector>
 

@@ -3,7 +3,7 @@
 // the view's notice, and the notice's action reloads the changed sides (or
 // compares the folders again) through the command model.
 #include "CommandError.h"
-#include "DiffEngine.h"
+#include "RowModel.h"
 #include "Translate.h"
 #include "Workspace.h"
 
@@ -108,7 +108,7 @@ void TWorkspace::SetDiskChangeNotice(const TDiskChangeNotice& Notice) {
 
 void TWorkspace::ArmDiskWatch() {
   FFolderChangeSeen = false;
-  if (FFolderMode) {
+  if (FolderMode()) {
     FLeftOnDisk = TSideOnDisk();
     FRightOnDisk = TSideOnDisk();
     // The folder result's paths were gathered when its walk ended.
@@ -127,13 +127,13 @@ void TWorkspace::ArmDiskWatch() {
 }
 
 void TWorkspace::DiskChangesSettled() {
-  if (FFolderMode) FFolderChangeSeen = true;
+  if (FolderMode()) FFolderChangeSeen = true;
   CheckFilesOnDisk();
 }
 
 void TWorkspace::CheckFilesOnDisk(bool ReadBytes) {
   TDiskChangeNotice Notice;
-  if (FFolderMode) {
+  if (FolderMode()) {
     if (FFolderChangeSeen && FDiskWatch.IsWatching()) {
       Notice.FolderMode = true;
       Notice.ActionEnabled = true;
@@ -174,7 +174,7 @@ void TWorkspace::LookAtSideBytes(bool Left) {
         Mailbox->Post([this, Disk, Left, Ticket] {
           TSideOnDisk& Side = Left ? FLeftOnDisk : FRightOnDisk;
           // Changes still settling: the look once they have settled asks again.
-          if (FFolderMode || Side.AwaitedBytes != Ticket || FDiskWatch.IsSettling()) return;
+          if (FolderMode() || Side.AwaitedBytes != Ticket || FDiskWatch.IsSettling()) return;
           Side.AwaitedBytes = 0;
           SideBytesLookedAt(Side, Disk);
           ShowSidesOnDisk();
@@ -212,7 +212,7 @@ void TWorkspace::RunDiskNoticeAction() {
     FView.Beep();
     return;
   }
-  if (FFolderMode) {
+  if (FolderMode()) {
     // As Compare -> Refresh: the folders walked again, the selected row kept by its names.
     RefreshComparison();
     return;

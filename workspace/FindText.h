@@ -3,7 +3,7 @@
 // folder mode the relative paths) searched for a text, on the shared thread
 // pool so that a large result does not hold up the window.
 
-#include "DiffTypes.h"
+#include "RowModel.h"
 
 #include <QObject>
 #include <QString>

@@ -147,12 +147,11 @@ TDiffKind PairKind(const TFolderFiles& Left, std::size_t L, const TFolderFiles& 
 // Fills the cells and the newer marks once the kinds are final.
 void FillCells(const TFolderFiles& Left, const TFolderFiles& Right, TFolderComparison& Result,
                const std::vector<char>& LeftUnreadable, const std::vector<char>& RightUnreadable) {
-  const std::size_t N = Result.Items.size();
+  const std::size_t N = Result.Rows.size();
   Result.LeftCells.reserve(qsizetype(N));
   Result.RightCells.reserve(qsizetype(N));
-  Result.Newer.assign(N, TFolderNewer::None);
   for (std::size_t I = 0; I < N; ++I) {
-    const TDiffItem& Item = Result.Items[I];
+    TFolderRow& Item = Result.Rows[I];
     const qsizetype L = Item.LeftIndex, R = Item.RightIndex;
     Result.LeftCells.push_back(L >= 0 ? CellText(Left, L, LeftUnreadable[I]) : QString());
     Result.RightCells.push_back(R >= 0 ? CellText(Right, R, RightUnreadable[I]) : QString());
@@ -161,11 +160,11 @@ void FillCells(const TFolderFiles& Left, const TFolderFiles& Right, TFolderCompa
       continue;
     const qint64 LeftTime = Left.LastWriteTimes[std::size_t(L)], RightTime = Right.LastWriteTimes[std::size_t(R)];
     if (LeftTime > 0 && RightTime > 0 && LeftTime != RightTime)
-      Result.Newer[I] = LeftTime > RightTime ? TFolderNewer::Left : TFolderNewer::Right;
+      Item.Newer = LeftTime > RightTime ? TFolderNewer::Left : TFolderNewer::Right;
   }
 }
 
-// Items matched but not yet final, with the two sides' positions.
+// Rows matched but not yet final, with the two sides' positions.
 TFolderComparison MatchFolderFiles(const TFolderFiles& Left, const TFolderFiles& Right, TFolderNameMatch Match) {
   TFolderComparison Result;
   Result.LeftFileCount = Left.FileCount;
@@ -177,28 +176,28 @@ TFolderComparison MatchFolderFiles(const TFolderFiles& Left, const TFolderFiles&
   Result.LeftKinds = Left.Kinds;
   Result.RightKinds = Right.Kinds;
   const std::size_t LeftCount = Left.Keys.size(), RightCount = Right.Keys.size();
-  Result.Items.reserve(std::max(LeftCount, RightCount));
+  Result.Rows.reserve(std::max(LeftCount, RightCount));
 
   auto LeftOnly = [&](std::size_t L) {
-    TDiffItem Item;
+    TFolderRow Item;
     Item.LeftIndex = std::int32_t(L);
     Item.Kind = dkLeftOnly;
-    Result.Items.push_back(Item);
+    Result.Rows.push_back(Item);
   };
   auto RightOnly = [&](std::size_t R) {
-    TDiffItem Item;
+    TFolderRow Item;
     Item.RightIndex = std::int32_t(R);
     Item.Kind = dkRightOnly;
-    Result.Items.push_back(Item);
+    Result.Rows.push_back(Item);
   };
   auto Pair = [&](std::size_t L, std::size_t R) {
     // A folder on both sides: its files are the rows.
     if (Left.Kinds[L] == TFolderEntryKind::Folder && Right.Kinds[R] == TFolderEntryKind::Folder) return;
-    TDiffItem Item;
+    TFolderRow Item;
     Item.LeftIndex = std::int32_t(L);
     Item.RightIndex = std::int32_t(R);
     Item.Kind = PairKind(Left, L, Right, R);
-    Result.Items.push_back(Item);
+    Result.Rows.push_back(Item);
   };
 
   // Names that match form a group: where case is ignored, the names that
@@ -383,7 +382,7 @@ TFolderNameMatch PlatformNameMatch() {
 
 TFolderComparison MergeFolderFiles(const TFolderFiles& Left, const TFolderFiles& Right, TFolderNameMatch Match) {
   TFolderComparison Result = MatchFolderFiles(Left, Right, Match);
-  const std::vector<char> None(Result.Items.size(), 0);
+  const std::vector<char> None(Result.Rows.size(), 0);
   FillCells(Left, Right, Result, None, None);
   return Result;
 }
@@ -407,12 +406,12 @@ TFolderComparison CompareFolderTrees(const QString& LeftRoot, const QString& Rig
   const TFolderFiles& Right = Sides[1];
 
   TFolderComparison Result = MatchFolderFiles(Left, Right, Options.NameMatch);
-  std::vector<char> LeftUnreadable(Result.Items.size(), 0), RightUnreadable(Result.Items.size(), 0);
+  std::vector<char> LeftUnreadable(Result.Rows.size(), 0), RightUnreadable(Result.Rows.size(), 0);
 
   // Pairs of regular files of the same size (empty ones are equal as they are).
   std::vector<std::size_t> Pending;
-  for (std::size_t I = 0; I < Result.Items.size(); ++I) {
-    const TDiffItem& Item = Result.Items[I];
+  for (std::size_t I = 0; I < Result.Rows.size(); ++I) {
+    const TFolderRow& Item = Result.Rows[I];
     if (Item.Kind != dkEqual || Item.LeftIndex < 0 || Item.RightIndex < 0) continue;
     const std::size_t L = std::size_t(Item.LeftIndex), R = std::size_t(Item.RightIndex);
     if (Left.Kinds[L] == TFolderEntryKind::File && Left.Regular[L] && Right.Regular[R] && Left.Sizes[L] > 0 &&
@@ -428,7 +427,7 @@ TFolderComparison CompareFolderTrees(const QString& LeftRoot, const QString& Rig
         Outcomes[P] = platform::FileContents::Cancelled;
         return;
       }
-      const TDiffItem& Item = Result.Items[Pending[P]];
+      const TFolderRow& Item = Result.Rows[Pending[P]];
       const QString LeftPath = FullPath(LeftRoot, Left.Names[Item.LeftIndex]);
       const QString RightPath = FullPath(RightRoot, Right.Names[Item.RightIndex]);
       Outcomes[P] = platform::CompareFileContents(PlatformText(LeftPath), PlatformText(RightPath), &Control.Cancelled);
@@ -443,20 +442,20 @@ TFolderComparison CompareFolderTrees(const QString& LeftRoot, const QString& Rig
         case platform::FileContents::Same:
           break;
         case platform::FileContents::Different:
-          Result.Items[I].Kind = dkDifferent;
+          Result.Rows[I].Kind = dkDifferent;
           break;
         case platform::FileContents::LeftUnreadable:
-          Result.Items[I].Kind = dkDifferent;
+          Result.Rows[I].Kind = dkDifferent;
           LeftUnreadable[I] = 1;
           ++Result.UnreadableFiles;
           break;
         case platform::FileContents::RightUnreadable:
-          Result.Items[I].Kind = dkDifferent;
+          Result.Rows[I].Kind = dkDifferent;
           RightUnreadable[I] = 1;
           ++Result.UnreadableFiles;
           break;
         case platform::FileContents::BothUnreadable:
-          Result.Items[I].Kind = dkDifferent;
+          Result.Rows[I].Kind = dkDifferent;
           LeftUnreadable[I] = RightUnreadable[I] = 1;
           Result.UnreadableFiles += 2;
           break;

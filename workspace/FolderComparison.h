@@ -5,8 +5,8 @@
 // different files is marked. Free of the workspace: it produces a result that
 // the workspace installs.
 
-#include "DiffTypes.h"
 #include "FolderFilter.h"
+#include "RowModel.h"
 
 #include <QCollatorSortKey>
 #include <QString>
@@ -64,14 +64,28 @@ TFolderNameMatch PlatformNameMatch();
 
 // Which side of a pair is the newer one.
 enum class TFolderNewer : std::uint8_t { None, Left, Right };
+// Its pane (0 left, 1 right); -1 for none.
+constexpr int NewerPane(TFolderNewer Newer) {
+  return Newer == TFolderNewer::Left ? 0 : Newer == TFolderNewer::Right ? 1 : -1;
+}
 
-// What the grid shows after a folder comparison: one item per entry of
+// One row of a folder result: an entry of either tree or a pair of them,
+// how they compare, and which of two different files is the newer.
+struct TFolderRow {
+  std::int32_t LeftIndex = -1;  // position in LeftNames; -1 when the left tree lacks the entry
+  std::int32_t RightIndex = -1;
+  TDiffKind Kind = dkEqual;
+  TFolderNewer Newer = TFolderNewer::None;
+  friend bool operator==(const TFolderRow&, const TFolderRow&) = default;
+};
+using TFolderRows = std::vector<TFolderRow>;
+
+// What the grid shows after a folder comparison: one row per entry of
 // either tree, in order, and the texts of its two cells.
 struct TFolderComparison {
-  TDiffItems Items;        // LeftIndex/RightIndex: positions in LeftNames/RightNames
-  QStringList LeftCells;   // the relative path as shown, with a note when something is unknown
+  TFolderRows Rows;
+  QStringList LeftCells;   // per row: the relative path as shown, with a note when something is unknown
   QStringList RightCells;  // empty when the side lacks the entry
-  std::vector<TFolderNewer> Newer;  // per item: the newer of two different files
   QStringList LeftNames;   // each tree's names exactly, to open the files again
   QStringList RightNames;
   std::vector<TFolderEntryKind> LeftKinds;  // per name: what each tree's entry is

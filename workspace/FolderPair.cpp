@@ -23,7 +23,7 @@ QString JoinedPath(const QString& Root, const QString& Name) {
 }  // namespace
 
 void TWorkspace::OpenFolderRow(int Row) {
-  if (IsCommandRunning() || !FFolderMode) {
+  if (IsCommandRunning() || !FolderMode()) {
     FView.Beep();
     return;
   }
@@ -34,12 +34,10 @@ void TWorkspace::OpenFolderRow(int Row) {
   }
   const TCommandScope Scope(*this);
   // A side without the file stands for where it would be in that tree.
-  const QString LeftName = Item->LeftIndex >= 0 ? FFolderLeftNames.value(Item->LeftIndex)
-                                                 : FFolderRightNames.value(Item->RightIndex);
-  const QString RightName = Item->RightIndex >= 0 ? FFolderRightNames.value(Item->RightIndex)
-                                                   : FFolderLeftNames.value(Item->LeftIndex);
-  const QString LeftPath = JoinedPath(FFolderLeftRoot, LeftName);
-  const QString RightPath = JoinedPath(FFolderRightRoot, RightName);
+  const QString LeftName = Item->LeftIndex >= 0 ? FFolder.LeftName(*Item) : FFolder.RightName(*Item);
+  const QString RightName = Item->RightIndex >= 0 ? FFolder.RightName(*Item) : FFolder.LeftName(*Item);
+  const QString LeftPath = JoinedPath(FFolder.LeftRoot(), LeftName);
+  const QString RightPath = JoinedPath(FFolder.RightRoot(), RightName);
   if ((Item->LeftIndex >= 0 && IsExistingFolder(LeftPath)) || (Item->RightIndex >= 0 && IsExistingFolder(RightPath))) {
     FView.ShowMessage(TMessageKind::Information,
                       Translate(QStringLiteral("This row is a folder: only a pair of files can be opened.")));
@@ -57,24 +55,14 @@ void TWorkspace::OpenFolderRow(int Row) {
   }
   if (!ConfirmReplacingChanges(Translate(QStringLiteral("Load and compare the specified files?")))) return;
 
-  TSavedFolderResult Saved;
-  Saved.All = FFolderAll;
-  Saved.LeftNames = FFolderLeftNames;
-  Saved.RightNames = FFolderRightNames;
-  Saved.LeftRoot = FFolderLeftRoot;
-  Saved.RightRoot = FFolderRightRoot;
-  Saved.StatusBase = FFolderStatusBase;
-  Saved.SelectedItem = std::size_t(Row - 1) < FFolderShownItems.size() ? FFolderShownItems[std::size_t(Row - 1)] : 0;
-  Saved.RowsAboveSelected = Row - FView.GridTopRow();
-  Saved.SelectedCol = std::max(1, FView.GridSelectedCol());
-  Saved.PairLeft = LeftPath;
-  Saved.PairRight = RightPath;
-  FSavedFolder = std::move(Saved);
+  // The result stays where it is, behind the pair, with where the user was.
+  FFolder.OpenPair({FFolder.ItemOfRow(Row), Row - FView.GridTopRow(), std::max(1, FView.GridSelectedCol()), LeftPath,
+                    RightPath});
   // The pair's changes are its own; the folder result's unsaved state is not carried in.
   FUnsavedChanges = false;
 
-  const auto Restore = [this] { FView.SetSidePathTexts(QDir::toNativeSeparators(FFolderLeftRoot),
-                                                      QDir::toNativeSeparators(FFolderRightRoot)); };
+  const auto Restore = [this] { FView.SetSidePathTexts(QDir::toNativeSeparators(FFolder.LeftRoot()),
+                                                      QDir::toNativeSeparators(FFolder.RightRoot())); };
   FView.SetSidePathTexts(QDir::toNativeSeparators(LeftPath), QDir::toNativeSeparators(RightPath));
   const bool OneSided = Item->LeftIndex < 0 || Item->RightIndex < 0;
   try {
@@ -83,7 +71,7 @@ void TWorkspace::OpenFolderRow(int Row) {
                                {});
     else
       CompareFilesAutomatically(LeftPath, RightPath, [this, Restore] {
-        if (FFolderMode) Restore();
+        if (FolderMode()) Restore();
       });
   } catch (...) {
     // Still on the folder result: its paths go back into the boxes.
@@ -100,66 +88,60 @@ void TWorkspace::GoBackToFolder() {
   const TCommandScope Scope(*this);
   CommitOpenEdit();
   if (!ConfirmReplacingChanges(Translate(QStringLiteral("Go back to the folder comparison?")))) return;
-  TSavedFolderResult Saved = std::move(*FSavedFolder);
-  FSavedFolder.reset();
+  const TFolderPlace Place = FFolder.ReturnFromPair();
   ReplaceContents(TReplacement::Comparison, [&] {
-    FFolderMode = true;
-    FFolderAll = std::move(Saved.All);
+    FMode = TFolderMode{};
     FilterFolderRows();
-    FFolderLeftNames = std::move(Saved.LeftNames);
-    FFolderRightNames = std::move(Saved.RightNames);
-    FFolderLeftRoot = Saved.LeftRoot;
-    FFolderRightRoot = Saved.RightRoot;
     FUnsavedChanges = false;
   });
-  FCurrentKind = TComparisonKind::Folder;
-  FCurrentLeft = Saved.LeftRoot;
-  FCurrentRight = Saved.RightRoot;
-  FCurrentFromFolderRow = false;
   EnableCommandsOfMode(true);
-  FView.SetSidePathTexts(QDir::toNativeSeparators(Saved.LeftRoot), QDir::toNativeSeparators(Saved.RightRoot));
-  FFolderStatusBase = Saved.StatusBase;
-  FView.SetStatusText(FolderStatusLine());
+  FView.SetSidePathTexts(QDir::toNativeSeparators(FFolder.LeftRoot()), QDir::toNativeSeparators(FFolder.RightRoot()));
   // The row as it was left, unless the kinds shown changed meanwhile.
-  const int Row = FolderRowOfItem(Saved.SelectedItem);
-  FView.SetGridTopRow(std::max(1, Row - Saved.RowsAboveSelected));
-  FView.SetGridSelection(Row, Saved.SelectedCol);
+  ShowFolderPlace(FFolder.RowOfItem(Place.SelectedItem), Place.RowsAboveSelected, Place.SelectedCol);
 }
 
 void TWorkspace::RefreshComparison() {
-  if (IsCommandRunning() || FCurrentKind == TComparisonKind::None) {
+  if (IsCommandRunning() || std::holds_alternative<TNoComparison>(FMode)) {
     FView.Beep();
     return;
   }
   const TCommandScope Scope(*this);
   CommitOpenEdit();
-  const bool Folder = FCurrentKind == TComparisonKind::Folder;
+  const bool Folder = FolderMode();
   if (!ConfirmReplacingChanges(Folder ? Translate(QStringLiteral("Compare the specified folders?"))
                                       : Translate(QStringLiteral("Load and compare the specified files?"))))
     return;
   const int Row = FView.GridSelectedRow(), Col = FView.GridSelectedCol(), Top = FView.GridTopRow();
-  const QString Left = FCurrentLeft, Right = FCurrentRight;
+  // The mode as it was when the command began (the comparison replaces it).
+  const TComparisonMode Mode = FMode;
+  std::visit(TOverloaded{[](const TNoComparison&) {},
+                         [&](const TFolderMode&) { RefreshFolders(Row, Col, Top); },
+                         [&](const TTextMode& Text) { RefreshTexts(Text, Row, Col, Top); }},
+             Mode);
+}
 
-  if (Folder) {
-    // The selected row is found again by its names.
-    const TDiffItem* Item = ItemForRow(Row);
-    const QString LeftName = Item && Item->LeftIndex >= 0 ? FFolderLeftNames.value(Item->LeftIndex) : QString();
-    const QString RightName = Item && Item->RightIndex >= 0 ? FFolderRightNames.value(Item->RightIndex) : QString();
-    CompareFolders(Left, Right, [this, LeftName, RightName, Col, Top, Row] {
-      int Found = -1;
-      for (std::size_t I = 0; I < FDiffItems.size() && Found < 0; ++I) {
-        const TDiffItem& New = FDiffItems[I];
-        if ((!LeftName.isEmpty() && New.LeftIndex >= 0 && FFolderLeftNames.value(New.LeftIndex) == LeftName) ||
-            (!RightName.isEmpty() && New.RightIndex >= 0 && FFolderRightNames.value(New.RightIndex) == RightName))
-          Found = int(I) + 1;
-      }
-      if (Found < 0) return;
-      FView.SetGridTopRow(std::max(1, Top + (Found - Row)));
-      FView.SetGridSelection(Found, Col);
-    });
-    return;
-  }
+void TWorkspace::RefreshFolders(int Row, int Col, int Top) {
+  // The selected row is found again by its names.
+  const TDiffItem* Item = ItemForRow(Row);
+  const QString LeftName = Item ? FFolder.LeftName(*Item) : QString();
+  const QString RightName = Item ? FFolder.RightName(*Item) : QString();
+  CompareFolders(FFolder.LeftRoot(), FFolder.RightRoot(), [this, LeftName, RightName, Col, Top, Row] {
+    int Found = -1;
+    for (std::size_t I = 0; I < FDiffItems.size() && Found < 0; ++I) {
+      const TDiffItem& New = FDiffItems[I];
+      if ((!LeftName.isEmpty() && FFolder.LeftName(New) == LeftName) ||
+          (!RightName.isEmpty() && FFolder.RightName(New) == RightName))
+        Found = int(I) + 1;
+    }
+    if (Found < 0) return;
+    FView.SetGridTopRow(std::max(1, Top + (Found - Row)));
+    FView.SetGridSelection(Found, Col);
+  });
+}
 
+void TWorkspace::RefreshTexts(const TTextMode& Text, int Row, int Col, int Top) {
+  const QString& Left = Text.Left;
+  const QString& Right = Text.Right;
   // A pipe gives its text once: it is compared again as first read.
   const bool LeftKept = FLeftStreamSide && IsStreamFile(Left) && !FLeftStreamSide->FileName.isEmpty();
   const bool RightKept = FRightStreamSide && IsStreamFile(Right) && !FRightStreamSide->FileName.isEmpty();
@@ -172,11 +154,11 @@ void TWorkspace::RefreshComparison() {
     FView.ShowMessage(TMessageKind::Information,
                       Translate(QStringLiteral("A pipe can be read only once: its text is compared as it was first "
                                                "read.")));
-  if (FCurrentKind == TComparisonKind::Document) {
+  if (Text.Document) {
     CompareComplexDocuments(Left, Right, KeepSelection);
-  } else if (FCurrentFromFolderRow || IsStreamFile(Left) || IsStreamFile(Right)) {
-    CompareSidesInBackground(SideSourceOf(Left, FCurrentFromFolderRow, FLeftStreamSide),
-                             SideSourceOf(Right, FCurrentFromFolderRow, FRightStreamSide), KeepSelection);
+  } else if (Text.FromFolderRow || IsStreamFile(Left) || IsStreamFile(Right)) {
+    CompareSidesInBackground(SideSourceOf(Left, Text.FromFolderRow, FLeftStreamSide),
+                             SideSourceOf(Right, Text.FromFolderRow, FRightStreamSide), KeepSelection);
   } else {
     CompareTextFiles(Left, Right, KeepSelection);
   }

@@ -1,5 +1,6 @@
 // Merging: carrying the selected difference block, or a whole side, across;
 // and undoing the last changes from the snapshots taken before them.
+#include "GridColumns.h"
 #include "Translate.h"
 #include "Workspace.h"
 
@@ -102,7 +103,7 @@ void TWorkspace::CopyBlockToRight(int Index) { CopyBlock(Index, true); }
 void TWorkspace::CopyBlockToLeft(int Index) { CopyBlock(Index, false); }
 
 bool TWorkspace::StartTextChangeCommand() {
-  if (FFolderMode) {
+  if (FolderMode()) {
     FView.Beep();
     return false;
   }
@@ -155,7 +156,7 @@ void TWorkspace::CopyAllToRight() { CopyAllCommand(true); }
 void TWorkspace::CopyAllToLeft() { CopyAllCommand(false); }
 
 void TWorkspace::UndoLastChange() {
-  if (FFolderMode) {
+  if (FolderMode()) {
     FView.Beep();
     return;
   }
@@ -181,13 +182,14 @@ void TWorkspace::UndoLastMerge() {
 
   // The rows still show the state being undone until the result arrives.
   const int RowCount = GridRowCount();
-  constexpr int ColCount = 3;
   int Row = FView.GridSelectedRow();
   if (State.SelectedRow >= 0 && State.SelectedRow < RowCount)
     Row = State.SelectedRow;
   else if (RowCount > 1)
     Row = 1;
-  const int Col = State.SelectedCol >= 0 && State.SelectedCol < ColCount ? State.SelectedCol : 1;
+  const int Col = State.SelectedCol >= 0 && State.SelectedCol < GridColumnCount
+                      ? State.SelectedCol
+                      : GridColumnOfPane(GridLeftPane);
   FView.SetGridSelection(Row, Col);
   if (State.TopRow >= 0 && State.TopRow < RowCount) FView.SetGridTopRow(State.TopRow);
 }

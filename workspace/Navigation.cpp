@@ -25,7 +25,7 @@ void TWorkspace::GetDifferenceBlock(int Index, int& First, int& Last) const {
 int TWorkspace::FindFollowingDifferenceRow(int Row) const {
   const int Count = int(FDiffItems.size());
   if (Count == 0) return -1;
-  if (FFolderMode) {
+  if (FolderMode()) {
     for (int R = std::max(Row + 1, 1); R <= Count; ++R)
       if (IsDifference(FDiffItems, R - 1)) return R;
     return -1;
@@ -43,7 +43,7 @@ int TWorkspace::FindFollowingDifferenceRow(int Row) const {
 int TWorkspace::FindPrecedingDifferenceRow(int Row) const {
   const int Count = int(FDiffItems.size());
   if (Count == 0) return -1;
-  if (FFolderMode) {
+  if (FolderMode()) {
     for (int R = std::min(Row - 1, Count); R >= 1; --R)
       if (IsDifference(FDiffItems, R - 1)) return R;
     return -1;

@@ -7,7 +7,7 @@
 // line ends differ are changes); a difference the options ignore stays out of
 // the patch, as the left file has it.
 
-#include "DiffTypes.h"
+#include "RowModel.h"
 #include "TextForm.h"
 
 #include <QByteArray>

@@ -18,7 +18,7 @@ void TWorkspace::FillGrid() {
 
 int TWorkspace::GridRowCount() const {
   const auto Items = FDiffItems.size();
-  return Items > 0 || FFolderMode ? int(Items) + 1 : 2;
+  return Items > 0 || FolderMode() ? int(Items) + 1 : 2;
 }
 
 const TDiffItem* TWorkspace::ItemForRow(int Row) const {
@@ -34,9 +34,9 @@ QString TWorkspace::GridCellText(int Col, int Row) const {
       return QString::number(Row);
     case 1:
       // In folder mode the indexes refer to that comparison's file lists, never to the line lists.
-      return FFolderMode ? LineAt(FFolderLeftCells, Row - 1) : LineAt(FLeftLines, Item->LeftIndex);
+      return FolderMode() ? LineAt(FFolder.ShownLeftCells(), Row - 1) : LineAt(FLeftLines, Item->LeftIndex);
     case 2:
-      return FFolderMode ? LineAt(FFolderRightCells, Row - 1) : LineAt(FRightLines, Item->RightIndex);
+      return FolderMode() ? LineAt(FFolder.ShownRightCells(), Row - 1) : LineAt(FRightLines, Item->RightIndex);
     default:
       return {};
   }

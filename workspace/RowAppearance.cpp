@@ -1,5 +1,6 @@
 #include "RowAppearance.h"
 
+#include "GridColumns.h"
 #include "Workspace.h"
 
 #include <QFutureWatcher>
@@ -32,7 +33,7 @@ TCellAppearance TRowAppearance::CellAppearance(int Col, int Row, const QString& 
   TCellAppearance Look;
   Look.Background = RowBackground(FWorkspace, Item.Kind);
   Look.HighlightBack = FWorkspace.ColorDifferentTextInLine();
-  const bool TextColumn = Col == 1 || Col == 2;
+  const bool TextColumn = IsGridPaneColumn(Col);
   if (!FWorkspace.FolderMode() && Item.Kind == dkDifferent && TextColumn && !Text.isEmpty()) {
     Look.Highlighted = true;
     Look.DisplayText = Text;
@@ -42,13 +43,13 @@ TCellAppearance TRowAppearance::CellAppearance(int Col, int Row, const QString& 
                             Item.RightIndex < Right.size();
     if (LinesExist) {
       // Text is this side's line; the highlights come from it and its partner.
-      const QString& Other = Col == 1 ? Right[Item.RightIndex] : Left[Item.LeftIndex];
+      const QString& Other = GridPaneOfColumn(Col) == GridLeftPane ? Right[Item.RightIndex] : Left[Item.LeftIndex];
       Look.Ranges = Highlights(Col, Row, Text, Other, FWorkspace.DiffOptions().IgnoreCase);
     }
     return Look;
   }
   const TFolderNewer Newer = FWorkspace.FolderMode() ? FWorkspace.FolderNewerSide(Row) : TFolderNewer::None;
-  Look.Badge = (Col == 1 && Newer == TFolderNewer::Left) || (Col == 2 && Newer == TFolderNewer::Right);
+  Look.Badge = IsGridPaneColumn(Col) && GridPaneOfColumn(Col) == NewerPane(Newer);
   Look.DisplayText = Text;
   return Look;
 }

@@ -84,7 +84,7 @@ void TWorkspace::SaveSide(bool Left) {
 }
 
 QString TWorkspace::SaveSideText(bool Left, bool OverReadFile) {
-  if (FFolderMode) {
+  if (FolderMode()) {
     FView.ShowMessage(TMessageKind::Information,
                       Translate(QStringLiteral("Save is not available in folder comparison mode.")));
     return {};
@@ -143,7 +143,7 @@ QString TWorkspace::SaveSideText(bool Left, bool OverReadFile) {
 }
 
 void TWorkspace::SaveChangedSides() {
-  if (FFolderMode) {
+  if (FolderMode()) {
     FView.ShowMessage(TMessageKind::Information,
                       Translate(QStringLiteral("Save is not available in folder comparison mode.")));
     return;

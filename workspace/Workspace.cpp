@@ -3,7 +3,7 @@
 
 #include "CommandError.h"
 #include "CommandModes.h"
-#include "DiffEngine.h"
+#include "RowModel.h"
 #include "FileClassification.h"
 #include "FormatText.h"
 #include "PoolWork.h"
@@ -152,18 +152,17 @@ void TWorkspace::InstallContents(TTextComparison&& New) {
   const auto SidePath = [](const TLoadedSide& Side) {
     return Side.FileName.isEmpty() ? Side.MissingFileName : Side.FileName;
   };
-  if (FSavedFolder && (SidePath(New.Left) != FSavedFolder->PairLeft || SidePath(New.Right) != FSavedFolder->PairRight))
-    FSavedFolder.reset();
-  FCurrentKind = New.Left.FromDocument ? TComparisonKind::Document : TComparisonKind::Text;
-  FCurrentLeft = SidePath(New.Left);
-  FCurrentRight = SidePath(New.Right);
-  FCurrentFromFolderRow = FSavedFolder.has_value();
+  const std::optional<TFolderPlace>& Behind = FFolder.PlaceBehindPair();
+  const bool FromFolderRow =
+      Behind && SidePath(New.Left) == Behind->PairLeft && SidePath(New.Right) == Behind->PairRight;
+  TTextMode Mode{SidePath(New.Left), SidePath(New.Right), New.Left.FromDocument, FromFolderRow};
   FLeftStreamSide.reset();
   FRightStreamSide.reset();
   if (New.Left.FromStream) FLeftStreamSide = New.Left;
   if (New.Right.FromStream) FRightStreamSide = New.Right;
   ReplaceContents(TReplacement::Comparison, [&] {
-    FFolderMode = false;
+    FMode = std::move(Mode);
+    if (!FromFolderRow) FFolder.Clear();
     FLeftLines = std::move(New.Left.Lines);
     FRightLines = std::move(New.Right.Lines);
     FDiffItems = std::move(New.Items);
@@ -186,17 +185,15 @@ void TWorkspace::InstallContents(TTextComparison&& New) {
   EnableCommandsOfMode(false);
 }
 
-void TWorkspace::InstallContents(TFolderComparison&& New) {
+void TWorkspace::InstallContents(TFolderComparison&& New, const QString& LeftRoot, const QString& RightRoot,
+                                 const QString& StatusBase) {
   // The texts, their encodings and the unsaved state stay: a folder result
   // replaces only the rows.
   ReplaceContents(TReplacement::Comparison, [&] {
-    FFolderMode = true;
-    FFolderAll = {std::move(New.Items), std::move(New.LeftCells), std::move(New.RightCells), std::move(New.Newer)};
+    FMode = TFolderMode{};
+    FFolder.Install(std::move(New), LeftRoot, RightRoot, StatusBase);
     FilterFolderRows();
-    FFolderLeftNames = std::move(New.LeftNames);
-    FFolderRightNames = std::move(New.RightNames);
   });
-  FSavedFolder.reset();
   EnableCommandsOfMode(true);
 }
 
@@ -246,20 +243,19 @@ void TWorkspace::CompareTextFiles(const QString& LeftPath, const QString& RightP
 void TWorkspace::RecomputeDiff() {
   TDiffItems Items = ComputeDiff(FLeftLines, FRightLines, FDiffOptions);
   ReplaceContents(TReplacement::BackgroundResult, [&] {
-    FFolderMode = false;
+    LeaveFolderMode();
     FDiffItems = std::move(Items);
   });
   FView.SetCursor(TCursorKind::Default);
 }
 
 bool TWorkspace::HasDifferences() const {
-  // A folder result's hidden rows count too.
-  const TDiffItems& Items = FFolderMode ? FFolderAll.Items : FDiffItems;
-  return std::any_of(Items.begin(), Items.end(), [](const TDiffItem& Item) { return Item.Kind != dkEqual; });
+  if (FolderMode()) return FFolder.HasDifferences();
+  return std::any_of(FDiffItems.begin(), FDiffItems.end(), [](const TDiffItem& Item) { return Item.Kind != dkEqual; });
 }
 
 void TWorkspace::CheckContentsLoaded() const {
-  if (FFolderMode)
+  if (FolderMode())
     throw ECommandError(Translate(QStringLiteral("Folder comparison mode: no file contents loaded.")));
   // "No files are loaded." would follow for missing line lists; the lists are
   // members here and always exist.

@@ -6,12 +6,14 @@
 #include "Colors.h"
 #include "CommandRunner.h"
 #include "ComparisonCommands.h"
+#include "ComparisonMode.h"
+#include "RowModel.h"
 #include "RowsSignal.h"
-#include "DiffTypes.h"
 #include "DiskWatch.h"
 #include "TextEncoding.h"
 #include "TextForm.h"
 #include "FolderComparison.h"
+#include "FolderSession.h"
 #include "TikaClient.h"
 #include "WaitingCommand.h"
 #include "WorkspaceView.h"
@@ -23,6 +25,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <variant>
 #include <vector>
 
 class QObject;
@@ -97,14 +100,6 @@ void ReadTextFile(const QString& Path, TLoadedSide& Side);
 // reported by its side ("The left file is not valid UTF-8: ...").
 void ReadNamingTheSide(bool Left, const std::function<void()>& Read);
 
-// Which kinds of rows a folder result shows; different rows always show.
-struct TFolderRowsShown {
-  bool Equal = true;
-  bool LeftOnly = true;
-  bool RightOnly = true;
-  bool operator==(const TFolderRowsShown&) const = default;
-};
-
 // Called when a comparison command has run to its end (whatever it reported),
 // now or later from the event loop; never when it was refused, cancelled or
 // ended by an error.
@@ -160,7 +155,7 @@ class TWorkspace {
   // stays in memory, and GoBackToFolder shows it again with its selection,
   // scroll position and status line. Both ask first about unsaved changes.
   void OpenFolderRow(int Row);
-  bool CanGoBackToFolder() const { return FSavedFolder.has_value() && !FFolderMode; }
+  bool CanGoBackToFolder() const { return FFolder.PlaceBehindPair().has_value() && !FolderMode(); }
   void GoBackToFolder();
   // Makes the current comparison again (a folder walk or the files read
   // again), keeping the selected row where it still exists; a side read from
@@ -172,7 +167,7 @@ class TWorkspace {
   // result again with only those rows (at once, no walk), keeping the
   // selected row, or the next one shown; the status line counts each kind
   // and the rows hidden. Kept while other comparisons are shown.
-  const TFolderRowsShown& FolderRowsShown() const { return FFolderRowsShown; }
+  const TFolderRowsShown& FolderRowsShown() const { return FFolder.RowsShown(); }
   void SetFolderRowsShown(const TFolderRowsShown& Shown);
   // How a folder comparison runs (its contents setting).
   const TFolderCompareOptions& FolderCompareOptions() const { return FFolderCompareOptions; }
@@ -328,14 +323,12 @@ class TWorkspace {
   const QStringList& LeftLines() const { return FLeftLines; }
   const QStringList& RightLines() const { return FRightLines; }
   const TDiffItems& DiffItems() const { return FDiffItems; }
-  bool FolderMode() const { return FFolderMode; }
+  bool FolderMode() const { return std::holds_alternative<TFolderMode>(FMode); }
   // Folder mode: the texts of columns 1 and 2, one per item.
-  const QStringList& FolderLeftCells() const { return FFolderLeftCells; }
-  const QStringList& FolderRightCells() const { return FFolderRightCells; }
+  const QStringList& FolderLeftCells() const { return FFolder.ShownLeftCells(); }
+  const QStringList& FolderRightCells() const { return FFolder.ShownRightCells(); }
   // Folder mode: which side of grid row Row holds the newer of two different files.
-  TFolderNewer FolderNewerSide(int Row) const {
-    return Row >= 1 && std::size_t(Row) <= FFolderNewer.size() ? FFolderNewer[std::size_t(Row) - 1] : TFolderNewer::None;
-  }
+  TFolderNewer FolderNewerSide(int Row) const { return FFolder.NewerSide(Row); }
   bool UnsavedChanges() const { return FUnsavedChanges; }
   bool LeftUnsavedChanges() const { return FUnsavedChanges.Left; }
   bool RightUnsavedChanges() const { return FUnsavedChanges.Right; }
@@ -397,7 +390,8 @@ class TWorkspace {
   enum class TReplacement { Comparison, BackgroundResult };
   void ReplaceContents(TReplacement Kind, const std::function<void()>& Swap);
   void InstallContents(TTextComparison&& New);
-  void InstallContents(TFolderComparison&& New);
+  void InstallContents(TFolderComparison&& New, const QString& LeftRoot, const QString& RightRoot,
+                       const QString& StatusBase);
   // Enables the commands of text or folder mode and hides the getting-started panel.
   void EnableCommandsOfMode(bool FolderMode);
   // The last steps of a document comparison, once both sides have answered.
@@ -459,38 +453,22 @@ class TWorkspace {
   int FDiskBytesTicket = 0;
   TWatchPaths FFolderWatch;
   bool FFolderChangeSeen = false;
-  // What the current comparison was made of, for Refresh.
-  enum class TComparisonKind { None, Text, Document, Folder };
-  TComparisonKind FCurrentKind = TComparisonKind::None;
-  QString FCurrentLeft, FCurrentRight;    // the files read, or the folder roots
-  bool FCurrentFromFolderRow = false;     // a pair opened from a folder result (a side may be missing)
-  // Folder mode: the roots and each tree's names exactly (to open a row's files).
-  QString FFolderLeftRoot, FFolderRightRoot;
-  QStringList FFolderLeftNames, FFolderRightNames;
-  // The folder result behind a pair opened from it, with where the user was.
-  // A folder result's rows, all of them, before some kinds are hidden.
-  struct TFolderRows {
-    TDiffItems Items;
-    QStringList LeftCells, RightCells;
-    std::vector<TFolderNewer> Newer;
-  };
-  // Fills FDiffItems and the folder cells with the rows of FFolderAll that
-  // FFolderRowsShown lets through (inside a ReplaceContents step).
-  void FilterFolderRows();
-  // The grid row that shows item Item of FFolderAll, or the next one shown
-  // after it (the last row when none follows); 1 without rows.
-  int FolderRowOfItem(int Item) const;
-  // The status line of a folder result: the walk's text, the counts of each
-  // kind and the rows hidden.
-  QString FolderStatusLine() const;
-  struct TSavedFolderResult {
-    TFolderRows All;
-    QStringList LeftNames, RightNames;
-    QString LeftRoot, RightRoot, StatusBase;
-    int SelectedItem = 0, RowsAboveSelected = 0, SelectedCol = 1;  // the selection, and how far down the view it was
-    QString PairLeft, PairRight;  // the pair opened from it
-  };
-  std::optional<TSavedFolderResult> FSavedFolder;
+  // What the window shows, and what Refresh compares again.
+  TComparisonMode FMode;
+  // The last folder result, shown in folder mode or behind a pair opened from it.
+  TFolderSession FFolder;
+  // A text result installed over folder rows leaves folder mode, with no
+  // comparison left to refresh.
+  void LeaveFolderMode() {
+    if (FolderMode()) FMode = TNoComparison{};
+  }
+  // Fills FDiffItems with the folder rows shown (inside a ReplaceContents step).
+  void FilterFolderRows() { FDiffItems = FFolder.FilterRows(); }
+  // Refresh of each mode, from the grid's selection and top row before it.
+  void RefreshFolders(int Row, int Col, int Top);
+  void RefreshTexts(const TTextMode& Text, int Row, int Col, int Top);
+  // Shows the folder result again: the grid at grid row Row, the selection in column Col.
+  void ShowFolderPlace(int Row, int RowsAbove, int Col);
   // Sides read from pipes, as read: a pipe cannot be read a second time.
   std::optional<TLoadedSide> FLeftStreamSide, FRightStreamSide;
   int FStreamWaitMs = 10000;
@@ -502,18 +480,7 @@ class TWorkspace {
   QStringList FLeftLines;
   QStringList FRightLines;
   TDiffItems FDiffItems;
-  bool FFolderMode = false;
   TUnsavedChanges FUnsavedChanges;
-  // Folder mode: the texts of columns 1 and 2, one per item.
-  QStringList FFolderLeftCells;
-  QStringList FFolderRightCells;
-  std::vector<TFolderNewer> FFolderNewer;  // one per item
-  // Folder mode: every row of the result, the kinds shown, the item of
-  // FFolderAll each shown row is, and the walk's status text.
-  TFolderRows FFolderAll;
-  TFolderRowsShown FFolderRowsShown;
-  std::vector<int> FFolderShownItems;
-  QString FFolderStatusBase;
 
   // How each side was read.
   // Each side's form as read: what Save and the patch write it in.

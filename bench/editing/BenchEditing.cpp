@@ -10,7 +10,7 @@
 //
 //   QT_QPA_PLATFORM=offscreen build/bin/bench_editing [lines] [runs]
 
-#include "DiffEngine.h"
+#include "RowModel.h"
 #include "DiffGrid.h"
 #include "MainForm.h"
 #include "WorkspaceTestAccess.h"

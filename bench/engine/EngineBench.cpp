@@ -9,8 +9,9 @@
 
 #include "BenchSupport.h"
 #include "DiffEngine.h"
-#include "DiffEngineInternal.h"
 #include "PlainDiff.h"
+#include "RowModel.h"
+#include "RowsWithBudget.h"
 
 #include <QTemporaryDir>
 
@@ -78,6 +79,11 @@ int main(int argc, char** argv) {
     std::size_t Rows = 0;
     const double Engine = TimeMedian(Runs, [&] { Rows = ComputeDiff(Left, Right, {}).size(); });
     std::printf("%s: %lld / %lld lines, %zu rows\n", C.Name, (long long)Left.size(), (long long)Right.size(), Rows);
+    // The rows are built from the engine's hunks: what building them adds.
+    std::size_t HunkCount = 0;
+    const double HunksOnly = TimeMedian(Runs, [&] { HunkCount = ComputeHunks(Left, Right, {}).size(); });
+    std::printf("%-34s %12.2f %12.2f %9.2fx   (%zu hunks)\n", "  ComputeHunks vs ComputeDiff", HunksOnly * 1e3,
+                Engine * 1e3, Engine / HunksOnly, HunkCount);
     if (C.Plain) {
       const int PlainRuns = std::min(Runs, 3);
       TDiffItems Plain;

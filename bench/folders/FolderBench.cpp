@@ -131,7 +131,7 @@ int main(int argc, char** argv) {
     Installed.push_back(double(Clock.nsecsElapsed()) / 1e6);
   }
   qsizetype Kinds[4] = {};
-  for (const TDiffItem& Item : Result.Items) ++Kinds[Item.Kind];
+  for (const TFolderRow& Item : Result.Rows) ++Kinds[Item.Kind];
   std::printf("files: %lld left, %lld right; rows: %lld equal, %lld left only, %lld right only, %lld different\n",
               (long long)Result.LeftFileCount, (long long)Result.RightFileCount, (long long)Kinds[dkEqual],
               (long long)Kinds[dkLeftOnly], (long long)Kinds[dkRightOnly], (long long)Kinds[dkDifferent]);

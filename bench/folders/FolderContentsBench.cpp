@@ -124,7 +124,7 @@ int main(int argc, char** argv) {
     const TFolderComparison Result = CompareFolderTrees(Left, Right, Options, Control);
     const double Ms = double(Clock.nsecsElapsed()) / 1e6;
     qsizetype Different = 0;
-    for (const TDiffItem& Item : Result.Items) Different += Item.Kind == dkDifferent;
+    for (const TFolderRow& Item : Result.Rows) Different += Item.Kind == dkDifferent;
     if (Different != Folders * FilesPerFolder / 100 || Result.PairsCompared != Folders * FilesPerFolder) {
       std::fprintf(stderr, "bench_folder_contents: %lld different rows, %lld pairs compared\n", (long long)Different,
                    (long long)Result.PairsCompared);

@@ -12,7 +12,7 @@
 // Usage: bench_merge [runs] [lines]   (default 5 runs, 1000000 lines)
 
 #include "BenchSupport.h"
-#include "DiffEngine.h"
+#include "RowModel.h"
 #include "ThreeWayMerge.h"
 
 #include <QFileInfo>

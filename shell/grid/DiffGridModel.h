@@ -1,6 +1,9 @@
 #pragma once
-// The result rows as a table model: three columns over the workspace's row
-// model. Texts are read from the workspace when asked for, never copied.
+// The result rows as a table model: the number column and one column per
+// pane over the workspace's row model. Texts are read from the workspace
+// when asked for, never copied.
+
+#include "GridColumns.h"
 
 #include <QAbstractTableModel>
 
@@ -22,7 +25,7 @@ class TDiffGridModel : public QAbstractTableModel {
   // The workspace's rows were rebuilt: takes the new row count and resets.
   void RowsChanged();
 
-  static constexpr int ColumnCount = 3;
+  static constexpr int ColumnCount = GridColumnCount;
 
  private:
   const TWorkspace& FWorkspace;

@@ -2,6 +2,7 @@
 
 #include "DiffGrid.h"
 #include "DiffGridModel.h"
+#include "GridColumns.h"
 #include "Translate.h"
 #include "Workspace.h"
 
@@ -114,7 +115,7 @@ class TGridCellAccessible : public QAccessibleInterface, public QAccessibleTable
   // The row number names the row.
   QList<QAccessibleInterface*> rowHeaderCells() const override {
     QAccessibleInterface* T = Table();
-    if (FRow == 0 || FCol == 0 || !T) return {};
+    if (FRow == 0 || FCol == GridNumberColumn || !T) return {};
     return {T->child(FRow * Columns)};
   }
   int columnIndex() const override { return FCol; }
@@ -167,10 +168,12 @@ QString GridCellKindText(const TDiffGrid& Grid, int Col, int GridRow) {
   const QString Kind = GridRowKindText(Grid, GridRow);
   const TWorkspace& Workspace = Grid.Workspace();
   const TFolderNewer Newer = Workspace.FolderMode() ? Workspace.FolderNewerSide(GridRow) : TFolderNewer::None;
-  if (Kind.isEmpty() || (Col != 1 && Col != 2)) return Kind;
+  const int Pane = GridPaneOfColumn(Col);
+  if (Kind.isEmpty() || Pane < 0) return Kind;
   // The side the cell stands on, and the "new" badge, read out as words.
-  QString Text = Kind + QStringLiteral(", ") + Translate(Col == 1 ? QStringLiteral("left side") : QStringLiteral("right side"));
-  if ((Col == 1 && Newer == TFolderNewer::Left) || (Col == 2 && Newer == TFolderNewer::Right))
+  QString Text = Kind + QStringLiteral(", ") +
+                 Translate(Pane == GridLeftPane ? QStringLiteral("left side") : QStringLiteral("right side"));
+  if (Pane == NewerPane(Newer))
     Text += QStringLiteral(", ") + Translate(QStringLiteral("newer file"));
   return Text;
 }

@@ -3,6 +3,7 @@
 // copies the selected cell's text.
 #include "DiffGrid.h"
 #include "DiffGridModel.h"
+#include "GridColumns.h"
 #include "Translate.h"
 #include "Workspace.h"
 
@@ -187,7 +188,8 @@ void TDiffGrid::ShowCellEditor(int Col, int Row, const QString& Text) {
   InsertKeepingCharacters(Cursor, Text);
   FCellEditor->document()->clearUndoRedoStacks();
   FCellEditor->setAccessibleName(
-      Translate(Col == 1 ? QStringLiteral("Edit left line") : QStringLiteral("Edit right line")));
+      Translate(GridPaneOfColumn(Col) == GridLeftPane ? QStringLiteral("Edit left line")
+                                                      : QStringLiteral("Edit right line")));
   FCellEditor->setAccessibleDescription(Translate(QStringLiteral("Row %1")).arg(Row));
   PositionCellEditor();
   FCellEditor->setReadOnly(false);
@@ -216,7 +218,7 @@ void TDiffGrid::HideCellEditor() {
   setFocus(Qt::OtherFocusReason);
   // The focus goes back to the cell that was edited, not only to the grid:
   // assistive technology hears that cell again.
-  if (EditedCol >= 1 && EditedCol != FCol)
+  if (IsGridPaneColumn(EditedCol) && EditedCol != FCol)
     SetSelection(FRow, EditedCol);
   else
     emit SelectionChanged(FRow, FCol);
@@ -236,7 +238,7 @@ bool TDiffGrid::grdDiffKeyDown(QKeyEvent* Event) {
   }
   if (Event->key() == Qt::Key_C && (Event->modifiers() & Qt::ControlModifier)) {
     // The selected cell as the grid shows it: with whole-row selection, the left one.
-    if (FRow > 0 && (FCol == 1 || FCol == 2))
+    if (FRow > 0 && IsGridPaneColumn(FCol))
       QGuiApplication::clipboard()->setText(FWorkspace.GridCellText(FCol, FRow));
     return true;
   }

@@ -1,5 +1,6 @@
 // Input: mouse presses (selection, the column-border drag), keys and the wheel.
 #include "DiffGrid.h"
+#include "GridColumns.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -12,7 +13,7 @@ void TDiffGrid::MoveSelection(int Row) { SetSelection(Row, FCol); }
 
 bool TDiffGrid::MoveCurrentCell(int Step) {
   const int Col = FCol + Step;
-  if (Col < 1 || Col >= ColCount()) return false;
+  if (!IsGridPaneColumn(Col) || Col >= ColCount()) return false;
   SetSelection(FRow, Col);
   return true;
 }
@@ -41,7 +42,7 @@ bool TDiffGrid::OnRowBorder(int X, int Y, int& Row) const {
   int Col = -1, R = -1;
   MouseToCell(QPoint(X, Y), Col, R);
   Row = -1;
-  if (Col != 0 || R < 1) return false;
+  if (Col != GridNumberColumn || R < 1) return false;
   // The border below this row, or the one above it (the bottom of the row before).
   for (const int Candidate : {R, R - 1}) {
     if (Candidate < FTopRow || Candidate < 1) continue;
@@ -80,7 +81,7 @@ void TDiffGrid::mousePressEvent(QMouseEvent* Event) {
     FDragRow = BorderRow;
     return;
   }
-  if (FLastMouseRow >= 1 && FLastMouseCol >= 1) SetSelection(FLastMouseRow, FLastMouseCol);
+  if (FLastMouseRow >= 1 && IsGridPaneColumn(FLastMouseCol)) SetSelection(FLastMouseRow, FLastMouseCol);
   else if (FLastMouseRow >= 1 && FLastMouseCol >= 0) MoveSelection(FLastMouseRow);
 }
 

@@ -4,6 +4,7 @@
 #include "DiffGrid.h"
 
 #include "DiffGridModel.h"
+#include "GridColumns.h"
 #include "GridPainting.h"
 #include "LongTextWrap.h"
 #include "Workspace.h"
@@ -99,7 +100,7 @@ void TDiffGrid::grdDiffDrawCell(QPainter& Canvas, int ACol, int ARow, const QRec
 
   // The row's kind without colour: the line number cell carries diff's marks,
   // "<" for a line only in the left file, ">" only in the right, "|" changed.
-  if (ACol == 0) DrawKindMark(Canvas, ARow, Rect, CellText);
+  if (ACol == GridNumberColumn) DrawKindMark(Canvas, ARow, Rect, CellText);
 
   // (A very long cell draws its find mark with its lines, above.)
   if (FFindMark.Length > 0 && ARow == FFindMark.Row && ACol == FFindMark.Col && Shown.size() < SegmentedTextChars)
@@ -218,7 +219,7 @@ bool TDiffGrid::FollowSegmentedHeights(int Row) {
 
 void TDiffGrid::ScrollFindMarkIntoView() {
   const int Row = FFindMark.Row, Col = FFindMark.Col;
-  if (FFindMark.Length <= 0 || Row < 1 || Row >= int(FRowHeights.size()) || Col < 1 || Col >= ColCount()) return;
+  if (FFindMark.Length <= 0 || Row < 1 || Row >= int(FRowHeights.size()) || !IsGridPaneColumn(Col) || Col >= ColCount()) return;
   // Other rows scroll whole, and selecting the row brought it into view.
   if (ExtraSteps(Row) == 0) return;
   const int Width = FColWidths[std::size_t(Col)] - 4;
@@ -357,7 +358,7 @@ void TDiffGrid::DrawRowFrame(QPainter& Canvas, int ACol, int ARow, const QRect& 
   if (ACol == ColCount() - 1) Canvas.drawLine(Rr, T, Rr, B);
   // The current cell of the row (the one F2 and Enter edit, Left and Right
   // move) has a dotted frame of its own inside the row's frame.
-  if (ACol == FCol && ACol > 0) {
+  if (ACol == FCol && IsGridPaneColumn(ACol)) {
     QPen Dotted(ToQColor(clWindowText, palette()), 1, Qt::DotLine);
     Canvas.setPen(Dotted);
     Canvas.drawRect(QRect(QPoint(Rect.left() + 3, Rect.top() + 3), QPoint(Rect.left() + Rect.width() - 4, Rect.top() + Rect.height() - 4)));

@@ -2,7 +2,7 @@
 // Readable test failures for result rows.
 
 #include "DiffEngine.h"
-#include "DiffTypes.h"
+#include "RowModel.h"
 
 #include <ostream>
 

@@ -4,11 +4,11 @@
 
 #include "BitParallelLcs.h"
 #include "DiffEngine.h"
-#include "DiffEngineInternal.h"
 #include "DiffItemPrinting.h"
 #include "LineInterner.h"
 #include "MiddleRowSplit.h"
 #include "PlainDiff.h"
+#include "RowsWithBudget.h"
 
 #include <QHash>
 

@@ -3,7 +3,7 @@
 // and full LCS rows: slow, obviously right, the reference the engine is
 // checked against (and the plain peer of the engine benchmark).
 
-#include "DiffTypes.h"
+#include "RowModel.h"
 
 #include <QString>
 #include <QStringList>

@@ -2,7 +2,7 @@
 // comparison drops results still on their way, the cursor shows the pending
 // job, a destroyed workspace drops its results, and commands issued while a
 // job is pending never look lines up through items of other texts.
-#include "DiffEngine.h"
+#include "RowModel.h"
 #include "WorkspaceTestAccess.h"
 #include "WorkspaceTestSupport.h"
 

@@ -2,7 +2,7 @@
 // without blocking the event loop, a second command meanwhile is refused,
 // both documents time out together, cancelling leaves everything as it was,
 // and a background result that arrives meanwhile waits for the command's end.
-#include "DiffEngine.h"
+#include "RowModel.h"
 #include "DocumentComparisonTestServer.h"
 #include "WorkspaceTestAccess.h"
 #include "WorkspaceTestSupport.h"

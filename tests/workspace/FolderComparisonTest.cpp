@@ -69,11 +69,11 @@ class FolderComparisonTest : public WorkspaceFixture {
   // "kind|left cell|right cell" per item, in order; " new" after the newer side's cell.
   static QStringList Rows(const TFolderComparison& C) {
     QStringList Rows;
-    EXPECT_EQ(C.Newer.size(), C.Items.size());
-    for (std::size_t I = 0; I < C.Items.size(); ++I) {
-      const TFolderNewer Newer = I < C.Newer.size() ? C.Newer[I] : TFolderNewer::None;
+    EXPECT_EQ(C.LeftCells.size(), qsizetype(C.Rows.size()));
+    for (std::size_t I = 0; I < C.Rows.size(); ++I) {
+      const TFolderNewer Newer = C.Rows[I].Newer;
       Rows << QStringLiteral("%1|%2%3|%4%5")
-                  .arg(KindName(C.Items[I].Kind), C.LeftCells[qsizetype(I)],
+                  .arg(KindName(C.Rows[I].Kind), C.LeftCells[qsizetype(I)],
                        Newer == TFolderNewer::Left ? QStringLiteral(" new") : QString(), C.RightCells[qsizetype(I)],
                        Newer == TFolderNewer::Right ? QStringLiteral(" new") : QString());
     }
@@ -138,19 +138,13 @@ TEST_F(FolderComparisonTest, UnionInOrderWithKindsMarkersAndIndexes) {
   EXPECT_EQ(C.LeftFileCount, 7);
   EXPECT_EQ(C.RightFileCount, 7);
   // Indexes are positions in each tree's own sorted list (folders included).
-  EXPECT_EQ(C.Items[3].LeftIndex, 4);
-  EXPECT_EQ(C.Items[3].RightIndex, -1);
-  EXPECT_EQ(C.Items[4].LeftIndex, -1);
-  EXPECT_EQ(C.Items[4].RightIndex, 2);
-  EXPECT_EQ(C.Items[10].LeftIndex, 9);
-  EXPECT_EQ(C.Items[10].RightIndex, 8);
-  EXPECT_EQ(C.LeftNames[C.Items[2].LeftIndex], "empty");
-  for (const TDiffItem& Item : C.Items) {
-    EXPECT_EQ(Item.LeftChangeStart, -1);
-    EXPECT_EQ(Item.RightChangeStart, -1);
-    EXPECT_EQ(Item.LeftChangeLen, 0);
-    EXPECT_EQ(Item.RightChangeLen, 0);
-  }
+  EXPECT_EQ(C.Rows[3].LeftIndex, 4);
+  EXPECT_EQ(C.Rows[3].RightIndex, -1);
+  EXPECT_EQ(C.Rows[4].LeftIndex, -1);
+  EXPECT_EQ(C.Rows[4].RightIndex, 2);
+  EXPECT_EQ(C.Rows[10].LeftIndex, 9);
+  EXPECT_EQ(C.Rows[10].RightIndex, 8);
+  EXPECT_EQ(C.LeftNames[C.Rows[2].LeftIndex], "empty");
   EXPECT_EQ(FolderStatusText(C),
             "Compared 7 files (left folder, including subfolders) vs 7 files (right folder, including subfolders).");
 }
@@ -220,12 +214,12 @@ TEST_F(FolderComparisonTest, NamesThatAreNotTextAreKeptExactlyAndShownVisibly) {
   PutRaw("R", "caf\xe8.txt", "rite");
   PutRaw("R", "na\xefve.txt", "new");
   const TFolderComparison C = Compare();
-  ASSERT_EQ(C.Items.size(), 3u);
+  ASSERT_EQ(C.Rows.size(), 3u);
   EXPECT_EQ(C.LeftCells, QStringList({"caf\\xE8.txt", "caf\\xE9.txt", ""}));
   EXPECT_EQ(C.RightCells, QStringList({"caf\\xE8.txt", "caf\\xE9.txt", "na\\xEFve.txt"}));
-  EXPECT_EQ(C.Items[0].Kind, dkDifferent);
-  EXPECT_EQ(C.Items[1].Kind, dkEqual);
-  EXPECT_EQ(C.Items[2].Kind, dkRightOnly);
+  EXPECT_EQ(C.Rows[0].Kind, dkDifferent);
+  EXPECT_EQ(C.Rows[1].Kind, dkEqual);
+  EXPECT_EQ(C.Rows[2].Kind, dkRightOnly);
   EXPECT_EQ(C.PairsCompared, 2);
   EXPECT_EQ(C.UnreadableFiles, 0);
 }
@@ -346,11 +340,11 @@ TEST_F(FolderComparisonTest, LinkLadderGivesOneRowPerLink) {
         if (QByteArray(From) != To) Link(Dir.filePath(QStringLiteral("%1/%2").arg(Side, To)), QStringLiteral("%1/%2/to-%3").arg(Side, From, To));
   }
   const TFolderComparison C = Compare();
-  ASSERT_EQ(C.Items.size(), 9u);
+  ASSERT_EQ(C.Rows.size(), 9u);
   EXPECT_EQ(C.LeftFileCount, 3);
   EXPECT_EQ(Rows(C)[1], "equal|" + P("a/to-b") + " (link to a folder listed as b)|" + P("a/to-b") +
                             " (link to a folder listed as b)");
-  for (const TDiffItem& Item : C.Items) EXPECT_EQ(Item.Kind, dkEqual);
+  for (const TFolderRow& Item : C.Rows) EXPECT_EQ(Item.Kind, dkEqual);
 }
 
 TEST_F(FolderComparisonTest, CancelledComparisonEndsEarlyAndIsMarked) {
@@ -390,7 +384,7 @@ TEST_F(FolderComparisonTest, RunsOnAPoolThreadOfASmallPoolWithoutDeadlock) {
   for (auto& Run : Runs) {
     ASSERT_EQ(Run.wait_for(std::chrono::seconds(30)), std::future_status::ready);
     const TFolderComparison C = Run.get();
-    EXPECT_EQ(std::count_if(C.Items.begin(), C.Items.end(), [](const TDiffItem& Item) { return Item.Kind == dkDifferent; }), 8);
+    EXPECT_EQ(std::count_if(C.Rows.begin(), C.Rows.end(), [](const TFolderRow& Item) { return Item.Kind == dkDifferent; }), 8);
   }
   Pool->setMaxThreadCount(Threads);
 }

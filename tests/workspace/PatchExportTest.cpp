@@ -1,7 +1,7 @@
 // The comparison as a unified diff, applied with GNU patch and git apply to a
 // copy of the left file: the result must be the right file, byte for byte.
 
-#include "DiffEngine.h"
+#include "RowModel.h"
 #include "LineEndStyle.h"
 #include "PatchExport.h"
 #include "TestOs.h"

@@ -9,8 +9,8 @@ struct TWorkspaceTestAccess {
       : FLeftLines(W.FLeftLines),
         FRightLines(W.FRightLines),
         FDiffItems(W.FDiffItems),
-        FFolderMode(W.FFolderMode),
-        FFolderNewer(W.FFolderNewer),
+        FFolderMode{W},
+        FFolderNewer{W},
         FUnsavedChanges(W.FUnsavedChanges),
         FLeftEncName(W.FLeftEncName),
         FRightEncName(W.FRightEncName),
@@ -20,8 +20,32 @@ struct TWorkspaceTestAccess {
   QStringList& FLeftLines;
   QStringList& FRightLines;
   TDiffItems& FDiffItems;
-  bool& FFolderMode;
-  std::vector<TFolderNewer>& FFolderNewer;
+  // Folder mode on (the rows as they are, shown as folder rows) or off.
+  struct TFolderModeSwitch {
+    TWorkspace& W;
+    TFolderModeSwitch& operator=(bool On) {
+      if (On)
+        W.FMode = TFolderMode{};
+      else
+        W.LeaveFolderMode();
+      return *this;
+    }
+  } FFolderMode;
+  // The newer side of each row of FDiffItems, as a folder result would mark them.
+  struct TFolderNewerMarks {
+    TWorkspace& W;
+    TFolderNewerMarks& operator=(const std::vector<TFolderNewer>& Marks) {
+      TFolderComparison Result;
+      for (std::size_t I = 0; I < W.FDiffItems.size(); ++I) {
+        const TDiffItem& Item = W.FDiffItems[I];
+        Result.Rows.push_back({Item.LeftIndex, Item.RightIndex, Item.Kind, I < Marks.size() ? Marks[I] : TFolderNewer::None});
+      }
+      W.FFolder.Install(std::move(Result), {}, {}, {});
+      W.FFolder.SetRowsShown({});
+      W.FFolder.FilterRows();
+      return *this;
+    }
+  } FFolderNewer;
   TUnsavedChanges& FUnsavedChanges;
   QString& FLeftEncName;
   QString& FRightEncName;

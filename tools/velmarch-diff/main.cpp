@@ -17,7 +17,7 @@
 #include "AppInfo.h"
 #include "CommandError.h"
 #include "CommandLine.h"
-#include "DiffEngine.h"
+#include "RowModel.h"
 #include "FileIdentity.h"
 #include "FileMerge.h"
 #include "FileWriting.h"
