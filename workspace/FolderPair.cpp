@@ -90,7 +90,7 @@ void TWorkspace::GoBackToFolder() {
     return;
   }
   const TCommandScope Scope(*this);
-  if (IsEditingCell()) CommitCellEdit(true);
+  CommitOpenEdit();
   if (!ConfirmReplacingChanges(Translate(QStringLiteral("Go back to the folder comparison?")))) return;
   const TFolderPlace Place = FFolder.ReturnFromPair();
   ReplaceContents(TReplacement::Comparison, [&] {
@@ -110,7 +110,7 @@ void TWorkspace::RefreshComparison() {
     return;
   }
   const TCommandScope Scope(*this);
-  if (IsEditingCell()) CommitCellEdit(true);
+  CommitOpenEdit();
   const bool Folder = FolderMode();
   if (!ConfirmReplacingChanges(Folder ? Translate(QStringLiteral("Compare the specified folders?"))
                                       : Translate(QStringLiteral("Load and compare the specified files?"))))
