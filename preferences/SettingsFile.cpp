@@ -9,6 +9,7 @@
 #include <QSaveFile>
 
 #include <cstring>
+#include <type_traits>
 
 namespace {
 
@@ -121,63 +122,129 @@ QString GetSettingsFileName() {
   return QDir::toNativeSeparators(Folder + QStringLiteral("/settings.dt"));
 }
 
-QByteArray EncodeSettings(const TSettingsValues& V) {
+namespace {
+
+using enum TSettingsFieldKind;
+using V = TSettingsValues;
+
+constexpr TSettingsField Fields[] = {
+    {&V::FormatNumber, FormatNumber, 1},
+    {&V::LeftDialogFolder, String, 2},
+    {&V::RightDialogFolder, String, 3},
+    {&V::fIgnoreWhitespace, Boolean, 4},
+    {&V::fIgnoreWSAmount, Boolean, 5},
+    {&V::fIgnoreLeadingWS, Boolean, 6},
+    {&V::fIgnoreTrailingWS, Boolean, 7},
+    {&V::fIgnoreBlankLiness, Boolean, 8},
+    {&V::fIgnoreCase, Boolean, 9},
+    {&V::ShowLineNumbers, Boolean, 10},
+    {&V::ShowGridLines, Boolean, 11},
+    {&V::GridFontColor, Color, 12},
+    {&V::GridFontSize, Integer, 13},
+    {&V::GridFontName, String, 14},
+    {&V::fColorAddedLines, Color, 15},
+    {&V::fColorRemovedLines, Color, 16},
+    {&V::fColorChangedLines, Color, 17},
+    {&V::fColorDifferentTextInLine, Color, 18},
+    {&V::LeftHistory, History, 19},   // and 20
+    {&V::RightHistory, History, 21},  // and 22
+    {&V::WindowMaximized, Boolean, 23},
+    {&V::WindowLeft, Integer, 24},
+    {&V::WindowTop, Integer, 25},
+    {&V::WindowWidth, Integer, 26},
+    {&V::WindowHeight, Integer, 27},
+    {&V::ColWidth1, Integer, 28},
+    {&V::ColWidth2, Integer, 29},
+    {&V::CompareFolderContents, Boolean, 30},
+    {&V::FolderExcludePatterns, String, 31},
+    {&V::ShowSummary, Boolean, 32},
+    {&V::FolderIncludePatterns, String, 33},
+    {&V::FolderUseGitIgnore, Boolean, 34},
+};
+
+constexpr bool PositionsFollowEachOther() {
+  int Next = 1;
+  for (const TSettingsField& Field : Fields) {
+    if (Field.Position != Next) return false;
+    Next += Field.Kind == History ? 2 : 1;
+  }
+  return Next == SettingsFieldCount + 1;
+}
+
+void Write(TSettingsWriter& W, const TSettingsValues& Values, const TSettingsField& Field) {
+  std::visit(
+      [&](auto Member) {
+        const auto& Value = Values.*Member;
+        using T = std::remove_cvref_t<decltype(Value)>;
+        if constexpr (std::is_same_v<T, std::int32_t>)
+          W.Integer(Field.Kind == FormatNumber ? 1 : Value);
+        else if constexpr (std::is_same_v<T, std::uint32_t>)
+          W.Color(Value);
+        else if constexpr (std::is_same_v<T, bool>)
+          W.Boolean(Value);
+        else if constexpr (std::is_same_v<T, QString>)
+          W.String(Value);
+        else
+          W.Strings(Value);
+      },
+      Field.Member);
+}
+
+// Reads one field into Values; Completed counts each position read in full. False
+// when the field runs past the end.
+bool Read(TSettingsReader& R, TSettingsValues& Values, const TSettingsField& Field, int& Completed) {
+  return std::visit(
+      [&](auto Member) {
+        auto& Value = Values.*Member;
+        using T = std::remove_cvref_t<decltype(Value)>;
+        bool Ok = false;
+        if constexpr (std::is_same_v<T, std::int32_t>) {
+          Ok = R.Integer(Value);
+        } else if constexpr (std::is_same_v<T, std::uint32_t>) {
+          Ok = R.Color(Value);
+        } else if constexpr (std::is_same_v<T, bool>) {
+          Ok = R.Boolean(Value);
+        } else if constexpr (std::is_same_v<T, QString>) {
+          Ok = R.String(Value);
+        } else {
+          // A history is emptied as soon as its count is read.
+          std::int32_t Count = 0;
+          if (!R.Integer(Count)) return false;
+          ++Completed;
+          Value.clear();
+          Ok = R.Entries(Count, Value);
+        }
+        if (Ok) ++Completed;
+        return Ok;
+      },
+      Field.Member);
+}
+
+}  // namespace
+
+static_assert(PositionsFollowEachOther(), "the settings fields' positions follow each other up to SettingsFieldCount");
+
+std::span<const TSettingsField> SettingsFields() { return Fields; }
+
+bool SettingsFieldRead(int FieldsRead, const TSettingsMember& Member) {
+  for (const TSettingsField& Field : Fields)
+    if (Field.Member == Member) return Field.Position <= FieldsRead;
+  return false;
+}
+
+QByteArray EncodeSettings(const TSettingsValues& Values) {
   TSettingsWriter W;
-  W.Integer(1);
-  W.String(V.LeftDialogFolder);
-  W.String(V.RightDialogFolder);
-  for (const bool Option : {V.fIgnoreWhitespace, V.fIgnoreWSAmount, V.fIgnoreLeadingWS, V.fIgnoreTrailingWS,
-                            V.fIgnoreBlankLiness, V.fIgnoreCase, V.ShowLineNumbers, V.ShowGridLines})
-    W.Boolean(Option);
-  W.Color(V.GridFontColor);
-  W.Integer(V.GridFontSize);
-  W.String(V.GridFontName);
-  for (const std::uint32_t Color :
-       {V.fColorAddedLines, V.fColorRemovedLines, V.fColorChangedLines, V.fColorDifferentTextInLine})
-    W.Color(Color);
-  W.Strings(V.LeftHistory);
-  W.Strings(V.RightHistory);
-  W.Boolean(V.WindowMaximized);
-  for (const std::int32_t Number :
-       {V.WindowLeft, V.WindowTop, V.WindowWidth, V.WindowHeight, V.ColWidth1, V.ColWidth2})
-    W.Integer(Number);
-  W.Boolean(V.CompareFolderContents);
-  W.String(V.FolderExcludePatterns);
-  W.Boolean(V.ShowSummary);
-  W.String(V.FolderIncludePatterns);
-  W.Boolean(V.FolderUseGitIgnore);
+  for (const TSettingsField& Field : Fields) Write(W, Values, Field);
   return W.Bytes();
 }
 
-int DecodeSettings(const QByteArray& Bytes, TSettingsValues& V) {
+int DecodeSettings(const QByteArray& Bytes, TSettingsValues& Values) {
   TSettingsReader R(Bytes);
-  int Fields = 0;
-  // Each step reads one field; the first that fails ends the reading.
-  const auto Step = [&Fields](bool Ok) {
-    if (Ok) ++Fields;
-    return Ok;
-  };
-  // A history is emptied as soon as its count is read.
-  const auto History = [&](QStringList& List) {
-    std::int32_t Count = 0;
-    if (!Step(R.Integer(Count))) return false;
-    List.clear();
-    return Step(R.Entries(Count, List));
-  };
-  Step(R.Integer(V.FormatNumber)) && Step(R.String(V.LeftDialogFolder)) && Step(R.String(V.RightDialogFolder)) &&
-      Step(R.Boolean(V.fIgnoreWhitespace)) && Step(R.Boolean(V.fIgnoreWSAmount)) &&
-      Step(R.Boolean(V.fIgnoreLeadingWS)) && Step(R.Boolean(V.fIgnoreTrailingWS)) &&
-      Step(R.Boolean(V.fIgnoreBlankLiness)) && Step(R.Boolean(V.fIgnoreCase)) &&
-      Step(R.Boolean(V.ShowLineNumbers)) && Step(R.Boolean(V.ShowGridLines)) && Step(R.Color(V.GridFontColor)) &&
-      Step(R.Integer(V.GridFontSize)) && Step(R.String(V.GridFontName)) && Step(R.Color(V.fColorAddedLines)) &&
-      Step(R.Color(V.fColorRemovedLines)) && Step(R.Color(V.fColorChangedLines)) &&
-      Step(R.Color(V.fColorDifferentTextInLine)) && History(V.LeftHistory) && History(V.RightHistory) &&
-      Step(R.Boolean(V.WindowMaximized)) && Step(R.Integer(V.WindowLeft)) && Step(R.Integer(V.WindowTop)) &&
-      Step(R.Integer(V.WindowWidth)) && Step(R.Integer(V.WindowHeight)) && Step(R.Integer(V.ColWidth1)) &&
-      Step(R.Integer(V.ColWidth2)) && Step(R.Boolean(V.CompareFolderContents)) &&
-      Step(R.String(V.FolderExcludePatterns)) && Step(R.Boolean(V.ShowSummary)) &&
-      Step(R.String(V.FolderIncludePatterns)) && Step(R.Boolean(V.FolderUseGitIgnore));
-  return Fields;
+  int Completed = 0;
+  // The first field that runs past the end ends the reading.
+  for (const TSettingsField& Field : Fields)
+    if (!Read(R, Values, Field, Completed)) break;
+  return Completed;
 }
 
 TSettingsRead ReadSettingsFile(const QString& FileName, TSettingsValues& Values) {

@@ -8,6 +8,35 @@
 #include <QByteArray>
 #include <QString>
 
+#include <span>
+#include <variant>
+
+// One field of the file: the member it holds, how it is written, and its
+// position (fields count from 1; a history is two fields, its count and its
+// entries). The table lists them in file order; the reader and the writer
+// both walk it.
+enum class TSettingsFieldKind {
+  FormatNumber,  // a 32-bit integer, always written as 1
+  Integer,       // a 32-bit integer
+  Color,         // a 32-bit colour (0x00BBGGRR or a system colour)
+  Boolean,       // one byte, any non-zero byte read as true
+  String,        // a length in UTF-16 code units, then the code units
+  History,       // a count of strings, then the strings
+};
+using TSettingsMember =
+    std::variant<std::int32_t TSettingsValues::*, std::uint32_t TSettingsValues::*, bool TSettingsValues::*,
+                 QString TSettingsValues::*, QStringList TSettingsValues::*>;
+struct TSettingsField {
+  TSettingsMember Member;
+  TSettingsFieldKind Kind;
+  int Position;
+};
+std::span<const TSettingsField> SettingsFields();
+
+// Whether a read that completed FieldsRead fields reached Member's field: a
+// history counts from its count on (its entries as far as they were read).
+bool SettingsFieldRead(int FieldsRead, const TSettingsMember& Member);
+
 // The file's full path, creating its folder when missing (a failure to
 // create it is ignored). On Windows the folder is "<APPDATA>\Velmarch", or
 // the program's folder when APPDATA is empty; elsewhere "$APPDATA/Velmarch"

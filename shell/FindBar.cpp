@@ -16,6 +16,7 @@
 TFindBar::TFindBar(TWorkspace& Workspace, IWorkspaceView& View, TDiffGrid& Grid, QWidget* Parent)
     : QWidget(Parent), FWorkspace(Workspace), FView(View), FGrid(Grid), FSession(Workspace) {
   setObjectName(QStringLiteral("FindBar"));
+  connect(&Workspace.RowsSignal(), &TRowsSignal::RowsChanged, this, &TFindBar::RowsChanged);
   auto* Layout = new QHBoxLayout(this);
   Layout->setContentsMargins(4, 2, 4, 2);
   lblFind = new QLabel(this);

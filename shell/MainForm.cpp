@@ -75,7 +75,9 @@ void CreateControl(TfrmMain& Form, const TMainFormControl& Control, QToolButton*
     Button->setFocusPolicy(Qt::NoFocus);
     Form.ToolBar1->addWidget(Button);
   }
-  if (Control.Command) QObject::connect(Button, &QToolButton::clicked, &Form, Control.Command);
+  // A button that shows an action takes its command and enabled state from
+  // it once the actions exist (ShowActionsOnButtons).
+  if (Control.Command && !Control.Shows) QObject::connect(Button, &QToolButton::clicked, &Form, Control.Command);
 }
 
 void CreateControl(TfrmMain& Form, const TMainFormControl& Control, QLabel*& Label) {
@@ -118,10 +120,17 @@ QString Translated(const char* Text) { return Text ? Translate(QLatin1String(Tex
 
 void TranslateControl(QToolButton* Button, const TMainFormControl& Control) {
   const QString Hint = Translated(Control.Hint);
+  // A toolbar button without a caption shows its hint as its text (beside the image, or not at all).
+  const QString Text = Control.Caption ? Translated(Control.Caption) : Hint;
+  if (QAction* Shown = Button->defaultAction()) {
+    // The button copies these from its action at every change of the action
+    // (its menu entry shows the action's own text).
+    Shown->setIconText(Text);
+    Shown->setToolTip(Hint);
+  }
   Button->setToolTip(Hint);
   Button->setAccessibleName(Hint);
-  // A toolbar button without a caption shows its hint as its text (beside the image, or not at all).
-  Button->setText(Control.Caption ? Translated(Control.Caption) : Hint);
+  Button->setText(Text);
 }
 
 void TranslateControl(QLabel* Label, const TMainFormControl& Control) {
@@ -245,6 +254,7 @@ void TfrmMain::CreateClientArea() {
   OverviewMap = new TOverviewMap(FWorkspace, ClientArea);
   OverviewMap->hide();
   connect(OverviewMap, &TOverviewMap::RowRequested, this, &TfrmMain::OverviewMapRowRequested);
+  connect(&FWorkspace.RowsSignal(), &TRowsSignal::RowsChanged, this, &TfrmMain::UpdateOverviewView);
   connect(grdDiff->verticalScrollBar(), &QScrollBar::valueChanged, this, &TfrmMain::UpdateOverviewView);
   connect(grdDiff->verticalScrollBar(), &QScrollBar::rangeChanged, this, &TfrmMain::UpdateOverviewView);
 
@@ -311,6 +321,20 @@ void TfrmMain::CreateControls() {
         },
         Control.Member);
     Created->setObjectName(QLatin1String(Control.Name));
+  }
+  ShowActionsOnButtons();
+}
+
+void TfrmMain::ShowActionsOnButtons() {
+  // One command, one action: the button triggers it and is enabled with it.
+  for (const TMainFormControl& Control : MainFormControls()) {
+    const auto* Member = std::get_if<QToolButton* TfrmMain::*>(&Control.Member);
+    if (!Member || !Control.Shows) continue;
+    QAction* Action = this->*Control.Shows;
+    if (Control.Icon) Action->setIcon(ThemedIcon(Control.Icon));
+    // The menus keep showing text alone.
+    Action->setIconVisibleInMenu(false);
+    (this->**Member)->setDefaultAction(Action);
   }
 }
 

@@ -34,6 +34,12 @@ class TfrmFolderFilters;
 class TfrmGoToLine;
 class TOverviewMap;
 
+// The gate and prelude of a command row, and the commands from outside the
+// control table (MainFormControls.h).
+enum class TCommandGate;
+enum class TCommandPrelude;
+enum class TWindowEvent;
+
 class TfrmMain : public QMainWindow, public IWorkspaceView {
   Q_OBJECT
  public:
@@ -120,6 +126,8 @@ class TfrmMain : public QMainWindow, public IWorkspaceView {
   void btnUndoClick();
   void btnSaveLeftClick();
   void btnSaveRightClick();
+  // File -> Save (Ctrl+S): every side with unsaved changes over the file it was read from.
+  void mmSaveClick();
   // Double-click on the grid and "Edit Selected...": edits the side last
   // clicked in the selected row, else its left cell.
   void grdDiffDblClick();
@@ -204,6 +212,7 @@ class TfrmMain : public QMainWindow, public IWorkspaceView {
   QMenu* mmFile = nullptr;
   QAction* mmBrowseLeft = nullptr;
   QAction* mmBrowseRight = nullptr;
+  QAction* mmSave = nullptr;
   QAction* mmSaveLeft = nullptr;
   QAction* mmSaveRight = nullptr;
   QAction* mmSavePatch = nullptr;
@@ -295,6 +304,8 @@ class TfrmMain : public QMainWindow, public IWorkspaceView {
   void CreateStatusBar();
   // The controls of the table in MainFormControls.cpp, then what sets some apart.
   void CreateControls();
+  // Each button that shows a command row's action takes it as its default action.
+  void ShowActionsOnButtons();
   void StyleControls();
   void CreateTimer();
   void CreateDialogs();
@@ -316,6 +327,8 @@ class TfrmMain : public QMainWindow, public IWorkspaceView {
 
   // Preferences (MainFormSettings.cpp).
   void LoadSettings();
+  // The settings dialog and what its new values change.
+  void ChangeSettings();
   TSettingsValues CurrentSettingsValues() const;
   void ApplyOptionsColoursAndGrid(const TSettingsValues& Values, bool ApplyLineNumbers);
   bool PlaceAtStoredBounds();
@@ -350,6 +363,13 @@ class TfrmMain : public QMainWindow, public IWorkspaceView {
   // The window and each path box take dropped files and folders.
   void AcceptDroppedPaths();
   void BrowseInto(QComboBox* PathBox, QFileDialog* Dialog, const QString& Caption);
+  // Runs Body as the command of the control table's row that created Control
+  // (its action, or a menu), or as a command from outside the table: the
+  // row's gate, then its prelude, then Body.
+  void RunRow(const QObject* Control, const std::function<void()>& Body);
+  void RunRow(TWindowEvent Event, const std::function<void()>& Body);
+  void RunGated(TCommandGate Gate, TCommandPrelude Prelude, const std::function<void()>& Body);
+  void RunPrelude(TCommandPrelude Prelude);
   // Runs a command; an error that ends it is shown in an error box. While a
   // comparison command runs, it is refused with a beep.
   void RunCommand(const std::function<void()>& Command);

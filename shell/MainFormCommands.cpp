@@ -7,6 +7,7 @@
 #include "ComparisonCommands.h"
 #include "ElidingLabel.h"
 #include "MainForm.h"
+#include "MainFormControls.h"
 #include "ShellOpen.h"
 #include "Translate.h"
 
@@ -24,10 +25,55 @@
 #include <exception>
 #include <new>
 
-bool TfrmMain::RefusedWhileCommandRuns() {
-  if (!FWorkspace.IsCommandRunning()) return false;
-  Beep();
-  return true;
+bool TfrmMain::RefusedWhileCommandRuns() { return FWorkspace.RefusedWhileCommandRuns(); }
+
+void TfrmMain::RunRow(const QObject* Control, const std::function<void()>& Body) {
+  const TMainFormControl* Row = RowOfControl(*this, Control);
+  if (Row)
+    RunGated(Row->Gate, Row->Prelude, Body);
+  else
+    RunGated(TCommandGate::Refused, TCommandPrelude::None, Body);
+}
+
+void TfrmMain::RunRow(TWindowEvent Event, const std::function<void()>& Body) {
+  const TWindowEventRow& Row = WindowEventRow(Event);
+  RunGated(Row.Gate, Row.Prelude, Body);
+}
+
+void TfrmMain::RunGated(TCommandGate Gate, TCommandPrelude Prelude, const std::function<void()>& Body) {
+  const auto WithPrelude = [this, Prelude, Body] {
+    RunPrelude(Prelude);
+    Body();
+  };
+  switch (Gate) {
+    case TCommandGate::Refused:
+      RunCommand(WithPrelude);
+      return;
+    case TCommandGate::Deferred:
+      RunWhenNoCommandRuns(WithPrelude);
+      return;
+    case TCommandGate::Window: {
+      const TWindowCommand Running(*this);
+      WithPrelude();
+      return;
+    }
+    case TCommandGate::None:
+      WithPrelude();
+      return;
+  }
+}
+
+void TfrmMain::RunPrelude(TCommandPrelude Prelude) {
+  switch (Prelude) {
+    case TCommandPrelude::None:
+      return;
+    case TCommandPrelude::CommitEdit:
+      FWorkspace.CommitOpenEdit();
+      return;
+    case TCommandPrelude::CommitEditAndFinishRecompute:
+      FWorkspace.CommitEditAndFinishRecompute();
+      return;
+  }
 }
 
 void TfrmMain::RunWhenNoCommandRuns(const std::function<void()>& Action) {
@@ -68,39 +114,40 @@ void TfrmMain::RunCommand(const std::function<void()>& Command) {
 
 void TfrmMain::grdDiffRowActivated() {
   const int Row = grdDiff->Row();
-  RunCommand([&] { FWorkspace.OpenFolderRow(Row); });
+  RunRow(TWindowEvent::RowActivated, [&] { FWorkspace.OpenFolderRow(Row); });
 }
 
 void TfrmMain::mmBackToFolderClick() {
-  RunCommand([&] {
-    if (FWorkspace.IsEditingCell()) FWorkspace.CommitCellEdit(true);
-    FWorkspace.GoBackToFolder();
-  });
+  RunRow(mmBackToFolder, [&] { FWorkspace.GoBackToFolder(); });
 }
 
 void TfrmMain::mmNextFilePairClick() {
-  RunCommand([&] { FWorkspace.OpenNeighbourPair(true); });
+  RunRow(mmNextFilePair, [&] { FWorkspace.OpenNeighbourPair(true); });
 }
 
 void TfrmMain::mmPrevFilePairClick() {
-  RunCommand([&] { FWorkspace.OpenNeighbourPair(false); });
+  RunRow(mmPrevFilePair, [&] { FWorkspace.OpenNeighbourPair(false); });
 }
 
 void TfrmMain::mmRefreshClick() {
-  RunCommand([&] { FWorkspace.RefreshComparison(); });
+  RunRow(mmRefresh, [&] { FWorkspace.RefreshComparison(); });
 }
 
 void TfrmMain::mmShowRowsClick() {
-  RunCommand([&] {
+  // The three entries are alike: the row of the first stands for them.
+  RunRow(mmShowEqualRows, [&] {
     FWorkspace.SetFolderRowsShown(
         {mmShowEqualRows->isChecked(), mmShowLeftOnlyRows->isChecked(), mmShowRightOnlyRows->isChecked()});
   });
 }
 
 void TfrmMain::RunComparison(TComparisonCommand Command, bool RecordHistories) {
-  RunCommand([&] {
-    // An open edit counts among the changes the confirmation asks about.
-    if (FWorkspace.IsEditingCell()) FWorkspace.CommitCellEdit(true);
+  // An open edit counts among the changes the confirmation asks about (the rows' prelude).
+  const QAction* Entry = Command == TComparisonCommand::TextFiles          ? mmAsTextFiles1
+                         : Command == TComparisonCommand::ComplexDocuments ? mmAsComplexDocumentsegPDFDOCXetcwithTIKA1
+                         : Command == TComparisonCommand::Folders          ? mmAsFolders1
+                                                                           : mmAutomatically1;
+  RunRow(Entry, [&] {
     const QString Left = WorkingPath(cmbLeft->currentText());
     const QString Right = WorkingPath(cmbRight->currentText());
     const TPathHistoryMode Mode = PathHistoryModeOf(Command);
@@ -122,7 +169,9 @@ void TfrmMain::RunComparison(TComparisonCommand Command, bool RecordHistories) {
   });
 }
 
-void TfrmMain::btnCancelCommandClick() { FWorkspace.CancelWaitingCommand(); }
+void TfrmMain::btnCancelCommandClick() {
+  RunRow(mmCancelCommand, [this] { FWorkspace.CancelWaitingCommand(); });
+}
 
 void TfrmMain::UpdatePathHistory(QComboBox* PathBox, const QString& Path, TPathHistoryMode Mode) {
   const QString EditText = PathBox->currentText();
@@ -195,28 +244,32 @@ void TfrmMain::BrowseInto(QComboBox* PathBox, QFileDialog* Dialog, const QString
     if (QFileInfo(Folder).isDir()) Dialog->setDirectory(Folder);
   }
   Dialog->setWindowTitle(Caption);
-  const TWindowCommand Running(*this);
   if (Dialog->exec() != QDialog::Accepted || Dialog->selectedFiles().isEmpty()) return;
   const QString Chosen = Dialog->selectedFiles().first();
   PathBox->setCurrentText(QDir::toNativeSeparators(Chosen));
   Dialog->setDirectory(QFileInfo(Chosen).absolutePath());
 }
 
-void TfrmMain::btnBrowseLeftClick() { BrowseInto(cmbLeft, dlgOpen1, Translate(QStringLiteral("Set Left Text..."))); }
-
-void TfrmMain::btnBrowseRightClick() { BrowseInto(cmbRight, dlgopen2, Translate(QStringLiteral("Set Right Text..."))); }
-
-void TfrmMain::btnInfoClick() {
-  const TWindowCommand Running(*this);
-  ShowMessage(TMessageKind::Information, AboutText());
+void TfrmMain::btnBrowseLeftClick() {
+  RunRow(mmBrowseLeft, [this] { BrowseInto(cmbLeft, dlgOpen1, Translate(QStringLiteral("Set Left Text..."))); });
 }
 
-void TfrmMain::mmExitClick() { close(); }
+void TfrmMain::btnBrowseRightClick() {
+  RunRow(mmBrowseRight, [this] { BrowseInto(cmbRight, dlgopen2, Translate(QStringLiteral("Set Right Text..."))); });
+}
+
+void TfrmMain::btnInfoClick() {
+  RunRow(mmInfo, [this] { ShowMessage(TMessageKind::Information, AboutText()); });
+}
+
+void TfrmMain::mmExitClick() {
+  RunRow(mmExit, [this] { close(); });
+}
 
 void TfrmMain::closeEvent(QCloseEvent* Event) {
   // Closing would drop edits that were never saved: ask first, as a new
   // comparison does. Cancel keeps the window and the edits.
-  if (FWorkspace.IsEditingCell()) RunCommand([this] { FWorkspace.CommitCellEdit(true); });
+  if (FWorkspace.IsEditingCell()) RunGated(TCommandGate::Refused, TCommandPrelude::CommitEdit, [] {});
   // A box of a running command is open: the window stays until it is answered.
   if (FWorkspace.IsCommandRunning() && !FWorkspace.IsCommandWaiting()) {
     Event->ignore();
@@ -236,7 +289,7 @@ void TfrmMain::closeEvent(QCloseEvent* Event) {
 }
 
 void TfrmMain::mmSavePatchClick() {
-  RunCommand([&] {
+  RunRow(mmSavePatch, [&] {
     const QByteArray Patch = FWorkspace.ComparisonAsPatch();  // refuses in folder mode
     if (Patch.isEmpty()) {
       ShowMessage(TMessageKind::Information, Translate(QStringLiteral("The files are identical.")));
@@ -258,11 +311,17 @@ void TfrmMain::OpenLink(const QString& Address) {
   platform::ShellOpen(Address.toStdU16String());
 }
 
-void TfrmMain::lbHomepageURLClick() { OpenLink(MakerWebsiteAddress()); }
+void TfrmMain::lbHomepageURLClick() {
+  RunRow(mmWebsite, [this] { OpenLink(MakerWebsiteAddress()); });
+}
 
-void TfrmMain::mmSupportClick() { OpenLink(MakerWebsitePage(QStringLiteral("/contact"))); }
+void TfrmMain::mmSupportClick() {
+  RunRow(mmSupport, [this] { OpenLink(MakerWebsitePage(QStringLiteral("/contact"))); });
+}
 
-void TfrmMain::mmTutorialClick() { OpenLink(MakerWebsitePage(QStringLiteral("/redirect/tutorial-velmarch.html"))); }
+void TfrmMain::mmTutorialClick() {
+  RunRow(mmTutorial, [this] { OpenLink(MakerWebsitePage(QStringLiteral("/redirect/tutorial-velmarch.html"))); });
+}
 
 void TfrmMain::lbHomepageURLMouseEnter() {
   QFont Font = lbHomepageURL->font();

@@ -13,6 +13,8 @@ namespace {
 
 using enum TControlPlace;
 using enum TControlGap;
+using Gate = TCommandGate;
+using Prelude = TCommandPrelude;
 using TWorkspaceCommand::AllLeftDiffsToRight, TWorkspaceCommand::AllRightDiffsToLeft, TWorkspaceCommand::EditSelected,
     TWorkspaceCommand::FirstDiff, TWorkspaceCommand::LastDiff, TWorkspaceCommand::LeftToRight,
     TWorkspaceCommand::NextDiff, TWorkspaceCommand::PrevDiff, TWorkspaceCommand::RightToLeft,
@@ -23,92 +25,93 @@ using TWorkspaceCommand::AllLeftDiffsToRight, TWorkspaceCommand::AllRightDiffsTo
 using F = TfrmMain;
 
 const TMainFormControl Controls[] = {
-    // Toolbar, left to right.
+    // Toolbar, left to right: each button shows the action of a menu entry.
     {.Member = &F::btnCompare, .Name = "btnCompare", .Place = ToolBar, .Icon = "compare",
-     .Hint = "Load and Compare", .Command = &F::btnCompareClick},
+     .Hint = "Load and Compare", .Shows = &F::mmAutomatically1},
     {.Member = &F::SpeedButton1, .Name = "SpeedButton1", .Place = ToolBar, .Icon = "dropdown",
      .Hint = "Compare", .Command = &F::SpeedButton1MouseUp},
     {.Member = &F::btnCancelCommand, .Name = "btnCancelCommand", .Place = ToolBar, .Icon = "cancel",
-     .Hint = "Cancel", .Command = &F::btnCancelCommandClick, .Switch = CancelCommand},
+     .Hint = "Cancel", .Shows = &F::mmCancelCommand},
     {.Member = &F::btnBackToFolder, .Name = "btnBackToFolder", .Place = ToolBar, .Icon = "back",
-     .Hint = "Back to Folder Comparison", .Command = &F::mmBackToFolderClick, .Switch = BackToFolder},
+     .Hint = "Back to Folder Comparison", .Shows = &F::mmBackToFolder},
     {.Member = &F::btnPrevDiff, .Name = "btnPrevDiff", .Place = ToolBar, .Icon = "arrow-up",
-     .Hint = "Previous Difference", .Command = &F::btnPrevDiffClick, .Switch = PrevDiff, .Gap = Separator},
+     .Hint = "Previous Difference", .Shows = &F::mmPrevDiff, .Gap = Separator},
     {.Member = &F::btnNextDiff, .Name = "btnNextDiff", .Place = ToolBar, .Icon = "arrow-down",
-     .Hint = "Next Difference", .Command = &F::btnNextDiffClick, .Switch = NextDiff},
+     .Hint = "Next Difference", .Shows = &F::mmNextDiff},
     {.Member = &F::btnFirstDiff, .Name = "btnFirstDiff", .Place = ToolBar, .Icon = "first",
-     .Hint = "First Difference", .Command = &F::btnFirstDiffClick, .Switch = FirstDiff},
+     .Hint = "First Difference", .Shows = &F::mmFirstDiff},
     {.Member = &F::btnLastDiff, .Name = "btnLastDiff", .Place = ToolBar, .Icon = "last",
-     .Hint = "Last Difference", .Command = &F::btnLastDiffClick, .Switch = LastDiff},
+     .Hint = "Last Difference", .Shows = &F::mmLastDiff},
     {.Member = &F::btnLeftToRight, .Name = "btnLeftToRight", .Place = ToolBar, .Icon = "copy-right",
-     .Hint = "Copy to Right", .Command = &F::btnLeftToRightClick, .Switch = LeftToRight, .Gap = Separator},
+     .Hint = "Copy to Right", .Shows = &F::mmLeftToRight, .Gap = Separator},
     {.Member = &F::btnRightToLeft, .Name = "btnRightToLeft", .Place = ToolBar, .Icon = "copy-left",
-     .Hint = "Copy to Left", .Command = &F::btnRightToLeftClick, .Switch = RightToLeft},
+     .Hint = "Copy to Left", .Shows = &F::mmRightToLeft},
     {.Member = &F::btnAllLeftDiffsToRight, .Name = "btnAllLeftDiffsToRight", .Place = ToolBar,
-     .Icon = "copy-all-right", .Hint = "Copy All to Right",
-     .Command = &F::btnAllLeftDiffsToRightClick, .Switch = AllLeftDiffsToRight},
+     .Icon = "copy-all-right", .Hint = "Copy All to Right", .Shows = &F::mmAllLeftDiffsToRight},
     {.Member = &F::btnAllRightDiffsToLeft, .Name = "btnAllRightDiffsToLeft", .Place = ToolBar,
-     .Icon = "copy-all-left", .Hint = "Copy All to Left",
-     .Command = &F::btnAllRightDiffsToLeftClick, .Switch = AllRightDiffsToLeft},
+     .Icon = "copy-all-left", .Hint = "Copy All to Left", .Shows = &F::mmAllRightDiffsToLeft},
     {.Member = &F::btnUndo, .Name = "btnUndo", .Place = ToolBar, .Icon = "undo", .Hint = "Undo Last Change",
-     .Command = &F::btnUndoClick, .Switch = Undo},
+     .Shows = &F::mmUndo},
     {.Member = &F::btnSaveLeft, .Name = "btnSaveLeft", .Place = ToolBar, .Icon = "save-left",
-     .Hint = "Save Left Text As...", .Command = &F::btnSaveLeftClick, .Switch = SaveLeft, .Gap = Separator},
+     .Hint = "Save Left Text As...", .Shows = &F::mmSaveLeft, .Gap = Separator},
     {.Member = &F::btnSaveRight, .Name = "btnSaveRight", .Place = ToolBar, .Icon = "save-right",
-     .Hint = "Save Right Text As...", .Command = &F::btnSaveRightClick, .Switch = SaveRight},
+     .Hint = "Save Right Text As...", .Shows = &F::mmSaveRight},
     {.Member = &F::btnSettings, .Name = "btnSettings", .Place = ToolBar, .Icon = "settings", .Hint = "Settings...",
-     .Command = &F::btnSettingsClick, .Gap = Separator},
+     .Shows = &F::mmSettings, .Gap = Separator},
     {.Member = &F::btnInfo, .Name = "btnInfo", .Place = ToolBar, .Icon = "info", .Hint = "About...",
-     .Command = &F::btnInfoClick},
+     .Shows = &F::mmInfo},
     {.Member = &F::Label1, .Name = "Label1", .Place = ToolBar, .Caption = "Double-click on a cell to start editing",
      .Gap = Stretch},
 
     // The path row (the path boxes themselves are built by hand).
     {.Member = &F::StaticText1, .Name = "StaticText1", .Place = PathRow, .Caption = "Files or Folders:"},
     {.Member = &F::btnBrowseLeft, .Name = "btnBrowseLeft", .Place = PathRow, .Caption = "...",
-     .Hint = "Set Left Text...", .Command = &F::btnBrowseLeftClick},
+     .Hint = "Set Left Text...", .Shows = &F::mmBrowseLeft},
     {.Member = &F::btnBrowseRight, .Name = "btnBrowseRight", .Place = PathRow, .Caption = "...",
-     .Hint = "Set Right Text...", .Command = &F::btnBrowseRightClick},
+     .Hint = "Set Right Text...", .Shows = &F::mmBrowseRight},
 
     // Main menu.
     {.Member = &F::mmFile, .Name = "mmFile", .Place = MenuBar, .Caption = "File"},
     {.Member = &F::mmBrowseLeft, .Name = "mmBrowseLeft", .Place = Menu, .Menu = &F::mmFile,
-     .Caption = "Set Left Text...", .Command = &F::btnBrowseLeftClick},
+     .Caption = "Set Left Text...", .Command = &F::btnBrowseLeftClick, .Gate = Gate::Window},
     {.Member = &F::mmBrowseRight, .Name = "mmBrowseRight", .Place = Menu, .Menu = &F::mmFile,
-     .Caption = "Set Right Text...", .Command = &F::btnBrowseRightClick},
+     .Caption = "Set Right Text...", .Command = &F::btnBrowseRightClick, .Gate = Gate::Window},
+    // Save is usable whenever Save Left is: both follow the same switch.
+    {.Member = &F::mmSave, .Name = "mmSave", .Place = Menu, .Menu = &F::mmFile, .Caption = "Save",
+     .Command = &F::mmSaveClick, .Shortcut = Qt::CTRL | Qt::Key_S, .Switch = SaveLeft, .Gap = Separator},
     {.Member = &F::mmSaveLeft, .Name = "mmSaveLeft", .Place = Menu, .Menu = &F::mmFile,
-     .Caption = "Save Left Text As...", .Command = &F::btnSaveLeftClick, .Switch = SaveLeft, .Gap = Separator},
+     .Caption = "Save Left Text As...", .Command = &F::btnSaveLeftClick, .Switch = SaveLeft},
     {.Member = &F::mmSaveRight, .Name = "mmSaveRight", .Place = Menu, .Menu = &F::mmFile,
      .Caption = "Save Right Text As...", .Command = &F::btnSaveRightClick, .Switch = SaveRight},
     {.Member = &F::mmSavePatch, .Name = "mmSavePatch", .Place = Menu, .Menu = &F::mmFile,
      .Caption = "Save Comparison as Patch...", .Command = &F::mmSavePatchClick, .Switch = SavePatch},
     {.Member = &F::mmExit, .Name = "mmExit", .Place = Menu, .Menu = &F::mmFile, .Caption = "Exit",
-     .Command = &F::mmExitClick, .Shortcut = Qt::CTRL | Qt::Key_Q, .Gap = Separator},
+     .Command = &F::mmExitClick, .Gate = Gate::None, .Shortcut = Qt::CTRL | Qt::Key_Q, .Gap = Separator},
 
     {.Member = &F::mmCompare, .Name = "mmCompare", .Place = MenuBar, .Caption = "Compare"},
     {.Member = &F::mmAutomatically1, .Name = "mmAutomatically1", .Place = Menu, .Menu = &F::mmCompare,
-     .Caption = "Automatically", .Command = &F::btnCompareClick},
+     .Caption = "Automatically", .Command = &F::btnCompareClick, .Prelude = Prelude::CommitEdit},
     {.Member = &F::mmAsTextFiles1, .Name = "mmAsTextFiles1", .Place = Menu, .Menu = &F::mmCompare,
-     .Caption = "As Text-based Files", .Command = &F::miAsTextFiles1Click, .Gap = Separator},
+     .Caption = "As Text-based Files", .Command = &F::miAsTextFiles1Click, .Prelude = Prelude::CommitEdit, .Gap = Separator},
     {.Member = &F::mmAsComplexDocumentsegPDFDOCXetcwithTIKA1, .Name = "mmAsComplexDocumentsegPDFDOCXetcwithTIKA1",
      .Place = Menu, .Menu = &F::mmCompare, .Caption = "As Complex Documents with TIKA",
-     .Command = &F::miAsComplexDocumentsegPDFDOCXetcwithTIKA1Click},
+     .Command = &F::miAsComplexDocumentsegPDFDOCXetcwithTIKA1Click, .Prelude = Prelude::CommitEdit},
     {.Member = &F::mmAsFolders1, .Name = "mmAsFolders1", .Place = Menu, .Menu = &F::mmCompare,
-     .Caption = "As Folders", .Command = &F::miAsFolders1Click},
+     .Caption = "As Folders", .Command = &F::miAsFolders1Click, .Prelude = Prelude::CommitEdit},
     {.Member = &F::mmCancelCommand, .Name = "mmCancelCommand", .Place = Menu, .Menu = &F::mmCompare,
-     .Caption = "Cancel", .Command = &F::btnCancelCommandClick, .Shortcut = QKeyCombination(Qt::Key_Escape),
+     .Caption = "Cancel", .Command = &F::btnCancelCommandClick, .Gate = Gate::None, .Shortcut = QKeyCombination(Qt::Key_Escape),
      .Switch = CancelCommand, .Gap = Separator},
     {.Member = &F::mmRefresh, .Name = "mmRefresh", .Place = Menu, .Menu = &F::mmCompare, .Caption = "Refresh",
      .Command = &F::mmRefreshClick, .Shortcut = QKeyCombination(Qt::Key_F5), .Switch = Refresh},
     {.Member = &F::mmBackToFolder, .Name = "mmBackToFolder", .Place = Menu, .Menu = &F::mmCompare,
-     .Caption = "Back to Folder Comparison", .Command = &F::mmBackToFolderClick,
+     .Caption = "Back to Folder Comparison", .Command = &F::mmBackToFolderClick, .Prelude = Prelude::CommitEdit,
      .Shortcut = Qt::ALT | Qt::Key_Left, .Switch = BackToFolder},
     {.Member = &F::mmNextFilePair, .Name = "mmNextFilePair", .Place = Menu, .Menu = &F::mmCompare,
-     .Caption = "Next File Pair", .Command = &F::mmNextFilePairClick, .Shortcut = Qt::CTRL | Qt::ALT | Qt::Key_N,
-     .Switch = NextFilePair},
+     .Caption = "Next File Pair", .Command = &F::mmNextFilePairClick, .Prelude = Prelude::CommitEdit,
+     .Shortcut = Qt::CTRL | Qt::ALT | Qt::Key_N, .Switch = NextFilePair},
     {.Member = &F::mmPrevFilePair, .Name = "mmPrevFilePair", .Place = Menu, .Menu = &F::mmCompare,
-     .Caption = "Previous File Pair", .Command = &F::mmPrevFilePairClick, .Shortcut = Qt::CTRL | Qt::ALT | Qt::Key_P,
-     .Switch = PrevFilePair},
+     .Caption = "Previous File Pair", .Command = &F::mmPrevFilePairClick, .Prelude = Prelude::CommitEdit,
+     .Shortcut = Qt::CTRL | Qt::ALT | Qt::Key_P, .Switch = PrevFilePair},
     {.Member = &F::mmShowEqualRows, .Name = "mmShowEqualRows", .Place = Menu, .Menu = &F::mmCompare,
      .Caption = "Show Equal Rows", .Command = &F::mmShowRowsClick, .Shortcut = Qt::CTRL | Qt::SHIFT | Qt::Key_E,
      .Gap = Separator, .Checkable = true},
@@ -140,7 +143,7 @@ const TMainFormControl Controls[] = {
      .Caption = "Edit Selected...",
      .Command = &F::grdDiffDblClick, .Shortcut = QKeyCombination(Qt::Key_F2), .Switch = EditSelected},
     {.Member = &F::mmUndo, .Name = "mmUndo", .Place = Menu, .Menu = &F::mmEdit, .Caption = "Undo Last Change",
-     .Command = &F::btnUndoClick, .ShownShortcut = Qt::CTRL | Qt::Key_Z, .Switch = Undo, .Gap = Separator},
+     .Command = &F::btnUndoClick, .Gate = Gate::None, .ShownShortcut = Qt::CTRL | Qt::Key_Z, .Switch = Undo, .Gap = Separator},
     {.Member = &F::mmLeftToRight, .Name = "mmLeftToRight", .Place = Menu, .Menu = &F::mmEdit,
      .Caption = "Copy to Right", .Command = &F::btnLeftToRightClick, .Shortcut = Qt::ALT | Qt::SHIFT | Qt::Key_Right,
      .Switch = LeftToRight, .Gap = Separator},
@@ -152,48 +155,48 @@ const TMainFormControl Controls[] = {
     {.Member = &F::mmAllRightDiffsToLeft, .Name = "mmAllRightDiffsToLeft", .Place = Menu, .Menu = &F::mmEdit,
      .Caption = "Copy All to Left", .Command = &F::btnAllRightDiffsToLeftClick, .Switch = AllRightDiffsToLeft},
     {.Member = &F::mmFind, .Name = "mmFind", .Place = Menu, .Menu = &F::mmEdit, .Caption = "Find...",
-     .Command = &F::mmFindClick, .Shortcut = Qt::CTRL | Qt::SHIFT | Qt::Key_F, .Gap = Separator},
+     .Command = &F::mmFindClick, .Gate = Gate::None, .Shortcut = Qt::CTRL | Qt::SHIFT | Qt::Key_F, .Gap = Separator},
     {.Member = &F::mmFindNext, .Name = "mmFindNext", .Place = Menu, .Menu = &F::mmEdit, .Caption = "Find Next",
-     .Command = &F::mmFindNextClick, .Shortcut = QKeyCombination(Qt::Key_F3)},
+     .Command = &F::mmFindNextClick, .Gate = Gate::None, .Shortcut = QKeyCombination(Qt::Key_F3)},
     {.Member = &F::mmFindPrevious, .Name = "mmFindPrevious", .Place = Menu, .Menu = &F::mmEdit,
-     .Caption = "Find Previous", .Command = &F::mmFindPreviousClick, .Shortcut = Qt::SHIFT | Qt::Key_F3},
+     .Caption = "Find Previous", .Command = &F::mmFindPreviousClick, .Gate = Gate::None, .Shortcut = Qt::SHIFT | Qt::Key_F3},
     {.Member = &F::mmGoToLine, .Name = "mmGoToLine", .Place = Menu, .Menu = &F::mmEdit, .Caption = "Go to Line...",
-     .Command = &F::mmGoToLineClick, .Shortcut = Qt::CTRL | Qt::Key_G},
+     .Command = &F::mmGoToLineClick, .Prelude = Prelude::CommitEditAndFinishRecompute, .Shortcut = Qt::CTRL | Qt::Key_G},
 
     {.Member = &F::mmTools, .Name = "mmTools", .Place = MenuBar, .Caption = "Tools"},
     {.Member = &F::mmSettings, .Name = "mmSettings", .Place = Menu, .Menu = &F::mmTools, .Caption = "Settings...",
-     .Command = &F::btnSettingsClick},
+     .Command = &F::btnSettingsClick, .Prelude = Prelude::CommitEdit},
     {.Member = &F::mmLanguage, .Name = "mmLanguage", .Place = Menu, .Menu = &F::mmTools, .Caption = "Language"},
 
     {.Member = &F::mmHelp, .Name = "mmHelp", .Place = MenuBar, .Caption = "Help"},
     {.Member = &F::mmTutorial, .Name = "mmTutorial", .Place = Menu, .Menu = &F::mmHelp, .Caption = "Tutorial",
-     .Command = &F::mmTutorialClick},
+     .Command = &F::mmTutorialClick, .Gate = Gate::None},
     {.Member = &F::mmSupport, .Name = "mmSupport", .Place = Menu, .Menu = &F::mmHelp, .Caption = "Support",
-     .Command = &F::mmSupportClick},
+     .Command = &F::mmSupportClick, .Gate = Gate::None},
     {.Member = &F::mmWebsite, .Name = "mmWebsite", .Place = Menu, .Menu = &F::mmHelp, .Caption = "Website",
-     .Command = &F::lbHomepageURLClick},
+     .Command = &F::lbHomepageURLClick, .Gate = Gate::None},
     {.Member = &F::mmInfo, .Name = "mmInfo", .Place = Menu, .Menu = &F::mmHelp, .Caption = "About...",
-     .Command = &F::btnInfoClick, .Gap = Separator},
+     .Command = &F::btnInfoClick, .Gate = Gate::Window, .Gap = Separator},
 
     // The pop-up menu of SpeedButton1.
     {.Member = &F::PopupMenu1, .Name = "PopupMenu1", .Place = Window},
     {.Member = &F::miAutomatically1, .Name = "miAutomatically1", .Place = Menu, .Menu = &F::PopupMenu1,
-     .Caption = "Automatically", .Command = &F::miAutomatically1Click},
+     .Caption = "Automatically", .Command = &F::miAutomatically1Click, .Prelude = Prelude::CommitEdit},
     {.Member = &F::miAsTextFiles1, .Name = "miAsTextFiles1", .Place = Menu, .Menu = &F::PopupMenu1,
-     .Caption = "As Text-based Files", .Command = &F::miAsTextFiles1Click, .Gap = Separator},
+     .Caption = "As Text-based Files", .Command = &F::miAsTextFiles1Click, .Prelude = Prelude::CommitEdit, .Gap = Separator},
     {.Member = &F::miAsComplexDocumentsegPDFDOCXetcwithTIKA1, .Name = "miAsComplexDocumentsegPDFDOCXetcwithTIKA1",
      .Place = Menu, .Menu = &F::PopupMenu1, .Caption = "As Complex Documents (e.g. PDF, DOCX etc.) with TIKA",
-     .Command = &F::miAsComplexDocumentsegPDFDOCXetcwithTIKA1Click},
+     .Command = &F::miAsComplexDocumentsegPDFDOCXetcwithTIKA1Click, .Prelude = Prelude::CommitEdit},
     {.Member = &F::miAsFolders1, .Name = "miAsFolders1", .Place = Menu, .Menu = &F::PopupMenu1,
-     .Caption = "As Folders", .Command = &F::miAsFolders1Click},
+     .Caption = "As Folders", .Command = &F::miAsFolders1Click, .Prelude = Prelude::CommitEdit},
 
     // Shortcuts of the window itself.
     {.Member = &F::ActionUndo, .Name = "ActionUndo", .Place = Window, .Command = &F::ActionUndoExecute,
      .Shortcut = Qt::CTRL | Qt::Key_Z},
     {.Member = &F::ActionDiskNotice, .Name = "ActionDiskNotice", .Place = Window,
-     .Command = &F::ActionDiskNoticeExecute, .Shortcut = QKeyCombination(Qt::Key_F6)},
+     .Command = &F::ActionDiskNoticeExecute, .Gate = Gate::None, .Shortcut = QKeyCombination(Qt::Key_F6)},
     // F10 opens the main menu from the keyboard on every platform (Alt alone does so only on Windows).
-    {.Member = &F::ActionMenuBar, .Name = "ActionMenuBar", .Place = Window, .Command = &F::ActionMenuBarExecute,
+    {.Member = &F::ActionMenuBar, .Name = "ActionMenuBar", .Place = Window, .Command = &F::ActionMenuBarExecute, .Gate = Gate::None,
      .Shortcut = QKeyCombination(Qt::Key_F10)},
 };
 
@@ -205,7 +208,43 @@ auto VisitMember(const TfrmMain& Form, const TMainFormControl& Control, TVisit V
 
 }  // namespace
 
+const TWindowEventRow WindowEvents[] = {
+    {.Event = TWindowEvent::RowActivated},
+    {.Event = TWindowEvent::EditCell},
+    {.Event = TWindowEvent::CellEditFinished},
+    {.Event = TWindowEvent::DiskNoticeAction},
+    {.Event = TWindowEvent::DiskNoticeIgnore},
+    // The locale changes with the language, and a running command's worker
+    // reads it (the folder walk's collation): the switch waits for its end.
+    {.Event = TWindowEvent::LanguageEntry, .Gate = Gate::Deferred},
+    // Refused while a command runs when dropped; a command begun before the
+    // comparison's turn is waited for.
+    {.Event = TWindowEvent::DroppedPaths, .Gate = Gate::Deferred},
+};
+
 std::span<const TMainFormControl> MainFormControls() { return Controls; }
+
+const TWindowEventRow& WindowEventRow(TWindowEvent Event) {
+  for (const TWindowEventRow& Row : WindowEvents)
+    if (Row.Event == Event) return Row;
+  return WindowEvents[0];
+}
+
+const TMainFormControl* RowOfControl(const TfrmMain& Form, const QObject* Control) {
+  for (const TMainFormControl& Row : Controls) {
+    const bool Same = VisitMember(Form, Row, [Control](auto* Object) { return Object == Control; });
+    if (Same) return &Row;
+  }
+  return nullptr;
+}
+
+std::optional<TWorkspaceCommand> SwitchOf(const TMainFormControl& Control) {
+  if (!Control.Shows) return Control.Switch;
+  for (const TMainFormControl& Row : Controls)
+    if (const auto* Member = std::get_if<QAction* TfrmMain::*>(&Row.Member); Member && *Member == Control.Shows)
+      return Row.Switch;
+  return std::nullopt;
+}
 
 QWidget* ControlWidget(const TfrmMain& Form, const TMainFormControl& Control) {
   return VisitMember(Form, Control, [](auto* Object) -> QWidget* {

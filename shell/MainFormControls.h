@@ -7,16 +7,21 @@
 // (TranslateMainForm). The grid, the path boxes, the getting-started panel,
 // the status bar, the dialogs and the timer are built by hand in MainForm.cpp.
 //
-// Adding a command to an existing control:
+// A command is a row: its QAction (a menu entry, or an action of the window
+// that is only a shortcut), its handler, the mode it is enabled in (`Switch`
+// names the TWorkspaceCommand whose modes are listed in CommandModes.h), its
+// gate and its prelude. A toolbar or path-row button names in `Shows` the row
+// whose action it shows: its command and its enabled state are that action's.
+//
+// Adding a command:
 //   1. declare the handler in MainForm.h with the other commands (public,
 //      named after the control and its event, e.g. `void btnSettingsClick();`)
-//      and define it in the MainForm*.cpp file of its concern;
-//   2. put it in the `Command` column of every row that runs it (a toolbar
-//      button and its menu entry are two rows naming the same handler).
+//      and define it in the MainForm*.cpp file of its concern as
+//      `RunRow(mmX, [this] { ... })`, which passes the row's gate and prelude;
+//   2. add its row at its menu place, with its gate and prelude; a toolbar
+//      button for it is one more row that `Shows` the entry's action.
 // Adding a control: declare its member in MainForm.h and add one row here at
 // its place (rows are created in order; a menu's entries follow the menu).
-// A control that only a comparison makes usable names its TWorkspaceCommand
-// in `Switch`: it starts disabled and the workspace switches it from then on.
 
 #include "MainForm.h"
 
@@ -48,6 +53,21 @@ enum class TControlGap {
   Stretch,  // toolbar only: pushes the control to the right end
 };
 
+// What a command does while another command runs.
+enum class TCommandGate {
+  Refused,   // refused with a beep while a comparison runs; errors shown in a box
+  Deferred,  // waits for the end of the running commands
+  Window,    // runs at once; counts as a command of the window while its box is open
+  None,      // runs at once (Cancel, Exit, the links, the Find bar's steps)
+};
+
+// What a command needs done before it runs.
+enum class TCommandPrelude {
+  None,
+  CommitEdit,                   // an open cell edit is committed
+  CommitEditAndFinishRecompute, // the same, and the rows describe the current texts
+};
+
 struct TMainFormControl {
   TControlMember Member;
   const char* Name = nullptr;  // objectName
@@ -60,7 +80,11 @@ struct TMainFormControl {
   // and accessible name.
   const char* Caption = nullptr;
   const char* Hint = nullptr;
-  TMainFormCommand Command = nullptr;  // run by a button's click or an action's trigger
+  TMainFormCommand Command = nullptr;  // run by an action's trigger (or a button's click without `Shows`)
+  // A button: the row whose action it shows.
+  QAction* TfrmMain::*Shows = nullptr;
+  TCommandGate Gate = TCommandGate::Refused;
+  TCommandPrelude Prelude = TCommandPrelude::None;
   std::optional<QKeyCombination> Shortcut = std::nullopt;
   // A key shown beside a menu entry that another row's action takes in the
   // window (Ctrl+Z beside Undo: the window's own action takes it, so that it
@@ -73,6 +97,28 @@ struct TMainFormControl {
 
 // Every row, in creation order.
 std::span<const TMainFormControl> MainFormControls();
+
+// The commands that come from elsewhere than a control of the table.
+enum class TWindowEvent {
+  RowActivated,      // Enter or a double-click on a folder result's row
+  EditCell,          // the grid asks for the cell editor on a cell
+  CellEditFinished,  // the cell editor closes (applied or not)
+  DiskNoticeAction,  // the notice's Reload or Refresh
+  DiskNoticeIgnore,  // the notice's Ignore
+  LanguageEntry,     // an entry of Tools -> Language
+  DroppedPaths,      // two paths dropped (or given on the command line), compared once the drop is handled
+};
+struct TWindowEventRow {
+  TWindowEvent Event;
+  TCommandGate Gate = TCommandGate::Refused;
+  TCommandPrelude Prelude = TCommandPrelude::None;
+};
+const TWindowEventRow& WindowEventRow(TWindowEvent Event);
+
+// The row that created Control (a button, a menu or an action), or nullptr.
+const TMainFormControl* RowOfControl(const TfrmMain& Form, const QObject* Control);
+// The workspace command that switches a row on and off: its own, or that of the row a button shows.
+std::optional<TWorkspaceCommand> SwitchOf(const TMainFormControl& Control);
 
 // The control a row created in Form, as a widget (buttons, labels, menus) or as an action.
 QWidget* ControlWidget(const TfrmMain& Form, const TMainFormControl& Control);

@@ -4,6 +4,7 @@
 #include "DiffGrid.h"
 #include "DiskNoticeBar.h"
 #include "MainForm.h"
+#include "MainFormControls.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -13,13 +14,14 @@ void TfrmMain::CreateDiskNotice() {
   DiskNoticeBar = new TDiskNoticeBar(ClientArea);
   // Refused with a beep while a command runs, like every command on the contents.
   DiskNoticeBar->Action = [this] {
-    RunCommand([this] { FWorkspace.RunDiskNoticeAction(); });
+    RunRow(TWindowEvent::DiskNoticeAction, [this] { FWorkspace.RunDiskNoticeAction(); });
     if (!DiskNoticeBar->isVisible()) grdDiff->setFocus(Qt::OtherFocusReason);
   };
   DiskNoticeBar->Ignore = [this] {
-    if (RefusedWhileCommandRuns()) return;
-    FWorkspace.IgnoreDiskChanges();
-    grdDiff->setFocus(Qt::OtherFocusReason);
+    RunRow(TWindowEvent::DiskNoticeIgnore, [this] {
+      FWorkspace.IgnoreDiskChanges();
+      grdDiff->setFocus(Qt::OtherFocusReason);
+    });
   };
   grdDiff->viewport()->installEventFilter(this);
   // Tab reaches the notice between the path row and the grid.

@@ -2,6 +2,7 @@
 // that box; two anywhere on the window set both boxes and compare them; more
 // are refused with a message.
 #include "MainForm.h"
+#include "MainFormControls.h"
 #include "Translate.h"
 
 #include <QComboBox>
@@ -121,7 +122,7 @@ void TfrmMain::ComparePathsSoon(const QString& LeftPath, const QString& RightPat
   // After the drop (or the window's first showing) has been handled: the
   // comparison may show message boxes. A command begun meanwhile is waited for.
   QTimer::singleShot(0, this, [this, LeftPath, RightPath, RecordHistories] {
-    RunWhenNoCommandRuns(
-        [this, LeftPath, RightPath, RecordHistories] { ComparePaths(LeftPath, RightPath, RecordHistories); });
+    RunRow(TWindowEvent::DroppedPaths,
+           [this, LeftPath, RightPath, RecordHistories] { ComparePaths(LeftPath, RightPath, RecordHistories); });
   });
 }

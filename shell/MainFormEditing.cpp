@@ -4,6 +4,7 @@
 #include "DiffGrid.h"
 #include "FindBar.h"
 #include "MainForm.h"
+#include "MainFormControls.h"
 
 #include <QMenuBar>
 
@@ -12,34 +13,64 @@
 #include <QDir>
 #include <QFileDialog>
 
-void TfrmMain::btnPrevDiffClick() { RunCommand([this] { FWorkspace.GoToPreviousDifference(); }); }
-
-void TfrmMain::btnNextDiffClick() { RunCommand([this] { FWorkspace.GoToNextDifference(); }); }
-
-void TfrmMain::btnFirstDiffClick() { RunCommand([this] { FWorkspace.GoToFirstDifference(); }); }
-
-void TfrmMain::btnLastDiffClick() { RunCommand([this] { FWorkspace.GoToLastDifference(); }); }
-
-void TfrmMain::btnLeftToRightClick() { RunCommand([this] { FWorkspace.CopyToRight(); }); }
-
-void TfrmMain::btnRightToLeftClick() { RunCommand([this] { FWorkspace.CopyToLeft(); }); }
-
-void TfrmMain::btnAllLeftDiffsToRightClick() { RunCommand([this] { FWorkspace.CopyAllToRight(); }); }
-
-void TfrmMain::btnAllRightDiffsToLeftClick() { RunCommand([this] { FWorkspace.CopyAllToLeft(); }); }
-
-// The button and the menu entry run the action, so the three ways to undo are one command.
-void TfrmMain::btnUndoClick() { ActionUndo->trigger(); }
-
-void TfrmMain::ActionMenuBarExecute() {
-  if (!menuBar()->actions().isEmpty()) menuBar()->setActiveAction(menuBar()->actions().first());
+void TfrmMain::btnPrevDiffClick() {
+  RunRow(mmPrevDiff, [this] { FWorkspace.GoToPreviousDifference(); });
 }
 
-void TfrmMain::ActionUndoExecute() { RunCommand([this] { FWorkspace.UndoLastChange(); }); }
+void TfrmMain::btnNextDiffClick() {
+  RunRow(mmNextDiff, [this] { FWorkspace.GoToNextDifference(); });
+}
 
-void TfrmMain::btnSaveLeftClick() { RunCommand([this] { FWorkspace.SaveLeft(); }); }
+void TfrmMain::btnFirstDiffClick() {
+  RunRow(mmFirstDiff, [this] { FWorkspace.GoToFirstDifference(); });
+}
 
-void TfrmMain::btnSaveRightClick() { RunCommand([this] { FWorkspace.SaveRight(); }); }
+void TfrmMain::btnLastDiffClick() {
+  RunRow(mmLastDiff, [this] { FWorkspace.GoToLastDifference(); });
+}
+
+void TfrmMain::btnLeftToRightClick() {
+  RunRow(mmLeftToRight, [this] { FWorkspace.CopyToRight(); });
+}
+
+void TfrmMain::btnRightToLeftClick() {
+  RunRow(mmRightToLeft, [this] { FWorkspace.CopyToLeft(); });
+}
+
+void TfrmMain::btnAllLeftDiffsToRightClick() {
+  RunRow(mmAllLeftDiffsToRight, [this] { FWorkspace.CopyAllToRight(); });
+}
+
+void TfrmMain::btnAllRightDiffsToLeftClick() {
+  RunRow(mmAllRightDiffsToLeft, [this] { FWorkspace.CopyAllToLeft(); });
+}
+
+// The button and the menu entry run the action, so the three ways to undo are one command.
+void TfrmMain::btnUndoClick() {
+  RunRow(mmUndo, [this] { ActionUndo->trigger(); });
+}
+
+void TfrmMain::ActionMenuBarExecute() {
+  RunRow(ActionMenuBar, [this] {
+    if (!menuBar()->actions().isEmpty()) menuBar()->setActiveAction(menuBar()->actions().first());
+  });
+}
+
+void TfrmMain::ActionUndoExecute() {
+  RunRow(ActionUndo, [this] { FWorkspace.UndoLastChange(); });
+}
+
+void TfrmMain::btnSaveLeftClick() {
+  RunRow(mmSaveLeft, [this] { FWorkspace.SaveLeft(); });
+}
+
+void TfrmMain::mmSaveClick() {
+  RunRow(mmSave, [this] { FWorkspace.SaveChangedSides(); });
+}
+
+void TfrmMain::btnSaveRightClick() {
+  RunRow(mmSaveRight, [this] { FWorkspace.SaveRight(); });
+}
 
 void TfrmMain::grdDiffDblClick() {
   // In a folder result a double-click opens the row's pair.
@@ -51,7 +82,7 @@ void TfrmMain::grdDiffDblClick() {
   // Left, Right and Tab move it, so the keyboard reaches both sides.
   const int Col = grdDiff->Col();
   const int Row = grdDiff->Row();
-  RunCommand([&] { FWorkspace.BeginCellEdit(Col, Row); });
+  RunRow(mmEditSelected, [&] { FWorkspace.BeginCellEdit(Col, Row); });
 }
 
 void TfrmMain::ConnectCellEditing() {
@@ -64,9 +95,9 @@ void TfrmMain::ConnectCellEditing() {
       grdDiffDblClick();
   });
   connect(grdDiff, &TDiffGrid::EditCellRequested, this,
-          [this](int Col, int Row) { RunCommand([&] { FWorkspace.BeginCellEdit(Col, Row); }); });
+          [this](int Col, int Row) { RunRow(TWindowEvent::EditCell, [&] { FWorkspace.BeginCellEdit(Col, Row); }); });
   connect(grdDiff, &TDiffGrid::CellEditFinished, this,
-          [this](bool Apply) { RunCommand([&] { FWorkspace.CommitCellEdit(Apply); }); });
+          [this](bool Apply) { RunRow(TWindowEvent::CellEditFinished, [&] { FWorkspace.CommitCellEdit(Apply); }); });
   connect(grdDiff, &TDiffGrid::CellEditRefused, this,
           [this](qsizetype Length) { ShowMessage(TMessageKind::Information, LineTooLongToEditMessage(Length)); });
 }

@@ -5,6 +5,7 @@
 #include "FindText.h"
 #include "GoToLineDialog.h"
 #include "MainForm.h"
+#include "MainFormControls.h"
 #include "Translate.h"
 
 #include <QAction>
@@ -35,16 +36,21 @@ void TfrmMain::CreateFindBar() {
   });
 }
 
-void TfrmMain::mmFindClick() { FindBar->Open(); }
+void TfrmMain::mmFindClick() {
+  RunRow(mmFind, [this] { FindBar->Open(); });
+}
 
-void TfrmMain::mmFindNextClick() { FindBar->FindNext(); }
+void TfrmMain::mmFindNextClick() {
+  RunRow(mmFindNext, [this] { FindBar->FindNext(); });
+}
 
-void TfrmMain::mmFindPreviousClick() { FindBar->FindPrevious(); }
+void TfrmMain::mmFindPreviousClick() {
+  RunRow(mmFindPrevious, [this] { FindBar->FindPrevious(); });
+}
 
 void TfrmMain::mmGoToLineClick() {
-  RunCommand([this] {
-    // Rows for the current texts: an open edit is committed first.
-    FWorkspace.CommitEditAndFinishRecompute();
+  // Rows for the current texts: an open edit is committed first (the row's prelude).
+  RunRow(mmGoToLine, [this] {
     if (frmGoToLine->exec() != QDialog::Accepted) return;
     const int Row = RowForLine(FWorkspace, frmGoToLine->LeftSide(), int(frmGoToLine->LineNumber()));
     if (Row <= 0) return;

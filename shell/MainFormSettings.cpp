@@ -4,6 +4,7 @@
 // direction of the chosen language.
 #include "DiffGrid.h"
 #include "MainForm.h"
+#include "MainFormControls.h"
 
 #include "FolderFiltersDialog.h"
 #include "SettingsDialog.h"
@@ -155,28 +156,32 @@ void TfrmMain::LoadSettings() {
   // No file: the window opens centred, as it does when the file holds no
   // usable bounds. A file that cannot be opened changes nothing.
   if (Read.Status != TSettingsReadStatus::Read) return;
-  const int N = Read.FieldsRead;
-  if (N >= 3) {
+  // A file of an older version (or cut short) holds the first fields only:
+  // each part is applied when the fields it needs were read.
+  const auto Holds = [N = Read.FieldsRead](const TSettingsMember& Member) { return SettingsFieldRead(N, Member); };
+  using S = TSettingsValues;
+  if (Holds(&S::RightDialogFolder)) {
     dlgOpen1.SetRememberedFolder(V.LeftDialogFolder);
     dlgopen2.SetRememberedFolder(V.RightDialogFolder);
-  } else if (N >= 2) {
+  } else if (Holds(&S::LeftDialogFolder)) {
     dlgOpen1.SetRememberedFolder(V.LeftDialogFolder);
   }
-  // The options, grid lines, font and colours (fields 4-18) are applied
-  // together: V holds the start-up values of the fields not read, so they
-  // stay. Line numbers set column 0 to 120 or 0, so only when read.
-  if (N >= 4) ApplyOptionsColoursAndGrid(V, N >= 10);
-  if (N >= 19) SetPathBoxEntries(cmbLeft, V.LeftHistory);
-  if (N >= 21) SetPathBoxEntries(cmbRight, V.RightHistory);
-  if (N >= 23 && V.WindowMaximized) FMaximizeOnShow = true;
-  if (N >= 27 && !V.WindowMaximized) FStoredBounds = StoredBounds(V);
+  // The options, grid lines, font and colours are applied together from the
+  // first option on: V holds the start-up values of the fields not read, so
+  // they stay. Line numbers set column 0 to 120 or 0, so only when read.
+  if (Holds(&S::fIgnoreWhitespace)) ApplyOptionsColoursAndGrid(V, Holds(&S::ShowLineNumbers));
+  if (Holds(&S::LeftHistory)) SetPathBoxEntries(cmbLeft, V.LeftHistory);
+  if (Holds(&S::RightHistory)) SetPathBoxEntries(cmbRight, V.RightHistory);
+  if (Holds(&S::WindowMaximized) && V.WindowMaximized) FMaximizeOnShow = true;
+  // The bounds only with all four of them.
+  if (Holds(&S::WindowHeight) && !V.WindowMaximized) FStoredBounds = StoredBounds(V);
   // The window's first placement keeps them (see ResizeStep).
-  if (N >= 28) {
+  if (Holds(&S::ColWidth1)) {
     FStoredColWidth1 = V.ColWidth1;
     grdDiff->SetColWidth(1, V.ColWidth1);
     FPlacingStoredColumns = true;
   }
-  if (N >= 29) {
+  if (Holds(&S::ColWidth2)) {
     FStoredColWidth2 = V.ColWidth2;
     grdDiff->SetColWidth(2, V.ColWidth2);
   }
@@ -237,11 +242,12 @@ bool TfrmMain::PlaceAtStoredBounds() {
 }
 
 void TfrmMain::btnSettingsClick() {
-  // New options recompute the contents: not while a comparison runs.
-  if (RefusedWhileCommandRuns()) return;
-  const TWindowCommand Running(*this);
-  // New options map rows to other lines: an edit still open is committed first.
-  if (FWorkspace.IsEditingCell()) RunCommand([this] { FWorkspace.CommitCellEdit(true); });
+  // New options recompute the contents: not while a comparison runs. New
+  // options map rows to other lines: an edit still open is committed first.
+  RunRow(mmSettings, [this] { ChangeSettings(); });
+}
+
+void TfrmMain::ChangeSettings() {
   TSettingsValues V = CurrentSettingsValues();
   frmSettings->LoadFrom(V);
   frmSettings->exec();
@@ -259,25 +265,26 @@ void TfrmMain::btnSettingsClick() {
 
 void TfrmMain::mmFolderFiltersClick() {
   // A folder result is compared again afterwards: not while a comparison runs.
-  if (RefusedWhileCommandRuns()) return;
-  if (!frmFolderFilters) frmFolderFilters = new TfrmFolderFilters(this);
-  TFolderCompareOptions Options = FWorkspace.FolderCompareOptions();
-  frmFolderFilters->SetFilters(Options.ExcludePatterns, Options.IncludePatterns, Options.UseGitIgnore);
-  {
-    const TWindowCommand Running(*this);
+  bool Changed = false;
+  RunRow(mmFolderFilters, [this, &Changed] {
+    if (!frmFolderFilters) frmFolderFilters = new TfrmFolderFilters(this);
+    TFolderCompareOptions Options = FWorkspace.FolderCompareOptions();
+    frmFolderFilters->SetFilters(Options.ExcludePatterns, Options.IncludePatterns, Options.UseGitIgnore);
     if (frmFolderFilters->exec() != QDialog::Accepted) return;
-  }
-  const QStringList Patterns = frmFolderFilters->Patterns();
-  const QStringList Include = frmFolderFilters->IncludePatterns();
-  const bool UseGitIgnore = frmFolderFilters->UseGitIgnore();
-  if (Patterns == Options.ExcludePatterns && Include == Options.IncludePatterns && UseGitIgnore == Options.UseGitIgnore)
-    return;
-  Options.ExcludePatterns = Patterns;
-  Options.IncludePatterns = Include;
-  Options.UseGitIgnore = UseGitIgnore;
-  FWorkspace.SetFolderCompareOptions(Options);
-  SaveSettings();
-  if (FWorkspace.FolderMode()) mmRefreshClick();
+    const QStringList Patterns = frmFolderFilters->Patterns();
+    const QStringList Include = frmFolderFilters->IncludePatterns();
+    const bool UseGitIgnore = frmFolderFilters->UseGitIgnore();
+    if (Patterns == Options.ExcludePatterns && Include == Options.IncludePatterns &&
+        UseGitIgnore == Options.UseGitIgnore)
+      return;
+    Options.ExcludePatterns = Patterns;
+    Options.IncludePatterns = Include;
+    Options.UseGitIgnore = UseGitIgnore;
+    FWorkspace.SetFolderCompareOptions(Options);
+    SaveSettings();
+    Changed = true;
+  });
+  if (Changed && FWorkspace.FolderMode()) mmRefreshClick();
 }
 
 void TfrmMain::BuildLanguageMenu() {
@@ -297,9 +304,7 @@ void TfrmMain::BuildLanguageMenu() {
 void TfrmMain::LanguageMenuClick(QAction* Entry) {
   for (QAction* Other : mmLanguage->actions()) Other->setChecked(false);
   Entry->setChecked(true);
-  // The locale changes with the language, and a running command's worker
-  // reads it (the folder walk's collation): the switch waits for its end.
-  RunWhenNoCommandRuns([this, Column = Entry->data().toInt()] {
+  RunRow(TWindowEvent::LanguageEntry, [this, Column = Entry->data().toInt()] {
     SelectLanguage(Column);
     SaveCurrentLanguage();
     ApplyLanguageLayoutDirection();

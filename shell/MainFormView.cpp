@@ -121,12 +121,9 @@ void TfrmMain::CommandRunningChanged(bool Running) {
 }
 
 void TfrmMain::GridRowsChanged() {
-  // New contents: their encodings are on the status line before any summary box is shown.
+  // New contents: their encodings are on the status line before any summary
+  // box is shown (the views read the rows on the workspace's RowsSignal next).
   ShowEncodings();
-  grdDiff->RowsChanged();
-  FindBar->RowsChanged();
-  OverviewMap->ResultChanged();
-  UpdateOverviewView();
 }
 
 int TfrmMain::GridSelectedRow() const { return grdDiff->Row(); }

@@ -50,6 +50,6 @@ void TWorkspace::FinishPendingRecompute() {
 
 void TWorkspace::CommitEditAndFinishRecompute() {
   // Moving on from an open edit commits it, as leaving the editor does.
-  if (IsEditingCell()) CommitCellEdit(true);
+  CommitOpenEdit();
   FinishPendingRecompute();
 }

@@ -173,7 +173,7 @@ void TWorkspace::DocumentsExtracted(TTikaOutcome& Left, TTikaOutcome& Right, con
   if (!Left.Ok || !Right.Ok) {
     // The previous contents and their status line stay as they were; the
     // box names each side's outcome.
-    FView.SetStatusText(FStatusBeforeWaiting);
+    FView.SetStatusText(FCommands.StatusBeforeWaiting());
     const QString Report = Translate(QStringLiteral("Comparison failed.")) + QLatin1Char('\n') +
                            (Left.Ok ? QStringLiteral("Left: OK") : QStringLiteral("Left: ") + Left.Error) +
                            QLatin1Char('\n') +
@@ -201,7 +201,7 @@ bool TWorkspace::BytesCompared(const TByteComparison& Bytes, bool Refused) {
   using platform::FileContents;
   if (Bytes.Contents != FileContents::Same && Bytes.Contents != FileContents::Different) return false;
   // The question is answered without the server; the window stays as it was.
-  FView.SetStatusText(FStatusBeforeWaiting);
+  FView.SetStatusText(FCommands.StatusBeforeWaiting());
   if (Bytes.Contents == FileContents::Same) {
     FView.ShowMessage(TMessageKind::Information, Translate(QStringLiteral("The files are identical.")));
     return true;

@@ -46,7 +46,7 @@ void TWorkspace::OpenNeighbourPair(bool Forward) {
     return;
   }
   const TCommandScope Scope(*this);
-  if (IsEditingCell()) CommitCellEdit(true);
+  CommitOpenEdit();
   const int Next = FFolder.NeighbourPairItem(Forward);
   const TFolderRow& Row = FFolder.Result().Rows[std::size_t(Next)];
   TDiffItem Item;
@@ -128,7 +128,7 @@ void TWorkspace::GoBackToFolder() {
     return;
   }
   const TCommandScope Scope(*this);
-  if (IsEditingCell()) CommitCellEdit(true);
+  CommitOpenEdit();
   if (!ConfirmReplacingChanges(Translate(QStringLiteral("Go back to the folder comparison?")))) return;
   const TFolderPlace Place = FFolder.ReturnFromPair();
   ReplaceContents(TReplacement::Comparison, [&] {
@@ -148,7 +148,7 @@ void TWorkspace::RefreshComparison() {
     return;
   }
   const TCommandScope Scope(*this);
-  if (IsEditingCell()) CommitCellEdit(true);
+  CommitOpenEdit();
   const bool Folder = FolderMode();
   if (!ConfirmReplacingChanges(Folder ? Translate(QStringLiteral("Compare the specified folders?"))
                                       : Translate(QStringLiteral("Load and compare the specified files?"))))

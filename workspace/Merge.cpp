@@ -108,7 +108,7 @@ bool TWorkspace::StartTextChangeCommand() {
     return false;
   }
   CheckContentsLoaded();
-  if (IsEditingCell()) CommitCellEdit(true);
+  CommitOpenEdit();
   return true;
 }
 
@@ -158,7 +158,7 @@ void TWorkspace::UndoLastChange() {
     FView.Beep();
     return;
   }
-  if (IsEditingCell()) CommitCellEdit(true);
+  CommitOpenEdit();
   UndoLastMerge();
 }
 

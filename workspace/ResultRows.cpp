@@ -11,7 +11,10 @@ QString LineAt(const QStringList& Lines, std::int32_t Index) {
 
 }  // namespace
 
-void TWorkspace::FillGrid() { FView.GridRowsChanged(); }
+void TWorkspace::FillGrid() {
+  FView.GridRowsChanged();
+  emit FRowsSignal->RowsChanged();
+}
 
 int TWorkspace::GridRowCount() const {
   const auto Items = FDiffItems.size();

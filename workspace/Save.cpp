@@ -84,13 +84,18 @@ bool TWorkspace::ConfirmSaving(bool Left, const QString& FileName) {
 }
 
 void TWorkspace::SaveSide(bool Left) {
+  const QString Status = SaveSideText(Left, false);
+  if (!Status.isEmpty()) FView.SetStatusText(Status);
+}
+
+QString TWorkspace::SaveSideText(bool Left, bool OverReadFile) {
   if (FolderMode()) {
     FView.ShowMessage(TMessageKind::Information,
                       Translate(QStringLiteral("Save is not available in folder comparison mode.")));
-    return;
+    return {};
   }
   CheckContentsLoaded();
-  if (IsEditingCell()) CommitCellEdit(true);
+  CommitOpenEdit();
 
   // A side whose file could not be read holds no text of that file: saving
   // it would write an empty file, perhaps over the very file that failed.
@@ -100,7 +105,7 @@ void TWorkspace::SaveSide(bool Left) {
   if (ReadFile.isEmpty() && MissingFile.isEmpty()) {
     FView.ShowMessage(TMessageKind::Warning,
                       Translate(QStringLiteral("No file was read for this side; there is nothing to save.")));
-    return;
+    return {};
   }
 
   // The file the side was read from, whatever the path box says by now; for
@@ -116,16 +121,19 @@ void TWorkspace::SaveSide(bool Left) {
     SplitPath(QDir::toNativeSeparators(ReadFile), Folder, FileName);
   if (Side.FromDocument)
     FileName = QFileInfo(FileName).completeBaseName() + QStringLiteral(".txt");
-  const QString Chosen = FView.AskSaveFileName(Folder, FileName);
-  if (Chosen.isEmpty()) return;
+  // Over the file read, when there is one whose text this is (not a pipe's,
+  // not a document's, not a file its folder lacks): no dialog.
+  const bool HasOwnFile = !ReadFile.isEmpty() && !Side.FromStream && !Side.FromDocument;
+  const QString Chosen = OverReadFile && HasOwnFile ? ReadFile : FView.AskSaveFileName(Folder, FileName);
+  if (Chosen.isEmpty()) return {};
   // Never written over a device or a pipe (a save replaces what is there).
   if (const QFileInfo Target(Chosen); Target.exists() && !Target.isFile()) {
     FView.ShowMessage(TMessageKind::Warning,
                       Translate(QStringLiteral("%s is not a regular file. Please choose another name."))
                           .replace(QStringLiteral("%s"), QDir::toNativeSeparators(Chosen)));
-    return;
+    return {};
   }
-  if (!ConfirmSaving(Left, Chosen)) return;
+  if (!ConfirmSaving(Left, Chosen)) return {};
 
   // A failed write ends the command here: the old file stays, and the side
   // keeps its unsaved state.
@@ -136,7 +144,31 @@ void TWorkspace::SaveSide(bool Left) {
   Side.Unsaved = false;
   QString Status =
       Translate(Left ? QStringLiteral("Left file saved as %s.") : QStringLiteral("Right file saved as %s."));
-  FView.SetStatusText(Status.replace(QStringLiteral("%s"), Side.EncName));
+  return Status.replace(QStringLiteral("%s"), Side.EncName);
+}
+
+void TWorkspace::SaveChangedSides() {
+  if (FolderMode()) {
+    FView.ShowMessage(TMessageKind::Information,
+                      Translate(QStringLiteral("Save is not available in folder comparison mode.")));
+    return;
+  }
+  CheckContentsLoaded();
+  // An open edit is among the changes.
+  CommitOpenEdit();
+  if (!FSides[TPane::Left].Unsaved && !FSides[TPane::Right].Unsaved) {
+    FView.SetStatusText(Translate(QStringLiteral("There are no unsaved changes.")));
+    return;
+  }
+  // Each side with changes, with its own questions: Cancel on one leaves the other to be saved.
+  QStringList Saved;
+  for (const bool Left : {true, false}) {
+    if (!FSides[PaneOf(Left)].Unsaved) continue;
+    const QString Status = SaveSideText(Left, true);
+    if (!Status.isEmpty()) Saved << Status;
+    // What the left side's save wrote is shown even when the right one's fails.
+    if (!Saved.isEmpty()) FView.SetStatusText(Saved.join(QLatin1Char(' ')));
+  }
 }
 
 void TWorkspace::SaveLeft() { SaveSide(true); }

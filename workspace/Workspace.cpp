@@ -2,6 +2,7 @@
 #include "Workspace.h"
 
 #include "CommandError.h"
+#include "CommandModes.h"
 #include "RowModel.h"
 #include "FileClassification.h"
 #include "FormatText.h"
@@ -12,43 +13,6 @@
 #include <QMutexLocker>
 
 #include <algorithm>
-
-namespace {
-
-// The commands a text comparison enables, toolbar buttons and menu entries alike.
-constexpr TWorkspaceCommand ContentCommands[] = {
-    TWorkspaceCommand::PrevDiff,
-    TWorkspaceCommand::NextDiff,
-    TWorkspaceCommand::LeftToRight,
-    TWorkspaceCommand::RightToLeft,
-    TWorkspaceCommand::SaveLeft,
-    TWorkspaceCommand::SaveRight,
-    TWorkspaceCommand::Undo,
-    TWorkspaceCommand::AllLeftDiffsToRight,
-    TWorkspaceCommand::AllRightDiffsToLeft,
-    TWorkspaceCommand::FirstDiff,
-    TWorkspaceCommand::LastDiff,
-    TWorkspaceCommand::EditSelected,
-    TWorkspaceCommand::SavePatch,
-    TWorkspaceCommand::Refresh,
-};
-
-constexpr TWorkspaceCommand NavigationCommands[] = {
-    TWorkspaceCommand::PrevDiff,
-    TWorkspaceCommand::NextDiff,
-    TWorkspaceCommand::FirstDiff,
-    TWorkspaceCommand::LastDiff,
-    TWorkspaceCommand::Refresh,
-};
-
-// Merging, saving, undo and editing have no contents to work on in folder mode.
-constexpr TWorkspaceCommand ContentOnlyCommands[] = {
-    TWorkspaceCommand::LeftToRight,         TWorkspaceCommand::RightToLeft, TWorkspaceCommand::SaveLeft,
-    TWorkspaceCommand::SaveRight,           TWorkspaceCommand::Undo,        TWorkspaceCommand::AllLeftDiffsToRight,
-    TWorkspaceCommand::AllRightDiffsToLeft, TWorkspaceCommand::EditSelected, TWorkspaceCommand::SavePatch,
-};
-
-}  // namespace
 
 void ReadTextFile(const QString& Path, TLoadedSide& Side) {
   LoadTextFile(Path, Side.Lines, Side.Form, Side.EncName, Side.Identity);
@@ -71,9 +35,7 @@ TWorkspace::TWorkspace(IWorkspaceView& View)
 
 TWorkspace::~TWorkspace() {
   // A waiting command ends unseen; its worker is told to stop and waited for.
-  if (FWaiting) FWaiting->Cancel();
-  FWaiting.reset();
-  FRetiredCommand.reset();
+  FCommands.CancelAtExit();
   FCommandPool->waitForDone();
 }
 
@@ -144,12 +106,11 @@ QString TWorkspace::SideFileProblem(const QString& Path, bool Left, bool AllowMi
 
 void TWorkspace::EnableCommandsOfMode(bool FolderMode) {
   if (FView.IsGettingStartedVisible()) FView.HideGettingStarted();
-  if (FolderMode) {
-    for (const TWorkspaceCommand Command : NavigationCommands) FView.SetCommandEnabled(Command, true);
-    for (const TWorkspaceCommand Command : ContentOnlyCommands) FView.SetCommandEnabled(Command, false);
-  } else {
-    for (const TWorkspaceCommand Command : ContentCommands) FView.SetCommandEnabled(Command, true);
-  }
+  // What the mode enables first, then what it takes away.
+  for (const TCommandModes& Row : CommandModes)
+    if (FolderMode ? Row.InFolder : Row.InText) FView.SetCommandEnabled(Row.Command, true);
+  for (const TCommandModes& Row : CommandModes)
+    if (FolderMode ? !Row.InFolder && Row.InText : !Row.InText) FView.SetCommandEnabled(Row.Command, false);
   FView.SetCommandEnabled(TWorkspaceCommand::BackToFolder, CanGoBackToFolder());
   EnableFilePairCommands();
 }
@@ -262,62 +223,8 @@ void TWorkspace::CheckContentsLoaded() const {
   // members here and always exist.
 }
 
-QString TWorkspace::WaitingCommandStatus() const { return FWaiting ? FWaiting->StatusText() : QString(); }
+void TWorkspace::CancelWaitingCommand() { FCommands.CancelWaiting(); }
 
-void TWorkspace::BeginWaiting(std::unique_ptr<TWaitingCommand> Command) {
-  FStatusBeforeWaiting = FView.StatusText();
-  FWaiting = std::move(Command);
-  FView.SetCursor(TCursorKind::Busy);
-  FView.SetStatusText(FWaiting->StatusText());
-  FView.SetCommandEnabled(TWorkspaceCommand::CancelCommand, true);
-  CommandStateChanged();
-}
-
-void TWorkspace::StopWaiting() {
-  if (!FWaiting) return;
-  FRetiredCommand = std::move(FWaiting);
-  FView.SetCommandEnabled(TWorkspaceCommand::CancelCommand, false);
-  FView.SetCursor(TCursorKind::Default);
-}
-
-void TWorkspace::CancelWaitingCommand() {
-  if (!FWaiting) return;
-  FWaiting->Cancel();
-  StopWaiting();
-  FRetiredCommand.reset();
-  FView.SetStatusText(FStatusBeforeWaiting);
-  CommandStateChanged();
-}
-
-void TWorkspace::FinishWaiting(const std::function<void()>& Finish) {
-  if (!FWaiting) return;
-  // Still running while its messages show. A result sets its own status
-  // line; a failure leaves everything, the status line too, as before.
-  const TCommandScope Scope(*this);
-  StopWaiting();
-  const auto Failed = [this](const QString& Message) {
-    FView.SetStatusText(FStatusBeforeWaiting);
-    FView.ShowMessage(TMessageKind::Error, Message);
-  };
-  try {
-    Finish();
-  } catch (const ECommandError& Error) {
-    Failed(Error.Message());
-  } catch (const std::bad_alloc&) {
-    Failed(Translate(QStringLiteral("Not enough memory to compare these files.")));
-  } catch (const std::exception& Error) {
-    Failed(QString::fromLocal8Bit(Error.what()));
-  }
-  // The command is the caller (its result handler) and holds what Finish
-  // was given: it goes from the event loop's next turn, not from under its own feet.
-  QMetaObject::invokeMethod(FRecomputer.Context(), [this] { FRetiredCommand.reset(); }, Qt::QueuedConnection);
-}
-
-void TWorkspace::CommandStateChanged() {
-  const bool Running = IsCommandRunning();
-  if (Running == FToldRunning) return;
-  FToldRunning = Running;
-  if (!Running)
-    if (auto HeldBack = FRecomputer.TakeHeldBack()) ApplyRecomputedDiff(HeldBack->first, HeldBack->second);
-  FView.CommandRunningChanged(Running);
+void TWorkspace::CommandsEnded() {
+  if (auto HeldBack = FRecomputer.TakeHeldBack()) ApplyRecomputedDiff(HeldBack->first, HeldBack->second);
 }

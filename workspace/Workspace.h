@@ -4,10 +4,13 @@
 // IWorkspaceView.
 
 #include "Colors.h"
+#include "CommandRunner.h"
 #include "ComparisonCommands.h"
 #include "ComparisonMode.h"
 #include "RowModel.h"
 #include "DiskMonitor.h"
+#include "RowsSignal.h"
+#include "DiskWatch.h"
 #include "TextEncoding.h"
 #include "TextForm.h"
 #include "FolderComparison.h"
@@ -153,11 +156,13 @@ class TWorkspace {
   // its result is installed, it failed or it was cancelled, its message boxes
   // included; meanwhile every other command that would read or change the
   // contents is refused (with a beep) or deferred by its caller.
-  bool IsCommandRunning() const { return FCommandDepth > 0 || FWaiting != nullptr; }
+  bool IsCommandRunning() const { return FCommands.IsRunning(); }
   // A command waits for a document server or a folder walk.
-  bool IsCommandWaiting() const { return FWaiting != nullptr; }
+  bool IsCommandWaiting() const { return FCommands.IsWaiting(); }
   // What the waiting command waits for, as the status line says it; empty when none waits.
-  QString WaitingCommandStatus() const;
+  QString WaitingCommandStatus() const { return FCommands.WaitingStatus(); }
+  // The refusal rule: true (after a beep) while a command runs.
+  bool RefusedWhileCommandRuns() { return FCommands.Refused(); }
   // Ends the waiting command; the contents, the status line and the command
   // states stay as they were before it. Nothing happens when none waits.
   void CancelWaitingCommand();
@@ -229,6 +234,11 @@ class TWorkspace {
   bool CanEditCell(int ACol, int ARow, int& LineIndex);
   void BeginCellEdit(int ACol, int ARow);
   void CommitCellEdit(bool Apply);
+  // The prelude of a command that reads or changes the texts: an open edit
+  // is committed, as leaving the editor does.
+  void CommitOpenEdit() {
+    if (IsEditingCell()) CommitCellEdit(true);
+  }
   bool IsEditingCell() const { return FEditingRow >= 0; }
   int EditingRow() const { return FEditingRow; }
   int EditingCol() const { return FEditingCol; }
@@ -237,6 +247,11 @@ class TWorkspace {
   // the encoding they were read in.
   void SaveLeft();
   void SaveRight();
+  // Save (Ctrl+S): every side with unsaved changes written over the file it
+  // was read from, with Save's questions; a side without such a file (a
+  // pipe's, a document's text, a file its folder lacks) asks for a name as
+  // Save Left and Save Right do. Says so when nothing is unsaved.
+  void SaveChangedSides();
 
   // Background re-comparison of the current texts. Only the newest job's
   // result is installed; the application-starting cursor shows meanwhile.
@@ -266,6 +281,8 @@ class TWorkspace {
   // shows item r - 1; never fewer than 2 rows in text mode, and the header
   // alone in folder mode when no tree holds a file.
   void FillGrid();
+  // Emitted by FillGrid, after the view heard of the new rows.
+  const TRowsSignal& RowsSignal() const { return *FRowsSignal; }
   int GridRowCount() const;
   QString GridCellText(int Col, int Row) const;
   // The item a data row shows, or nullptr for the header and rows past the items.
@@ -382,43 +399,22 @@ class TWorkspace {
   // Loads both sides and shows them as a new text comparison.
   void CompareSidesInBackground(TSideSource Left, TSideSource Right, const TCommandCompleted& Completed);
 
-  // The waiting command: begun (busy cursor, status, Cancel enabled), then
-  // ended by its result (FinishWaiting runs Finish inside the command, with
-  // its errors shown) or by cancelling; StopWaiting is the end both share.
-  void BeginWaiting(std::unique_ptr<TWaitingCommand> Command);
-  void FinishWaiting(const std::function<void()>& Finish);
-  void StopWaiting();
-  // Tells the view when IsCommandRunning changes; at the end, installs a
-  // background result that waited for it.
-  void CommandStateChanged();
+  // The waiting command (see TCommandRunner), begun and finished by the
+  // comparisons that wait.
+  void BeginWaiting(std::unique_ptr<TWaitingCommand> Command) { FCommands.BeginWaiting(std::move(Command)); }
+  void FinishWaiting(const std::function<void()>& Finish) { FCommands.FinishWaiting(Finish); }
+  // At the end of the last running command: installs a background result that waited for it.
+  void CommandsEnded();
   // Counts a comparison command as running for its lifetime.
   struct TCommandScope {
-    explicit TCommandScope(TWorkspace& Workspace) : W(Workspace) {
-      ++W.FCommandDepth;
-      W.CommandStateChanged();
-    }
-    ~TCommandScope() {
-      --W.FCommandDepth;
-      W.CommandStateChanged();
-    }
-    TCommandScope(const TCommandScope&) = delete;
-    TCommandScope& operator=(const TCommandScope&) = delete;
-    TWorkspace& W;
+    explicit TCommandScope(TWorkspace& W) : Scope(W.FCommands) {}
+    TCommandRunner::TScope Scope;
   };
 
   TTikaServer FTikaServer;
   TFolderCompareOptions FFolderCompareOptions;
   bool FShowSummaryAfterComparison = true;
 
-  // The command model: the depth of running comparison commands on this
-  // thread, the waiting command, the status line before it began, one that
-  // ended and goes from the event loop's next turn, and the last state the
-  // view was told of.
-  int FCommandDepth = 0;
-  std::unique_ptr<TWaitingCommand> FWaiting;
-  QString FStatusBeforeWaiting;
-  std::unique_ptr<TWaitingCommand> FRetiredCommand;
-  bool FToldRunning = false;
 
   // Reads the given sides again (the disk notice's action).
   void ReloadSides(bool Left, bool Right);
@@ -477,6 +473,9 @@ class TWorkspace {
   IWorkspaceView& FView;
   // The watch over the files or folders shown and the notice it puts up.
   TDiskMonitor FDiskMonitor{FView, [this] { return TDiskMonitor::TShown{FolderMode(), FSides}; }};
+  std::unique_ptr<TRowsSignal> FRowsSignal = std::make_unique<TRowsSignal>();
+  // The one command at a time.
+  TCommandRunner FCommands{FView, [this] { CommandsEnded(); }};
 
   TTextFileReader FTextFileReader;
   // Background re-comparison and the job numbers; a result held back while
@@ -489,6 +488,10 @@ class TWorkspace {
   // Shared steps of the navigation, save and copy commands.
   void GoToStopOrBeep(int Target);
   void SaveSide(bool Left);
+  // One side saved (over its read file when OverReadFile and it has one, else
+  // where the dialog says): the status text to show, or empty when nothing
+  // was written (cancelled, refused). A failed write is thrown.
+  QString SaveSideText(bool Left, bool OverReadFile);
   // The questions before a side's text is written to FileName; false when one is cancelled.
   bool ConfirmSaving(bool Left, const QString& FileName);
   // Folder mode beeps (false); else the contents guard, and an open edit is committed.

@@ -4,6 +4,7 @@
 #include "GridAccessible.h"
 #include "GridPainting.h"
 #include "LongTextWrap.h"
+#include "Workspace.h"
 
 #include <QFontMetrics>
 #include <QTimer>
@@ -27,6 +28,7 @@ TDiffGrid::TDiffGrid(const TWorkspace& Workspace, QWidget* Parent)
   FDefaultRowHeight = FBaseRowHeight;
   FColWidths.assign(std::begin(DesignedColWidths), std::end(DesignedColWidths));
 
+  connect(&Workspace.RowsSignal(), &TRowsSignal::RowsChanged, this, &TDiffGrid::RowsChanged);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   setFocusPolicy(Qt::StrongFocus);

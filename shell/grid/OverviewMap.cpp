@@ -19,6 +19,7 @@ TOverviewMap::TOverviewMap(const TWorkspace& Workspace, QWidget* Parent) : QWidg
   setFocusPolicy(Qt::TabFocus);
   setCursor(Qt::PointingHandCursor);
   setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+  connect(&Workspace.RowsSignal(), &TRowsSignal::RowsChanged, this, &TOverviewMap::ResultChanged);
   ResultChanged();
 }
 

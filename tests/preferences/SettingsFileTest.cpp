@@ -95,6 +95,52 @@ TEST(SettingsFile, EmptyStateIsThe81ByteFileFieldByField) {
   EXPECT_EQ(EncodeSettings(V).toHex(' '), Expected.toHex(' '));
 }
 
+// Every field set, as the file has always been written: existing files read
+// and write the same, byte for byte.
+TEST(SettingsFile, EveryFieldSetIsWrittenAsItAlwaysWas) {
+  const QByteArray Expected = QByteArray::fromHex(
+      "010000001100000043003a005c00550073006500720073005c0041006e0061005c004c00650066007400120000002f00"
+      "68006f006d0065002f006a00fc007200670065006e002f00720069006700680074000100010001010000563412000e00"
+      "000010000000440065006a006100560075002000530061006e00730020004d006f006e006f0003020100060504000f00"
+      "00ffefcdab00030000000500000061002e007400780074000000000009000000e5652c679e8a3dd800de2e0074007800"
+      "7400020000000500000062002e007400780074000500000063002e007400780074000180f8ffff2500000014050000bc"
+      "020000fe010000fdffffff000a0000002a002e006f003b006200750069006c0064002f0000"
+      "030000002a002e00630001");
+  EXPECT_EQ(EncodeSettings(EveryFieldSet()).toHex(), Expected.toHex());
+  TSettingsValues Read;
+  EXPECT_EQ(DecodeSettings(Expected, Read), SettingsFieldCount);
+  EXPECT_EQ(EncodeSettings(Read), Expected);
+}
+
+// A file cut after each field reaches exactly the fields up to the cut, and
+// writes its beginning again as it was.
+TEST(SettingsFile, EachFieldIsReadFromItsPositionOn) {
+  const QByteArray Full = EncodeSettings(EveryFieldSet());
+  int Positions = 0;
+  for (const TSettingsField& Field : SettingsFields()) Positions += Field.Kind == TSettingsFieldKind::History ? 2 : 1;
+  EXPECT_EQ(Positions, SettingsFieldCount);
+  // The shortest beginning of the file holding each number of fields: the
+  // file an older version wrote, which ended there.
+  for (int Fields = 0; Fields <= SettingsFieldCount; ++Fields) {
+    SCOPED_TRACE(Fields);
+    QByteArray Cut;
+    for (qsizetype Length = 0; Length <= Full.size() && Cut.isNull(); ++Length) {
+      TSettingsValues Read;
+      if (DecodeSettings(Full.left(Length), Read) == Fields) Cut = Full.left(Length);
+    }
+    ASSERT_FALSE(Cut.isNull());
+    TSettingsValues Read;
+    ASSERT_EQ(DecodeSettings(Cut, Read), Fields);
+    for (const TSettingsField& Field : SettingsFields())
+      EXPECT_EQ(SettingsFieldRead(Fields, Field.Member), Field.Position <= Fields) << Field.Position;
+    // The fields read are written back as they stood (a history whose count
+    // alone was read holds no entries yet).
+    if (Fields != 19 && Fields != 21) {
+      EXPECT_EQ(EncodeSettings(Read).left(Cut.size()).toHex(), Cut.toHex());
+    }
+  }
+}
+
 TEST(SettingsFile, StringsAreLengthInCodeUnitsThenUtf16LE) {
   TSettingsValues V;
   V.LeftDialogFolder = QStringLiteral("A\U0001F600");  // 3 code units

@@ -2,6 +2,7 @@
 // the workspace switches commands and cursors, errors and questions in
 // message boxes, Exit, and errors escaping a handler.
 #include "CommandError.h"
+#include "CommandModes.h"
 #include "DiffGrid.h"
 #include "MainForm.h"
 #include "MenuMnemonics.h"
@@ -169,8 +170,65 @@ TEST_F(MainWindow, EveryControlOfTheTableIsBuiltNamedAndLabelled) {
       EXPECT_EQ(Action->shortcut(), QKeySequence(*Control.Shortcut)) << Control.Name;
     }
     // What a comparison makes usable starts disabled; everything else starts enabled.
-    EXPECT_EQ(Widget ? Widget->isEnabled() : Action->isEnabled(), !Control.Switch) << Control.Name;
+    EXPECT_EQ(Widget ? Widget->isEnabled() : Action->isEnabled(), !SwitchOf(Control)) << Control.Name;
   }
+}
+
+// A button is its menu entry's action on the toolbar: one command, one
+// enabled state, and the button keeps its own texts through every change.
+TEST_F(MainWindow, EachButtonShowsItsEntrysAction) {
+  CompareFixtures();
+  int Buttons = 0;
+  for (const TMainFormControl& Control : MainFormControls()) {
+    if (!Control.Shows) continue;
+    ++Buttons;
+    auto* Button = qobject_cast<QToolButton*>(ControlWidget(*Form, Control));
+    ASSERT_NE(Button, nullptr) << Control.Name;
+    QAction* Entry = (*Form).*Control.Shows;
+    EXPECT_EQ(Button->defaultAction(), Entry) << Control.Name;
+    EXPECT_FALSE(Entry->isIconVisibleInMenu()) << Control.Name << ": menus show no images";
+    const QString Text = Button->text(), Tip = Button->toolTip();
+    const bool Was = Entry->isEnabled();
+    Entry->setEnabled(!Was);
+    EXPECT_EQ(Button->isEnabled(), !Was) << Control.Name;
+    Entry->setEnabled(Was);
+    EXPECT_EQ(Button->isEnabled(), Was) << Control.Name;
+    EXPECT_EQ(Button->text(), Text) << Control.Name;
+    EXPECT_EQ(Button->toolTip(), Tip) << Control.Name;
+    EXPECT_EQ(Button->accessibleName(), QLatin1String(Control.Hint)) << Control.Name;
+    if (Control.Icon) {
+      EXPECT_FALSE(Button->icon().isNull()) << Control.Name;
+    }
+  }
+  EXPECT_GT(Buttons, 0);
+  // A click is the action's trigger.
+  int Triggered = 0;
+  QObject::connect(Form->mmNextDiff, &QAction::triggered, Form.get(), [&] { ++Triggered; });
+  Form->btnNextDiff->click();
+  EXPECT_EQ(Triggered, 1);
+}
+
+// Every command a comparison switches is enabled in some mode, or follows a state of its own.
+TEST_F(MainWindow, EverySwitchedRowHasItsModes) {
+  for (const TMainFormControl& Control : MainFormControls()) {
+    if (!Control.Switch || *Control.Switch == TWorkspaceCommand::CancelCommand ||
+        *Control.Switch == TWorkspaceCommand::BackToFolder || *Control.Switch == TWorkspaceCommand::NextFilePair ||
+        *Control.Switch == TWorkspaceCommand::PrevFilePair)
+      continue;
+    EXPECT_TRUE(std::any_of(std::begin(CommandModes), std::end(CommandModes),
+                            [&](const TCommandModes& Row) { return Row.Command == *Control.Switch && Row.InText; }))
+        << Control.Name;
+  }
+}
+
+// Rows that run the same handler pass it the same gate and prelude.
+TEST_F(MainWindow, RowsOfOneHandlerShareItsGateAndPrelude) {
+  for (const TMainFormControl& A : MainFormControls())
+    for (const TMainFormControl& B : MainFormControls())
+      if (A.Command && A.Command == B.Command) {
+        EXPECT_EQ(int(A.Gate), int(B.Gate)) << A.Name << " / " << B.Name;
+        EXPECT_EQ(int(A.Prelude), int(B.Prelude)) << A.Name << " / " << B.Name;
+      }
 }
 
 TEST_F(MainWindow, CursorsFollowTheWorkspace) {

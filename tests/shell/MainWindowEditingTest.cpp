@@ -411,6 +411,76 @@ TEST_F(MainWindowEditing, SaveLeftAndRightInTheirEncodings) {
   EXPECT_EQ(Form->lblStatus->text(), QStringLiteral("Right file saved as ANSI."));
 }
 
+// Ctrl+S writes each side with unsaved changes over the file it was read
+// from, without a dialog, and leaves a side without changes alone.
+TEST_F(MainWindowEditing, CtrlSSavesEachChangedSideOverItsOwnFile) {
+  const auto CtrlS = [this] {
+    Activate();
+    QTest::keyClick(Form.get(), Qt::Key_S, Qt::ControlModifier);
+  };
+  CompareTexts(SixLeft, SixRight);
+  EXPECT_TRUE(Form->mmSave->isEnabled());
+  EXPECT_EQ(Form->mmSave->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_S));
+  CtrlS();
+  EXPECT_EQ(Form->lblStatus->text(), QStringLiteral("There are no unsaved changes."));
+  EXPECT_EQ(ReadAll(LeftPath), SixLeft);
+
+  // Only the right side changes; the left file is gone meanwhile and stays gone.
+  Grid().SetSelection(2, 1);
+  Form->btnLeftToRightClick();
+  WaitForResult();
+  ASSERT_TRUE(QFile::remove(LeftPath));
+  {
+    TSaveDialogAnswerer Dialog{QString()};
+    CtrlS();
+    EXPECT_EQ(Dialog.Shown, 0);
+  }
+  EXPECT_EQ(ReadAll(RightPath), QByteArray("a\r\nb\r\nc\r\nd\r\nf\r\n"));
+  EXPECT_FALSE(QFile::exists(LeftPath));
+  EXPECT_TRUE(Form->lblStatus->text().startsWith(QStringLiteral("Right file saved as "))) << Form->lblStatus->text().toStdString();
+  EXPECT_FALSE(Form->Workspace().UnsavedChanges());
+  EXPECT_FALSE(Form->windowTitle().contains(QLatin1Char('*')));
+
+  // Both sides change: both are written, and the status line names both.
+  CompareTexts(SixLeft, SixRight);
+  Grid().SetSelection(2, 1);
+  Form->btnRightToLeftClick();
+  WaitForResult();
+  Grid().SetSelection(5, 1);
+  Form->btnLeftToRightClick();
+  WaitForResult();
+  ASSERT_TRUE(Form->Workspace().LeftUnsavedChanges() && Form->Workspace().RightUnsavedChanges());
+  Form->mmSave->trigger();
+  const QByteArray Merged("a\r\nx\r\nc\r\nd\r\ne\r\nf\r\n");
+  EXPECT_EQ(ReadAll(LeftPath), Merged);
+  EXPECT_EQ(ReadAll(RightPath), Merged);
+  EXPECT_TRUE(Form->lblStatus->text().contains(QStringLiteral("Left file saved as ")));
+  EXPECT_TRUE(Form->lblStatus->text().contains(QStringLiteral("Right file saved as ")));
+  EXPECT_FALSE(Form->Workspace().UnsavedChanges());
+}
+
+// Save's questions come with Ctrl+S too: a file another program changed
+// since it was read is not overwritten without asking.
+TEST_F(MainWindowEditing, CtrlSAsksBeforeOverwritingAFileChangedOnDisk) {
+  CompareTexts(SixLeft, SixRight);
+  Grid().SetSelection(2, 1);
+  Form->btnRightToLeftClick();
+  WaitForResult();
+  const QByteArray Theirs("written by another program\n");
+  Write(QStringLiteral("left.txt"), Theirs);
+  std::vector<TSeenMessage> Seen;
+  {
+    TMessageBoxAnswerer Answerer(QMessageBox::Cancel);
+    Activate();
+    QTest::keyClick(Form.get(), Qt::Key_S, Qt::ControlModifier);
+    Seen = Answerer.Seen();
+  }
+  ASSERT_EQ(Seen.size(), 1u);
+  EXPECT_TRUE(Seen[0].Text.contains(QStringLiteral("has changed on disk since it was compared"))) << Seen[0].Text.toStdString();
+  EXPECT_EQ(ReadAll(LeftPath), Theirs);
+  EXPECT_TRUE(Form->Workspace().LeftUnsavedChanges());
+}
+
 TEST_F(MainWindowEditing, CellsCommittedUntouchedAreSavedByteForByteAndExitAsksNothing) {
   // ANSI with no-break spaces (A0) and the euro (80); UTF-8 with the line
   // and paragraph separators and a non-character the text document uses.

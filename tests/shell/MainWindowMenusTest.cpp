@@ -70,7 +70,7 @@ TEST_F(MainWindow, MenusHoldTheirEntriesAndShortcuts) {
   QStringList Titles;
   for (QAction* Action : Form->menuBar()->actions()) Titles << WithoutMnemonic(Action->text());
   EXPECT_EQ(Titles, (QStringList{"File", "Compare", "Browse", "Edit", "Tools", "Help"}));
-  EXPECT_EQ(EntryTexts(Form->mmFile), (QStringList{"Set Left Text...", "Set Right Text...", "-", "Save Left Text As...",
+  EXPECT_EQ(EntryTexts(Form->mmFile), (QStringList{"Set Left Text...", "Set Right Text...", "-", "Save", "Save Left Text As...",
                                                    "Save Right Text As...", "Save Comparison as Patch...", "-", "Exit"}));
   EXPECT_EQ(EntryTexts(Form->mmCompare), (QStringList{"Automatically", "-", "As Text-based Files",
                                                       "As Complex Documents with TIKA", "As Folders", "-", "Cancel",
@@ -114,6 +114,7 @@ TEST_F(MainWindow, MenusHoldTheirEntriesAndShortcuts) {
       {Form->mmUndo, QKeySequence(Qt::CTRL | Qt::Key_Z)},
       {Form->mmAutomatically1, QKeySequence()},
       {Form->mmExit, QKeySequence(Qt::CTRL | Qt::Key_Q)},
+      {Form->mmSave, QKeySequence(Qt::CTRL | Qt::Key_S)},
       {Form->mmLeftToRight, QKeySequence(Qt::ALT | Qt::SHIFT | Qt::Key_Right)},
       {Form->mmRightToLeft, QKeySequence(Qt::ALT | Qt::SHIFT | Qt::Key_Left)},
       {Form->mmCancelCommand, QKeySequence(Qt::Key_Escape)},

@@ -45,6 +45,18 @@ std::unique_ptr<TfrmMain> ShownWindow() {
   return Form;
 }
 
+// Writes as the settings file the longest (Longest) or shortest beginning of
+// Whole that holds exactly Fields fields; false when none does or the write fails.
+bool WriteSettingsBeginning(const QByteArray& Whole, int Fields, bool Longest) {
+  QByteArray Cut;
+  for (qsizetype I = 1; I <= Whole.size() && (Longest || Cut.isEmpty()); ++I) {
+    TSettingsValues Read;
+    if (DecodeSettings(Whole.left(I), Read) == Fields) Cut = Whole.left(I);
+  }
+  QFile File(GetSettingsFileName());
+  return !Cut.isEmpty() && File.open(QIODevice::WriteOnly | QIODevice::Truncate) && File.write(Cut) == Cut.size();
+}
+
 QPoint FrameCentre(const TfrmMain& Form) { return Form.frameGeometry().center(); }
 
 QPoint ScreenCentre() { return QGuiApplication::primaryScreen()->availableGeometry().center(); }
@@ -137,16 +149,7 @@ TEST(MainWindowPreferences, StoredBoundsAreUsedOnlyWhenTheFileHoldsAllFour) {
   for (const int Fields : {26, 27}) {
     SCOPED_TRACE(Fields);
     // The longest beginning of the file that holds exactly that many fields.
-    QByteArray Cut;
-    for (qsizetype Length = Whole.size(); Length > 0 && Cut.isEmpty(); --Length) {
-      TSettingsValues Read;
-      if (DecodeSettings(Whole.left(Length), Read) == Fields) Cut = Whole.left(Length);
-    }
-    ASSERT_FALSE(Cut.isEmpty());
-    QFile File(GetSettingsFileName());
-    ASSERT_TRUE(File.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    ASSERT_EQ(File.write(Cut), Cut.size());
-    File.close();
+    ASSERT_TRUE(WriteSettingsBeginning(Whole, Fields, true));
     auto Form = ShownWindow();
     if (Fields == 27) {
       EXPECT_EQ(Form->frameGeometry(), QRect(40, 50, 900, 600));
@@ -154,6 +157,40 @@ TEST(MainWindowPreferences, StoredBoundsAreUsedOnlyWhenTheFileHoldsAllFour) {
       EXPECT_LE((FrameCentre(*Form) - ScreenCentre()).manhattanLength(), 2);
     }
     Form.reset();
+    QFile::remove(GetSettingsFileName());
+  }
+}
+
+// A file an older version wrote ends after its last field: the window
+// applies what it holds and keeps its start-up values for the rest.
+TEST(MainWindowPreferences, OlderShorterFilesApplyWhatTheyHold) {
+  TSettingsValues V;
+  V.fIgnoreCase = true;
+  V.ShowLineNumbers = false;
+  V.LeftHistory = {QStringLiteral("l1.txt"), QStringLiteral("l2.txt")};
+  V.RightHistory = {QStringLiteral("r1.txt")};
+  const QByteArray Whole = EncodeSettings(V);
+  const struct {
+    int Fields;
+    bool Options, LineNumbersOff, LeftHistory, RightHistory;
+  } Cases[] = {
+      {3, false, false, false, false},  {9, true, false, false, false},  {10, true, true, false, false},
+      {20, true, true, true, false},    {22, true, true, true, true},    {SettingsFieldCount, true, true, true, true},
+  };
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.Fields);
+    ASSERT_TRUE(WriteSettingsBeginning(Whole, Case.Fields, false));
+    auto Form = ShownWindow();
+    EXPECT_EQ(Form->Workspace().DiffOptions().IgnoreCase, Case.Options);
+    EXPECT_EQ(Form->grdDiff->ColWidth(0) == 0, Case.LineNumbersOff);
+    EXPECT_EQ(Form->cmbLeft->count(), Case.LeftHistory ? 2 : 0);
+    EXPECT_EQ(Form->cmbRight->count(), Case.RightHistory ? 1 : 0);
+    Form.reset();
+    // Written back whole at exit, with what was read.
+    TSettingsValues Stored;
+    ASSERT_EQ(ReadSettingsFile(GetSettingsFileName(), Stored).FieldsRead, SettingsFieldCount);
+    EXPECT_EQ(Stored.fIgnoreCase, Case.Options);
+    EXPECT_EQ(Stored.LeftHistory.size(), Case.LeftHistory ? 2 : 0);
     QFile::remove(GetSettingsFileName());
   }
 }

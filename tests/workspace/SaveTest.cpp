@@ -228,6 +228,30 @@ TEST_F(SaveTest, TheDialogProposesTheFileTheSideWasReadFrom) {
                                      QStringLiteral("AskSaveFileName %1|right.txt").arg(Folder)}));
 }
 
+// Save (Ctrl+S): each side with changes over its own file, no dialog; the
+// status line names each side written.
+TEST_F(SaveTest, SaveWritesEachChangedSideOverTheFileItWasReadFrom) {
+  Load("a\n", "b\r\n");
+  SideLines(W, TPane::Left) = QStringList{QStringLiteral("A")};
+  SideLines(W, TPane::Right) = QStringList{QStringLiteral("B")};
+  SetUnsaved(W, TPane::Left, false);
+  W.SaveChangedSides();
+  EXPECT_TRUE(View.CallsStartingWith(QStringLiteral("AskSaveFileName")).isEmpty());
+  EXPECT_EQ(ReadAll(View.LeftPath), QByteArray("a\n"));
+  EXPECT_EQ(ReadAll(View.RightPath), QByteArray("B\r\n"));
+  EXPECT_FALSE(W.UnsavedChanges());
+  EXPECT_EQ(View.Status, QStringLiteral("Right file saved as %1.").arg(W.RightEncName()));
+
+  SetUnsaved(W, true);
+  W.SaveChangedSides();
+  EXPECT_EQ(ReadAll(View.LeftPath), QByteArray("A\n"));
+  EXPECT_EQ(View.Status,
+            QStringLiteral("Left file saved as %1. Right file saved as %2.").arg(W.LeftEncName(), W.RightEncName()));
+  View.Calls.clear();
+  W.SaveChangedSides();
+  EXPECT_EQ(View.Calls, QStringList{QStringLiteral("Status: There are no unsaved changes.")});
+}
+
 TEST_F(SaveTest, ASideWithNoFileReadIsNeverSaved) {
   // Nothing compared yet, then a comparison whose right file fails to
   // decode (UTF-8 with a stray byte): the file that could not be read must

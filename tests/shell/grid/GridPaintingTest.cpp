@@ -163,6 +163,11 @@ TEST(PlainCellAndRowMeasure, BreakTextIntoTheSameLinesAtRatioOneAndTwo) {
 // says one line, the painter draws one line at that width.
 TEST(PlainCellAndRowMeasure, LatinTextInTheFixedPitchFaceIsBoundedWithoutALayout) {
   const QFont Font = GridFont();
+  const QFontInfo Face(Font);
+  // Where the grid's face resolves to no fixed-pitch face with these letters
+  // (under Wine the suite has only the bare default fonts), nothing is bounded.
+  if (!Face.fixedPitch() || !QFontMetrics(Font).inFont(QChar(0x00E9)))
+    GTEST_SKIP() << "the grid's face here is " << Face.family().toStdString() << ", not a fixed-pitch face with Latin letters";
   const TWrappedTextMeasure Measure(Font);
   struct TCase {
     QString Text;

@@ -23,9 +23,8 @@ class TQuietView : public IWorkspaceView {
   bool IsGettingStartedVisible() const override { return false; }
   void HideGettingStarted() override {}
   void SetStatusText(const QString&) override {}
-  void GridRowsChanged() override {
-    if (Grid) Grid->RowsChanged();
-  }
+  // The grid reads the rows again on the workspace's RowsSignal.
+  void GridRowsChanged() override {}
   int GridSelectedRow() const override { return Grid ? Grid->Row() : 1; }
   int GridSelectedCol() const override { return Grid ? Grid->Col() : 1; }
   int GridTopRow() const override { return Grid ? Grid->TopRow() : 1; }
