@@ -488,6 +488,8 @@ TFolderComparison CompareFolderTrees(const QString& LeftRoot, const QString& Rig
   // Quiet for the first moment; then the count at a steady pace.
   auto NextReport = std::chrono::steady_clock::now() + std::chrono::milliseconds(Pace.QuietMs);
   while (Result.wait_until(NextReport) != std::future_status::ready) {
+    // A wait may end before its time (seen under a loaded sanitizer run): the pace holds all the same.
+    if (std::chrono::steady_clock::now() < NextReport) continue;
     // At least the interval from this report's start to the next one.
     NextReport = std::chrono::steady_clock::now() + std::chrono::milliseconds(Pace.IntervalMs);
     if (Progress) Progress(qsizetype(Control.FilesFound.load(std::memory_order_relaxed)));
